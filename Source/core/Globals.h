@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Globals
+{
+// The frame time in seconds handed to every update: at most 0.05, no lower bound.
+extern float gElapsedTime;
+
+// Fills the game-wide tables once at start-up.
+void GlobalInitialize();
+} // namespace Globals

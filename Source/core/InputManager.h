@@ -1,0 +1,11 @@
+#pragma once
+
+// Keyboard, mouse and game controllers.
+class InputManager
+{
+public:
+    InputManager();
+    void Initialize();
+};
+
+extern InputManager* gInputManager;

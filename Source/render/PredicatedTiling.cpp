@@ -1,0 +1,5 @@
+#include "render/PredicatedTiling.h"
+
+PredicatedTiling* gPredicatedTiling = nullptr;
+
+PredicatedTiling::PredicatedTiling() = default;

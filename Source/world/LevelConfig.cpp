@@ -1,0 +1,5 @@
+#include "world/LevelConfig.h"
+
+LevelConfig* gLevelConfig = nullptr;
+
+LevelConfig::LevelConfig() = default;

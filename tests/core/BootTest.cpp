@@ -1,0 +1,159 @@
+// Boots the whole game in-process, runs frames with a test clock and checks
+// the start-up order, the switch to the front end and the clean shutdown.
+
+#include "core/Game.h"
+#include "core/Globals.h"
+#include "core/StateManager.h"
+#include "frontend/UI.h"
+#include "render/Render.h"
+
+#include "support/TestEnv.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+uint64_t gTestTicks = 5000;
+uint64_t TestClock()
+{
+    return gTestTicks;
+}
+
+std::vector<std::string> LogLines(const std::string& userRoot)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadText(userRoot + "log.txt"));
+    for (std::string line; std::getline(in, line);)
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Trace(const std::string& message)
+{
+    return " [trace] " + message;
+}
+} // namespace
+
+TEST(Boot, StartsInOrderEntersTheFrontEndAndQuitsCleanly)
+{
+    ScopedUserRoot user;
+    gTickSource = TestClock;
+
+    GameStartup();
+
+    const std::vector<std::string> startup = {
+        "Initialized Integration",
+        "Initialized all system modules",
+        "created window - sdl",
+        "gGX.InitSettings() - done",
+        "mainInitialize() - done",
+        "gWorkshop.Initialize() - done",
+        "StateBootup::Enter() 1",
+        "TextManager() done",
+        "PredicatedTiling() done",
+        "gUI = new UI(); done",
+        "gUI->Initialize(1); done",
+        "first gUI->Update(); done",
+        "first gUI->Render(); done",
+        "first SwapWindow(); done",
+        "gUI->Initialize(0); done",
+        "gEditor = new Editor(); done",
+        "gEditor->RegisterEditorPages(); done",
+        "gEditor->LoadOnce(); done",
+        "st_boot->Load(); - started",
+        "gInputManager = new InputManager(); - done",
+        "gSoundManager = new SoundManager(); - done",
+        "gSoundManager->Initialize();- done",
+        "gParticleManager - done",
+        "gLevelConfig - done",
+        "st_boot->Load(); - done",
+        "st_game->Load(); - started",
+        "gWaterProcess - done",
+        "Globals::GlobalInitialize(); - done",
+        "st_game->Load(); - done",
+        "first - gStateManager->Update(Globals::gElapsedTime); - done",
+        "going into main loop",
+    };
+    std::vector<std::string> expected;
+    for (const std::string& line : startup)
+    {
+        expected.push_back(Trace(line));
+    }
+    EXPECT_EQ(LogLines(user.UserRoot()), expected);
+    EXPECT_TRUE(Exists(user.UserRoot() + "UserLevels"));
+    EXPECT_EQ(gRender->GetWidth(), 1280.0f);
+    EXPECT_EQ(gSystemsInitialized, 1);
+
+    // The boot state is current until the first frame of the loop.
+    EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateBootup));
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    gTestTicks += 16;
+    ASSERT_TRUE(GameRunFrame());
+    EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+    EXPECT_FLOAT_EQ(Globals::gElapsedTime, 0.016f);
+    EXPECT_EQ(gUI->mCurrentPageIndex, 1);
+    EXPECT_EQ(gUI->mCurrentPage, gUI->GetPage(1));
+    EXPECT_FLOAT_EQ(gUI->mFreezeTimer, 1.0f);
+    for (const char* line : {"StateFrontEnd::Enter()", "gUI->InitializeWorlds();", "StateFrontEnd::Enter() - done"})
+    {
+        expected.push_back(Trace(line));
+    }
+    EXPECT_EQ(LogLines(user.UserRoot()), expected);
+
+    // A long frame is capped; a frame in the same millisecond is 0.
+    gTestTicks += 70;
+    ASSERT_TRUE(GameRunFrame());
+    EXPECT_FLOAT_EQ(Globals::gElapsedTime, 0.05f);
+    ASSERT_TRUE(GameRunFrame());
+    EXPECT_FLOAT_EQ(Globals::gElapsedTime, 0.0f);
+
+    // A quit request made during an update ends the loop before rendering.
+    gQuitRequested = 1;
+    EXPECT_FALSE(GameRunFrame());
+    gQuitRequested = 0;
+
+    // The window's quit event ends the loop in the frame that polls it.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    const float clockBefore = gUI->mClock;
+    EXPECT_FALSE(GameRunFrame());
+    EXPECT_FLOAT_EQ(gUI->mClock, clockBefore) << "no update runs in the quitting frame";
+
+    GameShutdown();
+    const std::vector<std::string> lines = LogLines(user.UserRoot());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], Trace("Deinitialized Filesystem"));
+    EXPECT_EQ(lines.back(), Trace("Deinitialized Configuration"));
+    // Written before the log file exists, so it never reaches it.
+    for (const std::string& line : lines)
+    {
+        EXPECT_NE(line, Trace("Initialized Configuration"));
+    }
+}
+
+TEST(Boot, AStartupFailureIsReportedAndGivesANonZeroStatus)
+{
+    ScopedUserRoot user;
+    static std::string reported;
+    gStartupFailureReporter = [](const std::string& text) { reported = text; };
+
+    // No display: the window cannot open.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    char name[] = "game";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(RunGame(1, argv), 1);
+    EXPECT_EQ(reported, "Failed to create a OPENGL window");
+}

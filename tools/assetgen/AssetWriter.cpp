@@ -1,0 +1,100 @@
+#include "AssetWriter.h"
+
+#include "core/FileSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace
+{
+bool SameContent(const std::string& path, const void* data, size_t size)
+{
+    try
+    {
+        const std::string old = ReadFileToString(path);
+        return old.size() == size && (size == 0 || std::memcmp(old.data(), data, size) == 0);
+    }
+    catch (const char*)
+    {
+        return false;
+    }
+}
+
+std::string TempName(const std::string& root)
+{
+    return root + ".assetgen.tmp";
+}
+} // namespace
+
+bool AssetWriter::Fail(const std::string& what)
+{
+    std::fprintf(stderr, "assetgen: %s\n", what.c_str());
+    ++mFailures;
+    return false;
+}
+
+bool AssetWriter::WriteBytes(const std::string& name, const void* data, size_t size)
+{
+    const std::string path = mRoot + "/" + name;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    if (SameContent(path, data, size))
+    {
+        return true;
+    }
+    if (!WriteFileReplacing(path, data, size))
+    {
+        return Fail("cannot write " + path);
+    }
+    return true;
+}
+
+bool AssetWriter::WriteText(const std::string& name, const std::string& text)
+{
+    return WriteBytes(name, text.data(), text.size());
+}
+
+bool AssetWriter::CopyFile(const std::string& name, const std::string& sourcePath)
+{
+    try
+    {
+        const std::string bytes = ReadFileToString(sourcePath);
+        return WriteBytes(name, bytes.data(), bytes.size());
+    }
+    catch (const char*)
+    {
+        return Fail("cannot read " + sourcePath);
+    }
+}
+
+bool AssetWriter::WritePng(const std::string& name, SDL_Surface* surface)
+{
+    const std::string temp = TempName(mRoot);
+    const bool saved = surface != nullptr && IMG_SavePNG(surface, temp.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved)
+    {
+        return Fail("cannot encode " + name);
+    }
+    const bool ok = CopyFile(name, temp);
+    std::remove(temp.c_str());
+    return ok;
+}
+
+bool AssetWriter::WriteJpg(const std::string& name, SDL_Surface* surface)
+{
+    const std::string temp = TempName(mRoot);
+    const bool saved = surface != nullptr && IMG_SaveJPG(surface, temp.c_str(), 90) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved)
+    {
+        return Fail("cannot encode " + name);
+    }
+    const bool ok = CopyFile(name, temp);
+    std::remove(temp.c_str());
+    return ok;
+}
