@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -97,4 +99,27 @@ bool AssetWriter::WriteJpg(const std::string& name, SDL_Surface* surface)
     const bool ok = CopyFile(name, temp);
     std::remove(temp.c_str());
     return ok;
+}
+
+namespace
+{
+std::map<std::string, AssetGenerator>& Generators()
+{
+    static std::map<std::string, AssetGenerator> generators;
+    return generators;
+}
+} // namespace
+
+bool RegisterAssetGenerator(const char* name, AssetGenerator generator)
+{
+    Generators()[name] = generator;
+    return true;
+}
+
+void RunAssetGenerators(AssetWriter& writer)
+{
+    for (const auto& [name, generator] : Generators())
+    {
+        generator(writer);
+    }
 }

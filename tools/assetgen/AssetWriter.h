@@ -32,6 +32,13 @@ private:
 };
 
 
-// The generators, one per area of the game.
-void WriteUiAssets(AssetWriter& writer);
-void WriteFontAssets(AssetWriter& writer);
+// Each area of the game has a generator in its own file, registered with
+// ASSET_GENERATOR(Name) { ... writer ... }; they run in name order.
+using AssetGenerator = void (*)(AssetWriter& writer);
+bool RegisterAssetGenerator(const char* name, AssetGenerator generator);
+void RunAssetGenerators(AssetWriter& writer);
+
+#define ASSET_GENERATOR(Name)                                                                      \
+    static void Name(AssetWriter& writer);                                                         \
+    static const bool Name##Registered = RegisterAssetGenerator(#Name, Name);                      \
+    static void Name(AssetWriter& writer)

@@ -3,7 +3,7 @@
 
 // The loading cover shown while the game boots, and the texture that stands
 // in for any missing one.
-void WriteUiAssets(AssetWriter& writer)
+ASSET_GENERATOR(UiAssets)
 {
     writer.WriteJpg("UI/ui_loading_cover.jpg", MakeSurface(1280, 720, [](int x, int y) {
                         const uint32_t band = ((x / 80) + (y / 80)) % 2 == 0 ? 20 : 0;

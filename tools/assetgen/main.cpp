@@ -15,8 +15,7 @@ int main(int argc, char** argv)
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     AssetWriter writer(argv[1]);
-    WriteUiAssets(writer);
-    WriteFontAssets(writer);
+    RunAssetGenerators(writer);
     IMG_Quit();
     return writer.Failures() == 0 ? 0 : 1;
 }
