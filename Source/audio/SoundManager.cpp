@@ -1,5 +1,7 @@
 #include "audio/SoundManager.h"
 
+#include <SDL_mixer.h>
+
 int32_t gMusicEnabled = 1;
 int32_t gMusicChannel = -1;
 SoundManager* gSoundManager = nullptr;
@@ -13,4 +15,20 @@ void SoundManager::Initialize()
 int32_t SoundManager::StopMusic(int32_t)
 {
     return -1;
+}
+
+int32_t SoundManager::Play(int32_t, float, const Vector4*, void*)
+{
+    return -1;
+}
+
+void SoundManager::Stop(int32_t channel)
+{
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (channel >= 0 && Mix_QuerySpec(&frequency, &format, &channels) != 0)
+    {
+        Mix_HaltChannel(channel);
+    }
 }
