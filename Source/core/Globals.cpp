@@ -3,6 +3,7 @@
 #include "characters/CharacterDef.h"
 #include "core/Log.h"
 #include "core/MaterialTypes.h"
+#include "meshes/LinePoint.h"
 #include "render/ResourceManager.h"
 
 #include <cstring>
@@ -381,6 +382,8 @@ void GlobalInitialize()
     Log(5, "GlobalInitialize(); - 4 - loading textures....");
     LoadSharedTextures();
     Log(5, "GlobalInitialize(); - 5 - loaded textures");
+
+    FreeAllLinePoints();
 
     gGlobalsInitialized = true;
 }
