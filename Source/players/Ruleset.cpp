@@ -1,0 +1,3 @@
+#include "players/Ruleset.h"
+
+Ruleset* gRuleset = nullptr;

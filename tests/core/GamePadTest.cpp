@@ -1,0 +1,233 @@
+// Game pads through SDL's game-controller layer, driven by SDL virtual
+// joysticks: sticks, triggers, the button word, the keyboard taking over, and
+// pads plugged in and out while the game runs.
+
+#include "core/Controller.h"
+#include "core/GamePad.h"
+#include "core/InputManager.h"
+#include "core/InputSource.h"
+#include "core/PadState.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+class GamePadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetInputSource(&mSource);
+        StartPadSubsystems();
+    }
+    void TearDown() override
+    {
+        SetInputSource(nullptr);
+        while (SDL_NumJoysticks() > 0)
+        {
+            SDL_JoystickDetachVirtual(0);
+        }
+    }
+
+    // Attaches a virtual pad that SDL maps as a game controller; returns its
+    // device index.
+    static int AttachPad()
+    {
+        const int device =
+            SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        EXPECT_GE(device, 0) << SDL_GetError();
+        EXPECT_TRUE(SDL_IsGameController(device));
+        return device;
+    }
+
+    // The open joystick behind a controller's pad, to set its inputs, with
+    // its triggers let go.
+    static SDL_Joystick* Joystick(const Controller* controller)
+    {
+        SDL_Joystick* joystick = controller->mPad != nullptr ? controller->mPad->mJoystick : nullptr;
+        if (joystick != nullptr)
+        {
+            SetTrigger(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.0f);
+            SetTrigger(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.0f);
+        }
+        return joystick;
+    }
+
+    // pulled 0..1; a raw trigger axis runs -32768 (let go) to 32767.
+    static void SetTrigger(SDL_Joystick* joystick, SDL_GameControllerAxis axis, float pulled)
+    {
+        SDL_JoystickSetVirtualAxis(joystick, axis, static_cast<Sint16>(-32768.0f + pulled * 65535.0f));
+    }
+
+    TestInputSource mSource;
+    InputManager mInput;
+};
+} // namespace
+
+TEST_F(GamePadTest, PadMapsThroughTheGameControllerLayer)
+{
+    AttachPad();
+    mInput.Initialize();
+    ASSERT_EQ(mInput.GetControllerCount(), 1);
+    Controller* controller = mInput.GetController(0);
+    ASSERT_NE(controller->mPad, nullptr);
+    EXPECT_EQ(controller->mIndex, 0);
+    SDL_Joystick* joystick = Joystick(controller);
+    ASSERT_NE(joystick, nullptr);
+
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 16350);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32768); // pushed up
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTX, 6540);  // inside the dead zone
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTY, 32767); // pulled down
+    SetTrigger(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0f);
+    SetTrigger(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.13f);
+    for (SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                            SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                            SDL_CONTROLLER_BUTTON_GUIDE})
+    {
+        SDL_JoystickSetVirtualButton(joystick, button, 1);
+    }
+    mInput.Update(0.016f);
+
+    EXPECT_EQ(mInput.mMouseActive, 0);
+    const PadState& s = *controller->mState;
+    EXPECT_NEAR(s.mLeftX, 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(s.mLeftY, 1.0f);
+    EXPECT_EQ(s.mRightX, 0.0f);
+    EXPECT_NEAR(s.mRightY, -1.0f, 1e-4f);
+    EXPECT_EQ(s.mLeftTrigger, 255);
+    EXPECT_NEAR(s.mRightTrigger, 33, 1); // 0.13 of 255
+    EXPECT_EQ(s.mButtons, kPadA | kPadY | kPadDpadLeft | kPadStart | kPadRightShoulder);
+    EXPECT_EQ(s.mLeftTriggerPressed, 1);
+    EXPECT_EQ(s.mRightTriggerPressed, 1);
+
+    EXPECT_TRUE(mInput.IsActionDown(3, 0));
+    EXPECT_FALSE(mInput.IsActionDown(28, 0));
+    EXPECT_TRUE(mInput.IsActionDown(25, 0));
+    EXPECT_TRUE(mInput.IsActionDown(30, 0));
+    EXPECT_TRUE(mInput.IsActionDown(13, 0));
+    EXPECT_TRUE(mInput.IsActionDown(39, 0));
+    EXPECT_TRUE(mInput.IsActionDown(36, 0));
+    EXPECT_TRUE(mInput.IsActionDown(17, 0));
+    EXPECT_TRUE(mInput.IsActionPressed(4, 0));
+
+    // A trigger let go to a small value reads as released.
+    SetTrigger(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.11f);
+    mInput.Update(0.016f);
+    EXPECT_NEAR(s.mRightTrigger, 28, 1);
+    EXPECT_FALSE(mInput.IsActionDown(39, 0));
+}
+
+TEST_F(GamePadTest, AnyKeyHandsTheControllerToTheKeyboardForThatFrame)
+{
+    AttachPad();
+    mInput.Initialize();
+    Controller* controller = mInput.GetController(0);
+    SDL_Joystick* joystick = Joystick(controller);
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_B, 1);
+    const PadState& s = *controller->mState;
+
+    mInput.Update(0.016f);
+    EXPECT_EQ(s.mLeftX, -1.0f);
+    EXPECT_EQ(s.mButtons, kPadB);
+
+    // Even a key bound to nothing keeps the pad out.
+    mSource.SetKey(SDL_SCANCODE_F5, true);
+    mInput.Update(0.016f);
+    EXPECT_EQ(s.mLeftX, 0.0f);
+    EXPECT_EQ(s.mButtons, 0);
+
+    mSource.SetKey(SDL_SCANCODE_F5, false);
+    mInput.Update(0.016f);
+    EXPECT_EQ(s.mLeftX, -1.0f);
+    EXPECT_EQ(s.mButtons, kPadB);
+}
+
+TEST_F(GamePadTest, TwoPadsGiveTwoControllers)
+{
+    AttachPad();
+    AttachPad();
+    mInput.Initialize();
+    ASSERT_EQ(mInput.GetControllerCount(), 2);
+    Controller* first = mInput.GetController(0);
+    Controller* second = mInput.GetController(1);
+    ASSERT_NE(first->mPad, nullptr);
+    ASSERT_NE(second->mPad, nullptr);
+    EXPECT_EQ(first->mIndex, 0);
+    EXPECT_EQ(second->mIndex, 1);
+    EXPECT_EQ(mInput.GetController(2), nullptr);
+
+    SDL_JoystickSetVirtualButton(Joystick(second), SDL_CONTROLLER_BUTTON_X, 1);
+    mInput.Update(0.016f);
+    EXPECT_FALSE(mInput.IsActionDown(35, 0));
+    EXPECT_TRUE(mInput.IsActionDown(35, 1));
+    EXPECT_TRUE(mInput.IsActionDown(35, -1));
+}
+
+TEST_F(GamePadTest, PadsPluggedInAndOutAreFollowed)
+{
+    mInput.Initialize();
+    ASSERT_EQ(mInput.GetControllerCount(), 1);
+    Controller* first = mInput.GetController(0);
+    EXPECT_EQ(first->mPad, nullptr);
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.mMouseActive, 1);
+
+    const int device = AttachPad();
+    mInput.Update(0.016f);
+    ASSERT_NE(first->mPad, nullptr);
+    EXPECT_EQ(first->mIndex, 0);
+    EXPECT_EQ(first->mState, mInput.GetPadState(0));
+    SDL_JoystickSetVirtualButton(Joystick(first), SDL_CONTROLLER_BUTTON_A, 1);
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.mMouseActive, 0);
+    EXPECT_TRUE(mInput.IsActionDown(11, 0));
+
+    AttachPad();
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.GetControllerCount(), 2);
+    Controller* second = mInput.GetController(1);
+    ASSERT_NE(second->mPad, nullptr);
+    EXPECT_EQ(second->mIndex, 1);
+    EXPECT_NE(second->mPad->GetInstanceId(), first->mPad->GetInstanceId());
+
+    // Unplugged: the first controller falls back on the keyboard and reads
+    // idle; the count stays so that players bound to 1 keep their controller.
+    SDL_JoystickDetachVirtual(device);
+    mInput.Update(0.016f);
+    EXPECT_EQ(first->mPad, nullptr);
+    EXPECT_FALSE(mInput.IsActionDown(11, 0));
+    EXPECT_EQ(mInput.GetControllerCount(), 2);
+    EXPECT_NE(second->mPad, nullptr);
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.mMouseActive, 1);
+
+    // Plugged in again it goes back to the free slot.
+    AttachPad();
+    mInput.Update(0.016f);
+    EXPECT_NE(first->mPad, nullptr);
+}
+
+TEST_F(GamePadTest, PlainJoystickIsNeverUsed)
+{
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 3, 40, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    if (SDL_IsGameController(device))
+    {
+        GTEST_SKIP() << "this SDL maps every virtual joystick as a game controller";
+    }
+    mInput.Initialize();
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.GetController(0)->mPad, nullptr);
+    EXPECT_EQ(mInput.GetControllerCount(), 1);
+
+    GamePad pad;
+    pad.Open(device);
+    EXPECT_EQ(pad.mController, nullptr);
+    EXPECT_NE(pad.mJoystick, nullptr);
+    EXPECT_EQ(pad.GetAxis(SDL_CONTROLLER_AXIS_LEFTX), 0);
+    EXPECT_FALSE(pad.GetButton(SDL_CONTROLLER_BUTTON_A));
+}
