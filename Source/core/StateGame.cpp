@@ -5,6 +5,7 @@
 #include "effects/LinePointGrid.h"
 #include "effects/WaterProcess.h"
 #include "players/Player.h"
+#include "world/Physics.h"
 
 #include <cstring>
 
@@ -12,6 +13,8 @@ Level* gLevel = nullptr;
 
 StateGame::StateGame() : State(kStateGame)
 {
+    // The world itself is made when a level loads (Physics::Initialize).
+    mPhysics = new Physics();
 }
 
 void StateGame::Load()

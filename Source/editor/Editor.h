@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/Vector4.h"
+
+#include <ode/ode.h>
+
 #include <cstdint>
 
 class Camera;
@@ -21,6 +25,22 @@ public:
     GameObject* mGrabbed = nullptr;           // picked up to move or turn
     int32_t mCursorOnSelection = 0;
     int32_t mTriggerMove = 0;
+
+    // Link-graph and joint services the physics and level code use, also
+    // while the editor is closed.
+    // Creates the editor's own joint group and hinge in the game's physics world.
+    void CreatePhysicsJoints();
+    // Moves an object by the delta (x and y) and re-expresses its joint
+    // offsets in the frames of the bodies it joins.
+    void MoveObject(GameObject* object, Vector4 delta);
+    // True when a chain of links joins a and b without passing ropes,
+    // pistons or loose joints; mode 1 also fails for weld-marked objects.
+    bool AreRigidlyLinked(GameObject* a, GameObject* b, int32_t mode);
+
+    bool mGravityOn = false;          // the System page's "Gravity On"
+    GameObject* mSelected = nullptr;  // the selected object
+    dJointGroupID mJointGroup = nullptr;
+    dJointID mJoint = nullptr;
 };
 
 extern Editor* gEditor;

@@ -3,3 +3,11 @@
 LevelConfig* gLevelConfig = nullptr;
 
 LevelConfig::LevelConfig() = default;
+
+void LevelConfig::Clear()
+{
+    for (std::u16string& text : mStrings)
+    {
+        text.clear();
+    }
+}

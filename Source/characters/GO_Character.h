@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/Vector4.h"
+#include "world/GameObject.h"
+
+#include <cstdint>
+
+struct LinePoint;
+
+// A hand hold on an outline: the two points of the held segment (each names
+// the object it belongs to) and whether the hold is taken.
+struct CharacterHold
+{
+    LinePoint* mPoints[2] = {};
+    int32_t mFlag = 0;
+};
+
+// Every hero and enemy. So far it carries the state that the contact rules
+// and the removal of level objects read and write.
+class GO_Character : public GameObject
+{
+public:
+    GO_Character();
+
+    // The current animation id, which is also the character's move state.
+    int32_t GetCurrentAnim() const { return mCurrentAnim; }
+    // Lowers health by the amount; a character at 0 or below is dead.
+    void ApplyDamage(float amount, int32_t kind, GameObject* source);
+    // Drops whatever the character carries.
+    void ClearCarry();
+
+    int32_t mType = 0;
+    int32_t mIsAI = 0;
+    int32_t mDead = 0;             // above 0 once dying
+    int32_t mCurrentAnim = 0;
+    Vector4 mCentre = {};           // the body centre in the world
+    float mTransitTimer = 0.0f;     // seconds of portal transit left
+    float mStarPowerTimer = 0.0f;
+    float mSwapMarker = 0.0f;       // +-0.001 on the two characters of a player's character change
+    GameObject* mLastPusher = nullptr; // the object whose outline last pushed the character out
+    Vector4 mLaunchPoint = {};      // 0.5 below the last kick-off position
+    float mLaunchTimer = 1.0f;      // seconds since the last launch
+    float mAgeTimer = 1.0f;         // seconds since the last reset, from 1.0
+    GameObject* mAttachedSurface = nullptr; // the surface the character clings to
+    bool mOnGround = false;
+    int32_t mPushPull = 0;          // 1 while pushing or pulling
+    int32_t mCarryMode = 0;         // 0 none, 1 or 2 by the kind of object carried
+    uint8_t mCarrying = 0;
+    int32_t mCarryWords[2] = {};
+    int32_t mCarryAttached = 0;
+    GameObject* mCarried = nullptr;
+    CharacterHold mHolds[2];
+    GameObject* mGroundObject = nullptr; // what the character stands on
+    GameObject* mTouchMesh = nullptr;
+    Vector4 mMeshContactPoint = {};
+    int32_t mMeshContact = 0;
+};

@@ -1,0 +1,132 @@
+// The editor's link-graph queries and joint helpers, which the physics and
+// level code use whether the editor is open or not.
+
+#include "editor/Editor.h"
+
+#include "core/MathUtil.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "world/GameObject.h"
+#include "world/Physics.h"
+
+namespace
+{
+// Each search marks the objects it visits with a fresh number, which is the
+// same as clearing every object's mark first without walking the level.
+int32_t gLinkSearchMark = 0;
+
+bool IsPiston(const GameObject* object)
+{
+    return object->mMeshType == kMeshPart && object->mJointType == 1;
+}
+
+bool IsHardJoint(const GameObject* object)
+{
+    return object->mJointType == 4 || object->mJointType == 5;
+}
+
+bool SearchRigid(GameObject* node, GameObject* target, int32_t mode, int32_t mark)
+{
+    if (node == nullptr || node->mLinkVisited == mark || node->mObjects.empty())
+    {
+        return false;
+    }
+    node->mLinkVisited = mark;
+    for (ObjectLink* link : node->mObjects)
+    {
+        GameObject* p = link->mObject;
+        if (p == nullptr || p == node)
+        {
+            continue;
+        }
+        if (p->mIsRope)
+        {
+            p->mLinkVisited = mark;
+            continue;
+        }
+        if (IsPiston(p) || (p->mMeshType == kMeshPart && p->mJointStrength == 0.0f && !IsHardJoint(p)))
+        {
+            continue;
+        }
+        bool allowed = !(mode == 1 && p->mWeldLink != 0) && p->mPathObject <= 0;
+        bool found = allowed && (p == target || SearchRigid(p, target, mode, mark));
+        p->mLinkVisited = mark;
+        if (found)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+Vector4 OffsetInFrame(const Vector4& point, const GameObject* frame)
+{
+    Vector4 delta = point - frame->mPosition;
+    return Vector3Transform(delta, MatrixRotationZ(-frame->mAngles.z));
+}
+} // namespace
+
+void Editor::CreatePhysicsJoints()
+{
+    auto* game = gStateManager != nullptr ? static_cast<StateGame*>(gStateManager->GetState(kStateGame)) : nullptr;
+    if (game == nullptr || game->mPhysics == nullptr || game->mPhysics->mWorld == nullptr)
+    {
+        return;
+    }
+    mJointGroup = dJointGroupCreate(0);
+    mJoint = dJointCreateHinge(game->mPhysics->mWorld, nullptr);
+}
+
+void Editor::MoveObject(GameObject* object, Vector4 delta)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    bool moved = delta.x != 0.0f || delta.y != 0.0f;
+    if (moved)
+    {
+        object->mPosition.x += delta.x;
+        object->mPosition.y += delta.y;
+    }
+    if (object->mJointStrength == 0.0f)
+    {
+        Vector4* offsets[2] = {&object->mJointOffset0, &object->mJointOffset1};
+        for (size_t i = 0; i < object->mObjects.size() && i < 2; ++i)
+        {
+            GameObject* linked = object->mObjects[i]->mObject;
+            if (linked != nullptr)
+            {
+                *offsets[i] = OffsetInFrame(object->mPosition, linked);
+            }
+        }
+    }
+    if (object->mJointType == 0 && object->mJoint != nullptr && mActive && moved &&
+        dJointGetType(object->mJoint) == dJointTypeHinge)
+    {
+        dJointSetHingeAnchor(object->mJoint, dReal(object->mPosition.x), dReal(object->mPosition.y),
+                             dReal(object->mPosition.z));
+    }
+    if (object->mBody != nullptr)
+    {
+        dBodySetPosition(object->mBody, dReal(object->mPosition.x), dReal(object->mPosition.y), dReal(0));
+    }
+}
+
+bool Editor::AreRigidlyLinked(GameObject* a, GameObject* b, int32_t mode)
+{
+    if (a == nullptr || b == nullptr)
+    {
+        return false;
+    }
+    if (mode == 1 && (a->mWeldLink != 0 || b->mWeldLink != 0))
+    {
+        return false;
+    }
+    ++gLinkSearchMark;
+    if (gLinkSearchMark == 0)
+    {
+        ++gLinkSearchMark;
+    }
+    return SearchRigid(a, b, mode, gLinkSearchMark);
+}

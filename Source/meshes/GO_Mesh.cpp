@@ -1,0 +1,22 @@
+#include "meshes/GO_Mesh.h"
+
+GO_Mesh::GO_Mesh()
+{
+    mObjectKind = kObjectKindMesh;
+}
+
+int32_t GO_Mesh::TakeDamage(float amount)
+{
+    if (mHealth <= 0.0f)
+    {
+        return 0;
+    }
+    mHealth -= amount;
+    mDamageFlash = 1.0f;
+    if (mHealth <= 0.0f)
+    {
+        ReleaseReferences(1);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,493 @@
+// Which pairs of level objects touch, with which surfaces, and what a touch
+// leaves behind for the gameplay code.
+
+#include "world/Physics.h"
+
+#include "characters/GO_Character.h"
+#include "core/MaterialTypes.h"
+#include "core/MathUtil.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "editor/Editor.h"
+#include "editor/EditorPage_Static.h"
+#include "meshes/GO_Mesh.h"
+#include "world/GameObject.h"
+#include "world/Level.h"
+
+dContact gContacts[kMaxContacts] = {};
+
+namespace
+{
+constexpr int32_t kMaterialPartA = 30;
+constexpr int32_t kMaterialPartB = 35;
+constexpr int32_t kAnimRoll = 65;
+constexpr int32_t kDeviceBouncyMushroom = 1;
+constexpr int32_t kDeviceLandMine = 3;
+constexpr int32_t kDeviceSeaMine = 4;
+constexpr int32_t kDeviceLever = 6;
+constexpr int32_t kDevicePortalDisruptor = 7;
+
+const MaterialType& MaterialOf(const GameObject* object)
+{
+    int32_t id = object->mMaterialType;
+    if (id < 0 || id >= kMaterialTypeCount)
+    {
+        id = kMaterialWood;
+    }
+    return gMaterialTypes[id];
+}
+
+float Speed(const GameObject* object)
+{
+    return Vector3LengthScalar(object->mVelocity);
+}
+
+// An object that may take no contacts at all.
+bool KeptOutOfContacts(const GameObject* object)
+{
+    return object->mNoContact > 0 || object->mPathObject > 0 || object->mContactsOn == 0 ||
+           object->mAttachedShapeKind != 0 || object->mMeshType == kMeshPart;
+}
+
+bool EditorMarked(const GameObject* object)
+{
+    return object->mSelectionMark != 0 || object->mJointState > 0;
+}
+
+void RecordContact(GameObject* object, const Vector4& normal, const Vector4& point)
+{
+    if (object->mContactIgnore != nullptr)
+    {
+        return;
+    }
+    if (object->mHasContact != 0)
+    {
+        object->mContactContinues = 1;
+    }
+    object->mHasContact = 1;
+    object->mContactNormal = normal;
+    object->mContactPoint = point;
+}
+
+// Keeps the fastest object that touched this one.
+void RecordTouch(GameObject* object, GameObject* other, bool editorSelection)
+{
+    if (object->mTouchObject == nullptr || Speed(other) > Speed(object->mTouchObject) || editorSelection)
+    {
+        object->mTouchObject = other;
+    }
+}
+
+void SharpRecord(GameObject* sharp, GameObject* other)
+{
+    if (other->mCarrier != nullptr)
+    {
+        other->mTouchObject = sharp;
+    }
+    sharp->mSharpContact = MaterialOf(sharp).density > MaterialOf(other).density ? 2 : 1;
+}
+
+void ArmMine(GameObject* mine, GameObject* other)
+{
+    if (mine->mDeviceType != kDeviceLandMine && mine->mDeviceType != kDeviceSeaMine)
+    {
+        return;
+    }
+    if (!(Speed(mine) > 0.2f || Speed(other) > 0.2f))
+    {
+        return;
+    }
+    if (!mine->mObjects.empty() && mine->mObjects[0]->mObject == other)
+    {
+        return;
+    }
+    if (auto* mesh = dynamic_cast<GO_Mesh*>(mine))
+    {
+        mesh->mRefreshCounter = 5;
+    }
+}
+
+void PushLever(GameObject* lever, GameObject* other)
+{
+    if (lever->mDeviceType != kDeviceLever || lever->mPicIndex != 1 || !(Speed(other) > 1.0f))
+    {
+        return;
+    }
+    Vector4 direction = Vector3Normalize(other->mVelocity);
+    Vector4 away = Vector3Normalize(other->mPosition - lever->mPosition);
+    if (Vector3DotScalar(direction, away) < 0.0f)
+    {
+        lever->SetLastForce(direction.x, direction.y, direction.z, direction.w);
+    }
+}
+
+// A character walking into a lever pushes its moving part; it never gets
+// contacts with the lever.
+void LeverTouch(GO_Character* character, GameObject* mesh)
+{
+    if (mesh->mJointsLinked.empty())
+    {
+        return;
+    }
+    GameObject* joint = mesh->mJointsLinked[0]->mObject;
+    if (joint == nullptr)
+    {
+        return;
+    }
+    GameObject* pushed = nullptr;
+    GameObject* other = nullptr;
+    if (mesh->mPicIndex == 1)
+    {
+        pushed = mesh;
+        other = !joint->mJointsLinked.empty() ? joint->mJointsLinked[0]->mObject : nullptr;
+    }
+    else if (mesh->mPicIndex == 0)
+    {
+        other = mesh;
+        pushed = joint->mJointsLinked.size() > 1 ? joint->mJointsLinked[1]->mObject : nullptr;
+    }
+    else
+    {
+        return;
+    }
+    Vector4 v = character->mVelocity;
+    if (character->mAttachedSurface != nullptr)
+    {
+        v = (character->mPosition - character->mPreviousPosition) * 30.0f;
+    }
+    if (pushed == nullptr || other == nullptr || !(Vector3LengthScalar(v) > 1.0f) || character->mIsAI == 1 ||
+        !(character->mAgeTimer > 1.0f))
+    {
+        return;
+    }
+    Vector4 direction = Vector3Normalize(v);
+    Vector4 toPushed = Vector3Normalize(pushed->mPosition - character->mCentre);
+    Vector4 toOther = Vector3Normalize(other->mPosition - character->mCentre);
+    if (Vector3DotScalar(direction, toPushed) > 0.0f && Vector3DotScalar(direction, toOther) > 0.0f)
+    {
+        pushed->AddForce(v.x, v.y, 1);
+    }
+}
+} // namespace
+
+void Physics::NearCallback(void* data, dGeomID o1, dGeomID o2)
+{
+    auto* g1 = static_cast<GameObject*>(dGeomGetData(o1));
+    auto* g2 = static_cast<GameObject*>(dGeomGetData(o2));
+
+    // Phase 1: pair filters.
+    if (g1 != nullptr && g2 != nullptr && g1->mPinned != 0 && g2->mPinned != 0)
+    {
+        return;
+    }
+    dBodyID b1 = dGeomGetBody(o1);
+    dBodyID b2 = dGeomGetBody(o2);
+    // Fixed shapes have a geometry and no body; they must still stop what
+    // falls on them. Only two bodiless geometries never meet.
+    if (b1 == nullptr && b2 == nullptr)
+    {
+        return;
+    }
+    if (b1 != nullptr && b2 != nullptr && dAreConnectedExcluding(b1, b2, dJointTypeContact))
+    {
+        return;
+    }
+    GameObject* a = b1 != nullptr ? static_cast<GameObject*>(dBodyGetData(b1)) : g1;
+    GameObject* b = b2 != nullptr ? static_cast<GameObject*>(dBodyGetData(b2)) : g2;
+    if (a == nullptr || b == nullptr)
+    {
+        return;
+    }
+    if (KeptOutOfContacts(a) || KeptOutOfContacts(b))
+    {
+        return;
+    }
+
+    if (a->mIsRope && b->mIsRope)
+    {
+        return;
+    }
+    if (!a->mIsRope && !b->mIsRope && !a->mObjects.empty() && gEditor != nullptr &&
+        gEditor->AreRigidlyLinked(a, b, 1))
+    {
+        return;
+    }
+    if ((a->mDepth < 1.0f && b->mDepth > 1.0f) || (b->mDepth < 1.0f && a->mDepth > 1.0f))
+    {
+        return;
+    }
+    if (a->mMaterialType == kMaterialPartB || b->mMaterialType == kMaterialPartB)
+    {
+        return;
+    }
+
+    GO_Character* characterA = a->mObjectKind == kObjectKindCharacter ? dynamic_cast<GO_Character*>(a) : nullptr;
+    GO_Character* characterB = b->mObjectKind == kObjectKindCharacter ? dynamic_cast<GO_Character*>(b) : nullptr;
+    if (characterA != nullptr && characterB != nullptr)
+    {
+        if (characterA->GetCurrentAnim() == kAnimRoll || characterB->GetCurrentAnim() == kAnimRoll)
+        {
+            return;
+        }
+        if (characterA->mSwapMarker != 0.0f && characterB->mSwapMarker != 0.0f)
+        {
+            return;
+        }
+        if (characterA->mTransitTimer > 0.0f || characterB->mTransitTimer > 0.0f)
+        {
+            return;
+        }
+        if (characterA->mStarPowerTimer > 0.0f && characterB->mIsAI == 1)
+        {
+            characterB->ApplyDamage(200.0f, 9, nullptr);
+        }
+        if (characterB->mStarPowerTimer > 0.0f && characterA->mIsAI == 1)
+        {
+            characterA->ApplyDamage(200.0f, 9, nullptr);
+        }
+        if (gLevel != nullptr && gLevel->mPlayMode == 1 && characterA->mIsAI != 1 && characterB->mIsAI != 1)
+        {
+            return;
+        }
+    }
+    if ((a->mContactIgnore != nullptr && a->mContactIgnore == b && a->mContactIgnoreMode == 1) ||
+        (b->mContactIgnore != nullptr && b->mContactIgnore == a && b->mContactIgnoreMode == 1))
+    {
+        return;
+    }
+    if ((EditorMarked(a) || EditorMarked(b)) && gEditor != nullptr && gEditor->mStaticPage != nullptr)
+    {
+        int32_t operation = gEditor->mStaticPage->mShapeOperation;
+        bool exempt = a->mIsRope || b->mIsRope || a->mPartOfBracket != 0 || b->mPartOfBracket != 0;
+        if (operation >= 1 && operation <= 3 && !exempt)
+        {
+            return;
+        }
+    }
+
+    GO_Character* character = characterB != nullptr ? characterB : characterA;
+    GameObject* mesh = nullptr;
+    if (b->mObjectKind == kObjectKindMesh)
+    {
+        mesh = b;
+    }
+    else if (a->mObjectKind == kObjectKindMesh)
+    {
+        mesh = a;
+    }
+
+    if (character != nullptr && mesh != nullptr)
+    {
+        if (mesh->mIsRope)
+        {
+            return;
+        }
+        if (mesh->mDeviceType == kDeviceBouncyMushroom)
+        {
+            mesh->mTouchObject = character;
+            return;
+        }
+        if (character->mHealth <= 0.0f || (character->mTransitTimer > 0.0f && mesh->mDeviceType != kDeviceLever) ||
+            character->mDead > 0 || character->mLastPusher == mesh || character->mStarPowerTimer > 0.0f ||
+            (mesh->mCarrierIgnoreTime > 0.0f && mesh->mCarrier == character))
+        {
+            return;
+        }
+        if (character->mLaunchTimer < 0.3f &&
+            Vector3LengthScalar(character->mPosition - character->mLaunchPoint) < 4.0f)
+        {
+            return;
+        }
+        if (mesh->mCarrier == character && character->mCarryMode == 2)
+        {
+            return;
+        }
+        if (mesh->mMaterialType == kMaterialPartA || (gEditor != nullptr && gEditor->mActive) ||
+            (mesh->mMaterialType == kMaterialRubber && mesh->mAnchoring > 0))
+        {
+            return;
+        }
+    }
+
+    // Phase 2: contacts.
+    int n = dCollide(o1, o2, kMaxContacts, &gContacts[0].geom, sizeof(dContact));
+    if (n <= 0)
+    {
+        return;
+    }
+
+    bool tire = a->mMaterialType == kMaterialTire || b->mMaterialType == kMaterialTire;
+    int slideMode = dContactBounce | dContactSoftERP | dContactSoftCFM;
+    dReal slideDirection[3] = {dReal(0), dReal(0), dReal(0)};
+    if (tire)
+    {
+        GameObject* faster = Speed(b) > Speed(a) ? b : a;
+        Vector4 direction = Vector3Normalize(faster->mVelocity);
+        slideDirection[0] = dReal(direction.x);
+        slideDirection[1] = dReal(direction.y);
+        slideMode = dContactFDir1 | dContactBounce | dContactSoftERP | dContactSoftCFM | dContactSlip1;
+    }
+    for (dContact& contact : gContacts)
+    {
+        contact.surface.mode = slideMode;
+        contact.surface.mu = dReal(0.01);
+        contact.surface.mu2 = dReal(0);
+        contact.surface.bounce = dReal(0.101);
+        // Fixed values for pairs that no rule below gives a surface to, so
+        // that they never inherit what an earlier pair left in the slot.
+        contact.surface.soft_erp = dReal(0.7);
+        contact.surface.soft_cfm = dReal(1e-7);
+        if (tire)
+        {
+            contact.fdir1[0] = slideDirection[0];
+            contact.fdir1[1] = slideDirection[1];
+            contact.fdir1[2] = dReal(0);
+            contact.surface.slip1 = dReal(0.15);
+        }
+    }
+
+    Vector4 meanNormal = {};
+    Vector4 meanPoint = {};
+    for (int i = 0; i < n; ++i)
+    {
+        meanNormal.x += static_cast<float>(gContacts[i].geom.normal[0]);
+        meanNormal.y += static_cast<float>(gContacts[i].geom.normal[1]);
+        meanPoint.x += static_cast<float>(gContacts[i].geom.pos[0]);
+        meanPoint.y += static_cast<float>(gContacts[i].geom.pos[1]);
+    }
+    float inverse = 1.0f / static_cast<float>(n);
+    meanNormal.x *= inverse;
+    meanNormal.y *= inverse;
+    meanPoint.x *= inverse;
+    meanPoint.y *= inverse;
+    RecordContact(a, meanNormal, meanPoint);
+    RecordContact(b, meanNormal, meanPoint);
+
+    bool sharpA = a->mMaterialType == kMaterialSharp;
+    bool sharpB = b->mMaterialType == kMaterialSharp;
+    if (sharpA || sharpB)
+    {
+        if (sharpA)
+        {
+            SharpRecord(a, b);
+        }
+        if (sharpB)
+        {
+            SharpRecord(b, a);
+        }
+        if (sharpA && b->mPicObject >= 0)
+        {
+            if (auto* target = dynamic_cast<GO_Mesh*>(b))
+            {
+                target->TakeDamage(500.0f);
+            }
+            return;
+        }
+        if (sharpB && a->mPicObject >= 0)
+        {
+            if (auto* target = dynamic_cast<GO_Mesh*>(a))
+            {
+                target->TakeDamage(500.0f);
+            }
+            return;
+        }
+        // SHARP cuts through anything no harder than itself and through characters.
+        if (sharpA && (MaterialOf(a).density >= MaterialOf(b).density || b->mObjectKind == kObjectKindCharacter))
+        {
+            return;
+        }
+        if (sharpB && (MaterialOf(b).density >= MaterialOf(a).density || a->mObjectKind == kObjectKindCharacter))
+        {
+            return;
+        }
+    }
+
+    a->mLastContactGeom = gContacts[0].geom;
+    b->mLastContactGeom = gContacts[0].geom;
+
+    bool editorSelection = gEditor != nullptr && gEditor->mActive &&
+                           (a == gEditor->mSelected || b == gEditor->mSelected);
+    RecordTouch(a, b, editorSelection);
+    RecordTouch(b, a, editorSelection);
+
+    if (character != nullptr && mesh != nullptr)
+    {
+        if (mesh->mDeviceType == kDeviceLever)
+        {
+            LeverTouch(character, mesh);
+            return;
+        }
+        if (mesh->mDeviceType == kDevicePortalDisruptor && mesh->mPicIndex == 1)
+        {
+            return;
+        }
+        if (auto* touched = dynamic_cast<GO_Mesh*>(mesh))
+        {
+            touched->mTouchCharacter = character;
+        }
+        character->mTouchMesh = mesh;
+        character->mMeshContactPoint = VectorSet(meanPoint.x, meanPoint.y, 0.0f, 0.0f);
+        for (int i = 0; i < n; ++i)
+        {
+            gContacts[i].surface.mu = dReal(0.1);
+            gContacts[i].surface.bounce = dReal(0.01);
+            gContacts[i].surface.soft_erp = dReal(0.05);
+            gContacts[i].surface.soft_cfm = dReal(0.00001);
+        }
+        character->mMeshContact = 1;
+        // RUBBER only holds a character that clings to it.
+        if (mesh->mMaterialType == kMaterialRubber)
+        {
+            if (character->mAttachedSurface == nullptr)
+            {
+                return;
+            }
+        }
+        else if (character->mOnGround && character->mPushPull != 0 && character->mCarried == mesh)
+        {
+            mesh->mPushed = true;
+        }
+    }
+    else if (mesh != nullptr)
+    {
+        GameObject* c = g2 != nullptr ? g2 : b;
+        ArmMine(a, c);
+        ArmMine(c, a);
+        PushLever(a, c);
+        PushLever(c, a);
+        float frictionA = a->mContactFriction;
+        float frictionC = c->mContactFriction;
+        float bounceA = MaterialOf(a).bounce;
+        float bounceC = MaterialOf(c).bounce;
+        bool tireInPair = a->mMaterialType == kMaterialTire || c->mMaterialType == kMaterialTire;
+        for (int i = 0; i < n; ++i)
+        {
+            dSurfaceParameters& surface = gContacts[i].surface;
+            if (tireInPair)
+            {
+                surface.mu = dReal(frictionA > frictionC ? frictionA : frictionC);
+                surface.bounce = dReal(bounceA < bounceC ? bounceA : bounceC);
+                surface.soft_cfm = dReal(0.03);
+            }
+            else
+            {
+                surface.mu = dReal(frictionA < frictionC ? frictionA : frictionC);
+                surface.bounce = dReal(bounceA > bounceC ? bounceA : bounceC);
+                surface.soft_cfm = dReal(1e-7);
+            }
+            surface.soft_erp = dReal(0.7);
+        }
+    }
+
+    auto* game = gStateManager != nullptr ? static_cast<StateGame*>(gStateManager->GetState(kStateGame)) : nullptr;
+    if (game == nullptr || game->mPhysics == nullptr || game->mPhysics->mWorld == nullptr)
+    {
+        return;
+    }
+    Physics* physics = game->mPhysics;
+    for (int i = 0; i < n; ++i)
+    {
+        dJointID joint = dJointCreateContact(physics->mWorld, physics->mContactGroup, &gContacts[i]);
+        dJointAttach(joint, b1, b2);
+    }
+}

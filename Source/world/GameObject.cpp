@@ -1,0 +1,708 @@
+#include "world/GameObject.h"
+
+#include "audio/SoundManager.h"
+#include "characters/GO_Character.h"
+#include "core/DebugOutput.h"
+#include "core/Globals.h"
+#include "core/Helpers.h"
+#include "core/MathUtil.h"
+#include "editor/Editor.h"
+#include "effects/ParticleEmitter.h"
+#include "meshes/LinePoint.h"
+#include "world/Level.h"
+
+#include <cmath>
+
+int32_t gPhysicsSettleFrames = 0;
+
+namespace
+{
+constexpr float kTwoPi = 6.2831855f;
+// ODE aborts on a mass of 0 or less; a body never gets less than this.
+constexpr dReal kMinBodyMass = 0.001;
+
+float ForceScale(int32_t mode)
+{
+    if (mode == 1)
+    {
+        return InverseFrameScale();
+    }
+    if (mode == 2)
+    {
+        return FrameScale();
+    }
+    return 1.0f;
+}
+
+void DeleteLinks(ObjectLinkList& list)
+{
+    for (ObjectLink* link : list)
+    {
+        delete link;
+    }
+    list.clear();
+    list.shrink_to_fit();
+}
+
+void CopyLinks(ObjectLinkList& to, const ObjectLinkList& from)
+{
+    for (const ObjectLink* link : from)
+    {
+        to.push_back(new ObjectLink{link->mObject, link->mUID});
+    }
+}
+
+// The offset of a point from an object, expressed in the object's own frame.
+Vector4 OffsetInFrame(const Vector4& point, GameObject* frame)
+{
+    Vector4 delta = VectorSet(point.x - frame->mPosition.x, point.y - frame->mPosition.y,
+                              point.z - frame->mPosition.z, point.w - frame->mPosition.w);
+    return Vector3Transform(delta, MatrixRotationZ(-frame->mAngles.z));
+}
+} // namespace
+
+EditorProperty::EditorProperty(const std::u16string& name, void* value, int32_t type, float step, float max,
+                               float min)
+    : mName(name), mValue(value), mType(type), mMax(max), mMin(min), mStep(step)
+{
+}
+
+GameObject::GameObject()
+{
+    mClusterCentre = mPosition;
+}
+
+GameObject::~GameObject()
+{
+    gDebugOutput->PrintString(0, "deleting a game object \n");
+    if (mGeom != nullptr)
+    {
+        gDebugOutput->PrintString(0, "destroying physics geometry\n");
+        dGeomDestroy(mGeom);
+        mGeom = nullptr;
+    }
+    if (mBody != nullptr)
+    {
+        gDebugOutput->PrintString(0, "destroying physics body\n");
+        dBodyDestroy(mBody);
+        mBody = nullptr;
+    }
+    DeleteLinks(mObjects);
+
+    // A bracket part leaves the bracket's list of the parts it holds.
+    if (mPartOfBracket > 0 && mMeshType == kMeshPart && gLevel != nullptr && !gLevel->mTearingDown &&
+        !mJointsLinked.empty() && mJointsLinked[0]->mObject != nullptr)
+    {
+        ObjectLinkList& held = mJointsLinked[0]->mObject->mJointsLinked;
+        for (size_t i = 0; i < held.size(); ++i)
+        {
+            if (held[i]->mObject == this)
+            {
+                delete held[i];
+                held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+
+    DeleteLinks(mJointsLinked);
+    DeleteLinks(mPistonBrother);
+    DeleteLinks(mPortalBrother);
+
+    for (ParticleEmitter* emitter : mParticleEmitters)
+    {
+        if (emitter != nullptr)
+        {
+            emitter->mInUse = 0;
+        }
+    }
+    if (gSoundManager != nullptr)
+    {
+        if (mMotorSoundOn != 0)
+        {
+            gSoundManager->Stop(mMotorSound);
+        }
+        if (mPathSoundOn != 0)
+        {
+            gSoundManager->Stop(mPathSound);
+        }
+    }
+}
+
+void GameObject::SetRotationMatrix(const dReal* rotation)
+{
+    // ODE keeps a 3x4 row-major matrix for column vectors; ours is its transpose.
+    mRotation = Matrix4x4();
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            mRotation.m[r][c] = static_cast<float>(rotation[c * 4 + r]);
+        }
+    }
+    float pitch = -std::atan2(mRotation.m[1][0], mRotation.m[0][0]);
+    if (pitch < 0.0f)
+    {
+        pitch += kTwoPi;
+    }
+    mAngles.z = pitch;
+}
+
+void GameObject::Update(float dt)
+{
+    // The per-frame drive of joints, engines and pistons comes with the level's update.
+}
+
+void GameObject::Draw(int32_t pass, int32_t flag)
+{
+}
+
+Matrix4x4 GameObject::GetWorldMatrix()
+{
+    return MatrixScaling(mScale.x, mScale.y, mScale.z) * mRotation *
+           MatrixTranslation(mPosition.x, mPosition.y, mPosition.z);
+}
+
+Vector4 GameObject::GetPosition()
+{
+    return mPosition;
+}
+
+void GameObject::SetPosition(float x, float y, float z, float w)
+{
+    mPosition = VectorSet(x, y, z, w);
+    if (mBody != nullptr)
+    {
+        dBodySetPosition(mBody, dReal(x), dReal(y), dReal(z));
+    }
+    else if (mGeom != nullptr)
+    {
+        dGeomSetPosition(mGeom, dReal(x), dReal(y), dReal(z));
+    }
+    mReferencePosition = mPosition;
+}
+
+void GameObject::SetVelocity2D(float vx, float vy)
+{
+    mVelocity.x = vx;
+    mVelocity.y = vy;
+    if (mBody != nullptr)
+    {
+        dBodySetLinearVel(mBody, dReal(vx), dReal(vy), dReal(0));
+    }
+}
+
+void GameObject::SetVelocity(float x, float y, float z, float w)
+{
+    mVelocity = VectorSet(x, y, z, w);
+    if (mBody != nullptr)
+    {
+        dBodySetLinearVel(mBody, dReal(x), dReal(y), dReal(z));
+    }
+}
+
+void GameObject::ResetToStart()
+{
+    SetPosition(mStartPosition.x, mStartPosition.y, mStartPosition.z, mStartPosition.w);
+}
+
+void GameObject::SetColor(float r, float g, float b, float a)
+{
+    mColor = VectorSet(r, g, b, a);
+}
+
+Vector4* GameObject::GetReferencePosition()
+{
+    return &mReferencePosition;
+}
+
+void GameObject::Translate(float dx, float dy, float dz, float dw)
+{
+    SetPosition(mPosition.x + dx, mPosition.y + dy, mPosition.z + dz, mPosition.w + dw);
+}
+
+void GameObject::Rotate(float droll, float dyaw, float dpitch, float dw)
+{
+    mAngles.x += droll;
+    mAngles.y += dyaw;
+    mAngles.z += dpitch;
+    mAngles.w += dw;
+}
+
+bool GameObject::IsDead()
+{
+    return mHealth <= 0.0f;
+}
+
+void GameObject::DestroyBody()
+{
+}
+
+float GameObject::GetHealth()
+{
+    return mHealth;
+}
+
+void GameObject::SetHealth(float value)
+{
+    mHealth = value;
+}
+
+void GameObject::AppendEditorProperties(std::vector<EditorProperty*>& list)
+{
+    // The tuning lists sit behind a developer switch that is off in this game.
+}
+
+void GameObject::SaveXml(tinyxml2::XMLElement* parent)
+{
+}
+
+void GameObject::LoadXml(tinyxml2::XMLElement* element)
+{
+}
+
+void GameObject::AddForce(float fx, float fy, int32_t mode)
+{
+    if (mBody == nullptr)
+    {
+        return;
+    }
+    float s = ForceScale(mode);
+    dBodyAddForce(mBody, dReal(fx * s), dReal(fy * s), dReal(0));
+    mLastForce = VectorSet(fx, fy, 0.0f, 0.0f);
+}
+
+void GameObject::SetForce(float fx, float fy, int32_t mode)
+{
+    if (mBody == nullptr)
+    {
+        return;
+    }
+    float s = ForceScale(mode);
+    dBodySetForce(mBody, dReal(fx * s), dReal(fy * s), dReal(0));
+    mLastForce = VectorSet(fx, fy, 0.0f, 0.0f);
+}
+
+void GameObject::AddForceAtPos(float fx, float fy, float px, float py, int32_t mode)
+{
+    if (mBody == nullptr)
+    {
+        return;
+    }
+    float s = ForceScale(mode);
+    dBodyAddForceAtPos(mBody, dReal(fx * s), dReal(fy * s), dReal(0), dReal(px), dReal(py), dReal(0));
+    float length = std::sqrt(fx * fx + fy * fy);
+    float last = std::sqrt(mLastForce.x * mLastForce.x + mLastForce.y * mLastForce.y + mLastForce.z * mLastForce.z);
+    if (length > last)
+    {
+        mLastForce = VectorSet(fx, fy, 0.0f, 0.0f);
+    }
+}
+
+void GameObject::SetLastForce(float x, float y, float z, float w)
+{
+    mLastForce = VectorSet(x, y, z, w);
+}
+
+void GameObject::SetMass(float mass)
+{
+    mMass = mass;
+}
+
+void GameObject::SetSphereMass(float mass, float radius)
+{
+    if (gPhysicsSettleFrames == 0 || mBody == nullptr)
+    {
+        return;
+    }
+    if (radius < 2.0f)
+    {
+        radius = 2.0f;
+    }
+    // A level file can hold a mass of 0 or less, which ODE refuses by aborting.
+    dReal total = dReal(mass);
+    if (!(total >= kMinBodyMass))
+    {
+        total = kMinBodyMass;
+    }
+    dMass m;
+    dMassSetSphereTotal(&m, total, dReal(radius));
+    dBodySetMass(mBody, &m);
+}
+
+void GameObject::ApplyRotationToBody()
+{
+    dMatrix3 r;
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int col = 0; col < 3; ++col)
+        {
+            r[row * 4 + col] = dReal(mRotation.m[col][row]);
+        }
+        r[row * 4 + 3] = dReal(0);
+    }
+    if (mBody != nullptr)
+    {
+        dBodySetRotation(mBody, r);
+    }
+    else if (mGeom != nullptr)
+    {
+        dGeomSetRotation(mGeom, r);
+    }
+}
+
+void GameObject::SetRotationEuler(float roll, float yaw, float pitch, float w)
+{
+    mAngles = VectorSet(roll, yaw, pitch, w);
+    mRotation = MatrixRotationRollPitchYaw(roll, yaw, pitch);
+    ApplyRotationToBody();
+}
+
+void GameObject::SetOrientationMatrix(const float* values)
+{
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            mRotation.m[r][c] = values[r * 4 + c];
+        }
+    }
+}
+
+Vector4 GameObject::GetDirection()
+{
+    return Vector4Transform(VectorSet(0.0f, 0.0f, -1.0f, 1.0f), mRotation);
+}
+
+void GameObject::AddLink(GameObject* object)
+{
+    for (ObjectLink* link : mObjects)
+    {
+        if (link->mObject == object)
+        {
+            return;
+        }
+    }
+    mObjects.push_back(new ObjectLink{object, object != nullptr ? object->mUID : -1});
+}
+
+void GameObject::AddToLinkList(ObjectLinkList& list)
+{
+    list.push_back(new ObjectLink{this, mUID});
+}
+
+void GameObject::LinkMutual(GameObject* object)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    for (ObjectLink* link : mObjects)
+    {
+        if (link->mObject == object)
+        {
+            return;
+        }
+    }
+    mObjects.push_back(new ObjectLink{object, object->mUID});
+    object->mObjects.push_back(new ObjectLink{this, mUID});
+}
+
+void GameObject::AttachJoint(GameObject* a, GameObject* b)
+{
+    if (mJointState != 0)
+    {
+        return;
+    }
+    dBodyID firstBody = mJoint != nullptr ? dJointGetBody(mJoint, 0) : nullptr;
+    dBodyID secondBody = mJoint != nullptr ? dJointGetBody(mJoint, 1) : nullptr;
+    if (mObjects.size() == 1 && b == nullptr && mObjects[0]->mObject == a && firstBody != nullptr)
+    {
+        return;
+    }
+    if (mObjects.size() == 2 && firstBody != nullptr && secondBody != nullptr)
+    {
+        GameObject* first = mObjects[0]->mObject;
+        GameObject* second = mObjects[1]->mObject;
+        if ((first == a && second == b) || (first == b && second == a))
+        {
+            return;
+        }
+    }
+    // The thinner object goes second.
+    if (b != nullptr && a != nullptr && a->mDepth < 1.0f)
+    {
+        std::swap(a, b);
+    }
+    dBodyID bodyA = a != nullptr ? a->mBody : nullptr;
+    dBodyID bodyB = b != nullptr ? b->mBody : nullptr;
+    if (bodyA != nullptr)
+    {
+        LinkMutual(a);
+    }
+    if (bodyB != nullptr)
+    {
+        LinkMutual(b);
+    }
+    bool hinge = false;
+    if (mJoint != nullptr)
+    {
+        dBodyID second = (mOnPath != 0 && !mObjects.empty()) ? mBody : bodyB;
+        dJointAttach(mJoint, bodyA, second);
+        hinge = dJointGetType(mJoint) == dJointTypeHinge;
+    }
+    if ((mJointType == 0 || mJointType == 4 || mJointType == 5) && a != nullptr)
+    {
+        ComputeJointOffsets(a, b);
+    }
+    if (mJointType == 0 && hinge)
+    {
+        dJointSetHingeAxis(mJoint, dReal(0), dReal(0), dReal(1));
+        dJointSetHingeAnchor(mJoint, dReal(mPosition.x), dReal(mPosition.y), dReal(mPosition.z));
+    }
+    if ((mJointType == 4 || mJointType == 5) && hinge)
+    {
+        SetupWeldJoint(mJoint);
+    }
+    if (gEditor != nullptr)
+    {
+        gEditor->MoveObject(this, VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
+    }
+    if (mOnPath != 0 && hinge)
+    {
+        dJointSetHingeAxis(mJoint, dReal(0), dReal(0), dReal(1));
+        dJointSetHingeAnchor(mJoint, dReal(mPosition.x), dReal(mPosition.y), dReal(0));
+    }
+}
+
+void GameObject::Unlink(GameObject* object, bool removeOwn)
+{
+    size_t index = mObjects.size();
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        if (mObjects[i]->mObject == object)
+        {
+            index = i;
+            break;
+        }
+    }
+    if (index == mObjects.size())
+    {
+        return;
+    }
+    if (object != nullptr)
+    {
+        ObjectLinkList& back = object->mObjects;
+        for (size_t j = 0; j < back.size(); ++j)
+        {
+            if (back[j]->mObject == this)
+            {
+                delete back[j];
+                back.erase(back.begin() + static_cast<std::ptrdiff_t>(j));
+                break;
+            }
+        }
+    }
+    if (removeOwn)
+    {
+        delete mObjects[index];
+        mObjects.erase(mObjects.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+
+    // Re-attach the joint to what is left; a joint holding a single object
+    // lets go of it too.
+    if (mObjects.empty())
+    {
+        if (mJoint != nullptr)
+        {
+            dJointAttach(mJoint, nullptr, nullptr);
+        }
+    }
+    else if (mObjects.size() == 1)
+    {
+        GameObject* remaining = mObjects[0]->mObject;
+        if (mJoint != nullptr)
+        {
+            dJointAttach(mJoint, remaining != nullptr ? remaining->mBody : nullptr, nullptr);
+        }
+        Unlink(remaining, true);
+    }
+    else if (mObjects.size() == 2 && mJoint != nullptr)
+    {
+        GameObject* first = mObjects[0]->mObject;
+        GameObject* second = mObjects[1]->mObject;
+        dJointAttach(mJoint, first != nullptr ? first->mBody : nullptr, second != nullptr ? second->mBody : nullptr);
+    }
+}
+
+void GameObject::ComputeJointOffsets(GameObject* a, GameObject* b)
+{
+    mJointOffset0 = OffsetInFrame(mPosition, a);
+    if (b != nullptr)
+    {
+        mJointOffset1 = OffsetInFrame(mPosition, b);
+    }
+}
+
+void GameObject::SetupWeldJoint(dJointID joint)
+{
+    dJointSetHingeAnchor(joint, dReal(mPosition.x), dReal(mPosition.y), dReal(0));
+    dJointSetHingeAxis(joint, dReal(0), dReal(1), dReal(0));
+    dJointSetHingeParam(joint, dParamLoStop, dReal(0));
+    dJointSetHingeParam(joint, dParamHiStop, dReal(0));
+    dJointSetHingeParam(joint, dParamVel, dReal(0));
+    dJointSetHingeParam(joint, dParamFMax, dReal(0));
+    dJointSetHingeParam(joint, dParamBounce, dReal(0));
+    dJointSetHingeParam(joint, dParamCFM, dReal(0));
+    dJointSetHingeParam(joint, dParamStopERP, dReal(0.5));
+    dJointSetHingeParam(joint, dParamStopCFM, dReal(0));
+}
+
+void GameObject::SetupHingeJoint(dJointID joint)
+{
+    dJointSetHingeAnchor(joint, dReal(mPosition.x), dReal(mPosition.y), dReal(0));
+    dJointSetHingeAxis(joint, dReal(0), dReal(0), dReal(1));
+    dJointSetHingeParam(joint, dParamBounce, dReal(0));
+    dJointSetHingeParam(joint, dParamCFM, dReal(0));
+    dJointSetHingeParam(joint, dParamStopERP, dReal(0.5));
+    dJointSetHingeParam(joint, dParamStopCFM, dReal(0));
+}
+
+int32_t GameObject::GetLinkedJointKind()
+{
+    int32_t kind = 0;
+    for (ObjectLink* link : mObjects)
+    {
+        GameObject* other = link->mObject;
+        if (other == nullptr)
+        {
+            continue;
+        }
+        if (other->mJointType == 4)
+        {
+            return 1;
+        }
+        if (other->mJointType == 0)
+        {
+            kind = 2;
+        }
+    }
+    return kind;
+}
+
+void GameObject::ReleaseReferences(int32_t code)
+{
+    gPhysicsSettleFrames = 2;
+    mRemoveCode = code;
+    for (GO_Character* character : gCharacters)
+    {
+        if (character == nullptr)
+        {
+            continue;
+        }
+        for (CharacterHold& hold : character->mHolds)
+        {
+            bool ours = (hold.mPoints[0] != nullptr && hold.mPoints[0]->mOwner == this) ||
+                        (hold.mPoints[1] != nullptr && hold.mPoints[1]->mOwner == this);
+            if (ours)
+            {
+                hold = CharacterHold{};
+            }
+        }
+        if (character->mGroundObject == this)
+        {
+            character->mGroundObject = nullptr;
+        }
+        if (character->mTouchObject == this)
+        {
+            character->mTouchObject = nullptr;
+        }
+    }
+    if (mCarrier != nullptr)
+    {
+        mCarrier->ClearCarry();
+        mCarrier = nullptr;
+    }
+}
+
+void GameObject::CopyFrom(GameObject* source)
+{
+    mStartPosition = mPosition;
+
+    mAngles = source->mAngles;
+    mMass = source->mMass;
+    mSurfaceFriction = source->mSurfaceFriction;
+    mSurfaceBounce = source->mSurfaceBounce;
+    mScale = source->mScale;
+    mDepth = source->mDepth;
+    mMaterialType = source->mMaterialType;
+    mCreationOffset = source->mCreationOffset;
+    mTopLeftOffset = source->mTopLeftOffset;
+    mTextureOffset = source->mTextureOffset;
+    mTextureOffset2 = source->mTextureOffset2;
+    mCreationOffset2 = source->mCreationOffset2;
+    mTopLeftOffset2 = source->mTopLeftOffset2;
+    mJointStrength = source->mJointStrength;
+    mJointMotorMax = source->mJointMotorMax;
+    mJointMotorTorque = source->mJointMotorTorque;
+    mJointMotorMaxVel = source->mJointMotorMaxVel;
+    mJointLoStop = source->mJointLoStop;
+    mJointHiStop = source->mJointHiStop;
+    mJointLoStop2 = source->mJointLoStop2;
+    mJointHiStop2 = source->mJointHiStop2;
+    mJointStopERP = source->mJointStopERP;
+    mJointStopCFM = source->mJointStopCFM;
+    mJointBounce = source->mJointBounce;
+    mJointCFM = source->mJointCFM;
+    mMeshType = source->mMeshType;
+    mJointType = source->mJointType;
+    mAnchor = source->mAnchor;
+    mIsRope = source->mIsRope;
+    mRopeType = source->mRopeType;
+    mRopeRadius = source->mRopeRadius;
+    mPinLoose = source->mPinLoose;
+    mPinRetract = source->mPinRetract;
+    mEngineSpeed = source->mEngineSpeed;
+    mEngineStop = source->mEngineStop;
+    mEngineOnce = source->mEngineOnce;
+    mEngineOffset = source->mEngineOffset;
+    mPistonOut = source->mPistonOut;
+    mPistonIn = source->mPistonIn;
+    mPistonOnce = source->mPistonOnce;
+    mPistonNumber = source->mPistonNumber;
+    mSpringResist = source->mSpringResist;
+    mSpringPush = source->mSpringPush;
+    mElectricColor = source->mElectricColor;
+    mPartOfBracket = source->mPartOfBracket;
+    mEditorAttachable = source->mEditorAttachable;
+    mGlueHelper = source->mGlueHelper;
+    mHingePart = source->mHingePart;
+    mWelded = source->mWelded;
+    mPicObject = source->mPicObject;
+    mPathObject = source->mPathObject;
+    mOnPath = source->mOnPath;
+    mPathSpeed = source->mPathSpeed;
+    mDeviceType = source->mDeviceType;
+    mPicIndex = source->mPicIndex;
+    mObjectDefence = source->mObjectDefence;
+    mGenerateLiquidType = source->mGenerateLiquidType;
+    mGenerateLiquidDirectional = source->mGenerateLiquidDirectional;
+    mGenerateLiquidAmount = source->mGenerateLiquidAmount;
+    mGenerateLiquidSpeed = source->mGenerateLiquidSpeed;
+    mGenerateLiquidWidth = source->mGenerateLiquidWidth;
+    mTopTexIndex = source->mTopTexIndex;
+    mTopTexMixIndex = source->mTopTexMixIndex;
+    mTopTexEdgeIndex = source->mTopTexEdgeIndex;
+    mTexColorOffset = source->mTexColorOffset;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        mParticleOffset[i].x = source->mParticleOffset[i].x;
+        mParticleOffset[i].y = source->mParticleOffset[i].y;
+    }
+
+    CopyLinks(mObjects, source->mObjects);
+    CopyLinks(mPistonBrother, source->mPistonBrother);
+    CopyLinks(mPortalBrother, source->mPortalBrother);
+    CopyLinks(mJointsLinked, source->mJointsLinked);
+}

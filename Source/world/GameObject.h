@@ -1,0 +1,302 @@
+#pragma once
+
+#include "core/Matrix4x4.h"
+#include "core/Vector4.h"
+
+#include <ode/ode.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameObject;
+class GO_Character;
+class ParticleEmitter;
+
+namespace tinyxml2
+{
+class XMLElement;
+}
+
+// A link to another level object. Files store only the UID; the level fills
+// in the pointer once every object of the level has been read.
+struct ObjectLink
+{
+    GameObject* mObject = nullptr;
+    int32_t mUID = -1;
+};
+
+using ObjectLinkList = std::vector<ObjectLink*>;
+
+// One editable value on the editor's property panel.
+struct EditorProperty
+{
+    EditorProperty(const std::u16string& name, void* value, int32_t type, float step, float max, float min);
+
+    std::u16string mName;
+    void* mValue = nullptr;
+    int32_t mType = 0; // 0 float, 1 int, 2 XYZ vector, 3 RGBA colour, 4 bool
+    int32_t mIntSettings[3] = {};
+    float mMax = 0.0f;
+    float mMin = 0.0f;
+    float mStep = 0.0f;
+};
+
+// Values of mMeshType.
+enum MeshType : int32_t
+{
+    kMeshDynamic = 0,
+    kMeshStatic = 1,
+    kMeshDynamic2 = 2,
+    kMeshPart = 3,
+    kMeshLoosePieces = 4,
+    kMeshNoPhysics = 5,
+    kMeshPortal = 7,
+};
+
+// Values of mObjectKind.
+enum ObjectKind : int32_t
+{
+    kObjectKindMesh = 0,
+    kObjectKindCharacter = 3,
+    kObjectKindExitPortal = 11,
+};
+
+// Masses are applied again while this is above 0 (a load sets 10, a removal 2).
+extern int32_t gPhysicsSettleFrames;
+
+// The base of every object that lives in a level: drawn shapes, joint parts,
+// rope links, devices, portals and characters.
+class GameObject
+{
+public:
+    GameObject();
+    virtual ~GameObject();
+
+    // Copies every member; the link vectors end up sharing the same records,
+    // which is what the character swap relies on.
+    GameObject& operator=(const GameObject& other) = default;
+    GameObject(const GameObject& other) = delete;
+
+    // The virtual operations, in slot order.
+    virtual void SetRotationMatrix(const dReal* rotation);
+    virtual void Update(float dt);
+    virtual void Draw(int32_t pass, int32_t flag);
+    virtual Matrix4x4 GetWorldMatrix();
+    virtual Vector4 GetPosition();
+    virtual void SetPosition(float x, float y, float z, float w);
+    virtual void SetVelocity2D(float vx, float vy);
+    virtual void SetVelocity(float x, float y, float z, float w);
+    virtual void ResetToStart();
+    virtual void SetColor(float r, float g, float b, float a);
+    virtual Vector4* GetReferencePosition();
+    virtual void Translate(float dx, float dy, float dz, float dw);
+    virtual void Rotate(float droll, float dyaw, float dpitch, float dw);
+    virtual bool IsDead();
+    virtual void DestroyBody();
+    virtual float GetHealth();
+    virtual void SetHealth(float value);
+    virtual void AppendEditorProperties(std::vector<EditorProperty*>& list);
+    virtual void SaveXml(tinyxml2::XMLElement* parent);
+    virtual void WriteXmlAttributes(tinyxml2::XMLElement* element);
+    virtual void LoadXml(tinyxml2::XMLElement* element);
+    virtual void ReadXmlAttributes(tinyxml2::XMLElement* element);
+
+    // Forces; mode 0 unscaled, 1 InverseFrameScale, 2 FrameScale.
+    void AddForce(float fx, float fy, int32_t mode);
+    void SetForce(float fx, float fy, int32_t mode);
+    void AddForceAtPos(float fx, float fy, float px, float py, int32_t mode);
+    void SetLastForce(float x, float y, float z, float w);
+
+    void SetMass(float mass);
+    void SetSphereMass(float mass, float radius);
+    void ApplyRotationToBody();
+    void SetRotationEuler(float roll, float yaw, float pitch, float w);
+    void SetOrientationMatrix(const float* values);
+    Vector4 GetDirection();
+
+    // Links.
+    void AddLink(GameObject* object);
+    void AddToLinkList(ObjectLinkList& list);
+    void LinkMutual(GameObject* object);
+    void AttachJoint(GameObject* a, GameObject* b);
+    void Unlink(GameObject* object, bool removeOwn);
+    void ComputeJointOffsets(GameObject* a, GameObject* b);
+    void SetupWeldJoint(dJointID joint);
+    void SetupHingeJoint(dJointID joint);
+    int32_t GetLinkedJointKind();
+
+    // Marks the object for removal; it is deleted later by the level, never
+    // in the middle of an update.
+    void ReleaseReferences(int32_t code);
+    // The editor's paste: settings and links, not identity, pose or health.
+    void CopyFrom(GameObject* source);
+
+    int32_t mUID = -1;
+    Vector4 mPosition = {};
+    Vector4 mAngles = {}; // roll (x), yaw (y), pitch (z, the turn in the play plane), w
+    Vector4 mPreviousPosition = {};
+    Vector4 mPreviousAngles = {};
+    Matrix4x4 mRotation;
+    Vector4 mVelocity = {};
+    Vector4 mPreviousVelocity = {};
+    Vector4 mAngularVelocity = {};
+    Vector4 mUpVector = {};
+    Vector4 mColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    Vector4 mScale = {1.0f, 1.0f, 1.0f, 1.0f};
+    float mSpeedAverage = 0.0f;
+    float mStartRotation = 0.0f;
+    float mAngularSpeed = 0.0f;
+    float mHeight = 0.0f;
+    float mSurfaceFriction = 20.1f;
+    float mSurfaceBounce = 1.0f;
+    float mHealth = 100.0f;
+    float mMagic = 0.0f;
+    float mObjectDefence = 10.0f;
+    int32_t mObjectKind = -1;
+    Vector4 mReferencePosition = {};
+    float mRadius = 0.0f; // the mass-sphere radius
+    ObjectLinkList mObjects;
+    ObjectLinkList mPistonBrother;
+    ObjectLinkList mJointsLinked;
+    ObjectLinkList mPortalBrother;
+    int32_t mMassVisited = 0;
+    int32_t mAnchoring = 0; // 0 free, 1 anchored through its cluster, 2 by a one-ended joint of its own
+    int32_t mPinned = 0;
+    int32_t mOnSlider = 0;
+    int32_t mAnchorDepth = 0;
+    int32_t mJointState = 0;
+    int32_t mMaterialType = 11;
+    Vector4 mCreationOffset = {};
+    Vector4 mTopLeftOffset = {};
+    Vector4 mTextureOffset = {};
+    Vector4 mTextureOffset2 = {};
+    Vector4 mCreationOffset2 = {};
+    Vector4 mTopLeftOffset2 = {};
+    Vector4 mClusterCentre = {};
+    float mUVRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    int32_t mVisible = 1;
+    int32_t mRemoveCode = 0;
+    int32_t mConstantOne = 1;
+    int32_t mDamageEnabled = 1;
+    int32_t mUnlinkedFrames = 0;
+    Vector4 mStartPosition = {};
+
+    // Physics part: body, geometry, joint and the joint settings.
+    dBodyID mBody = nullptr;
+    dGeomID mGeom = nullptr;
+    dJointID mJoint = nullptr;
+    Vector4 mJointOffset0 = {};
+    Vector4 mJointOffset1 = {};
+    Vector4 mBracketOffset = {};
+    int32_t mJointType = 0; // 0 hinge, 1 slider, 4 and 5 welds
+    int32_t mPartType = -1;
+    float mJointStrength = 0.0f;
+    float mJointMotorMax = 0.0f;
+    float mJointMotorTorque = 0.0f;
+    float mJointMotorMaxVel = 0.0f;
+    float mJointLoStop = 0.0f;
+    float mJointHiStop = 0.0f;
+    float mJointLoStop2 = -3.5f;
+    float mJointHiStop2 = 3.5f;
+    float mJointStopERP = 0.2f;
+    float mJointStopCFM = 0.0f;
+    float mJointBounce = 0.0f;
+    float mJointCFM = 0.0f;
+    float mPistonDirection = 1.0f;
+    float mPistonLastDirection = 1.0f;
+    int32_t mAnchor = 0;
+    int32_t mMeshType = 0;
+    int32_t mHasContact = 0;
+    int32_t mContactContinues = 0;
+    Vector4 mContactNormal = {};
+    Vector4 mContactPoint = {};
+    GameObject* mTouchObject = nullptr;
+    dContactGeom mLastContactGeom = {};
+
+    uint8_t mContactsOn = 1; // 0 keeps the object out of contacts
+    int32_t mRebuildState = 0;
+    int32_t mSelectionMark = 0;
+    float mDepth = 1.2f;
+    bool mDrawnShape = false;
+    float mMass = 0.0f;
+    bool mIsRope = false;
+    bool mRopeMassApplied = false;
+    float mRopeRadius = 1.0f;
+    int32_t mCountdown = 0;
+    bool mPushed = false;
+    GO_Character* mCarrier = nullptr;
+    float mCarrierIgnoreTime = 0.0f; // grace after a throw: no contacts with the carrier
+    int32_t mAttachedShapeKind = 0;  // 1 or 2 on a character's own two discs
+    GO_Character* mContactIgnore = nullptr; // the character climbing or hanging on the object
+    int32_t mContactIgnoreMode = 0;         // 1 while that character and the object must not collide
+    int32_t mLiquidCellCount = 0;
+    int32_t mInLiquid = 0;
+    int32_t mWasDeepInLiquid = 0;
+    int32_t mWasOutOfLiquid = 1;
+    int32_t mLiquidKind = 0;
+    float mPinLoose = 5.0f;
+    float mPinRetract = 0.0f;
+    float mEngineSpeed = 3.0f;
+    float mEngineStop = 0.0f;
+    float mEngineOnce = 0.0f;
+    float mEngineOffset = 0.0f;
+    float mEngineDirection = 1.0f;
+    float mPistonOut = 10.0f;
+    float mPistonIn = 10.0f;
+    float mPistonOnce = 0.0f;
+    float mPistonNumber = 0.0f;
+    float mElectricState = 0.0f;
+    float mPreviousElectricState = 0.0f;
+    float mElectricColor = 0.0f;
+    float mSpringResist = 1.0f;
+    float mSpringPush = 1.0f;
+    int32_t mPartOfBracket = 0;
+    int32_t mHingePart = 0;
+    int32_t mEditorAttachable = 0;
+    int32_t mGlueHelper = 0;
+    GameObject* mGlueObject = nullptr;
+    int32_t mRopeType = -1;
+    int32_t mWelded = 0;
+    int32_t mWeldLink = 0; // set by the drawing editor on a mesh welded to a touching one
+    int32_t mPicObject = -1;
+    int32_t mPicObjectFrame = 0;
+    int32_t mPathObject = 0;
+    int32_t mOnPath = 0;
+    int32_t mConverted = 0;
+    GameObject* mPath = nullptr;
+    float mPathSpeed = 3.0f;
+    int32_t mTransferCooldown = 0;
+    int32_t mDeviceType = -1;
+    int32_t mPicIndex = 0;
+    ParticleEmitter* mParticleEmitters[5] = {};
+    Vector4 mParticleOffset[5] = {};
+    Vector4 mGridTopLeft = {};
+    int32_t mLinkedJointKind = -1;
+    Vector4 mLastForce = {};
+    int32_t mNoContact = 0; // while above 0 the object takes no contacts
+    int32_t mGenerateLiquidType = 0;
+    int32_t mGenerateLiquidDirectional = 1;
+    float mGenerateLiquidAmount = 0.1f;
+    float mGenerateLiquidSpeed = 0.1f;
+    float mGenerateLiquidWidth = 5.0f;
+    int32_t mRopeStage = 0;
+    int32_t mRopeNumber = -1;
+    int32_t mClusterVisited = 0;
+    int32_t mLinkVisited = 0;
+    int32_t mSharpContact = 0;
+    float mLeverGoToState = 0.0f;
+    int32_t mPathSoundOn = 0;
+    int32_t mMotorSoundOn = 0;
+    int32_t mPathSound = -1;
+    int32_t mMotorSound = -1;
+    int32_t mRodType = 0;
+    int32_t mTopTexIndex = 0;
+    int32_t mTopTexMixIndex = 0;
+    int32_t mTopTexEdgeIndex = 0;
+    Vector4 mTexColorOffset = {};
+    float mTransferTimer = 0.0f;
+    int32_t mTopStripEnabled = 1;
+    int32_t mCharacterSlotRef = -1;
+    float mContactFriction = 0.0f; // the material's friction, refreshed every frame by the mesh
+};

@@ -1,0 +1,3 @@
+#include "world/Level.h"
+
+Level::Level() = default;

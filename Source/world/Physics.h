@@ -1,0 +1,41 @@
+#pragma once
+
+#include <ode/ode.h>
+
+#include <cstdint>
+
+// Contact records shared by every pair of one collision pass; a pair yields
+// at most this many contacts and nothing is allocated per pair.
+constexpr int32_t kMaxContacts = 200;
+extern dContact gContacts[kMaxContacts];
+
+// The ODE world of a running level: one world, one simple space, one group
+// for the contact joints of a step and one Plane2D joint. The world lives
+// from Initialize to Shutdown; construction touches no ODE object.
+class Physics
+{
+public:
+    Physics();
+    ~Physics();
+
+    void Initialize();
+    void Shutdown();
+    // Hands every candidate pair of the space to NearCallback.
+    void Collide();
+    // One world step of dt seconds; the contact joints of the step die after it.
+    void Step(float dt);
+
+    // The contact rules: which pairs touch, with which surfaces, and what
+    // records a touch leaves on the objects.
+    static void NearCallback(void* data, dGeomID o1, dGeomID o2);
+
+    // Solver iterations for a step of dt seconds.
+    static int32_t IterationsFor(float dt);
+    // World constraint force mixing for the tuning exponent.
+    static float WorldCFM(float exponent);
+
+    dWorldID mWorld = nullptr;
+    dSpaceID mSpace = nullptr;
+    dJointGroupID mContactGroup = nullptr;
+    dJointID mPlane2D = nullptr;
+};

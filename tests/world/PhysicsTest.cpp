@@ -1,0 +1,495 @@
+#include "characters/GO_Character.h"
+#include "core/Globals.h"
+#include "core/MaterialTypes.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "editor/Editor.h"
+#include "editor/EditorPage_Static.h"
+#include "meshes/GO_Mesh.h"
+#include "world/Level.h"
+#include "world/Physics.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The game state's physics world with the tuning of a started game.
+struct PhysicsFixture : ::testing::Test
+{
+    PhysicsFixture()
+    {
+        if (gStateManager == nullptr)
+        {
+            gStateManager = new StateManager();
+        }
+        InitMaterialTypes();
+        gGravity = 53.0f;
+        gGravityScale = 1.0f;
+        gWorldCFMExponent = 8.0f;
+        gWorldERP = 0.5f;
+        physics = gStateGame->mPhysics;
+        physics->Initialize();
+    }
+    ~PhysicsFixture() override
+    {
+        objects.clear();
+        physics->Shutdown();
+        gEditor = nullptr;
+        gLevel = nullptr;
+    }
+
+    // A fixed shape: a geometry without a body, owned through its user data.
+    GO_Mesh* Fixed(float x, float y, float width, float height, int32_t material)
+    {
+        auto* mesh = Own(std::make_unique<GO_Mesh>(), material);
+        mesh->mGeom = dCreateBox(physics->mSpace, dReal(width), dReal(height), dReal(2));
+        dGeomSetData(mesh->mGeom, mesh);
+        mesh->SetPosition(x, y, 0.0f, 0.0f);
+        return mesh;
+    }
+
+    // A dynamic unit box.
+    GO_Mesh* Box(float x, float y, int32_t material)
+    {
+        auto* mesh = Own(std::make_unique<GO_Mesh>(), material);
+        mesh->mBody = dBodyCreate(physics->mWorld);
+        dMass mass;
+        dMassSetBoxTotal(&mass, dReal(1), dReal(1), dReal(1), dReal(1));
+        dBodySetMass(mesh->mBody, &mass);
+        dBodySetData(mesh->mBody, mesh);
+        mesh->mGeom = dCreateBox(physics->mSpace, dReal(1), dReal(1), dReal(1));
+        dGeomSetBody(mesh->mGeom, mesh->mBody);
+        dGeomSetData(mesh->mGeom, mesh);
+        mesh->SetPosition(x, y, 0.0f, 0.0f);
+        return mesh;
+    }
+
+    // A character body: a sphere whose geometry carries no owner.
+    GO_Character* Character(float x, float y)
+    {
+        auto owned = std::make_unique<GO_Character>();
+        GO_Character* character = owned.get();
+        objects.push_back(std::move(owned));
+        character->mBody = dBodyCreate(physics->mWorld);
+        dMass mass;
+        dMassSetSphereTotal(&mass, dReal(1), dReal(0.5));
+        dBodySetMass(character->mBody, &mass);
+        dBodySetData(character->mBody, character);
+        character->mGeom = dCreateSphere(physics->mSpace, dReal(0.5));
+        dGeomSetBody(character->mGeom, character->mBody);
+        character->SetPosition(x, y, 0.0f, 0.0f);
+        return character;
+    }
+
+    GO_Mesh* Own(std::unique_ptr<GO_Mesh> mesh, int32_t material)
+    {
+        GO_Mesh* raw = mesh.get();
+        raw->mMaterialType = material;
+        raw->mContactFriction = gMaterialTypes[material].friction;
+        objects.push_back(std::move(mesh));
+        return raw;
+    }
+
+    // Frames of the physics job, keeping the objects' pose and velocity as
+    // the object updates would.
+    void Run(int frames, const std::function<void()>& eachFrame = nullptr)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            for (auto& object : objects)
+            {
+                object->mHasContact = 0;
+                object->mContactContinues = 0;
+                object->mTouchObject = nullptr;
+                if (object->mBody != nullptr)
+                {
+                    const dReal* p = dBodyGetPosition(object->mBody);
+                    const dReal* v = dBodyGetLinearVel(object->mBody);
+                    object->mPreviousPosition = object->mPosition;
+                    object->mPosition = VectorSet(float(p[0]), float(p[1]), float(p[2]), 0.0f);
+                    object->mVelocity = VectorSet(float(v[0]), float(v[1]), float(v[2]), 0.0f);
+                }
+            }
+            physics->Collide();
+            physics->Step(kFrame);
+            if (eachFrame)
+            {
+                eachFrame();
+            }
+        }
+    }
+
+    static double Y(const GameObject* object) { return dBodyGetPosition(object->mBody)[1]; }
+
+    Physics* physics = nullptr;
+    std::vector<std::unique_ptr<GameObject>> objects;
+};
+} // namespace
+
+TEST(PhysicsStep, IterationsAndWorldCfmFollowTheTuning)
+{
+    struct Iterations
+    {
+        float dt;
+        int32_t expected;
+    };
+    for (const Iterations& c : {Iterations{1.0f / 60.0f, 21}, Iterations{0.02f, 24}, Iterations{0.01f, 12},
+                                Iterations{0.05f, 61}, Iterations{0.0001f, 1}})
+    {
+        EXPECT_EQ(Physics::IterationsFor(c.dt), c.expected) << c.dt;
+    }
+    EXPECT_EQ(Physics::WorldCFM(0.89f), 0.0f);
+    EXPECT_EQ(Physics::WorldCFM(-3.0f), 0.0f);
+    EXPECT_FLOAT_EQ(Physics::WorldCFM(1.0f), 0.1f);
+    EXPECT_NEAR(Physics::WorldCFM(8.0f), 1.0e-8f, 1.0e-13f);
+    EXPECT_EQ(Physics::WorldCFM(1.0e9f), 0.0f);
+}
+
+TEST_F(PhysicsFixture, GravityWaitsForTheLevelAndTheEditorsSwitch)
+{
+    Editor editor;
+    gEditor = &editor;
+    Level level;
+    gLevel = &level;
+    dVector3 g;
+
+    struct Case
+    {
+        bool active;
+        bool gravityOn;
+        int32_t countdown;
+        double expected;
+    };
+    const Case cases[] = {
+        {false, false, 0, -53.0}, {true, false, 0, 0.0}, {true, true, 0, -53.0},
+        {false, false, 4, 0.0},   {true, true, 1, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        editor.mActive = c.active;
+        editor.mGravityOn = c.gravityOn;
+        level.mRebindCountdown = c.countdown;
+        physics->Step(kFrame);
+        dWorldGetGravity(physics->mWorld, g);
+        EXPECT_NEAR(g[1], c.expected, 1e-9) << c.active << c.gravityOn << c.countdown;
+    }
+    gGravityScale = 0.45f;
+    level.mRebindCountdown = 0;
+    editor.mActive = false;
+    physics->Step(kFrame);
+    dWorldGetGravity(physics->mWorld, g);
+    EXPECT_NEAR(g[1], -53.0 * 0.45, 1e-4);
+    EXPECT_NEAR(dWorldGetCFM(physics->mWorld), 1e-8, 1e-13);
+    EXPECT_NEAR(dWorldGetERP(physics->mWorld), 0.5, 1e-9);
+}
+
+TEST_F(PhysicsFixture, AStepOfZeroMovesNothingAndTheWorldCanBeMadeAgain)
+{
+    GO_Mesh* box = Box(0.0f, 5.0f, kMaterialWood);
+    dBodySetLinearVel(box->mBody, dReal(1), dReal(0), dReal(0));
+    physics->Collide();
+    physics->Step(0.0f);
+    EXPECT_DOUBLE_EQ(dBodyGetPosition(box->mBody)[0], 0.0);
+    physics->Step(kFrame);
+    EXPECT_GT(dBodyGetPosition(box->mBody)[0], 0.0);
+
+    objects.clear();
+    physics->Shutdown();
+    Editor editor;
+    gEditor = &editor;
+    physics->Initialize();
+    EXPECT_NE(physics->mWorld, nullptr);
+    EXPECT_NE(physics->mPlane2D, nullptr);
+    EXPECT_NE(editor.mJoint, nullptr) << "the editor's own joints are made in the new world";
+    EXPECT_EQ(dJointGetType(editor.mJoint), dJointTypeHinge);
+}
+
+TEST_F(PhysicsFixture, ABoxDroppedOnAFixedShapeComesToRestInThePlayPlane)
+{
+    GO_Mesh* ground = Fixed(0.0f, 0.0f, 20.0f, 1.0f, kMaterialEarth);
+    GO_Mesh* box = Box(0.0f, 4.0f, kMaterialWood);
+    dJointAttach(physics->mPlane2D, box->mBody, nullptr);
+    dBodySetLinearVel(box->mBody, dReal(0.5), dReal(0), dReal(2));
+    dBodySetAngularVel(box->mBody, dReal(3), dReal(1), dReal(0.5));
+
+    Run(180);
+    EXPECT_NEAR(Y(box), 1.0, 0.05);
+    EXPECT_NEAR(dBodyGetPosition(box->mBody)[2], 0.0, 1e-3);
+    const dReal* v = dBodyGetLinearVel(box->mBody);
+    EXPECT_NEAR(v[1], 0.0, 0.05);
+
+    // One pass: the records of a fresh contact.
+    Run(1);
+    EXPECT_EQ(box->mHasContact, 1);
+    EXPECT_EQ(box->mContactContinues, 0);
+    EXPECT_EQ(ground->mHasContact, 1);
+    EXPECT_NEAR(std::abs(box->mContactNormal.y), 1.0f, 1e-3f);
+    EXPECT_NEAR(box->mContactNormal.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(box->mContactPoint.y, 0.5f, 0.05f);
+    EXPECT_EQ(box->mContactPoint.z, 0.0f);
+    EXPECT_EQ(box->mTouchObject, ground);
+    EXPECT_EQ(ground->mTouchObject, box);
+    EXPECT_TRUE(box->mLastContactGeom.g1 == box->mGeom || box->mLastContactGeom.g2 == box->mGeom);
+
+    // A second pass in the same frame continues the contact.
+    physics->Collide();
+    EXPECT_EQ(box->mContactContinues, 1);
+    physics->Step(kFrame);
+}
+
+TEST_F(PhysicsFixture, RubberBouncesWhereWoodSettles)
+{
+    auto peakRebound = [this](int32_t material) {
+        objects.clear();
+        Fixed(0.0f, 0.0f, 20.0f, 1.0f, material);
+        GO_Mesh* box = Box(0.0f, 6.0f, material);
+        double peak = 0.0;
+        bool landed = false;
+        Run(120, [&] {
+            double vy = dBodyGetLinearVel(box->mBody)[1];
+            landed = landed || box->mHasContact != 0;
+            if (landed && vy > peak)
+            {
+                peak = vy;
+            }
+        });
+        return peak;
+    };
+    double rubber = peakRebound(kMaterialRubber);
+    double wood = peakRebound(kMaterialWood);
+    // Falling 5 units at 53 units/s^2 hits at about 23 units/s.
+    EXPECT_GT(rubber, 10.0);
+    EXPECT_LT(wood, 0.5 * rubber);
+}
+
+TEST_F(PhysicsFixture, FilteredPairsPassThroughEachOther)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(GO_Mesh* ground, GO_Mesh* box)> setup;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"plain pair", [](GO_Mesh*, GO_Mesh*) {}, false},
+        {"depth 1.0 meets 0.9", [](GO_Mesh* g, GO_Mesh* b) { g->mDepth = 1.0f; b->mDepth = 0.9f; }, false},
+        {"depth 0.9 and 1.1", [](GO_Mesh* g, GO_Mesh* b) { g->mDepth = 1.1f; b->mDepth = 0.9f; }, true},
+        {"both pinned", [](GO_Mesh* g, GO_Mesh* b) { g->mPinned = 1; b->mPinned = 1; }, true},
+        {"one pinned", [](GO_Mesh* g, GO_Mesh*) { g->mPinned = 1; }, false},
+        {"no-contact flag", [](GO_Mesh*, GO_Mesh* b) { b->mNoContact = 1; }, true},
+        {"collides flag off", [](GO_Mesh* g, GO_Mesh*) { g->mContactsOn = 0; }, true},
+        {"path object", [](GO_Mesh* g, GO_Mesh*) { g->mPathObject = 1; }, true},
+        {"character disc", [](GO_Mesh*, GO_Mesh* b) { b->mAttachedShapeKind = 1; }, true},
+        {"part object", [](GO_Mesh* g, GO_Mesh*) { g->mMeshType = kMeshPart; }, true},
+        {"two ropes", [](GO_Mesh* g, GO_Mesh* b) { g->mIsRope = true; b->mIsRope = true; }, true},
+        {"one rope", [](GO_Mesh*, GO_Mesh* b) { b->mIsRope = true; }, false},
+        {"part material", [](GO_Mesh* g, GO_Mesh*) { g->mMaterialType = 35; }, true},
+        {"sharp through wood", [](GO_Mesh*, GO_Mesh* b) { b->mMaterialType = kMaterialSharp; }, true},
+        {"sharp on diamond", [](GO_Mesh* g, GO_Mesh* b) { g->mMaterialType = 4; b->mMaterialType = kMaterialSharp; },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        objects.clear();
+        GO_Mesh* ground = Fixed(0.0f, 0.0f, 20.0f, 1.0f, kMaterialWood);
+        GO_Mesh* box = Box(0.0f, 3.0f, kMaterialWood);
+        c.setup(ground, box);
+        Run(90);
+        if (c.passes)
+        {
+            EXPECT_LT(Y(box), -5.0) << c.name;
+        }
+        else
+        {
+            EXPECT_NEAR(Y(box), 1.0, 0.1) << c.name;
+        }
+    }
+}
+
+TEST_F(PhysicsFixture, SharpObjectsMarkTheirContactsAndCutPictureObjects)
+{
+    GO_Mesh* diamond = Fixed(0.0f, 0.0f, 20.0f, 1.0f, 4);
+    GO_Mesh* blade = Box(0.0f, 2.0f, kMaterialSharp);
+    Run(30);
+    EXPECT_EQ(blade->mSharpContact, 1) << "diamond is harder than the blade";
+    EXPECT_EQ(diamond->mSharpContact, 0);
+
+    objects.clear();
+    Fixed(0.0f, 0.0f, 20.0f, 1.0f, kMaterialWood);
+    blade = Box(0.0f, 2.0f, kMaterialSharp);
+    Run(30);
+    EXPECT_EQ(blade->mSharpContact, 2);
+
+    objects.clear();
+    GO_Mesh* picture = Fixed(0.0f, 0.0f, 20.0f, 1.0f, kMaterialWood);
+    picture->mPicObject = 2;
+    Box(0.0f, 2.0f, kMaterialSharp);
+    Run(30);
+    EXPECT_LE(picture->mHealth, 0.0f);
+    EXPECT_EQ(picture->mRemoveCode, 1);
+}
+
+TEST_F(PhysicsFixture, CharactersAndMeshesFollowTheirOwnRules)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(GO_Mesh* mesh, GO_Character* character)> setup;
+        bool stands;
+    };
+    const Case cases[] = {
+        {"plain ground", [](GO_Mesh*, GO_Character*) {}, true},
+        {"lever", [](GO_Mesh* m, GO_Character*) { m->mDeviceType = 6; }, false},
+        {"rubber, free", [](GO_Mesh* m, GO_Character*) { m->mMaterialType = kMaterialRubber; }, false},
+        {"rubber, clinging",
+         [](GO_Mesh* m, GO_Character* c) {
+             m->mMaterialType = kMaterialRubber;
+             c->mAttachedSurface = m;
+         },
+         true},
+        {"rubber, anchored",
+         [](GO_Mesh* m, GO_Character* c) {
+             m->mMaterialType = kMaterialRubber;
+             m->mAnchoring = 1;
+             c->mAttachedSurface = m;
+         },
+         false},
+        {"star power", [](GO_Mesh*, GO_Character* c) { c->mStarPowerTimer = 5.0f; }, false},
+        {"last pusher", [](GO_Mesh* m, GO_Character* c) { c->mLastPusher = m; }, false},
+        {"just launched", [](GO_Mesh*, GO_Character* c) {
+             c->mLaunchTimer = 0.0f;
+             c->mLaunchPoint = VectorSet(0.0f, 3.0f, 0.0f, 0.0f);
+         }, false},
+    };
+    for (const Case& c : cases)
+    {
+        objects.clear();
+        GO_Mesh* ground = Fixed(0.0f, 0.0f, 20.0f, 1.0f, kMaterialWood);
+        GO_Character* character = Character(0.0f, 2.0f);
+        c.setup(ground, character);
+        Run(60);
+        if (c.stands)
+        {
+            EXPECT_NEAR(Y(character), 1.0, 0.1) << c.name;
+            EXPECT_EQ(character->mTouchMesh, ground) << c.name;
+            EXPECT_EQ(ground->mTouchCharacter, character) << c.name;
+            EXPECT_EQ(character->mMeshContact, 1) << c.name;
+            EXPECT_NEAR(character->mMeshContactPoint.y, 0.5f, 0.05f) << c.name;
+        }
+        else
+        {
+            EXPECT_LT(Y(character), -3.0) << c.name;
+        }
+    }
+}
+
+TEST_F(PhysicsFixture, StarPowerHurtsEnemiesAndSwapModePlayersPassEachOther)
+{
+    Level level;
+    gLevel = &level;
+    GO_Character* hero = Character(0.0f, 0.0f);
+    GO_Character* enemy = Character(0.6f, 0.0f);
+    enemy->mIsAI = 1;
+    hero->mStarPowerTimer = 3.0f;
+    physics->Collide();
+    EXPECT_FLOAT_EQ(enemy->mHealth, -100.0f);
+    EXPECT_FLOAT_EQ(hero->mHealth, 100.0f);
+    physics->Step(kFrame);
+
+    level.mPlayMode = 1;
+    enemy->mIsAI = 0;
+    hero->mStarPowerTimer = 0.0f;
+    hero->mHasContact = 0;
+    physics->Collide();
+    EXPECT_EQ(hero->mHasContact, 0) << "two players in swap mode never touch";
+    physics->Step(kFrame);
+}
+
+TEST_F(PhysicsFixture, AWalkingCharacterPushesTheLeversMovingPart)
+{
+    // A lever: two parts joined through a joint object whose list holds both.
+    GO_Mesh* base = Fixed(0.0f, 0.0f, 2.0f, 1.0f, kMaterialMetal);
+    GO_Mesh* handle = Box(2.0f, 0.0f, kMaterialMetal);
+    GameObject joint;
+    base->mDeviceType = 6;
+    base->mPicIndex = 0;
+    handle->mDeviceType = 6;
+    handle->mPicIndex = 1;
+    for (GO_Mesh* part : {base, handle})
+    {
+        part->mJointsLinked.push_back(new ObjectLink{&joint, 9});
+        joint.mJointsLinked.push_back(new ObjectLink{part, part->mUID});
+    }
+    GO_Character* character = Character(-1.2f, 0.0f);
+    character->mCentre = character->mPosition;
+    character->mVelocity = VectorSet(5.0f, 0.0f, 0.0f, 0.0f);
+    character->mAgeTimer = 2.0f;
+
+    physics->Collide();
+    EXPECT_FLOAT_EQ(handle->mLastForce.x, 5.0f);
+    EXPECT_EQ(character->mMeshContact, 0) << "a lever never takes contacts from a character";
+
+    handle->mLastForce = {};
+    character->mIsAI = 1;
+    physics->Collide();
+    EXPECT_FLOAT_EQ(handle->mLastForce.x, 0.0f) << "computer-controlled characters leave levers alone";
+    physics->Step(kFrame);
+}
+
+TEST_F(PhysicsFixture, TheEditorsShapeOperationsKeepMarkedObjectsApart)
+{
+    Editor editor;
+    EditorPage_Static page;
+    editor.mStaticPage = &page;
+    gEditor = &editor;
+    GO_Mesh* a = Box(0.0f, 0.0f, kMaterialWood);
+    GO_Mesh* b = Box(0.5f, 0.0f, kMaterialWood);
+    a->mSelectionMark = 1;
+
+    struct Case
+    {
+        int32_t operation;
+        bool rope;
+        bool touches;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{2, false, false}, Case{2, true, true}})
+    {
+        page.mShapeOperation = c.operation;
+        b->mIsRope = c.rope;
+        a->mHasContact = 0;
+        physics->Collide();
+        EXPECT_EQ(a->mHasContact, c.touches ? 1 : 0) << c.operation << c.rope;
+        physics->Step(0.0f);
+    }
+}
+
+TEST_F(PhysicsFixture, RigidlyLinkedBodiesDoNotCollide)
+{
+    Editor editor;
+    gEditor = &editor;
+    GO_Mesh* a = Box(0.0f, 0.0f, kMaterialWood);
+    GO_Mesh* b = Box(0.5f, 0.0f, kMaterialWood);
+    GameObject weld;
+    weld.mMeshType = kMeshPart;
+    weld.mJointType = 4;
+    a->LinkMutual(&weld);
+    weld.LinkMutual(b);
+
+    physics->Collide();
+    EXPECT_EQ(a->mHasContact, 0);
+    physics->Step(0.0f);
+
+    // A pin of strength 0 is a loose joint: the bodies touch again.
+    weld.mJointType = 0;
+    physics->Collide();
+    EXPECT_EQ(a->mHasContact, 1);
+    physics->Step(0.0f);
+    a->Unlink(&weld, true);
+    weld.Unlink(b, true);
+}
