@@ -1,10 +1,14 @@
 #pragma once
 
+#include "render/GXShaderState.h"
+
 class Texture;
 struct Vector4;
 
 // Fixed vertex- and pixel-shader slot tables and the screen drawing helpers.
-class ShaderPipe
+// The device layer keeps its register tables, caches and framebuffers in the
+// GXShaderState part of this object.
+class ShaderPipe : public GXShaderState
 {
 public:
     ShaderPipe();

@@ -52,6 +52,8 @@ TEST(Boot, StartsInOrderEntersTheFrontEndAndQuitsCleanly)
         "Initialized Integration",
         "Initialized all system modules",
         "created window - sdl",
+        "gx.initsettigns1",
+        "gx.initsettigns2 - finished",
         "gGX.InitSettings() - done",
         "mainInitialize() - done",
         "gWorkshop.Initialize() - done",

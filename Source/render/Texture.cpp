@@ -1,0 +1,356 @@
+#include "render/Texture.h"
+
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "render/ShaderPipe.h"
+
+#include <GL/glew.h>
+#include <SDL_image.h>
+
+uint32_t gTextureNameRegistry[kTextureNameRegistrySize] = {};
+int32_t gTextureNameCursor = 0;
+
+namespace
+{
+struct FormatInfo
+{
+    GLint internalFormat;
+    GLenum format;
+    GLenum type;
+    int32_t pixelSize;
+};
+
+FormatInfo FormatFromCode(int32_t code)
+{
+    switch (code)
+    {
+    case kFormatA8R8G8B8:
+    case kFormatX8R8G8B8:
+        return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1};
+    case kFormatD24S8:
+        return {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, 1};
+    case kFormatA16B16G16R16F:
+        return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 2};
+    default:
+        LogString(1, "Texture: unknown format " + std::to_string(code) + ", using 8-bit RGBA");
+        return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1};
+    }
+}
+
+// The next free registry slot from start on, or -1 when every slot is live.
+int32_t FindFreeSlot(int32_t start)
+{
+    for (int32_t step = 0; step < kTextureNameRegistrySize; ++step)
+    {
+        const int32_t slot = (start + step) % kTextureNameRegistrySize;
+        if (gTextureNameRegistry[slot] == 0)
+        {
+            return slot;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+void Texture::GenName(int32_t count, uint32_t* name)
+{
+    if (name == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GLuint made = 0;
+        glGenTextures(1, &made);
+        if (glGetError() != GL_NO_ERROR)
+        {
+            glDeleteTextures(1, &made);
+            glGenTextures(1, &made);
+            glGetError();
+        }
+        const int32_t cursor = gTextureNameCursor >= 0 && gTextureNameCursor < kTextureNameRegistrySize
+                                   ? gTextureNameCursor
+                                   : 0;
+        const int32_t slot = FindFreeSlot(cursor);
+        if (slot < 0)
+        {
+            // Without a slot the name could never be deleted again: refuse it.
+            Log(1, "Texture: all 10000 texture name slots are in use");
+            glDeleteTextures(1, &made);
+            name[i] = 0;
+            continue;
+        }
+        gTextureNameRegistry[slot] = made;
+        name[i] = made;
+        if (made != 0)
+        {
+            const int32_t next = FindFreeSlot((slot + 1) % kTextureNameRegistrySize);
+            gTextureNameCursor = next >= 0 ? next : slot;
+        }
+    }
+}
+
+int32_t Texture::DeleteName(uint32_t* name)
+{
+    if (name == nullptr || *name == 0)
+    {
+        return 0;
+    }
+    for (uint32_t& slot : gTextureNameRegistry)
+    {
+        if (slot == *name)
+        {
+            slot = 0;
+            GLuint gl = *name;
+            glDeleteTextures(1, &gl);
+            *name = 0;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void Texture::Create(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                     int32_t pool)
+{
+    mWidth = static_cast<int32_t>(width);
+    mHeight = static_cast<int32_t>(height);
+    const FormatInfo info = FormatFromCode(format);
+    mInternalFormat = info.internalFormat;
+    mFormat = static_cast<int32_t>(info.format);
+    mType = static_cast<int32_t>(info.type);
+    mPixelSize = info.pixelSize;
+    mPitch = mWidth * 4 * mPixelSize;
+
+    if (pool == -1)
+    {
+        GenName(1, &mName);
+        if (mName == 0)
+        {
+            return;
+        }
+        glBindTexture(GL_TEXTURE_2D, mName);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, mInternalFormat, mWidth, mHeight, 0, info.format, info.type, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+
+    mByteSize = mWidth * mHeight * 4 * mPixelSize;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GenName(1, &mName);
+    if (mName == 0)
+    {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, mName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, mInternalFormat, mWidth, mHeight, 0, info.format, info.type, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (mPixelBuffer == 0)
+    {
+        glGenBuffers(1, &mPixelBuffer);
+    }
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, mPixelBuffer);
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, mByteSize, nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+}
+
+bool Texture::Load(const std::string& path)
+{
+    const std::string root = FileSystem::Instance()->GetAssetsPath();
+    SDL_Surface* surface = IMG_Load(ResolveFilePath(root + path).c_str());
+    if (surface == nullptr)
+    {
+        surface = IMG_Load(ResolveFilePath(root + "Textures/default.png").c_str());
+        if (surface == nullptr)
+        {
+            return false;
+        }
+    }
+    const int bytes = surface->format->BytesPerPixel;
+    if (bytes != 3 && bytes != 4)
+    {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    // SDL pads rows to 4 bytes; tell GL how the rows are laid out.
+    const int tight = surface->w * bytes;
+    GLint alignment = 1;
+    GLint rowLength = 0;
+    if (surface->pitch == tight)
+    {
+        alignment = 1;
+    }
+    else if (surface->pitch == ((tight + 3) & ~3))
+    {
+        alignment = 4;
+    }
+    else if (surface->pitch % bytes == 0)
+    {
+        rowLength = surface->pitch / bytes;
+    }
+    else
+    {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+
+    const bool redFirst = surface->format->Rmask == 0xFF;
+    if (bytes == 4)
+    {
+        mInternalFormat = GL_RGBA8;
+        mFormat = redFirst ? GL_RGBA : GL_BGRA;
+    }
+    else
+    {
+        mInternalFormat = GL_RGB8;
+        mFormat = redFirst ? GL_RGB : GL_BGR;
+    }
+    mType = GL_UNSIGNED_BYTE;
+
+    GenName(1, &mName);
+    if (mName == 0)
+    {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, mName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glTexImage2D(GL_TEXTURE_2D, 0, mInternalFormat, surface->w, surface->h, 0, static_cast<GLenum>(mFormat),
+                 GL_UNSIGNED_BYTE, surface->pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    mWidth = surface->w;
+    mHeight = surface->h;
+    mPitch = surface->pitch;
+    mByteSize = 4 * mWidth * mHeight;
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+int32_t Texture::Lock(uint32_t level, LockedRect* locked, const GXRect* rect, uint32_t flags)
+{
+    if (mPixelBuffer == 0 || mName == 0 || mMapped != 0)
+    {
+        return 0;
+    }
+    const GXRect area = rect != nullptr ? *rect : GXRect{0, 0, mWidth, mHeight};
+    if (area.left < 0 || area.top < 0 || area.right > mWidth || area.bottom > mHeight ||
+        area.left >= area.right || area.top >= area.bottom)
+    {
+        return 0;
+    }
+    mLockRect = area;
+    glBindTexture(GL_TEXTURE_2D, mName);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, mPixelBuffer);
+    if (locked != nullptr)
+    {
+        locked->pitch = mPitch;
+    }
+    const int64_t texel = 4 * mPixelSize;
+    const int64_t offset = texel * (static_cast<int64_t>(area.top) * mWidth + area.left);
+    int64_t length = texel * mWidth * (area.bottom - area.top);
+    if (offset + length > mByteSize)
+    {
+        length = mByteSize - offset;
+    }
+    mReadOnlyLock = flags == kLockReadOnly ? 1 : 0;
+    const GLbitfield access = mReadOnlyLock != 0 ? GL_MAP_READ_BIT : (GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
+    void* pixels = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, offset, length, access);
+    if (pixels == nullptr)
+    {
+        glGetError();
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return 0;
+    }
+    if (locked != nullptr)
+    {
+        locked->bits = pixels;
+    }
+    mMapped = 1;
+    return 1;
+}
+
+int32_t Texture::Unlock(const GXRect* rect)
+{
+    if (mMapped == 0)
+    {
+        return 0;
+    }
+    mMapped = 0;
+    glBindTexture(GL_TEXTURE_2D, mName);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, mPixelBuffer);
+    glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+    if (mReadOnlyLock != 0)
+    {
+        // Nothing changed; the unpack buffer must not stay bound for the
+        // next ordinary upload.
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return 1;
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, mWidth);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, mLockRect.left + mWidth * mLockRect.top);
+    const int32_t x = rect != nullptr ? rect->left : mLockRect.left;
+    const int32_t y = rect != nullptr ? rect->top : mLockRect.top;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, mLockRect.right - mLockRect.left,
+                    mLockRect.bottom - mLockRect.top, static_cast<GLenum>(mFormat),
+                    static_cast<GLenum>(mType), nullptr);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glGetError();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    return 1;
+}
+
+void Texture::ReadFramebuffer()
+{
+    if (mPixelBuffer == 0 || mName == 0 || gShaderPipe == nullptr)
+    {
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gShaderPipe->mFramebuffers[kFramebufferBlitDraw]);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mName, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, mPixelBuffer);
+    glReadPixels(0, 0, mWidth, mHeight, static_cast<GLenum>(mFormat), static_cast<GLenum>(mType), nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+}
+
+void Texture::Download()
+{
+    if (mPixelBuffer == 0 || mName == 0)
+    {
+        return;
+    }
+    // The GL copies the image into the buffer itself; no CPU round trip.
+    glBindTexture(GL_TEXTURE_2D, mName);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, mPixelBuffer);
+    glGetTexImage(GL_TEXTURE_2D, 0, static_cast<GLenum>(mFormat), static_cast<GLenum>(mType), nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture::Release()
+{
+    DeleteName(&mName);
+}
