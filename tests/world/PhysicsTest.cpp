@@ -493,3 +493,14 @@ TEST_F(PhysicsFixture, RigidlyLinkedBodiesDoNotCollide)
     a->Unlink(&weld, true);
     weld.Unlink(b, true);
 }
+
+TEST_F(PhysicsFixture, TwoFixedShapesNeverMeet)
+{
+    GO_Mesh* a = Fixed(0.0f, 0.0f, 4.0f, 1.0f, kMaterialWood);
+    GO_Mesh* b = Fixed(1.0f, 0.0f, 4.0f, 1.0f, kMaterialWood);
+    physics->Collide();
+    EXPECT_EQ(a->mHasContact, 0);
+    EXPECT_EQ(b->mHasContact, 0);
+    EXPECT_EQ(a->mTouchObject, nullptr);
+    physics->Step(kFrame);
+}
