@@ -8,6 +8,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,10 +79,20 @@ int32_t TruncateToInt(double value)
 void ReadFloat(tinyxml2::XMLElement* element, const char* key, float& member)
 {
     double value;
-    if (ReadNumber(element, key, value))
+    if (!ReadNumber(element, key, value))
     {
-        member = static_cast<float>(value);
+        return;
     }
+    // An infinite or undefined pose or mass would reach the physics world,
+    // which does not survive one; such a value is refused like a missing one.
+    float number = static_cast<float>(value);
+    if (!std::isfinite(number))
+    {
+        LogString(1, std::string("GameObject attribute ") + key + " is not a finite number; keeping " +
+                         std::to_string(member));
+        return;
+    }
+    member = number;
 }
 
 void ReadInt(tinyxml2::XMLElement* element, const char* key, int32_t& member)

@@ -306,3 +306,15 @@ TEST_F(XmlFixture, SavingHasItsOwnRules)
     EXPECT_STREQ(character->FirstAttribute()->Next()->Name(), "mass");
     EXPECT_STREQ(character->Attribute("mass"), "2.500000");
 }
+
+TEST_F(XmlFixture, NumbersThatAreNotFiniteAreRefused)
+{
+    GameObject object;
+    object.mPosition.x = 4.0f;
+    object.mMass = 2.0f;
+    object.ReadXmlAttributes(Parse("x=\"1e999\" y=\"nan\" mass=\"-1e39\" depth=\"0.5\""));
+    EXPECT_FLOAT_EQ(object.mPosition.x, 4.0f);
+    EXPECT_FLOAT_EQ(object.mPosition.y, 0.0f);
+    EXPECT_FLOAT_EQ(object.mMass, 2.0f);
+    EXPECT_FLOAT_EQ(object.mDepth, 0.5f);
+}
