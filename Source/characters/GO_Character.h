@@ -33,6 +33,8 @@ public:
     int32_t mIsAI = 0;
     int32_t mDead = 0;             // above 0 once dying
     int32_t mCurrentAnim = 0;
+    float mSize = 0.0f;             // body size; the collision sphere has radius 0.7 x mSize
+    Vector4 mBodyUp = {0.0f, 1.0f, 0.0f, 0.0f}; // the body's up direction
     Vector4 mCentre = {};           // the body centre in the world
     float mTransitTimer = 0.0f;     // seconds of portal transit left
     float mStarPowerTimer = 0.0f;
