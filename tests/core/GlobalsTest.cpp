@@ -5,6 +5,7 @@
 #include "core/FileSystem.h"
 #include "core/Globals.h"
 #include "core/MaterialTypes.h"
+#include "render/GX.h"
 #include "render/Render.h"
 #include "render/ResourceManager.h"
 
@@ -158,6 +159,7 @@ protected:
         render->SetResolution(1280, 720);
         render->SetFullscreen(0);
         render->CreateWindow();
+        gGX.InitSettings();
         gResourceManager = new ResourceManager();
         Globals::GlobalInitialize();
     }
