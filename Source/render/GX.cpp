@@ -39,6 +39,20 @@ GLenum BlendFactor(uint32_t value)
 
 constexpr GLenum kNoFactor = 0xFFFFFFFFu;
 
+// Reads and drops the GL errors an operation left behind; debug builds
+// report them, so a layout or draw that GL refuses shows up in the log.
+void DropGLErrors(const char* where)
+{
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+    {
+#ifndef NDEBUG
+        LogString(1, std::string("GL error ") + std::to_string(error) + " in GX::" + where);
+#else
+        (void)where;
+#endif
+    }
+}
+
 int32_t RectWidth(const GXRect& rect)
 {
     return rect.right - rect.left;
@@ -485,7 +499,7 @@ void GX::SetVertexDeclaration(int32_t id)
                               reinterpret_cast<const void*>(static_cast<uintptr_t>(4 * offset)));
         offset += floats;
     }
-    glGetError();
+    DropGLErrors("SetVertexDeclaration");
     gShaderPipe->mLastDeclaration = current;
 }
 
@@ -843,6 +857,7 @@ void GX::DrawPrimitive(int32_t type, int32_t ignored, int32_t ignored2, uint32_t
     {
         glDrawArrays(GL_TRIANGLE_STRIP, first, static_cast<GLsizei>(2 * primitiveCount));
     }
+    DropGLErrors("DrawPrimitive");
     ResetTextures(0);
 }
 
@@ -853,7 +868,7 @@ void GX::DrawIndexedPrimitive(int32_t type, int32_t baseVertex, uint32_t minInde
     SetVertexDeclaration(-1);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * primitiveCount), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2));
-    glGetError();
+    DropGLErrors("DrawIndexedPrimitive");
     ResetTextures(0);
 }
 
@@ -923,7 +938,7 @@ void GX::DrawIndexedPrimitiveUP(int32_t type, uint32_t minIndex, uint32_t vertex
     ApplyTextures();
     SetVertexDeclaration(-1);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * primitiveCount), GL_UNSIGNED_SHORT, nullptr);
-    glGetError();
+    DropGLErrors("DrawIndexedPrimitiveUP");
     ResetTextures(0);
 }
 
@@ -951,6 +966,7 @@ void GX::DrawIndexedLineStripUP(int32_t type, uint32_t minIndex, uint32_t vertex
     ApplyTextures();
     SetVertexDeclaration(-1);
     glDrawElements(GL_LINE_STRIP, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
+    DropGLErrors("DrawIndexedLineStripUP");
 }
 
 void GX::DrawPrimitiveUPToBuffer(int32_t type, uint32_t count, const void* vertices,
@@ -982,5 +998,6 @@ void GX::DrawPrimitiveUPToBuffer(int32_t type, uint32_t count, const void* verti
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    DropGLErrors("DrawPrimitiveUPToBuffer");
     ResetTextures(0);
 }

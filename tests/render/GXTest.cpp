@@ -223,7 +223,33 @@ TEST_F(GLTest, DrawPrimitiveCountsVerticesByTypeAndStartsAtAThird)
     EXPECT_TRUE(Near(ReadPixel(300, 360), 255, 0, 0));
     EXPECT_TRUE(Near(ReadPixel(900, 360), 0, 0, 0));
 
+    // Buffers with CPU shadows: data reach GL only through the uploads, and
+    // index data is 16-bit.
+    void* vertexShadow = nullptr;
+    void* indexShadow = nullptr;
+    const uint32_t vertexBuffer = gGX.CreateVertexBuffer(4 * sizeof(ColorVertex), 0, 0, 0, &vertexShadow, nullptr);
+    const uint32_t indexBuffer = gGX.CreateIndexBuffer(6 * 4, 0, kFormatIndex16, 0, &indexShadow, nullptr);
+    ASSERT_NE(vertexShadow, nullptr);
+    void* locked = nullptr;
+    EXPECT_EQ(gGX.LockBuffer(vertexShadow, 0, 0, &locked, 0), 1);
+    EXPECT_EQ(locked, vertexShadow);
+    std::memcpy(vertexShadow, vertices.data() + 20, 4 * sizeof(ColorVertex));
+    const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+    std::memcpy(indexShadow, indices, sizeof(indices));
+    gGX.UnlockBuffer(vertexShadow);
+    ClearWindow(0, 0, 0);
+    gGX.UploadVertexBuffer(0, vertexShadow, 0, 4, sizeof(ColorVertex), vertexBuffer);
+    gGX.UploadIndexBuffer(indexShadow, 6, indexBuffer);
+    gGX.DrawIndexedPrimitive(4, 0, 0, 4, 0, 2);
+    EXPECT_TRUE(Near(ReadPixel(300, 360), 255, 0, 0));
+    EXPECT_TRUE(Near(ReadPixel(900, 360), 0, 0, 0));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gGX.DeleteBuffer(0, vertexBuffer);
+    EXPECT_FALSE(glIsBuffer(vertexBuffer));
+
     // A caller's buffer too small for the vertices is left alone, with no GL error.
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    gGX.SetVertexDeclaration(3);
     GLuint small = 0;
     glGenBuffers(1, &small);
     glBindBuffer(GL_ARRAY_BUFFER, small);

@@ -6,6 +6,7 @@
 #include "core/FileSystem.h"
 #include "core/Globals.h"
 #include "core/PixelRows.h"
+#include "render/MaterialLibrary.h"
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
 
@@ -197,9 +198,15 @@ TEST_F(GLTest, LockMapsOnlyTheLockedRowsAndUnlockUploadsTheRectangle)
     glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack);
     EXPECT_EQ(unpack, 0);
 
-    // Download brings the picture into the buffer; bad locks are refused.
+    // Download and the framebuffer read bring the picture into the buffer;
+    // bad locks are refused.
     texture->Download();
     EXPECT_EQ(PixelBuffer(texture), blue);
+    glBindTexture(GL_TEXTURE_2D, texture->mName);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 100, 30, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    texture->ReadFramebuffer();
+    EXPECT_EQ(PixelBuffer(texture), zeros);
     for (const GXRect& bad : {GXRect{0, 0, 101, 5}, GXRect{0, 5, 10, 5}, GXRect{-1, 0, 4, 4}})
     {
         EXPECT_EQ(texture->Lock(0, &texture->mLocked, &bad, 0), 0);
@@ -383,4 +390,18 @@ TEST_F(GLTest, TheGeneratedStartupPicturesLoadAsTruecolor)
     EXPECT_EQ(cover->mWidth, 1280);
     EXPECT_EQ(cover->mHeight, 720);
     EXPECT_EQ(cover->mInternalFormat, GL_RGB8);
+}
+
+TEST(MaterialLibrary, FindsOnlyKnownMaterialsAndClearsThemOnFirstUse)
+{
+    MaterialLibrary library;
+    EXPECT_EQ(library.Find("rock"), nullptr);
+    Texture stale;
+    library.mMaterials["rock"].mTextures[2] = &stale;
+    MaterialRecord* rock = library.Find("rock");
+    ASSERT_NE(rock, nullptr);
+    EXPECT_TRUE(rock->mLoaded);
+    EXPECT_EQ(rock->mTextures[2], nullptr);
+    rock->mTextures[2] = &stale; // once loaded, its slots are kept
+    EXPECT_EQ(library.Find("rock")->mTextures[2], &stale);
 }
