@@ -180,6 +180,14 @@ bool Texture::Load(const std::string& path)
         SDL_FreeSurface(surface);
         return false;
     }
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (surface->w > largest || surface->h > largest)
+    {
+        LogString(1, "Texture: " + path + " is larger than the GL allows");
+        SDL_FreeSurface(surface);
+        return false;
+    }
     // SDL pads rows to 4 bytes; tell GL how the rows are laid out.
     const int tight = surface->w * bytes;
     GLint alignment = 1;
