@@ -410,6 +410,7 @@ void GX::SetTexture(uint32_t unit, Texture* texture, int32_t bindNow)
         gShaderPipe->mCurrentPixelSlot >= 0)
     {
         BindTextureNow(unit, texture);
+        glActiveTexture(GL_TEXTURE0);
     }
 }
 
@@ -440,6 +441,9 @@ void GX::ApplyTextures()
             mPendingFlags[unit] = 0;
         }
     }
+    // Later texture work (locks, uploads) happens on unit 0, never on a unit
+    // whose texture a caller relies on.
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GX::ResetTextures(int32_t ignored)
