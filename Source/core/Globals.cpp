@@ -289,14 +289,14 @@ Texture* LoadShared(const SharedTextureFile& file)
     switch (file.kind)
     {
     case kSharedTextureUI:
-        return gResourceManager->LoadTexture(file.name, false, true);
+        return gResourceManager->LoadTexture(file.name, false, 1);
     case kSharedTextureLockable:
         // The particle and water code paint into these, so they need a copy
         // with pixels on the CPU side.
-        return gResourceManager->LoadTexture(file.name, false, false);
+        return gResourceManager->LoadTextureCopy(file.name, false, false, 0);
     case kSharedTextureTextures:
     default:
-        return gResourceManager->LoadTexture(file.name, false, false);
+        return gResourceManager->LoadTexture(file.name, false, 0);
     }
 }
 
@@ -310,7 +310,7 @@ void LoadRopeTable(Texture* (&table)[kRopeTextureCount], const char* const (&nam
     {
         if (names[type] != nullptr)
         {
-            table[type] = gResourceManager->LoadTexture(names[type], false, false);
+            table[type] = gResourceManager->LoadTexture(names[type], false, 0);
         }
     }
 }

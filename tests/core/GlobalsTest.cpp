@@ -8,6 +8,7 @@
 #include "render/GX.h"
 #include "render/Render.h"
 #include "render/ResourceManager.h"
+#include "render/Texture.h"
 
 #include "support/TestEnv.h"
 
@@ -225,17 +226,28 @@ TEST_F(GlobalInitializeTest, LoadsTheStartUpCharactersOnly)
 
 TEST_F(GlobalInitializeTest, LoadsTheSharedTexturesAndLeavesEmptyRopeCellsNull)
 {
+    // A file missing or in the wrong folder would give the default texture.
+    Texture* fallback = gResourceManager->GetDefaultTexture();
     for (const SharedTextureFile& file : gSharedTextureFiles)
     {
-        EXPECT_NE(*file.target, nullptr) << file.name;
+        ASSERT_NE(*file.target, nullptr) << file.name;
+        EXPECT_NE(*file.target, fallback) << file.name;
+        EXPECT_TRUE((*file.target)->IsValid()) << file.name;
     }
+    // The particle sheets are lockable copies that replace the cache entry.
+    EXPECT_EQ(gResourceManager->FindTexture("FX/particles.png", 0), gTexParticles);
+    EXPECT_EQ(gTexParticles->mWidth, 512);
     for (int32_t type = 0; type < kRopeTypeCount; ++type)
     {
         EXPECT_NE(gRopeTextures[type], nullptr);
+        EXPECT_NE(gRopeTextures[type], fallback);
         EXPECT_NE(gRopeNormalTextures[type], nullptr);
         EXPECT_EQ(gRopeStartTextures[type] == nullptr, type == 4);
         EXPECT_EQ(gRopeEndNormalTextures[type] == nullptr, type == 4);
     }
+    // A file named in two tables shares one cache entry.
+    EXPECT_EQ(gRopeNormalTextures[0], gRopeEndNormalTextures[0]);
+    EXPECT_EQ(gRopeNormalTextures[1], gRopeStartNormalTextures[1]);
     for (int32_t i = kRopeTypeCount; i < kRopeTextureCount; ++i)
     {
         EXPECT_EQ(gRopeTextures[i], nullptr);
