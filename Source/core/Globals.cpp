@@ -126,6 +126,8 @@ Texture* gRopeStartNormalTextures[kRopeTextureCount] = {};
 Texture* gRopeEndNormalTextures[kRopeTextureCount] = {};
 
 Vector4 gTriangleVertices[kTriangleVertexCount];
+int32_t gTriangleVertexCount = 0;
+int32_t gTriangleVertexFlags[kTriangleVertexCount] = {};
 Vector4 gPointScratch[kPointScratchCount];
 int32_t gPointScratchCount = 0;
 Vector4 gAmbientBoost;

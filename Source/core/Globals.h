@@ -147,6 +147,10 @@ constexpr int32_t kPictureFrameBoundsCount = 5120;
 constexpr int32_t kDeviceTintCount = 40;
 constexpr int32_t kOwnerIdMarkCount = 5000;
 extern Vector4 gTriangleVertices[kTriangleVertexCount];
+// Entries of gTriangleVertices in use (three per triangle) and a flag per entry;
+// the game update empties the list every frame.
+extern int32_t gTriangleVertexCount;
+extern int32_t gTriangleVertexFlags[kTriangleVertexCount];
 extern Vector4 gPointScratch[kPointScratchCount];
 extern int32_t gPointScratchCount;
 extern Vector4 gAmbientBoost;

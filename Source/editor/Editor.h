@@ -36,9 +36,15 @@ public:
     // True when a chain of links joins a and b without passing ropes,
     // pistons or loose joints; mode 1 also fails for weld-marked objects.
     bool AreRigidlyLinked(GameObject* a, GameObject* b, int32_t mode);
+    // True when a chain of links joins a and b (a itself only when it is
+    // reached back through its links); mode 1 fails for weld-marked objects
+    // and does not pass through them.
+    bool AreLinked(GameObject* a, GameObject* b, int32_t mode);
 
     bool mGravityOn = false;          // the System page's "Gravity On"
     GameObject* mSelected = nullptr;  // the selected object
+    GameObject* mHoveredPart = nullptr; // the part under the cursor
+    GameObject* mDragged = nullptr;     // the object being dragged
     dJointGroupID mJointGroup = nullptr;
     dJointID mJoint = nullptr;
 };

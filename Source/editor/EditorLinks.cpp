@@ -59,6 +59,61 @@ bool SearchRigid(GameObject* node, GameObject* target, int32_t mode, int32_t mar
     return false;
 }
 
+bool IsPathObject(const GameObject* object)
+{
+    return object->mPathObject > 0;
+}
+
+// A one-ended joint of its own holds the object in place.
+bool IsFixedHeld(const GameObject* object)
+{
+    return object->mAnchoring == 2;
+}
+
+bool SearchLinked(GameObject* node, GameObject* target, int32_t mode, int32_t mark, const GameObject* selected)
+{
+    if (node == nullptr || node->mLinkVisited == mark || node->mObjects.empty())
+    {
+        return false;
+    }
+    node->mLinkVisited = mark;
+    // A piston being dragged must not count as joined to what holds it fast.
+    if (selected != nullptr && IsPiston(selected) && (selected == node || selected == target))
+    {
+        if ((IsPiston(node) && IsFixedHeld(target)) || (IsPiston(target) && IsFixedHeld(node)))
+        {
+            return false;
+        }
+    }
+    for (ObjectLink* link : node->mObjects)
+    {
+        GameObject* q = link->mObject;
+        if (q == nullptr || q == node)
+        {
+            continue;
+        }
+        const int32_t weld = mode != 0 ? q->mWeldLink : 0;
+        const bool usable = weld == 0 && !IsPathObject(q);
+        const bool found = (q == target && usable) || (SearchLinked(q, target, mode, mark, selected) && usable);
+        q->mLinkVisited = mark;
+        if (found)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t NextLinkSearchMark()
+{
+    ++gLinkSearchMark;
+    if (gLinkSearchMark == 0)
+    {
+        ++gLinkSearchMark;
+    }
+    return gLinkSearchMark;
+}
+
 Vector4 OffsetInFrame(const Vector4& point, const GameObject* frame)
 {
     Vector4 delta = point - frame->mPosition;
@@ -129,4 +184,13 @@ bool Editor::AreRigidlyLinked(GameObject* a, GameObject* b, int32_t mode)
         ++gLinkSearchMark;
     }
     return SearchRigid(a, b, mode, gLinkSearchMark);
+}
+
+bool Editor::AreLinked(GameObject* a, GameObject* b, int32_t mode)
+{
+    if (b == nullptr || (mode == 1 && ((a != nullptr && a->mWeldLink != 0) || b->mWeldLink != 0)))
+    {
+        return false;
+    }
+    return SearchLinked(a, b, mode, NextLinkSearchMark(), mSelected);
 }
