@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/PixelRows.h"
 #include "core/StateManager.h"
+#include "core/Vector4.h"
 #include "frontend/UI.h"
 #include "platform/Shell.h"
 #include "render/GX.h"
@@ -131,8 +132,9 @@ void GameStartup()
     gStateManager->Update(Globals::gElapsedTime);
     Log(5, "first - gStateManager->Update(Globals::gElapsedTime); - done");
 
-    gShaderPipe->DrawScreenRectNoDepth(0.0f, 0.0f, render->GetWidth(), render->GetHeight(), 0.0f,
-                                       0.0f, 1.0f, 1.0f, 27, 21, 0.0f);
+    gShaderPipe->DrawScreenRectNoDepth(0.0f, 0.0f, render->GetWidth(), render->GetHeight(), nullptr,
+                                       VectorSet(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 1.0f, 1.0f, 27,
+                                       21, 0.0f);
 
     Globals::gElapsedTime = 0.0f;
     gLastTicks = GetTicks();

@@ -1,19 +1,427 @@
 #include "render/ShaderPipe.h"
 
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "core/Matrix4x4.h"
+#include "core/Vector4.h"
+#include "render/Camera.h"
+#include "render/GX.h"
+#include "render/Render.h"
+#include "render/RenderException.h"
+#include "render/ResourceManager.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <sstream>
+
 ShaderPipe* gShaderPipe = nullptr;
 
-ShaderPipe::ShaderPipe() = default;
+const char* const kVertexShaderSlotNames[kVertexShaderSlots] = {
+    "DefaultVertex",
+    "ScreenVertex",
+    "NormalMapVertex",
+    "SkinVertex",
+    nullptr,
+    "ParticleVertex",
+    nullptr,
+    "EdgeVertex",
+    "EdgeTopVertex",
+    "GrassVertex",
+    "WaterNormalVertex",
+    "GasMorphVertex",
+    "RefractVertex",
+    "PointParticleVertex",
+    "ParrallaxVertex",
+    "ParrallaxVertex2",
+    "LavaMorphVertex",
+    "MorphVertex",
+    "PointParticleQuickVertex",
+    "WaterGridHardEdgeVertex",
+    "WaterGridHardInsideVertex",
+    "WaterGridFluidVertex1",
+    "WaterGridFluidVertex2",
+    "WaterGridFluidDrawVertex",
+    "WaterGridFluidFinalVertex",
+    "ScreenMaskVertex",
+    "ScreenMask3dVertex",
+    "ParticleLiquidVertex",
+    "ScreenVertexColor",
+    "ColorVertex",
+    "ColorNormalVertex",
+    "ScreenVertexPosition",
+};
+
+// Slots 25, 43, 45 and 62 name their samplers too: a sampler is only ever set
+// at a location found by name in its own program, never at a guessed one.
+const PixelShaderSlot kPixelShaderSlotTable[kPixelShaderSlots] = {
+    {"DefaultPixel", {"DiffTexture"}},
+    {"ScreenPixel", {"DiffTexture"}},
+    {nullptr, {}},
+    {"ParticlePixel", {"ParticleTexture"}},
+    {"FrontPolyPixel", {"DiffTexture"}},
+    {"ToonOutline", {"DiffTexture"}},
+    {"EdgePixel",
+     {"BaseTexture", "LineTexture", "LineTextureWeld", "LineTextureWeldStud", "BaseTextureNormal",
+      "BaseTextureTop", "BaseTextureNormalTop", "DiffTexture"}},
+    {"EdgeTopPixel",
+     {"BaseTexture", "LineTexture", "BaseTextureNormal", "BaseTextureTop", "BaseTextureNormalTop",
+      "DiffTexture", "LavaTexture"}},
+    {"GrassPixel", {"LineTexture"}},
+    {"GrassBlackPixel", {"DiffTexture", "BGTexture"}},
+    {"WaterRefractionPixel", {"BGRefract", "NormalTexture"}},
+    {"WaterNormalPixel", {"DiffuseBlobTexture", "DiffuseRippleTexture", "DiffuseRippleTextureLight"}},
+    {"WaterNormalPixelLight", {"DiffuseBlobTexture", "DiffuseRippleTexture", "DiffuseRippleTextureLight"}},
+    {"GasPixel", {"Diffuse1"}},
+    {"GasQuadPixel", {"BaseTexture"}},
+    {"GasMorphPixel", {"A_SourceTexture", "B_DestTexture", "C_MixTexture"}},
+    {"RefractPixel", {"RefractTexture", "BGRefract"}},
+    {"PointParticlePixel", {"DiffuseTexture"}},
+    {"JointPixel", {"DiffTexture", "NormTexture", "HeightTexture", "BaseTexture"}},
+    {"ParrallaxPixel",
+     {"DiffTexture", "BaseTextureNormal", "HeightTexture", "BASeTextureA", "BaseTextureTop",
+      "BaseTextureNormalTop", "LavaTexture", "BGRefractTexture"}},
+    {"LavaMorphPixel", {"SourceTexture", "DestTexture", "DestTexture2"}},
+    {"MorphPixel", {"SourceTexture", "DestTexture", "DestTexture2"}},
+    {"RopePixel", {"DiffTexture", "NormTexture"}},
+    {"ParrallaxPixel2", {"ShapeTexture", "NormTexture", "DiffuseTexture", "BaseTexture", "OutlineTexture"}},
+    {"PointParticleQuickPixel", {"DiffuseTexture"}},
+    {"WaterGridHardEdgePixel", {"DiffTexture"}},
+    {"WaterGridHardInsidePixel", {"DiffTexture"}},
+    {"WaterGridFluidPixel1Simple",
+     {"TransferPosTexture", "TransferVelTexture", "TransferInfoTexture", "PosDenseSwitchTexture",
+      "VelTypeWeightHeatTexture", "HardTexture", "HardTextureVelocity", "OldHardTexture"}},
+    {"WaterGridFluidPixel2Simple",
+     {"TransferPosTexture", "TransferVelTexture", "TransferInfoTexture", "PosDenseSwitchTexture",
+      "VelTypeWeightHeatTexture", "HardTexture"}},
+    {"WaterGridFluidDrawPixel", {"OldHardTexture", "PosDenseTexture", "TextureSurroundDensity", "VelTypeTexture"}},
+    {"WaterGridFluidFinalPixel", {"ATexture1", "BTexture2", "CBGRefract", "DNormalTexture", "ELavaTexture"}},
+    {"WaterGridFluidFinalPixelQuick", {"BGRefract"}},
+    {"CharacterPixel1", {"A_DiffTexture", "B_LightMap", "C_MatTexture", "D_SizzleTexture"}},
+    {"CharacterPixel2", {"DiffTexture"}},
+    {"CharacterPixel3", {"DiffTexture"}},
+    {"CharacterPixelBlur", {"DiffTexture", "WaterTexture"}},
+    {"CharacterPixelGlow", {"DiffTexture", "GlowTexture"}},
+    {"ScreenMaskPixel", {"DiffTexture"}},
+    {"ScreenMask3dPixel", {"DiffTexture"}},
+    {"ScreenMaskInversePixel", {"DiffTexture"}},
+    {"ScreenMaskInverseColorPixel", {"DiffTexture"}},
+    {"ParticleLiquidPixel", {"A_MaskTexture", "B_RippleTexture", "C_BGRefract"}},
+    {"CharacterPixelBlurColor", {"DiffTexture", "WaterTexture"}},
+    {"ColorPixel", {"DiffTexture", "NormTexture"}},
+    {"ColorNormalPixel", {"DiffTexture", "NormTexture"}},
+    {"ColorNormalPixel2", {"DiffTexture", "NormTexture"}},
+    {"CharacterPixelUI", {"OutlineTexture", "MainTexture"}},
+    {"LogoPixel", {"DiffuseTexture", "NormalTexture"}},
+    {"LogoOutlinePixel", {"DiffuseTexture"}},
+    {"ScreenMask3dPixelOutline", {"DiffTexture"}},
+    {"MorphUIPixel", {"SourceTexture", "DestTexture", "DestTexture2"}},
+    {"MorphUI2Pixel", {"SourceTexture", "DestTexture", "DestTexture2"}},
+    {"ScreenMask3dPixelShrub", {"DiffTexture"}},
+    {"ButtonPixel", {"DiffuseTexture"}},
+    {"ButtonOutlinePixel", {"DiffTexture"}},
+    {"Screen3dPixel", {"DiffTexture"}},
+    {"ScreenPixelQuick", {"DiffTexture"}},
+    {"ScreenPixelFog", {"DiffTexture"}},
+    {"GroundPixel", {"DiffuseTexture", "NormalTexture"}},
+    {"PortalWobblePixel", {"DiffTexture"}},
+    {"ScreenPixel2", {"DiffTexture"}},
+    {"WaterGridFluidPixelHelper", {"TexIn"}},
+    {"WaterGridFluidPixelDepth", {"DepthTexture", "MaskTexture"}},
+    {"ColorPixelOutline", {"DiffTexture", "OverlayTexture"}},
+};
+
+void Shader::LoadSource(const std::string& path)
+{
+    mSource = FileSystem::Instance()->ReadWholeFile(path, true);
+}
+
+void Shader::Compile(int32_t kind)
+{
+    mKind = kind;
+    const GLuint shader = glCreateShader(kind == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    const char* text = mSource.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == GL_FALSE)
+    {
+        char info[1024] = {};
+        GLsizei length = 0;
+        glGetShaderInfoLog(shader, sizeof(info), &length, info);
+        const std::string message(info, static_cast<size_t>(length > 0 ? length : 0));
+        LogString(0, message);
+        // The failed shader is of no further use; deleting it keeps the GL
+        // name from leaking.
+        glDeleteShader(shader);
+        ShaderCompilerException error;
+        error.SetMessage(message);
+        throw error;
+    }
+    if (kind == 0)
+    {
+        mVertexName = static_cast<int32_t>(shader);
+    }
+    else
+    {
+        mPixelName = static_cast<int32_t>(shader);
+    }
+}
+
+ShaderPipe::ShaderPipe()
+{
+    Log(5, "shaderpipe1");
+    if (gResourceManager != nullptr)
+    {
+        mWhiteTexture = gResourceManager->LoadTexture("white.png", false, 1);
+        mEmptyTexture = gResourceManager->LoadTexture("empty.png", false, 1);
+        mLineTexture = gResourceManager->LoadTexture("line.png", false, 1);
+        mSphereTexture = gResourceManager->LoadTexture("sphere.png", false, 1);
+    }
+
+    // The register names are filled by GXShaderState. Until a caller sets a
+    // tint, draws are untinted rather than black.
+    for (int32_t& program : mProgramTable)
+    {
+        program = -1;
+    }
+    mPixelConstants[2] = ShaderConstant{{1.0f, 1.0f, 1.0f, 1.0f}, 1};
+    mCamera = nullptr;
+    Log(5, "shaderpipe2");
+
+    const Render* render = Render::Instance();
+    mScreenWidth = static_cast<int32_t>(render->GetWidth());
+    mScreenHeight = static_cast<int32_t>(render->GetHeight());
+    Log(5, "shaderpipe3 - finished constructor");
+}
 
 void ShaderPipe::LoadShaders()
 {
+    Log(5, "shaderpipe.loadshaders1");
+    for (Shader*& shader : mVertexShaders)
+    {
+        if (shader == nullptr)
+        {
+            shader = new Shader();
+        }
+    }
+    for (Shader*& shader : mPixelShaders)
+    {
+        if (shader == nullptr)
+        {
+            shader = new Shader();
+        }
+    }
+    for (int32_t slot = 0; slot < kVertexShaderSlots; ++slot)
+    {
+        if (kVertexShaderSlotNames[slot] != nullptr)
+        {
+            LoadVertexShader(kVertexShaderSlotNames[slot], slot);
+        }
+    }
+    for (int32_t slot = 0; slot < kPixelShaderSlots; ++slot)
+    {
+        if (kPixelShaderSlotTable[slot].mName != nullptr)
+        {
+            LoadPixelShader(kPixelShaderSlotTable[slot].mName, slot);
+        }
+    }
+    gGX.InitVertexDeclarations();
+    if (gResourceManager != nullptr)
+    {
+        mToonRamp = gResourceManager->LoadTexture("Characters/cartoon.png", false, 1);
+    }
+    const Render* render = Render::Instance();
+    mFrameCopy = gGX.CreateTexture(static_cast<uint32_t>(render->GetWidth()),
+                                   static_cast<uint32_t>(render->GetHeight()), 1, 0,
+                                   kFormatX8R8G8B8, 0);
+    Log(5, "shaderpipe.loadshaders2 - finished");
 }
 
-void ShaderPipe::DrawScreenRect(float, float, float, float, Texture*, const Vector4&, float, float,
-                                float, float, int, int, float)
+namespace
 {
+// Reads, compiles and stores one slot. A missing file and a compile failure
+// leave the slot without a GL shader; loading goes on with the next slot.
+void LoadShaderSlot(Shader* shader, const char* name, const char* suffix, int32_t kind)
+{
+    if (shader == nullptr)
+    {
+        return;
+    }
+    char path[256];
+    std::snprintf(path, sizeof(path), "%s%s%s", "Shaders/", name, suffix);
+    try
+    {
+        shader->LoadSource(path);
+    }
+    catch (const char*)
+    {
+        LogString(1, std::string("Missing shader file ") + path);
+        return;
+    }
+    try
+    {
+        shader->Compile(kind);
+    }
+    catch (const ShaderException& error)
+    {
+        std::ostringstream message;
+        message << error.GetMessage();
+        LogString(0, message.str());
+    }
+}
+} // namespace
+
+void ShaderPipe::LoadVertexShader(const char* name, int32_t slot)
+{
+    if (slot < 0 || slot >= kVertexShaderSlots || name == nullptr)
+    {
+        return;
+    }
+    LoadShaderSlot(mVertexShaders[slot], name, ".glsl.vert", 0);
 }
 
-void ShaderPipe::DrawScreenRectNoDepth(float, float, float, float, float, float, float, float, int,
-                                       int, float)
+void ShaderPipe::LoadPixelShader(const char* name, int32_t slot)
 {
+    if (slot < 0 || slot >= kPixelShaderSlots || name == nullptr)
+    {
+        return;
+    }
+    LoadShaderSlot(mPixelShaders[slot], name, ".glsl.frag", 1);
+}
+
+int32_t ShaderPipe::GetProgram(int32_t vertexSlot, int32_t pixelSlot) const
+{
+    if (vertexSlot < 0 || vertexSlot >= kVertexShaderSlots || pixelSlot < 0 ||
+        pixelSlot >= kPixelShaderSlots)
+    {
+        return -1;
+    }
+    return mProgramTable[vertexSlot * 100 + pixelSlot];
+}
+
+void ShaderPipe::SetShader(int32_t vertexSlot, int32_t pixelSlot)
+{
+    if (vertexSlot < 0 || vertexSlot >= kVertexShaderSlots || pixelSlot < 0 ||
+        pixelSlot >= kPixelShaderSlots)
+    {
+        return;
+    }
+    int32_t& program = mProgramTable[vertexSlot * 100 + pixelSlot];
+    if (program == -1)
+    {
+        const GLuint made = glCreateProgram();
+        program = static_cast<int32_t>(made);
+        const Shader* vertex = mVertexShaders[vertexSlot];
+        const Shader* pixel = mPixelShaders[pixelSlot];
+        if (vertex != nullptr && vertex->mVertexName >= 0)
+        {
+            glAttachShader(made, static_cast<GLuint>(vertex->mVertexName));
+        }
+        glGetError();
+        if (pixel != nullptr && pixel->mPixelName >= 0)
+        {
+            glAttachShader(made, static_cast<GLuint>(pixel->mPixelName));
+        }
+        glGetError();
+        glLinkProgram(made);
+        glGetError();
+        // A program missing a stage or failing to link draws nothing; the
+        // register and sampler lookups below then find nothing.
+        LookUpSamplers(program, pixelSlot);
+        gGX.RegisterProgram(program);
+    }
+    gGX.UseProgram(program, vertexSlot, pixelSlot);
+    glGetError();
+}
+
+void ShaderPipe::LookUpSamplers(int32_t program, int32_t pixelSlot)
+{
+    if (pixelSlot < 0 || pixelSlot >= kPixelShaderSlots)
+    {
+        return;
+    }
+    const PixelShaderSlot& slot = kPixelShaderSlotTable[pixelSlot];
+    int32_t count = 0;
+    while (count < kMaxSamplersPerSlot && slot.mSamplers[count] != nullptr)
+    {
+        ++count;
+    }
+    // Sampler units are fixed for a program's whole life, so they are set
+    // here once, in the program's own record and uniforms.
+    gGX.LookUpSamplerLocations(program, slot.mSamplers, count);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(static_cast<GLuint>(program), GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE)
+    {
+        GLint previous = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+        glUseProgram(static_cast<GLuint>(program));
+        for (int32_t unit = 0; unit < count; ++unit)
+        {
+            const GLint location = glGetUniformLocation(static_cast<GLuint>(program), slot.mSamplers[unit]);
+            if (location >= 0)
+            {
+                glUniform1i(location, unit);
+            }
+        }
+        glUseProgram(static_cast<GLuint>(previous));
+    }
+    glGetError();
+}
+
+void ShaderPipe::SetDefaultStates()
+{
+    gGX.SetRenderState(kRenderStateAlphaBlend, 1);
+    for (uint32_t unit = 0; unit < 8; ++unit)
+    {
+        gGX.SetSamplerState(unit, kSamplerMinFilter, 2);
+        gGX.SetSamplerState(unit, kSamplerMagFilter, 2);
+        gGX.SetSamplerState(unit, kSamplerMipFilter, 0);
+    }
+    for (uint32_t unit : {0u, 1u, 2u, 4u})
+    {
+        gGX.SetSamplerState(unit, kSamplerAddressU, 1);
+        gGX.SetSamplerState(unit, kSamplerAddressV, 1);
+    }
+    gGX.SetSamplerState(5, kSamplerAddressU, 3);
+    gGX.SetSamplerState(5, kSamplerAddressV, 3);
+    gGX.SetRenderState(kRenderStateSourceBlend, 5);
+    gGX.SetRenderState(kRenderStateDestBlend, 6);
+    gGX.SetRenderState(7, 1);
+    gGX.SetRenderState(22, 1);
+    ResetHue();
+}
+
+void ShaderPipe::SetHue(const Vector4& colour)
+{
+    const float values[4] = {colour.x, colour.y, colour.z, colour.w};
+    gGX.SetPixelShaderConstant(2, values, 1);
+}
+
+void ShaderPipe::ResetHue()
+{
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    gGX.SetPixelShaderConstant(2, kWhite, 1);
+}
+
+void ShaderPipe::SetWorld(const Matrix4x4& world, int32_t send, float x, float y, float range)
+{
+    if (mCamera != nullptr)
+    {
+        mCamera->UploadWorldViewProjection(world);
+        mCamera->UploadCameraPosition(world);
+    }
+}
+
+float ShaderPipe::ViewportWidth() const
+{
+    return mCamera != nullptr ? static_cast<float>(mCamera->mViewportWidth) : static_cast<float>(mScreenWidth);
+}
+
+float ShaderPipe::ViewportHeight() const
+{
+    return mCamera != nullptr ? static_cast<float>(mCamera->mViewportHeight) : static_cast<float>(mScreenHeight);
 }

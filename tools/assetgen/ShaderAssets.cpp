@@ -1,0 +1,64 @@
+#include "AssetWriter.h"
+#include "Surface.h"
+
+#include "render/ShaderPipe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+// The GLSL sources live beside this file; they are copied on every build so
+// that an edited shader reaches Assets/ without a rebuild of the generator.
+std::string ShaderSourceFolder()
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "shaders").string() + "/";
+}
+} // namespace
+
+// One file per vertex and pixel slot, plus the small UI pictures and the toon
+// ramp that the shader pipeline loads with them.
+ASSET_GENERATOR(ShaderAssets)
+{
+    const std::string folder = ShaderSourceFolder();
+    for (const char* name : kVertexShaderSlotNames)
+    {
+        if (name != nullptr)
+        {
+            const std::string file = std::string(name) + ".glsl.vert";
+            writer.CopyFile("Shaders/" + file, folder + file);
+        }
+    }
+    for (const PixelShaderSlot& slot : kPixelShaderSlotTable)
+    {
+        if (slot.mName != nullptr)
+        {
+            const std::string file = std::string(slot.mName) + ".glsl.frag";
+            writer.CopyFile("Shaders/" + file, folder + file);
+        }
+    }
+
+    writer.WritePng("UI/white.png", MakeSurface(8, 8, [](int, int) { return Rgba(255, 255, 255); }));
+    writer.WritePng("UI/empty.png", MakeSurface(8, 8, [](int, int) { return Rgba(0, 0, 0, 0); }));
+    // A dashed band along v, bright in the middle across u, for scrolling lines.
+    writer.WritePng("UI/line.png", MakeSurface(32, 32, [](int x, int y) {
+                        const float across = 1.0f - std::fabs((x + 0.5f) / 16.0f - 1.0f);
+                        const uint32_t alpha = (y / 8) % 2 == 0 ? static_cast<uint32_t>(255.0f * across) : 0;
+                        return Rgba(255, 255, 255, alpha);
+                    }));
+    // A soft white disc for markers and glows.
+    writer.WritePng("UI/sphere.png", MakeSurface(64, 64, [](int x, int y) {
+                        const float dx = (x + 0.5f) / 32.0f - 1.0f;
+                        const float dy = (y + 0.5f) / 32.0f - 1.0f;
+                        const float r = std::sqrt(dx * dx + dy * dy);
+                        const float a = std::clamp((1.0f - r) * 4.0f, 0.0f, 1.0f);
+                        return Rgba(255, 255, 255, static_cast<uint32_t>(255.0f * a));
+                    }));
+    // The toon ramp: three flat bands from shadow to light.
+    writer.WritePng("UI/Characters/cartoon.png", MakeSurface(256, 4, [](int x, int) {
+                        const uint32_t level = x < 80 ? 110 : x < 170 ? 190 : 255;
+                        return Rgba(level, level, level);
+                    }));
+}

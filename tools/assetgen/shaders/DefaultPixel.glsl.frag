@@ -1,0 +1,14 @@
+#version 330 core
+// Textured and tinted.
+
+in vec2 vUV;
+
+uniform sampler2D DiffTexture;
+uniform vec4 g_vHue;
+
+out vec4 fragColor;
+
+void main()
+{
+    fragColor = texture(DiffTexture, vUV) * g_vHue;
+}

@@ -1,0 +1,60 @@
+#version 330 core
+// Picture quads of meshes that show a picture object: the picture inside its shape, lit, with an outline.
+
+in vec2 vUV;
+in vec3 vNormal;
+in vec3 vLocalPos;
+in vec3 vLightDir;
+in vec3 vLightDir2;
+
+uniform sampler2D ShapeTexture;
+uniform sampler2D NormTexture;
+uniform sampler2D DiffuseTexture;
+uniform sampler2D BaseTexture;
+uniform sampler2D OutlineTexture;
+uniform vec4 g_vHue;
+uniform vec4 gColorOffset;
+uniform vec4 g_vOutlineColor;
+uniform vec4 g_ambient;
+uniform vec4 g_mainLightColor;
+uniform vec4 g_mainLightColor2;
+uniform vec4 g_NumLights;
+uniform vec4 g_vLightPos[14];
+uniform vec4 g_vLightColor[14];
+
+out vec4 fragColor;
+
+// Ambient, the two main lights and the point lights near the object. A point
+// light carries its inner radius in w and 1 / (outer - inner) in its colour's w.
+vec3 Lighting(vec3 normal)
+{
+    vec3 n = length(normal) > 0.0 ? normalize(normal) : vec3(0.0, 0.0, -1.0);
+    vec3 light = g_ambient.rgb;
+    light += g_mainLightColor.rgb * max(dot(n, -normalize(vLightDir)), 0.0);
+    light += g_mainLightColor2.rgb * max(dot(n, -normalize(vLightDir2)), 0.0);
+    int count = clamp(int(g_NumLights.x + 0.5), 0, 14);
+    for (int i = 0; i < count; ++i)
+    {
+        vec3 toLight = g_vLightPos[i].xyz - vLocalPos;
+        float fade = clamp(1.0 - (length(toLight.xy) - g_vLightPos[i].w) * g_vLightColor[i].w, 0.0, 1.0);
+        light += g_vLightColor[i].rgb * fade;
+    }
+    return light;
+}
+
+vec3 UnpackNormal(vec4 texel)
+{
+    return vec3(texel.xy * 2.0 - 1.0, -max(texel.z, 0.2));
+}
+
+void main()
+{
+    float shape = texture(ShapeTexture, vUV).a;
+    vec4 picture = texture(DiffuseTexture, vUV);
+    vec4 base = texture(BaseTexture, vUV);
+    vec4 outline = texture(OutlineTexture, vUV);
+    vec3 normal = UnpackNormal(texture(NormTexture, vUV));
+    vec3 colour = mix(base.rgb, picture.rgb, picture.a) * Lighting(normal) + gColorOffset.rgb;
+    colour = mix(colour, outline.rgb * g_vOutlineColor.rgb, outline.a);
+    fragColor = vec4(colour, max(shape, outline.a)) * g_vHue;
+}

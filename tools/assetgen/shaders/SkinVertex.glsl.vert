@@ -1,0 +1,69 @@
+#version 330 core
+// Skinned characters: up to four bones per vertex from the bone matrix array; the outline pass extrudes along the normal.
+// Vertex layout: the skinned character vertex.
+// Matrices arrive transposed, so points multiply on the left (row vectors).
+
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+layout(location = 2) in vec2 inTexCoord;
+layout(location = 3) in vec4 inBoneIndices;
+layout(location = 4) in vec4 inBoneWeights;
+
+uniform mat4 g_matWorldViewProj;
+uniform vec4 g_mainLightDir;
+uniform vec4 g_mainLightDir2;
+uniform vec4 g_cameraPosition;
+uniform vec4 ExtrusionFactor;
+uniform mat4 mWorldMatrixArray[50];
+
+out vec2 vUV;
+out vec2 vUV2;
+out vec4 vColor;
+out vec4 vParam;
+out vec3 vNormal;
+out vec3 vLocalPos;
+out vec3 vLightDir;
+out vec3 vLightDir2;
+out vec4 vScreen;
+
+void main()
+{
+    vUV = vec2(0.0);
+    vUV2 = vec2(0.0);
+    vColor = vec4(1.0);
+    vParam = vec4(0.0);
+    vNormal = vec3(0.0, 0.0, -1.0);
+    vLocalPos = vec3(0.0);
+    vLightDir = vec3(0.0, 0.0, 1.0);
+    vLightDir2 = vec3(0.0, 0.0, 1.0);
+    vec4 skinned = vec4(0.0);
+    vec3 normal = vec3(0.0);
+    float total = 0.0;
+    for (int i = 0; i < 4; ++i)
+    {
+        float weight = inBoneWeights[i];
+        if (weight > 0.0)
+        {
+            int bone = clamp(int(inBoneIndices[i] + 0.5), 0, 49);
+            skinned += weight * (vec4(inPosition, 1.0) * mWorldMatrixArray[bone]);
+            normal += weight * (vec4(inNormal, 0.0) * mWorldMatrixArray[bone]).xyz;
+            total += weight;
+        }
+    }
+    // A vertex without weights stays where the mesh put it.
+    if (total <= 0.0)
+    {
+        skinned = vec4(inPosition, 1.0);
+        normal = inNormal;
+    }
+    normal = length(normal) > 0.0 ? normalize(normal) : vec3(0.0, 0.0, -1.0);
+    skinned.xyz += normal * ExtrusionFactor.x * 0.1;
+    gl_Position = vec4(skinned.xyz, 1.0) * g_matWorldViewProj;
+    vUV = inTexCoord;
+    vNormal = normal;
+    vLocalPos = skinned.xyz;
+    vLightDir = g_mainLightDir.xyz;
+    vLightDir2 = g_mainLightDir2.xyz;
+    vParam = vec4(normalize(g_cameraPosition.xyz - skinned.xyz), ExtrusionFactor.y);
+    vScreen = gl_Position;
+}

@@ -1,0 +1,21 @@
+#version 330 core
+// First liquid simulation pass; this version hands the transferred positions through unchanged.
+
+in vec2 vUV;
+
+uniform sampler2D TransferPosTexture;
+uniform sampler2D TransferVelTexture;
+uniform sampler2D TransferInfoTexture;
+uniform sampler2D PosDenseSwitchTexture;
+uniform sampler2D VelTypeWeightHeatTexture;
+uniform sampler2D HardTexture;
+uniform sampler2D HardTextureVelocity;
+uniform sampler2D OldHardTexture;
+uniform vec4 g_vHue;
+
+out vec4 fragColor;
+
+void main()
+{
+    fragColor = texture(TransferPosTexture, vUV) * g_vHue;
+}
