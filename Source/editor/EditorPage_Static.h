@@ -1,12 +1,66 @@
 #pragma once
 
+#include "core/Vector4.h"
+
 #include <cstdint>
+#include <vector>
+
+class GameObject;
+struct LinePoint;
 
 // The drawing level editor page.
 class EditorPage_Static
 {
 public:
+    // The material id of a rope type's pieces: 7 for Chain (3), 13 for
+    // Bamboo (5), 11 for every other type.
+    static int32_t GetRopeMaterial(int32_t ropeType);
+
+    // A placed object of the given kind at the position (kind 1 a rope piece
+    // of the rope type), built from the page's current material, turned to
+    // the direction when one is given and added to the running level.
+    // Returns null when nothing could be made (no running level).
+    GameObject* AddObject(int32_t kind, Vector4 position, const Vector4* direction, GameObject* a, GameObject* b,
+                          int32_t ropeType);
+    // A small joint object at the position joining a and b (kind 1 a rope
+    // link); with replace, b's links are rebuilt so that the link comes
+    // first. Returns null when nothing could be made (no running level).
+    GameObject* AddLink(int32_t kind, Vector4 position, const Vector4* direction, GameObject* a, GameObject* b,
+                        int32_t ropeType, int32_t parity, int32_t replace);
+
+    // Frees mPath and fills it with an ellipse around the centre reaching the
+    // corner's x and y distances, counter-clockwise from the top.
+    void MakeOvalPath(Vector4 centre, Vector4 corner);
+    // Frees mOutlinePath and fills it with the closed outline of the line in
+    // mPath, each point widened by its line width times the scale.
+    void MakeLineOutline(int32_t removeLoops, float scale);
+    // Cuts mPath out of (or adds it to) the shapes it overlaps; 1 when a
+    // shape was altered. So far the shape alteration only records the call.
+    int32_t ApplyAlter(GameObject* skip, int32_t effects, int32_t editing, int32_t materialFilter, int32_t mode,
+                       float resistanceLimit, GameObject** outOld, GameObject** outMain, GameObject** outSecond);
+    // A new joint object of the kind (0 hard, 1 pin, 2 engine, 3 slider) at
+    // the point, linked both ways with the bodies given and added to the
+    // running level; null without a level.
+    GameObject* CreateJointObject(int32_t kind, float x, float y, float z, float w, GameObject* first,
+                                  GameObject* second);
+    // Welds the mesh to a touching one; non-zero while it welded something.
+    int32_t WeldToTouchingMesh(GameObject* mesh, int32_t flag);
+    // Turns pending weld marks of the outlines into seam and weld edges.
+    void ResolveEdgeFlags();
+
+    std::vector<LinePoint*> mPath;        // the drawing path
+    std::vector<LinePoint*> mOutlinePath; // output of MakeLineOutline
+    float mLineWidth = 0.5f;              // half width of the outline of a very short line
+    int32_t mAlterCount = 0;              // alterations asked for so far
+    int32_t mAlterPathSize = 0;           // points of the path the last alteration got
+    int32_t mAlterFilter = 0;             // its material filter
+    int32_t mAlterOption = 0;             // gTerrainCutOption while it ran
+    float mAlterPathHeat = 0.0f;          // heat of the path's first point
+
     int32_t mPlacing = 0; // 0 idle
     // How drawn shapes combine: 0 "Intersect", 1 "Join", 2 "Weld", 3 "Boolean".
     int32_t mShapeOperation = 0;
+    int32_t mStaticCategory = 0; // palette category; 0 Draw
+    int32_t mDrawTool = 0;       // 5 Round Brush, 6 Square Brush
+    int32_t mMaterial = 0;       // the material new shapes are made of
 };

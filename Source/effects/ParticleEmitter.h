@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Vector4.h"
+
 #include <cstdint>
 
 // One emitter record of the particle manager.
@@ -7,4 +9,10 @@ class ParticleEmitter
 {
 public:
     int32_t mInUse = 0;
+    int32_t mPlaced = 0;     // 1 when started as a placed effect (AddEffect)
+    int32_t mBehaviorId = 0; // the emitter behaviour (100..199)
+    Vector4 mPosition = {};
+    Vector4 mVelocity = {};
+    Vector4 mColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    int32_t mCount = 0;      // set by the space-level effect
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Vector4.h"
+
 #include <cstdint>
 
 // One menu page.
@@ -32,6 +34,7 @@ public:
     UIPage* GetPage(int32_t index);
 
     static constexpr int kPageCount = 2;
+    static constexpr int kModeCount = 5;
 
     float mFreezeTimer = 0.0f;
     int32_t mCurrentPageIndex = 0;
@@ -39,6 +42,14 @@ public:
     float mBackdropPulse = 0.0f;
     float mClock = 0.0f;
     int32_t mShowLevelEnd = 0;
+    int32_t mPlayMode = 0;        // 0 normal, 1 swap mode, 2 two players
+    int32_t mSpaceLevel = 0;      // 1 while the space level is launched
+    int32_t mSpaceLevelLives = 5; // lives a space level starts with
+    int32_t mLevelIntro = 0;      // 1 when the level was launched with the camera fly-in
+    int32_t mMode = 0; // the selected game mode
+    // One colour per mode; placed effects of behaviour 137 take the current one.
+    Vector4 mModeColors[kModeCount] = {{0.9f, 0.5f, 0.6f, 1.0f}, {0.9f, 0.5f, 0.6f, 1.0f}, {0.9f, 0.5f, 0.6f, 1.0f},
+                                       {0.9f, 0.5f, 0.6f, 1.0f}, {0.9f, 0.5f, 0.6f, 1.0f}};
     UIScene mScene;
     UIPage mPages[kPageCount];
 };
