@@ -7,6 +7,8 @@
 
 #include "core/FileSystem.h"
 #include "core/Vector4.h"
+#include "core/MathUtil.h"
+#include "render/Camera.h"
 #include "render/RenderException.h"
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
@@ -258,4 +260,36 @@ TEST(ShaderLoading, ACompileFailureRaisesTheInfoLogWithTheShaderPrefix)
     }
     EXPECT_EQ(shader.mPixelName, -1);
     EXPECT_EQ(shader.mKind, 1);
+}
+
+TEST_F(ShaderPipeTest, SetWorldSendsTheCameraConstantsAndNothingWithoutACamera)
+{
+    const float marker[16] = {9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f,
+                              9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f};
+    gGX.SetVertexShaderConstant(4, marker, 4);
+    gShaderPipe->SetCamera(nullptr);
+    gShaderPipe->SetWorld(MatrixTranslation(1.0f, 2.0f, 3.0f), 1, 0.0f, 0.0f, 10.0f);
+    EXPECT_EQ(gShaderPipe->mVertexConstants[4].mValues[5], 9.0f);
+
+    Camera camera;
+    camera.SetViewport(0, 0, 1280, 720);
+    camera.mPosition = VectorSet(0.0f, 0.0f, -80.0f, 1.0f);
+    camera.BuildMatrices();
+    gShaderPipe->SetCamera(&camera);
+    const Matrix4x4 world = MatrixTranslation(1.0f, 2.0f, 3.0f);
+    gShaderPipe->SetWorld(world, 1, 0.0f, 0.0f, 10.0f);
+    // Register 4 holds the transpose of world x view x projection, so
+    // element (r, c) of the product sits at c * 4 + r.
+    const Matrix4x4 product = world * camera.mView * camera.mProjection;
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            EXPECT_FLOAT_EQ(gShaderPipe->mVertexConstants[4].mValues[c * 4 + r], product.m[r][c]);
+        }
+    }
+    // The camera position in the object's own space.
+    EXPECT_FLOAT_EQ(gShaderPipe->mVertexConstants[20].mValues[0], -1.0f);
+    EXPECT_FLOAT_EQ(gShaderPipe->mVertexConstants[20].mValues[2], -83.0f);
+    gShaderPipe->SetCamera(nullptr);
 }
