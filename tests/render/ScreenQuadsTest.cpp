@@ -285,3 +285,23 @@ TEST_F(QuadTest, ProjectScreenSquareGivesTheCornersInDeviceCoordinates)
         EXPECT_NEAR(gotY[i], expectedY[i], 0.002f) << i;
     }
 }
+
+TEST_F(QuadTest, TheValueCarriedOnEveryVertexBlendsTheMorphPictures)
+{
+    Texture* source = MakeTexture(1, 1, {kRed});
+    Texture* dest = MakeTexture(1, 1, {kBlue});
+    struct Case
+    {
+        float blend;
+        int r, b;
+    };
+    const Case cases[] = {{0.0f, 255, 0}, {1.0f, 0, 255}, {0.5f, 128, 128}};
+    for (const Case& c : cases)
+    {
+        gGX.SetTexture(1, dest, 0);
+        gGX.SetTexture(2, gShaderPipe->mEmptyTexture, 0);
+        gShaderPipe->DrawScreenRectParam(0.0f, 0.0f, 100.0f, 100.0f, source, kWhite, 0.0f, 0.0f, 1.0f, 1.0f,
+                                         21, 17, 0.0f, c.blend, 0.0f);
+        EXPECT_TRUE(Near(ScreenPixel(50, 50), c.r, 0, c.b, 4)) << c.blend;
+    }
+}
