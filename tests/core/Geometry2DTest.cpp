@@ -2,6 +2,10 @@
 
 #include "core/Geometry2D.h"
 
+#include "render/Camera.h"
+#include "render/Render.h"
+#include "render/ShaderPipe.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,4 +186,29 @@ TEST(Geometry2DTest, CirclesAgainstCirclesAndRectangles)
     EXPECT_NEAR(2.0f, DistanceToViewEdge(P(8, 4), 1.0f, &rect), kEps);
     // Partly outside: the distance to the edge it crosses.
     EXPECT_NEAR(0.5f, DistanceToViewEdge(P(10.5f, 5), 1.0f, &rect), kEps);
+}
+
+TEST(Geometry2DTest, CirclesAgainstTheScreenAndTheActiveCamerasView)
+{
+    Render::Instance()->SetResolution(1280, 720);
+    EXPECT_TRUE(CircleOverlapsScreen(P(-5.0f, 100.0f), 10.0f));
+    EXPECT_FALSE(CircleOverlapsScreen(P(-10.0f, 100.0f), 10.0f));
+    EXPECT_FALSE(CircleOverlapsScreen(P(640.0f, 725.0f), 5.0f));
+
+    ShaderPipe* savedPipe = gShaderPipe;
+    ShaderPipe pipe;
+    gShaderPipe = &pipe;
+    // Without an active camera nothing is in view.
+    EXPECT_FALSE(CircleInView(P(10.0f, 10.0f), 1.0f));
+    EXPECT_EQ(-1.0f, DistanceToViewEdge(P(10.0f, 10.0f), 1.0f, nullptr));
+
+    Camera camera;
+    camera.mViewRect = P(20.0f, 10.0f, 60.0f, 40.0f);
+    pipe.SetCamera(&camera);
+    EXPECT_TRUE(CircleInView(P(19.5f, 25.0f), 1.0f));
+    EXPECT_FALSE(CircleInView(P(19.0f, 25.0f), 1.0f));
+    EXPECT_FALSE(CircleInView(P(40.0f, 41.0f), 1.0f));
+    EXPECT_NEAR(3.0f, DistanceToViewEdge(P(40.0f, 37.0f), 1.0f, nullptr), kEps);
+    EXPECT_EQ(-1.0f, DistanceToViewEdge(P(100.0f, 37.0f), 1.0f, nullptr));
+    gShaderPipe = savedPipe;
 }
