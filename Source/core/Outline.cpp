@@ -1,9 +1,9 @@
 #include "core/Outline.h"
 
+#include "core/Geometry2D.h"
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/MathUtil.h"
-#include "core/Geometry2D.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
 #include "meshes/LinePoint.h"
@@ -23,11 +23,18 @@ float Distance3(const Vector4& a, const Vector4& b)
 // triangle rather than write past its end.
 void AppendSpareTriangle(const LinePoint* previous, const LinePoint* point, const LinePoint* next)
 {
+    // Reported once per filling: the list empties every frame.
+    static bool reported = false;
     if (gTriangleVertexCount < 0 || gTriangleVertexCount > kTriangleVertexCount - 3)
     {
-        Log(1, "Spare triangle list full; triangle dropped");
+        if (!reported)
+        {
+            Log(1, "Spare triangle list full; triangles dropped");
+            reported = true;
+        }
         return;
     }
+    reported = false;
     const LinePoint* corners[3] = {previous, point, next};
     for (const LinePoint* corner : corners)
     {
