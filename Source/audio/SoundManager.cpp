@@ -32,3 +32,9 @@ void SoundManager::Stop(int32_t channel)
         Mix_HaltChannel(channel);
     }
 }
+
+int32_t SoundManager::PlayMusic(int32_t soundId, float volume)
+{
+    mMusicId = soundId;
+    return Play(soundId, volume, nullptr, nullptr);
+}

@@ -20,6 +20,15 @@ public:
     int32_t Play(int32_t soundId, float volume, const Vector4* position, void* owner);
     // Halts a channel that Play returned; -1 is ignored.
     void Stop(int32_t channel);
+    // Starts a music track (SoundId 990..1007) looping; returns its handle
+    // or -1 when nothing plays.
+    int32_t PlayMusic(int32_t soundId, float volume);
+
+    static constexpr int32_t kSoundIdCount = 1000;
+    // Per-SoundId loops: the channel and whether the loop is on.
+    int32_t mLoopChannels[kSoundIdCount] = {};
+    int32_t mLoopOn[kSoundIdCount] = {};
+    int32_t mMusicId = -1; // the last track asked for
 };
 
 extern SoundManager* gSoundManager;

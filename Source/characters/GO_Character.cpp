@@ -1,5 +1,10 @@
 #include "characters/GO_Character.h"
 
+#include "core/Helpers.h"
+#include "core/MathUtil.h"
+
+#include <cmath>
+
 GO_Character::GO_Character()
 {
     mObjectKind = kObjectKindCharacter;
@@ -27,4 +32,56 @@ void GO_Character::ClearCarry()
     mCarryAttached = 0;
     mPushPull = 0;
     mCarryMode = 0;
+}
+
+void GO_Character::PlaceAt(Vector4 position, float fraction)
+{
+    Vector4 target = position;
+    if (fraction > 0.0f)
+    {
+        const Vector4 delta = position - mPosition;
+        const float distance = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
+        if (fraction < distance)
+        {
+            target = VectorSet(mPosition.x + fraction * delta.x, mPosition.y + fraction * delta.y,
+                               mPosition.z + fraction * delta.z, mPosition.w + fraction * distance * delta.w);
+        }
+    }
+    const Vector4 moved = target - mPosition;
+    mPosition = target;
+    mCentre = VectorSet(mCentre.x + moved.x, mCentre.y + moved.y, mCentre.z + moved.z, mCentre.w);
+    mReferencePosition = mCentre;
+    if (mBody != nullptr)
+    {
+        dBodySetPosition(mBody, dReal(mCentre.x), dReal(mCentre.y), dReal(mPosition.z));
+    }
+}
+
+void GO_Character::AddForce(float fx, float fy, int32_t mode)
+{
+    if (mTransitTimer > 0.0f || (fx == 0.0f && fy == 0.0f) || mBody == nullptr)
+    {
+        return;
+    }
+    float scale = 1.0f;
+    if (mode == 1)
+    {
+        scale = InverseFrameScale();
+    }
+    else if (mode == 2)
+    {
+        scale = FrameScale();
+    }
+    dBodyAddForce(mBody, dReal(fx * scale), dReal(fy * scale), dReal(0));
+}
+
+void GO_Character::SetOnGround(bool onGround)
+{
+    mOnGround = onGround;
+}
+
+void GO_Character::ReleaseRope(int32_t)
+{
+    mHoldingRope = 0;
+    mRopeObject = nullptr;
 }

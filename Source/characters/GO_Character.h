@@ -28,6 +28,15 @@ public:
     void ApplyDamage(float amount, int32_t kind, GameObject* source);
     // Drops whatever the character carries.
     void ClearCarry();
+    // Sets the position (the whole way for a fraction of 0 or less) and
+    // moves the body and the centre with it.
+    void PlaceAt(Vector4 position, float fraction);
+    // Adds a force to the body, scaled by mode (0 none, 1 InverseFrameScale,
+    // 2 FrameScale); nothing in portal transit or for a zero force.
+    virtual void AddForce(float fx, float fy, int32_t mode);
+    void SetOnGround(bool onGround);
+    // Lets go of the rope the character holds.
+    void ReleaseRope(int32_t kickOff);
 
     int32_t mType = 0;
     int32_t mIsAI = 0;
@@ -56,4 +65,10 @@ public:
     GameObject* mTouchMesh = nullptr;
     Vector4 mMeshContactPoint = {};
     int32_t mMeshContact = 0;
+    uint8_t mHoldingRope = 0;            // 1 while hanging on a rope or vine
+    GameObject* mRopeObject = nullptr;   // that rope
+    float mKnockBack = 0.0f;             // side of the last explosion push, -1..1
+    float mDirectionFactor = 1.0f;       // kept by the character's update
+    float mTerrainCutTimer = 0.0f;       // 0.3 after the level cut terrain for this character
+    float mTerrainSpeedFactor = 1.0f;    // burrowing speed factor
 };

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
+class GO_Mesh;
+
+// The liquid switch; 1 lets levels hold liquid.
+extern int32_t gLiquidEnabled;
+
 // The water process: water look, object grid and the water job.
 class WaterProcess
 {
@@ -7,6 +14,13 @@ public:
     WaterProcess();
     // Empties the process's cell grids.
     void ClearGrids();
+    // Enters the outline points of a static or no-physics mesh (mesh type 1
+    // or 5) into gLinePointGrid, as far as each cell has room.
+    void AddObject(GO_Mesh* mesh);
+    // Clears the grid slots that the mesh's outline points hold.
+    void RemoveObject(GO_Mesh* mesh);
+
+    int32_t mEvaporationCounter = 0;
 };
 
 extern WaterProcess* gWaterProcess;

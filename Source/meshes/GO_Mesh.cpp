@@ -1,8 +1,21 @@
 #include "meshes/GO_Mesh.h"
 
+#include "world/Level.h"
+
+GO_Mesh* gParticleMesh = nullptr;
+
 GO_Mesh::GO_Mesh()
 {
     mObjectKind = kObjectKindMesh;
+    if (gLevel != nullptr)
+    {
+        mFrontTextureSlot = gLevel->TakeFrontTextureSlot();
+    }
+}
+
+void GO_Mesh::ClearPortalReferences()
+{
+    // Portals keep no references to other meshes yet.
 }
 
 int32_t GO_Mesh::TakeDamage(float amount)

@@ -3,8 +3,11 @@
 #include "world/GameObject.h"
 
 #include <cstdint>
+#include <vector>
 
 class GO_Character;
+class PointLight;
+struct LinePoint;
 
 // A drawn shape of the level. So far it carries what the contact rules and
 // the damage of sharp objects need.
@@ -16,8 +19,18 @@ public:
     // Subtracts the damage from health; at 0 the mesh is marked for removal.
     // Returns 1 while the mesh is still alive, 0 otherwise.
     int32_t TakeDamage(float amount);
+    // Clears the portals' references to this mesh when it leaves the level.
+    void ClearPortalReferences();
 
+    std::vector<LinePoint*> mlinepoints;     // the outline, in ring order (pool points)
+    int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring
+    int32_t mMaterialOneMark = 0;            // set on meshes of material 1 by their update
+    int32_t mAlterResult = 0;                // 1 cut away, 2 cut by the editor's alter
+    PointLight* mLight = nullptr;            // the point light of a torch or lamp
     GO_Character* mTouchCharacter = nullptr; // the character touching it
     int32_t mRefreshCounter = 0;             // frames during which the mesh keeps rebuilding its vertices
     float mDamageFlash = 0.0f;
 };
+
+// The level's loose-piece mesh, kept across levels; ray casts never hit it.
+extern GO_Mesh* gParticleMesh;

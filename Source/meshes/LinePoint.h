@@ -65,6 +65,7 @@ struct LinePoint
     float mEdge;              // seam and weld marks drawn by the edge strips
     float mScorch;
     float mEdgeShift;
+    float mLineWidth;         // width factor of a drawn line or cut path at this point
 
     // A cleared, free record (pool index -1) for the given owner.
     explicit LinePoint(GameObject* owner);

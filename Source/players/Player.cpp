@@ -1,8 +1,12 @@
 #include "players/Player.h"
 
+#include "render/Camera.h"
+
 Player* gPlayers[kPlayerCount] = {};
 
-Player::Player() = default;
+Player::Player() : mCamera(new Camera())
+{
+}
 
 void Player::SetController(int32_t index)
 {

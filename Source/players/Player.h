@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+class Camera;
+class GO_Character;
+
 constexpr int kPlayerCount = 4;
 
 // One of the four player slots.
@@ -13,6 +16,8 @@ public:
     void SetController(int32_t index);
 
     int32_t mControllerIndex = -1;
+    Camera* mCamera = nullptr;            // the player's own camera, made with the slot
+    GO_Character* mCharacter = nullptr;   // the character the player controls
 };
 
 extern Player* gPlayers[kPlayerCount];

@@ -90,7 +90,7 @@ GameObject::~GameObject()
     DeleteLinks(mObjects);
 
     // A bracket part leaves the bracket's list of the parts it holds.
-    if (mPartOfBracket > 0 && mMeshType == kMeshPart && gLevel != nullptr && !gLevel->mTearingDown &&
+    if (mPartOfBracket > 0 && mMeshType == kMeshPart && gLevel != nullptr && gLevel->mDestroying == 0 &&
         !mJointsLinked.empty() && mJointsLinked[0]->mObject != nullptr)
     {
         ObjectLinkList& held = mJointsLinked[0]->mObject->mJointsLinked;

@@ -1,17 +1,213 @@
 #pragma once
 
-#include <cstdint>
+#include "core/Vector4.h"
 
-// The running level. So far it carries what the physics world and the
-// removal of level objects read.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Camera;
+class GameObject;
+class GO_Character;
+class LightManager;
+class Portal;
+class Texture;
+struct LinePoint;
+
+// The result record of Level::RayCast, through which every ray test of the
+// game goes.
+struct RayHit
+{
+    Vector4 mStart = {};
+    Vector4 mDirection = {};
+    Vector4 mPoint = {};      // the hit point; on a miss the end of the ray
+    Vector4 mNormal = {};     // mean of the hit segment's two point normals
+    Vector4 mEdgeNormal = {}; // edge normal of the hit segment
+    float mLength = 0.0f;
+    float mDistance = 0.0f;   // from the start to the hit point
+    bool mHit = false;
+    GameObject* mOwner = nullptr;
+    LinePoint* mPointA = nullptr; // the point through whose grid cell the hit was found
+    LinePoint* mPointB = nullptr; // its ring neighbour closing the hit segment
+};
+
+// One queued terrain cut: a circle (mEnd.w 0) or a thick line from mCentre
+// to mEnd. A radius of exactly kBurrowCutRadius marks a burrowing character.
+struct TerrainCut
+{
+    Vector4 mCentre = {};
+    Vector4 mEnd = {};
+    float mRadius = 0.0f;
+    int32_t mAlterId = -1;
+    int32_t mAlterOption = 0;
+    float mPointDamage = 0.0f;
+};
+
+constexpr int32_t kMaxStartPoints = 100;
+constexpr int32_t kMaxAvailableCharacters = 20;
+constexpr int32_t kMaxFrontTextures = 1000;
+constexpr int32_t kMaxTerrainCuts = 50;
+constexpr int32_t kElectricChannelCount = 10;
+constexpr int32_t kMaxNearObjects = 40;
+constexpr float kBurrowCutRadius = 1.201f;
+
+// The running level: every game object except the characters, its lights,
+// start points, scores, the terrain-cut queue and the front textures of its
+// drawn meshes. One exists at a time, in gLevel.
 class Level
 {
 public:
     Level();
+    ~Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
 
-    int32_t mPlayMode = 0;        // copy of the front end's play mode; 1 is the swap mode
-    int32_t mRebindCountdown = 0; // frames after a load without gravity
-    bool mTearingDown = false;    // set while the level deletes its objects
+    // Appends the object; a drawn mesh also enters the point grid. Null is ignored.
+    void AddGameObject(GameObject* object);
+    // Removes the object with its links, joints and dependent parts and
+    // deletes it, also when it was not in the list.
+    void RemoveGameObject(GameObject* object, bool releaseTexture, bool cascade);
+    // Rebuilds mDrawList (sorted bottom to top) and mShapeDrawList.
+    void SortObjects(int32_t flag = 0);
+    // Attaches each loose joint (joint type 5 with fewer than two links) to
+    // the two nearest shapes, or marks it for removal.
+    void AttachFreeJoints();
+    // Characters holding the object as their rope let go.
+    void ReleaseRopeHolders(GameObject* object);
+
+    // The next slot of the front-texture ring for a new drawn mesh: creates
+    // an empty texture there when the slot is empty and moves the ring on
+    // past slots whose texture is in use. -1 (logged) when no level texture
+    // slot is free.
+    int32_t TakeFrontTextureSlot();
+
+    // The level's ray test against the outlines in gLinePointGrid: true and
+    // the nearest hit in the result, or false and a miss record.
+    bool RayCast(Vector4 start, Vector4 direction, float length, RayHit* result, int32_t frontFacesOnly,
+                 GameObject* excludedOwner, GameObject* onlyOwner, int32_t includeCharacterMeshes,
+                 int32_t includeRopes, int32_t includePictures, int32_t includeMaterialOne);
+    // True when the point lies inside the outline of an object near it.
+    bool IsInsideAnyObject(Vector4 point);
+
+    // Pushes and damages the characters (all but the excluded one) and the
+    // device objects within the radius.
+    void Explode(Vector4 centre, float radius, float strength, GO_Character* excluded);
+    void ExplodeCharacter(GO_Character* character, Vector4 centre, float radius, float strength);
+    void ExplodeObject(GameObject* object, Vector4 centre, float radius, float strength);
+
+    // Single-player score and meter, or the tournament score; player -999 is none.
+    void AddScore(float amount, int32_t player);
+    // Tournament score of player p (0..3), or of every player but -p - 1 when p < 0.
+    void AddPlayerScore(float amount, int32_t player);
+
+    // Resolves link UIDs and makes the ODE joints of part objects: of every
+    // object with all, else only of those the editor made (mJointState 2).
+    void CreateJoints(bool all);
+    // mHasLiquid from the level's contents.
+    void DetectLiquid();
+    // Starts the world's music once per level.
+    void UpdateMusic();
+
+    // Queues a cut; -1 (logged) when the queue already holds 50.
+    int32_t AddTerrainCut(Vector4 centre, Vector4 end, float radius, int32_t alterId, int32_t alterOption,
+                          float pointDamage);
+    // Performs the most recently queued cut, if any.
+    void UpdateTerrainCuts();
+
+    // The world's music track for a theme; -1 for a theme without one.
+    static int32_t MusicForTheme(int32_t theme);
+
+    size_t mObjectIt = 0; // shared list cursor of the per-object walks
+    Vector4 mStartPoints[kMaxStartPoints] = {};
+    int32_t mStartTypes[kMaxStartPoints] = {};
+    LightManager* mLightManager = nullptr;
+    std::vector<GameObject*> mObjects; // every object of the level except characters; owned
+    std::vector<GameObject*> mDrawList;
+    std::vector<GameObject*> mShapeDrawList;
+    int32_t mRenderPass = 0;
+    int32_t mAvailableCharacters[kMaxAvailableCharacters] = {};
+    int32_t mStartCharacter = 0;
+    Texture* mFrontTextures[kMaxFrontTextures] = {};
+    int32_t mNextFrontTexture = 0;
+    bool mFirstUpdateDone = false;
+    float mLevX = 256.0f;
+    float mLevY = 128.0f;
+    float mParticleBounds[4] = {};
+    float mFadeOutTimer = 0.0f;
+    float mClock = 0.0f;
+    float mPreviousClock = 0.0f;
+    int32_t mRebindCountdown = 0; // frames of joint rebinding after a load
+    int32_t mUpdatedOnce = 0;
+    float mFadeDuration = 4.0f;
+    float mIntroCameraDistance = 2.0f;
+    float mIntroCameraSpeed = 2.2f;
+    int32_t mCrumbleSoundFrames = 0;
+    int32_t mPlayMode = 0; // 0 normal, 1 swap mode, 2 two players
+    int32_t mNumBoundPlayers = 0;
+    TerrainCut mTerrainCuts[kMaxTerrainCuts];
+    int32_t mTerrainCutCount = 0;
+    Portal* mExitPortal = nullptr; // owned
+    int32_t mStateCountdown = 0;
+    Camera* mSavedCamera = nullptr;
+    int32_t mNumPickups = 0;
+    // Lever channel states by mElectricColor: 1 on, 0 off, -1 no lever yet.
+    int32_t mElectricChannels[kElectricChannelCount] = {1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    GameObject* mFoundRope = nullptr;
+    int32_t mSaveRequest = 0;
+    int32_t mPublishRequest = 0;
+    int32_t mCopyRequest = 0;
+    int32_t mPasteRequest = 0;
+    int32_t mWaterTopVisible = 0;
+    int32_t mHasLiquid = 0; // 0 none, 1 liquid, 2 lava
+    // Widens ray casts by a cell on every side while positive; 1 widens the next cast only.
+    int32_t mRayWiden = 0;
+    float mPortalWeight = 0.0f;
+    GameObject* mNearObjects[kMaxNearObjects] = {};
+    int32_t mNearObjectFlags[kMaxNearObjects] = {};
+    Vector4 mNearObjectPositions[kMaxNearObjects] = {};
+    Vector4 mNearObjectOffsets[kMaxNearObjects] = {};
+    int32_t mNextFocusSlot = 0;
+    float mTimeLeft = 0.0f;
+    float mLevTime = 120.0f;
+    float mTimeGlow = 0.0f;
+    float mScoreMeter = 0.0f;
+    float mPlayerScoreMeters[4] = {};
+    int32_t mDestroying = 0; // 1 while the destructor deletes the objects
+    int32_t mSaveAsCopy = 0;
+    int32_t mCrystalCollected = 0;
+    float mCrystalFlash = 0.0f;
+    std::string mTitle;
+    std::string mName;
+    float mFogVisibility = 1.0f;
+    int32_t mHazardLoopChannels[2] = {-1, -1};
+    float mHazardLoopTimers[2] = {};
+    int32_t mLeverCooldown = 1;
+    Vector4 mSpecialPickupPosition = {};
+    int32_t mHasSpecialPickup = 0;
+    int32_t mLives = 0;
+    int32_t mRulesetValue = 0;
+    Vector4 mRenderVector = {};
+    std::string mAuthor;
+    int32_t mBackground = 0;
+    int32_t mNumPlayers = 0;
+    int32_t mGameType = 0;
+    int32_t mRate = 0;
+    int32_t mContainerSize = 0;
 };
 
+// The running level, or null outside a level.
 extern Level* gLevel;
+// The single-player level score; zeroed by every new level.
+extern float gLevelScore;
+// Per-player scores of the current tournament match.
+extern float gRoundScores[4];
+// Set after a removal, a load or a split; the level's update re-joins then.
+extern int32_t gJointsDirty;
+// 1 and the entry's option while a terrain cut runs the editor's alter.
+extern int32_t gTerrainCutActive;
+extern int32_t gTerrainCutOption;
+
+// Removes every object marked for removal, repeating until a pass removes nothing.
+void PurgeDeletedObjects();
+// The first object of the running level with the UID, or null.
+GameObject* FindObjectById(int32_t uid);

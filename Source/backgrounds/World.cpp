@@ -1,0 +1,5 @@
+#include "backgrounds/World.h"
+
+World* gCurrentWorld = nullptr;
+
+World::World() = default;

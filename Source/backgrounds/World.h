@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/Vector4.h"
+
+#include <cstdint>
+
+// The scenery behind one world of the game or one front-end scene. So far it
+// carries what the running level reads and writes.
+class World
+{
+public:
+    World();
+
+    int32_t mWorldIndex = 0; // global world id 0..29, or 100..109 for menu backdrops
+    int32_t mTheme = 0;      // the theme of its textures, background data and music
+    Vector4 mFogColor = {};
+    int32_t mLevelAward = 0; // the award of the finished level; 0 when a level starts
+};
+
+// The world whose scenery is drawn, updated and edited; null when none.
+extern World* gCurrentWorld;

@@ -1,0 +1,6 @@
+#include "meshes/Portal.h"
+
+Portal::Portal()
+{
+    mObjectKind = kObjectKindExitPortal;
+}

@@ -1,0 +1,3 @@
+#include "players/Tournament.h"
+
+int32_t gTournamentMode = 0;
