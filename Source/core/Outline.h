@@ -80,10 +80,12 @@ float SignedDistanceToOutline(const LinePointList& points, Vector4 point);
 
 // Nearest outline point of the level's meshes in the cells within reach of
 // the point (at most 2 reach + 1 away, 2-D), or null. Owners of mesh type 1
-// qualify, and also those of type 5 when acceptKind5 is set. Near or beyond
-// the grid's border the search goes over the level's objects instead.
+// qualify, and also those of mesh type 5 (helper shapes such as a character's
+// own discs) when includeMeshType5 is set; callers use the flag for their own
+// ends. Near or beyond the grid's border the search goes over the level's
+// objects instead.
 LinePoint* FindNearestGridPoint(Vector4 point, GameObject* skip, GameObject* only, int32_t reach,
-                                int32_t acceptKind5);
+                                int32_t includeMeshType5);
 // The fallback of FindNearestGridPoint: every static mesh of the level whose
 // sphere (radius + reach) holds the point.
 LinePoint* FindNearestPointSlow(Vector4 point, GameObject* skip, GameObject* only, int32_t reach);

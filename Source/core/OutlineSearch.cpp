@@ -36,7 +36,7 @@ bool CellIndex(float value, int64_t* index)
 } // namespace
 
 LinePoint* FindNearestGridPoint(Vector4 point, GameObject* skip, GameObject* only, int32_t reach,
-                                int32_t acceptKind5)
+                                int32_t includeMeshType5)
 {
     // Cells near the border and outside the grid are searched object by object.
     if (!(point.x >= 1.0f && point.x < 255.0f && point.y >= 1.0f && point.y < 127.0f))
@@ -71,7 +71,7 @@ LinePoint* FindNearestGridPoint(Vector4 point, GameObject* skip, GameObject* onl
                 {
                     continue;
                 }
-                if (!(owner->mMeshType == kMeshStatic || (acceptKind5 != 0 && owner->mMeshType == kMeshNoPhysics)))
+                if (!(owner->mMeshType == kMeshStatic || (includeMeshType5 != 0 && owner->mMeshType == kMeshNoPhysics)))
                 {
                     continue;
                 }

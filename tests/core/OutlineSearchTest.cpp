@@ -76,7 +76,7 @@ TEST_F(OutlineSearchTest, NearestPointWithinReach)
         GameObject* skip;
         GameObject* only;
         int32_t reach;
-        int32_t acceptKind5;
+        int32_t includeMeshType5;
         LinePoint* expected;
     };
     const Case cases[] = {
@@ -92,7 +92,7 @@ TEST_F(OutlineSearchTest, NearestPointWithinReach)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.expected, FindNearestGridPoint(c.point, c.skip, c.only, c.reach, c.acceptKind5)) << c.name;
+        EXPECT_EQ(c.expected, FindNearestGridPoint(c.point, c.skip, c.only, c.reach, c.includeMeshType5)) << c.name;
     }
 }
 
