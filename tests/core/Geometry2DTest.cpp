@@ -5,6 +5,7 @@
 #include "render/Camera.h"
 #include "render/Render.h"
 #include "render/ShaderPipe.h"
+#include "world/GameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,13 @@ TEST(Geometry2DTest, RotationsAndBezier)
     ExpectNear(P(1.0f, 2.0f, 0.0f, 7.0f), turned);
     ExpectNear(P(0.0f, 0.0f, 1.0f), RotatePointAroundX(P(0.0f, 1.0f, 0.0f), P(0, 0), kPi / 2.0f));
     ExpectNear(P(0.0f, 1.0f, 0.0f, 0.0f), RotateVectorByAngles(P(1.0f, 0.0f), P(0.0f, 0.0f, kPi / 2.0f)));
+
+    // An object-local point in the world: turned with the object, then moved.
+    GameObject object;
+    object.SetRotationEuler(0.0f, 0.0f, kPi / 2.0f, 0.0f);
+    object.mPosition = P(10.0f, 5.0f, 0.0f, 0.0f);
+    const Vector4 local = P(1.0f, 0.0f, 0.0f, 0.0f);
+    ExpectNear(P(10.0f, 6.0f, 0.0f, 1.0f), LocalToWorld(&local, &object));
 
     const Vector4 p0 = P(1, 2, 3, 9), p1 = P(5, 6, 7, 9), p2 = P(-1, 4, 2, 9);
     ExpectNear(P(1, 2, 3, 0), QuadraticBezier(p0, p1, p2, 0.0f));
