@@ -1,7 +1,12 @@
 #include "core/InputManager.h"
 
+#include "characters/GO_Character.h"
 #include "core/InputSource.h"
 #include "core/Log.h"
+#include "editor/Editor.h"
+#include "players/Player.h"
+#include "render/Camera.h"
+#include "render/ShaderPipe.h"
 
 #include <SDL.h>
 
@@ -185,6 +190,33 @@ void InputManager::UpdateMouse(float dt)
 
     mSteerX = 0;
     mSteerY = 0;
+    if (gShaderPipe == nullptr || gPlayers[0] == nullptr || gPlayers[0]->mCharacter == nullptr)
+    {
+        return;
+    }
+    // Nothing to project through before a camera is active.
+    const Camera* camera = gShaderPipe->GetCamera();
+    if (camera == nullptr)
+    {
+        return;
+    }
+
+    // In the editor the view centres on the free camera, in play on player
+    // 0's character; the scale follows the camera's distance.
+    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    Vector4 origin;
+    float k = 0.0f;
+    if (editorOpen)
+    {
+        origin = Vector4{camera->mPosition.x, camera->mPosition.y, 0.0f, 0.0f};
+        k = std::fabs(camera->mPosition.z) * 0.00055f;
+    }
+    else
+    {
+        origin = gPlayers[0]->mCharacter->mPosition;
+        k = std::fabs(camera->mPosition.z) * 0.00058f;
+    }
+    UpdatePointerWorld(origin, camera->WorldToScreen(origin), k, editorOpen);
 }
 
 void InputManager::UpdatePointerWorld(const Vector4& origin, const Vector4& screenOrigin, float k, bool editorOpen)
@@ -237,6 +269,11 @@ void InputManager::UpdatePointerWorld(const Vector4& origin, const Vector4& scre
 
 void InputManager::MoveEditorCameraToMouse()
 {
+    if (gEditor != nullptr && gEditor->mCamera != nullptr)
+    {
+        gEditor->mCamera->mPosition.x = mMouseWorld.x;
+        gEditor->mCamera->mPosition.y = mMouseWorld.y;
+    }
 }
 
 bool InputManager::IsActionDown(InputAction action, int32_t index)

@@ -1,6 +1,7 @@
 // The keyboard and mouse made to look like a pad: key bindings, the one
 // button at a time rule, the editor's keys and mouse, and the mouse swipe.
 
+#include "characters/GO_Character.h"
 #include "core/Controller.h"
 #include "core/InputManager.h"
 #include "core/InputSource.h"
@@ -8,8 +9,11 @@
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
 #include "frontend/UI.h"
+#include "players/Player.h"
 #include "players/Ruleset.h"
+#include "render/Camera.h"
 #include "render/Render.h"
+#include "render/ShaderPipe.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -35,6 +39,8 @@ protected:
         gEditor = nullptr;
         gUI = nullptr;
         gRuleset = nullptr;
+        gPlayers[0] = nullptr;
+        gShaderPipe = nullptr;
     }
 
     // One frame with exactly these keys down.
@@ -332,6 +338,61 @@ TEST_F(KeyboardInputTest, MouseSwipeSteersAndJumps)
     mInput.UpdatePointerWorld(origin, screen, 0.05f, true);
     EXPECT_FLOAT_EQ(mInput.mMouseWorld.x, 13.0f);
     EXPECT_EQ(mInput.mAnchor.z, 1.0f);
+}
+
+TEST_F(KeyboardInputTest, PointerMapsThroughTheActiveCameraAroundPlayerOne)
+{
+    ShaderPipe pipe;
+    gShaderPipe = &pipe;
+    Camera camera;
+    camera.SetViewport(0, 0, 1280, 720);
+    camera.mPosition = Vector4{10.0f, 20.0f, -100.0f, 1.0f};
+    camera.mLookAt = Vector4{10.0f, 20.0f, 0.0f, 0.0f};
+    camera.BuildMatrices();
+    Player player;
+    GO_Character hero;
+    hero.mPosition = Vector4{10.0f, 20.0f, 0.0f, 1.0f};
+    gPlayers[0] = &player;
+
+    // No character, no camera: the pointer has no world point.
+    mSource.SetMouse(740, 300, kMouseLeftMask);
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.mMouseWorld.x, 0.0f);
+    player.mCharacter = &hero;
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.mMouseWorld.x, 0.0f);
+
+    // The character sits in the middle of the view; 100 pixels right and 60
+    // up at 100 units away, 0.058 units a pixel.
+    pipe.SetCamera(&camera);
+    mInput.Update(0.016f);
+    EXPECT_NEAR(mInput.mMouseWorld.x, 15.8f, 1e-3f);
+    EXPECT_NEAR(mInput.mMouseWorld.y, 23.48f, 1e-3f);
+    EXPECT_NEAR(mInput.mAnchor.x, 15.8f, 1e-3f);
+    EXPECT_EQ(mInput.mSteerX, 5);
+    EXPECT_EQ(mInput.mSteerY, -25);
+    EXPECT_EQ(mController->mState->mButtons, kPadA);
+    EXPECT_EQ(mController->mState->mLeftX, 1.0f);
+
+    // In the editor the free camera is the centre (0.055 units a pixel),
+    // and the right button drags it to the pointer.
+    Editor editor;
+    editor.mActive = true;
+    editor.mCamera = &camera;
+    gEditor = &editor;
+    hero.mPosition = Vector4{-50.0f, -50.0f, 0.0f, 1.0f};
+    mSource.SetMouse(740, 300, kMouseRightMask);
+    mInput.Update(0.016f);
+    EXPECT_NEAR(mInput.mMouseWorld.x, 15.5f, 1e-3f);
+    EXPECT_NEAR(mInput.mMouseWorld.y, 23.3f, 1e-3f);
+    EXPECT_NEAR(camera.mPosition.x, 15.5f, 1e-3f);
+    EXPECT_NEAR(camera.mPosition.y, 23.3f, 1e-3f);
+
+    // Once the editor has picked an object the view stays put.
+    mInput.mEditorPicked = 1;
+    camera.mPosition = Vector4{10.0f, 20.0f, -100.0f, 1.0f};
+    mInput.Update(0.016f);
+    EXPECT_EQ(camera.mPosition.x, 10.0f);
 }
 
 TEST_F(KeyboardInputTest, StartUpWithoutPadsGivesOneKeyboardController)
