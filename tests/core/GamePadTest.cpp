@@ -20,13 +20,20 @@ protected:
     {
         SetInputSource(&mSource);
         StartPadSubsystems();
+        if (SDL_NumJoysticks() > 0)
+        {
+            GTEST_SKIP() << "a real joystick is attached";
+        }
     }
     void TearDown() override
     {
         SetInputSource(nullptr);
-        while (SDL_NumJoysticks() > 0)
+        for (int device = SDL_NumJoysticks() - 1; device >= 0; --device)
         {
-            SDL_JoystickDetachVirtual(0);
+            if (SDL_JoystickIsVirtual(device))
+            {
+                SDL_JoystickDetachVirtual(device);
+            }
         }
     }
 

@@ -22,6 +22,10 @@ protected:
     {
         SetInputSource(&mSource);
         mInput.Initialize();
+        if (SDL_NumJoysticks() > 0)
+        {
+            GTEST_SKIP() << "these cases expect the keyboard alone";
+        }
         mController = mInput.GetController(0);
         ASSERT_NE(mController, nullptr);
     }
