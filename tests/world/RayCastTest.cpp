@@ -264,3 +264,27 @@ TEST_F(RayCastFixture, PointsInsideAnOutlineAreFound)
     square->mMeshType = kMeshPart;
     EXPECT_FALSE(level->IsInsideAnyObject(VectorSet(12, 12, 0, 0)));
 }
+
+TEST_F(RayCastFixture, LooseJointsWeldTheTwoNearestShapesOrAreMarked)
+{
+    GO_Mesh* left = Square(10, 10, 12, 14);
+    GO_Mesh* right = Square(12.5f, 10, 14.5f, 14);
+    auto* weld = new GO_Mesh();
+    weld->mMeshType = kMeshPart;
+    weld->mJointType = 5;
+    weld->SetPosition(12.2f, 12.0f, 0.0f, 0.0f);
+    level->AddGameObject(weld);
+    auto* stray = new GO_Mesh();
+    stray->mMeshType = kMeshPart;
+    stray->mJointType = 5;
+    stray->SetPosition(40.0f, 40.0f, 0.0f, 0.0f);
+    level->AddGameObject(stray);
+
+    level->AttachFreeJoints();
+
+    EXPECT_EQ(weld->mRemoveCode, 0);
+    EXPECT_EQ(weld->mWelded, 2);
+    EXPECT_EQ(left->mWelded, 1);
+    EXPECT_EQ(right->mWelded, 1);
+    EXPECT_EQ(stray->mRemoveCode, 1); // nothing to hold on to
+}
