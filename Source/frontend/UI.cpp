@@ -1,8 +1,18 @@
 #include "frontend/UI.h"
 
+#include "render/GX.h"
+#include "render/Render.h"
+
 UI* gUI = nullptr;
 
-UI::UI() = default;
+UI::UI()
+{
+    if (gRender != nullptr && gRender->IsInitialized())
+    {
+        mSnapshotScratch = gGX.CreateTexture(1024, 1024, 1, 0, kFormatA8R8G8B8, 0);
+        mSnapshotTexture = gGX.CreateTexture(1024, 1024, 1, 0, kFormatA8R8G8B8, 0);
+    }
+}
 
 void UI::Initialize(int32_t)
 {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class Texture;
+
 // One menu page.
 class UIPage
 {
@@ -52,6 +54,12 @@ public:
                                        {0.9f, 0.5f, 0.6f, 1.0f}, {0.9f, 0.5f, 0.6f, 1.0f}};
     UIScene mScene;
     UIPage mPages[kPageCount];
+    // Below or at 0 lets new small meshes draw from the small buffer sets.
+    float mTransition = 0.0f;
+    // The 1024 x 1024 level-image capture and its cleared scratch copy;
+    // made by the constructor once a GL context exists.
+    Texture* mSnapshotTexture = nullptr;
+    Texture* mSnapshotScratch = nullptr;
 };
 
 extern UI* gUI;

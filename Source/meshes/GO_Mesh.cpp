@@ -1,5 +1,6 @@
 #include "meshes/GO_Mesh.h"
 
+#include "render/RenderMesh.h"
 #include "world/Level.h"
 
 GO_Mesh* gParticleMesh = nullptr;
@@ -11,6 +12,12 @@ GO_Mesh::GO_Mesh()
     {
         mFrontTextureSlot = gLevel->TakeFrontTextureSlot();
     }
+}
+
+GO_Mesh::~GO_Mesh()
+{
+    delete mMesh;
+    mMesh = nullptr;
 }
 
 void GO_Mesh::ClearPortalReferences()

@@ -7,6 +7,8 @@
 
 class GO_Character;
 class PointLight;
+class RenderMesh;
+class Texture;
 struct LinePoint;
 
 // A drawn shape of the level. So far it carries what the contact rules and
@@ -15,6 +17,8 @@ class GO_Mesh : public GameObject
 {
 public:
     GO_Mesh();
+    // Deletes the render mesh, which returns its buffer set.
+    ~GO_Mesh() override;
 
     // Subtracts the damage from health; at 0 the mesh is marked for removal.
     // Returns 1 while the mesh is still alive, 0 otherwise.
@@ -30,6 +34,14 @@ public:
     GO_Character* mTouchCharacter = nullptr; // the character touching it
     int32_t mRefreshCounter = 0;             // frames during which the mesh keeps rebuilding its vertices
     float mDamageFlash = 0.0f;
+    RenderMesh* mMesh = nullptr; // the drawable form; owned
+    int32_t mHidden = 0;         // 1: the render-mesh passes draw nothing
+    // Decoration textures (null when none): top picture and its normals, the
+    // height (mix) picture and the top-strip decoration.
+    Texture* mTopTexture = nullptr;
+    Texture* mTopNormalTexture = nullptr;
+    Texture* mMixTexture = nullptr;
+    Texture* mEdgeTexture = nullptr;
 };
 
 // The level's loose-piece mesh, kept across levels; ray casts never hit it.

@@ -1,11 +1,15 @@
 #include "render/ResourceManager.h"
 
 #include "core/DebugOutput.h"
+#include "core/FileSystem.h"
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/PixelRows.h"
 #include "core/Vector4.h"
 #include "render/GX.h"
+#include "render/MaterialLibrary.h"
+#include "render/RenderMesh.h"
+#include "render/ShaderPipe.h"
 #include "render/Texture.h"
 
 ResourceManager* gResourceManager = nullptr;
@@ -244,4 +248,79 @@ bool ResourceManager::IsShared(const Texture* texture) const
         }
     }
     return false;
+}
+
+RenderMesh* ResourceManager::LoadRenderMesh(const std::string& name, bool persistent)
+{
+    const std::string path = FileSystem::Instance()->GetAssetsPath() + "Meshes/" + name;
+    if (gDebugOutput != nullptr)
+    {
+        gDebugOutput->PrintString(0, "Loading render mesh " + name);
+    }
+    const auto found = mMeshCache.find(path);
+    if (found != mMeshCache.end())
+    {
+        RenderMesh* cached = found->second;
+        ++cached->mRefCount;
+        if (persistent)
+        {
+            cached->mPersistent = 1;
+        }
+        return cached;
+    }
+    RenderMesh* mesh = new RenderMesh();
+    if (!mesh->Create(path))
+    {
+        delete mesh;
+        return nullptr;
+    }
+    ++mesh->mRefCount;
+    mMeshCache[path] = mesh;
+    if (persistent)
+    {
+        mesh->mPersistent = 1;
+    }
+
+    // Named materials: the file name without its suffix, numbered from 1
+    // when the mesh has two or more materials.
+    MaterialLibrary* library = gShaderPipe != nullptr ? gShaderPipe->mMaterialLibrary : nullptr;
+    const int32_t count = mesh->m_pMeshData != nullptr ? mesh->m_pMeshData->mMaterialCount : 0;
+    if (library != nullptr)
+    {
+        const std::string base = name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
+        if (count < 2)
+        {
+            if (MaterialRecord* record = library->Find(base))
+            {
+                mesh->mMaterials[0] = record;
+            }
+        }
+        else
+        {
+            for (int32_t i = 1; i <= count && i <= kMeshMaxMaterials; ++i)
+            {
+                if (MaterialRecord* record = library->Find(base + std::to_string(i)))
+                {
+                    mesh->mMaterials[i - 1] = record;
+                }
+            }
+        }
+    }
+    return mesh;
+}
+
+RenderMesh* ResourceManager::CreateRenderMesh(bool persistent, int32_t pointCount, GO_Mesh*, GO_Mesh* owner,
+                                              bool noBuffers)
+{
+    RenderMesh* mesh = new RenderMesh();
+    if (!mesh->CreateEmptyMesh(pointCount, owner, noBuffers))
+    {
+        delete mesh;
+        return nullptr;
+    }
+    if (persistent)
+    {
+        mesh->mPersistent = 1;
+    }
+    return mesh;
 }

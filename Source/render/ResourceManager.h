@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+class GO_Mesh;
 class Texture;
 class RenderMesh;
 
@@ -34,6 +35,14 @@ public:
     // (boundsIndex x 2 + boundsSet) x 64 + i.
     bool LoadTextureFrames(const std::string& name, bool flip, bool persistent, Texture** frames,
                            int32_t boundsIndex, int32_t boundsSet);
+    // The cached mesh of assets root + "Meshes/" + name, or a newly read one
+    // (cached); null when the file cannot be read.
+    RenderMesh* LoadRenderMesh(const std::string& name, bool persistent);
+    // A new, uncached empty mesh for an outline of pointCount points, which
+    // may take over owner's buffer set; null when no mesh can be made.
+    RenderMesh* CreateRenderMesh(bool persistent, int32_t pointCount, GO_Mesh* ignored, GO_Mesh* owner,
+                                 bool noBuffers);
+
     // Lowers the count of a non-persistent texture and clears the pointer.
     void Release(Texture*& texture);
 

@@ -1,0 +1,547 @@
+// The five draw passes of a render mesh for its owning drawn shape.
+
+#include "render/RenderMesh.h"
+
+#include "core/DebugOutput.h"
+#include "core/Globals.h"
+#include "core/MaterialTypes.h"
+#include "editor/Editor.h"
+#include "editor/MeshTextureTables.h"
+#include "meshes/GO_Mesh.h"
+#include "render/Camera.h"
+#include "render/GX.h"
+#include "render/ShaderPipe.h"
+#include "world/Level.h"
+
+#include <GL/glew.h>
+
+namespace
+{
+constexpr uint32_t kRegPosition = 26;       // vertex "gPosition"
+constexpr uint32_t kRegCameraPosition = 24; // vertex "g_cameraPosition"
+constexpr uint32_t kRegZOff2 = 54;          // vertex "g_zoff2"
+constexpr uint32_t kRegAmbient = 3;         // pixel "g_ambient"
+constexpr uint32_t kRegColorOffset = 8;     // pixel "gColorOffset"
+constexpr uint32_t kRegOutlineColor = 50;   // pixel "g_vOutlineColor"
+constexpr uint32_t kRegZOff = 55;           // pixel "g_zoff"
+constexpr uint32_t kRegLava = 59;           // pixel "g_lava"
+constexpr int32_t kMaterialLiquid = 35;
+
+void SetVertex(uint32_t reg, float x, float y, float z, float w)
+{
+    const float values[4] = {x, y, z, w};
+    gGX.SetVertexShaderConstant(reg, values, 1);
+}
+
+void SetVertex(uint32_t reg, const Vector4& v)
+{
+    SetVertex(reg, v.x, v.y, v.z, v.w);
+}
+
+void SetPixel(uint32_t reg, float x, float y, float z, float w)
+{
+    const float values[4] = {x, y, z, w};
+    gGX.SetPixelShaderConstant(reg, values, 1);
+}
+
+void SetPixel(uint32_t reg, const Vector4& v)
+{
+    SetPixel(reg, v.x, v.y, v.z, v.w);
+}
+
+bool EditorActive()
+{
+    return gEditor != nullptr && gEditor->mActive;
+}
+
+int32_t MeshPass()
+{
+    return gLevel != nullptr ? gLevel->mRenderPass : 0;
+}
+
+Texture* Neutral(Texture* texture)
+{
+    return texture != nullptr ? texture : gZeroHeightTexture;
+}
+
+Texture* FromTable(Texture* const* table, int32_t materialType)
+{
+    return materialType >= 0 && materialType < kMaterialTypeCount ? table[materialType] : nullptr;
+}
+
+Texture* FrontTexture(const GO_Mesh* owner)
+{
+    if (gLevel == nullptr || owner->mFrontTextureSlot < 0 || owner->mFrontTextureSlot >= kMaxFrontTextures)
+    {
+        return nullptr;
+    }
+    return gLevel->mFrontTextures[owner->mFrontTextureSlot];
+}
+
+Texture* FrameCopy()
+{
+    return gShaderPipe != nullptr ? gShaderPipe->mFrameCopy : nullptr;
+}
+
+// The water process's lava picture is not made yet: the neutral picture stands in.
+Texture* LavaTexture()
+{
+    return gZeroHeightTexture;
+}
+
+Vector4 MaterialColour(int32_t materialType)
+{
+    return materialType >= 0 && materialType < kMaterialTypeCount ? gMaterialColors[materialType]
+                                                                  : VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// The ambient colour the lights sent for this object, restored after a highlight.
+Vector4 CurrentAmbient()
+{
+    if (gShaderPipe == nullptr || gShaderPipe->mPixelConstants[kRegAmbient].mSize == 0)
+    {
+        return VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    const float* v = gShaderPipe->mPixelConstants[kRegAmbient].mValues;
+    return VectorSet(v[0], v[1], v[2], v[3]);
+}
+
+// The editor's highlight of a marked or selected owner; true when set.
+bool Highlight(const GO_Mesh* owner, bool alsoFirstLink)
+{
+    if (!EditorActive())
+    {
+        return false;
+    }
+    bool selected = owner->mSelectionMark != 0 || owner == gEditor->mSelected;
+    if (alsoFirstLink && !owner->mObjects.empty() && owner->mObjects[0] != nullptr &&
+        owner->mObjects[0]->mObject != nullptr && owner->mObjects[0]->mObject == gEditor->mSelected)
+    {
+        selected = true;
+    }
+    if (selected)
+    {
+        SetPixel(kRegAmbient, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    return selected;
+}
+
+void WrapUnits(uint32_t last)
+{
+    for (uint32_t unit = 0; unit <= last; ++unit)
+    {
+        gGX.SetSamplerState(unit, kSamplerAddressU, 1);
+        gGX.SetSamplerState(unit, kSamplerAddressV, 1);
+    }
+}
+
+void ClearBindings()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void SetShader(int32_t vertexSlot, int32_t pixelSlot)
+{
+    if (gShaderPipe != nullptr)
+    {
+        gShaderPipe->SetShader(vertexSlot, pixelSlot);
+    }
+}
+} // namespace
+
+void RenderMesh::DrawEdgeStrip(int32_t materialType, int32_t material, GO_Mesh* owner)
+{
+    gGX.SetTexture(0, FromTable(gMaterialTextures, materialType), 0);
+    const MeshMaterial* subset = Material(material);
+    if (owner->mDeviceType >= 0 || subset == nullptr || mShadows[kMeshEdgeVertices0] == nullptr)
+    {
+        return;
+    }
+    SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
+    SetPixel(kRegZOff, 0.0f, 0.0f, 0.0f, 0.0f);
+    gGX.UploadVertexBuffer(0, mShadows[kMeshEdgeVertices0], 0, static_cast<uint32_t>(mEdgeVertexCount),
+                           kMeshVertexStride, mBuffers[kMeshEdgeVertices0]);
+    gGX.UploadIndexBuffer(mShadows[kMeshEdgeIndices], static_cast<uint32_t>(mEdgeIndexCount), mBuffers[kMeshEdgeIndices]);
+    gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(mEdgeIndexCount),
+                      static_cast<uint32_t>(subset->mSubset.mIndexStart),
+                      static_cast<uint32_t>(subset->mSubset.mPrimitiveCount), nullptr);
+    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
+                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
+    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
+}
+
+void RenderMesh::Render(int32_t m, int32_t meshType, GO_Mesh* owner)
+{
+    if (owner == nullptr)
+    {
+        return;
+    }
+    SetVertex(kRegPosition, owner->mPosition);
+    SetPixel(kRegColorOffset, owner->mTexColorOffset);
+    if (owner->mHidden == 1 || (m == kMaterialLiquid && !EditorActive()))
+    {
+        return;
+    }
+    const Vector4 ambient = CurrentAmbient();
+    const bool lit = Highlight(owner, false);
+    WrapUnits(7);
+    if (m_pMeshData == nullptr)
+    {
+        if (gDebugOutput != nullptr)
+        {
+            gDebugOutput->PrintString(0, "THERE IS A NULL m_pMeshData ATTPTING TO RENDER, filename = " + mFileName + "\n");
+        }
+        return;
+    }
+    if (m_pMeshData->mVertexCount == 0 || !HasBuffers())
+    {
+        return;
+    }
+    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
+                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
+    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
+    gGX.SetVertexDeclaration(5);
+
+    const int32_t pass = MeshPass();
+    Texture* front = FrontTexture(owner);
+    const int32_t materials = m_pMeshData->mMaterialCount < 2 ? m_pMeshData->mMaterialCount : 2;
+    for (int32_t i = 0; i < materials; ++i)
+    {
+        gGX.SetTexture(0, m >= 26 && m <= 34 ? FromTable(gMaterialTextures, m) : front, 0);
+        if (pass == 0 && i == 0)
+        {
+            if (FromTable(gMaterialEdgeTextures, m) == nullptr)
+            {
+                continue;
+            }
+            if (owner->mPicObject >= 0)
+            {
+                SetPixel(kRegOutlineColor, owner->mPicObject < kDeviceTintCount ? gDeviceTints[owner->mPicObject]
+                                                                               : VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
+                SetShader(7, 6);
+            }
+            else
+            {
+                SetPixel(kRegOutlineColor, MaterialColour(m));
+                gGX.SetTexture(0, FromTable(gMaterialTextures, m), 0);
+                gGX.SetTexture(1, FromTable(gMaterialEdgeTextures, m), 0);
+                gGX.SetTexture(2, FromTable(gMaterialWeldTextures, m), 0);
+                gGX.SetTexture(3, FromTable(gMaterialStudTextures, m), 0);
+                if (FromTable(gMaterialNormalMaps, m) != nullptr)
+                {
+                    gGX.SetTexture(4, FromTable(gMaterialNormalMaps, m), 0);
+                }
+                gGX.SetTexture(5, Neutral(owner->mTopTexture), 0);
+                gGX.SetTexture(6, Neutral(owner->mTopNormalTexture), 0);
+                gGX.SetTexture(7, front, 0);
+                if (m == kMaterialMolten)
+                {
+                    gGX.SetTexture(6, LavaTexture(), 0);
+                    SetPixel(kRegLava, 1.0f, 0.0f, 0.0f, 0.0f);
+                }
+                else if (m == 1 || m == 4 || m == 21 || m == 23)
+                {
+                    gGX.SetTexture(3, FrameCopy(), 0);
+                    SetPixel(kRegLava, 0.0f, 0.0f, 0.0f, 1.0f);
+                }
+                else
+                {
+                    SetPixel(kRegLava, 0.0f, 0.0f, 0.0f, 0.0f);
+                }
+                WrapUnits(7);
+                SetShader(7, 6);
+            }
+            DrawEdgeStrip(m, 0, owner);
+        }
+        else if (i == 1 && pass != 0)
+        {
+            if (owner->mPicObject < 0)
+            {
+                SetShader(14, 19);
+                gGX.SetTexture(0, front, 0);
+                gGX.SetTexture(1, FromTable(gMaterialNormalMaps, m), 0);
+                gGX.SetTexture(2, Neutral(owner->mMixTexture), 0);
+                gGX.SetTexture(3, FromTable(gMaterialTextures, m), 0);
+                gGX.SetTexture(4, Neutral(owner->mTopTexture), 0);
+                gGX.SetTexture(5, Neutral(owner->mTopNormalTexture), 0);
+            }
+            else
+            {
+                SetShader(15, 23);
+                const int32_t type = owner->mPicObject;
+                const int32_t part = owner->mPicIndex;
+                const int32_t frame = owner->mPicObjectFrame;
+                const bool known = type < kDeviceSlots && part >= 0 && part < kDeviceParts;
+                const bool framed = known && frame >= 0 && frame < kDeviceFrames;
+                if (framed && gDeviceFramePictures[type][part][frame] != nullptr)
+                {
+                    gGX.SetTexture(0, gDeviceFramePictures[type][part][frame], 0);
+                    gGX.SetTexture(1, gDeviceFrameNormalMaps[type][part][frame], 0);
+                    gGX.SetTexture(4, Neutral(gDeviceFrameOutlines[type][part][frame]), 0);
+                    if (type == 0)
+                    {
+                        gGX.SetTexture(2, gMaterialTextures[0], 0);
+                        gGX.SetTexture(3, gMaterialTextures[0], 0);
+                    }
+                    else
+                    {
+                        gGX.SetTexture(2, gDeviceFrameDiffuse[type][part][frame], 0);
+                        gGX.SetTexture(3, gDeviceFramePictures[type][part][frame], 0);
+                    }
+                }
+                else if (known)
+                {
+                    gGX.SetTexture(0, gDevicePictures[type][part], 0);
+                    gGX.SetTexture(3, gDevicePictures[type][part], 0);
+                    if (gDeviceNormalMaps[type][part] != nullptr)
+                    {
+                        gGX.SetTexture(1, gDeviceNormalMaps[type][part], 0);
+                    }
+                    gGX.SetTexture(2, gDeviceDiffuse[type][part], 0);
+                    gGX.SetTexture(4, gDeviceOutlines[type][part], 0);
+                }
+            }
+            gGX.SetTexture(7, FrameCopy(), 0);
+            if (pass == 1)
+            {
+                gGX.SetTexture(6, m == kMaterialMolten ? LavaTexture() : gZeroHeightTexture, 0);
+                SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
+                const MeshSubset& subset = m_pMeshData->Materials()[1].mSubset;
+                gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(subset.mIndexCount),
+                                  static_cast<uint32_t>(subset.mIndexStart),
+                                  static_cast<uint32_t>(subset.mPrimitiveCount), nullptr);
+                SetPixel(kRegZOff, 0.0f, 0.0f, 0.0f, 0.0f);
+            }
+            else if (pass == 2)
+            {
+                DrawEdgeStrip(m, 1, owner);
+            }
+        }
+        else if (pass == 2 && i == 0)
+        {
+            DrawEdgeStrip(m, 0, owner);
+        }
+    }
+    RenderGrass(m, meshType, owner, 1.0f);
+    if (lit)
+    {
+        SetPixel(kRegAmbient, ambient);
+    }
+    ClearBindings();
+}
+
+void RenderMesh::RenderGrass(int32_t, int32_t meshType, GO_Mesh* owner, float thickness)
+{
+    if (owner == nullptr || meshType != kMeshStatic || MeshPass() != 0 || owner->mEdgeTexture == nullptr ||
+        m_pMeshData == nullptr || !HasBuffers() || m_pMeshData->mIndexCount <= 6)
+    {
+        return;
+    }
+    const uint32_t indices = static_cast<uint32_t>(m_pMeshData->mIndexCount - 6);
+    gGX.UploadVertexBuffer(0, mShadows[kMeshSecondVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
+                           kMeshVertexStride, mBuffers[kMeshSecondVertices]);
+    gGX.UploadIndexBuffer(mShadows[kMeshIndices], indices, mBuffers[kMeshIndices]);
+    gGX.SetVertexDeclaration(5);
+    gGX.SetTexture(0, owner->mEdgeTexture, 0);
+    for (uint32_t unit = 0; unit < 2; ++unit)
+    {
+        gGX.SetSamplerState(unit, kSamplerAddressU, 1);
+        gGX.SetSamplerState(unit, kSamplerAddressV, 3);
+    }
+    gGX.SetSamplerState(2, kSamplerAddressU, 2);
+    gGX.SetSamplerState(2, kSamplerAddressV, 2);
+    SetShader(7, 8);
+    SetVertex(kRegZOff2, thickness, 0.0f, 0.0f, 0.0f);
+    SetPixel(kRegZOff, thickness, 0.0f, 0.0f, 0.0f);
+    gGX.DrawIndexedPrimitive(4, 0, 0, static_cast<uint32_t>(m_pMeshData->mVertexCount), 0, indices / 3);
+    SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
+    SetPixel(kRegZOff, 0.0f, 0.0f, 0.0f, 0.0f);
+    ClearBindings();
+}
+
+void RenderMesh::RenderMaterial(int32_t m, int32_t, GO_Mesh* owner, float value)
+{
+    if (owner == nullptr || MeshPass() != 1 || owner->mHidden == 1 || m_pMeshData == nullptr || !HasBuffers() ||
+        m_pMeshData->mVertexCount == 0 || m_pMeshData->mMaterialCount < 2)
+    {
+        return;
+    }
+    if (!EditorActive() && owner->mObjects.size() == 1 && owner->mObjects[0] != nullptr &&
+        owner->mObjects[0]->mObject != nullptr && owner->mObjects[0]->mObject->mMaterialType == kMaterialLiquid)
+    {
+        return;
+    }
+    const Vector4 ambient = CurrentAmbient();
+    const bool lit = Highlight(owner, true);
+    WrapUnits(3);
+    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
+                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
+    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
+    gGX.SetVertexDeclaration(5);
+    SetShader(14, 18);
+    Texture* base = FromTable(gMaterialTextures, m);
+    gGX.SetTexture(2, FromTable(gMaterialHeightMaps, m), 0);
+    gGX.SetTexture(0, base, 0);
+    gGX.SetTexture(3, base, 0);
+    gGX.SetTexture(1, FromTable(gMaterialNormalMaps, m), 0);
+    SetVertex(kRegZOff2, value, 0.0f, 0.0f, 0.0f);
+    SetPixel(kRegZOff, value, 0.0f, 0.0f, 0.0f);
+    const MeshSubset& subset = m_pMeshData->Materials()[1].mSubset;
+    const auto draw = [&]() {
+        gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(subset.mIndexCount),
+                          static_cast<uint32_t>(subset.mIndexStart), static_cast<uint32_t>(subset.mPrimitiveCount),
+                          nullptr);
+    };
+    draw();
+    if (owner->mTopTexture != nullptr && owner->mPicObject < 0)
+    {
+        // Unit 0 loses its texture at every draw.
+        gGX.SetTexture(0, base, 0);
+        gGX.SetTexture(1, Neutral(owner->mTopNormalTexture), 0);
+        gGX.SetTexture(3, owner->mTopTexture, 0);
+        draw();
+    }
+    SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (lit)
+    {
+        SetPixel(kRegAmbient, ambient);
+    }
+    ClearBindings();
+}
+
+void RenderMesh::RenderRope(GO_Mesh* owner)
+{
+    if (owner == nullptr || m_pMeshData == nullptr || !HasBuffers() || m_pMeshData->mMaterialCount < 2)
+    {
+        return;
+    }
+    SetPixel(kRegColorOffset, owner->mTexColorOffset);
+    const Vector4 ambient = CurrentAmbient();
+    const bool lit = owner->mSelectionMark != 0 || (gEditor != nullptr && owner == gEditor->mSelected);
+    if (lit)
+    {
+        SetPixel(kRegAmbient, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    SetVertex(kRegZOff2, -0.2f, 0.0f, 0.0f, 0.0f);
+    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
+    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
+                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
+    gGX.SetVertexDeclaration(5);
+    SetShader(14, 22);
+    if (owner->mRopeType < 0)
+    {
+        owner->mRopeType = 0;
+    }
+    Texture* const* diffuse = gRopeTextures;
+    Texture* const* normal = gRopeNormalTextures;
+    if (owner->mObjects.size() >= 2)
+    {
+        const auto strength = [&](size_t i) {
+            const ObjectLink* link = owner->mObjects[i];
+            return link != nullptr && link->mObject != nullptr ? link->mObject->mJointStrength : 0.0f;
+        };
+        if (strength(0) == 1.0f || strength(1) == 1.0f)
+        {
+            diffuse = gRopeStartTextures;
+            normal = gRopeStartNormalTextures;
+        }
+        else
+        {
+            diffuse = gRopeEndTextures;
+            normal = gRopeEndNormalTextures;
+        }
+    }
+    if (owner->mRopeType < kRopeTextureCount && diffuse[owner->mRopeType] != nullptr &&
+        normal[owner->mRopeType] != nullptr)
+    {
+        gGX.SetTexture(0, diffuse[owner->mRopeType], 0);
+        gGX.SetTexture(1, normal[owner->mRopeType], 0);
+    }
+    const MeshSubset& subset = m_pMeshData->Materials()[1].mSubset;
+    gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(subset.mIndexCount),
+                      static_cast<uint32_t>(subset.mIndexStart), static_cast<uint32_t>(subset.mPrimitiveCount), nullptr);
+    SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (lit)
+    {
+        SetPixel(kRegAmbient, ambient);
+    }
+    ClearBindings();
+}
+
+void RenderMesh::RenderOutline(int32_t m, int32_t, GO_Mesh* owner)
+{
+    if (owner == nullptr)
+    {
+        return;
+    }
+    SetPixel(kRegColorOffset, owner->mTexColorOffset);
+    WrapUnits(7);
+    if (owner->mHidden == 1 || (m == kMaterialLiquid && !EditorActive()) || m == kMaterialSharp ||
+        owner->mPicObject >= 0 || owner->mPathObject > 0 || mShadows[kMeshEdgeVertices1] == nullptr ||
+        m_pMeshData == nullptr || m_pMeshData->mMaterialCount < 1)
+    {
+        return;
+    }
+    const Vector4 ambient = CurrentAmbient();
+    const bool lit = Highlight(owner, false);
+    SetShader(8, 7);
+    SetPixel(kRegOutlineColor, MaterialColour(m));
+    gGX.UploadVertexBuffer(0, mShadows[kMeshEdgeVertices1], 0, static_cast<uint32_t>(mEdgeVertexCount),
+                           kMeshVertexStride, mBuffers[kMeshEdgeVertices1]);
+    gGX.UploadIndexBuffer(mShadows[kMeshEdgeIndices], static_cast<uint32_t>(mEdgeIndexCount), mBuffers[kMeshEdgeIndices]);
+    gGX.SetVertexDeclaration(5);
+    Texture* base = FromTable(gMaterialTextures, m);
+    Texture* front = FrontTexture(owner);
+    const auto bindCommon = [&]() {
+        gGX.SetTexture(0, base, 0);
+        gGX.SetTexture(2, FromTable(gMaterialNormalMaps, m), 0);
+        gGX.SetTexture(3, Neutral(owner->mTopTexture), 0);
+        gGX.SetTexture(4, Neutral(owner->mTopNormalTexture), 0);
+        gGX.SetTexture(5, front, 0);
+    };
+    const MeshSubset& subset = m_pMeshData->Materials()[0].mSubset;
+    const auto draw = [&]() {
+        gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(mEdgeIndexCount),
+                          static_cast<uint32_t>(subset.mIndexStart), static_cast<uint32_t>(subset.mPrimitiveCount),
+                          nullptr);
+    };
+    bindCommon();
+    gGX.SetTexture(1, FromTable(gMaterialDarkEdgeTextures, m), 0);
+    if (gShaderPipe != nullptr && gShaderPipe->GetCamera() != nullptr)
+    {
+        SetVertex(kRegCameraPosition, gShaderPipe->GetCamera()->mPosition);
+    }
+    SetVertex(kRegZOff2, 1.0f, 1.0f, 1.0f, 1.0f);
+    SetPixel(kRegZOff, 1.0f, 1.0f, 1.0f, 1.0f);
+    SetVertex(kRegPosition, owner->mPosition);
+    draw();
+
+    bindCommon();
+    gGX.SetTexture(1, FromTable(gMaterialEdgeTextures, m), 0);
+    SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
+    SetPixel(kRegZOff, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (m == kMaterialMolten)
+    {
+        gGX.SetTexture(6, LavaTexture(), 0);
+        SetPixel(kRegLava, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    else
+    {
+        gGX.SetTexture(6, gZeroHeightTexture, 0);
+        SetPixel(kRegLava, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    draw();
+    if (HasBuffers())
+    {
+        gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
+                               kMeshVertexStride, mBuffers[kMeshMainVertices]);
+        gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount),
+                              mBuffers[kMeshIndices]);
+    }
+    if (lit)
+    {
+        SetPixel(kRegAmbient, ambient);
+    }
+    ClearBindings();
+}
