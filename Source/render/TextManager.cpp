@@ -500,6 +500,9 @@ void TextManager::RenderQueued(int32_t ignored)
                 index = 0;
             }
             ReleaseSlotTexture(index);
+            // The slot's last-frame record no longer describes its texture:
+            // left in place, that text would be drawn with the new picture.
+            mCache[index].mPrevious = TextEntry{};
         }
 
         TextCacheSlot& slot = mCache[index];

@@ -5,6 +5,7 @@
 #include "GLTestEnv.h"
 
 #include "core/FileSystem.h"
+#include "core/Log.h"
 #include "core/Globals.h"
 #include "players/Player.h"
 #include "render/Camera.h"
@@ -12,9 +13,13 @@
 #include "render/TextManager.h"
 #include "render/Texture.h"
 
+#include "support/TestEnv.h"
+
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -261,6 +266,7 @@ TEST_F(TextTest, ATextKeepsItsTextureWhileDrawnEveryFrameAndLosesItAfterAFrameWi
     ASSERT_NE(slot, nullptr);
     const Texture* texture = slot->mTexture;
     const uint32_t name = texture->mName;
+    const uint32_t pixelBuffer = texture->mPixelBuffer;
 
     for (int frame = 0; frame < 3; ++frame)
     {
@@ -279,6 +285,7 @@ TEST_F(TextTest, ATextKeepsItsTextureWhileDrawnEveryFrameAndLosesItAfterAFrameWi
     NextFrame();
     EXPECT_EQ(slot->mTexture, nullptr);
     EXPECT_FALSE(glIsTexture(name));
+    EXPECT_FALSE(glIsBuffer(pixelBuffer));
     EXPECT_EQ(SlotOf(*text, u"Score"), nullptr);
 
     // Drawn again, it is rendered anew.
@@ -288,6 +295,40 @@ TEST_F(TextTest, ATextKeepsItsTextureWhileDrawnEveryFrameAndLosesItAfterAFrameWi
     NextFrame();
     NextFrame();
     EXPECT_EQ(CachedTextures(*text), 0);
+}
+
+TEST_F(TextTest, AFullCacheHandsSlot0OnWithoutLeakingItsTexture)
+{
+    auto number = [](int i) { return u"#" + std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
+                                     std::u16string(1, static_cast<char16_t>(u'a' + i % 26)); };
+    for (int i = 0; i < kTextCacheSlots; ++i)
+    {
+        text->DrawText(0.0f, 0.0f, number(i).c_str(), 0.5f, 255, 255, 255, 255, 0, 1, 0);
+    }
+    text->RenderQueued(1);
+    ASSERT_EQ(CachedTextures(*text), kTextCacheSlots);
+
+    // Last frame's texts hold every slot, so new texts take over slot 0.
+    NextFrame();
+    uint32_t replaced = text->mCache[0].mTexture->mName;
+    for (int i = 0; i < 5; ++i)
+    {
+        text->DrawText(0.0f, 0.0f, number(200 + i).c_str(), 0.5f, 255, 255, 255, 255, 0, 1, 0);
+        text->RenderQueued(1);
+        EXPECT_FALSE(glIsTexture(replaced)) << i;
+        ASSERT_NE(text->mCache[0].mTexture, nullptr);
+        EXPECT_EQ(std::u16string(text->mCache[0].mCurrent.mText), number(200 + i));
+        replaced = text->mCache[0].mTexture->mName;
+        EXPECT_EQ(CachedTextures(*text), kTextCacheSlots);
+    }
+    // Slot 0's text of the last frame gets a picture of its own again.
+    const int renders = text->mRenderCount;
+    text->DrawText(0.0f, 0.0f, number(0).c_str(), 0.5f, 255, 255, 255, 255, 0, 1, 0);
+    text->RenderQueued(1);
+    EXPECT_EQ(text->mRenderCount, renders + 1);
+    EXPECT_EQ(std::u16string(text->mCache[0].mCurrent.mText), number(0));
+    NextFrame();
+    EXPECT_EQ(CachedTextures(*text), 1);
 }
 
 TEST_F(TextTest, DifferentTextsColoursAndFontsNeverShareAPicture)
@@ -523,6 +564,43 @@ TEST_F(TextTest, FloatingTextsAreDrawnWhereTheFirstPlayersCameraSeesThem)
         NextFrame();
     }
     gPlayers[0] = nullptr;
+}
+
+TEST_F(TextTest, FontsThatFailToOpenAreLoggedAndTheirTextsDrawNothing)
+{
+    TempFolder folder;
+    const std::string log = folder / "log.txt";
+    Logger::Instance()->SetFilter(5);
+    Logger::Instance()->AddFileLog(Logger::kSinkTextFile, log);
+    // One font file is garbage, the other two are missing.
+    std::filesystem::create_directories(folder / "Fonts");
+    WriteText(folder / "Fonts/dnk.ttf", "not a font");
+    const std::string assets = FileSystem::Instance()->GetAssetsPath();
+    FileSystem::Instance()->SetPaths(folder.Path() + "/", FileSystem::Instance()->GetUserPath());
+    TextManager broken;
+    FileSystem::Instance()->SetPaths(assets, FileSystem::Instance()->GetUserPath());
+
+    for (int slot = 0; slot < kFontSlots; ++slot)
+    {
+        EXPECT_EQ(broken.GetFont(slot), nullptr) << slot;
+    }
+    int failures = 0;
+    std::istringstream lines(ReadText(log));
+    for (std::string line; std::getline(lines, line);)
+    {
+        failures += line.rfind(" [error] Failed to open font ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(failures, 6);
+
+    broken.mRenderAtOnce = 0;
+    broken.BeginFrame();
+    broken.DrawText(50.0f, 50.0f, u"Nothing", 1.0f, 255, 255, 255, 255, 0, 1, 1);
+    broken.DrawText(50.0f, 50.0f, u"Nothing", 0.5f, 255, 255, 255, 255, 0, 1, 0);
+    broken.RenderQueued(1);
+    broken.EndFrame();
+    EXPECT_TRUE(LitPixels().Empty());
+    EXPECT_EQ(CachedTextures(broken), 0);
+    EXPECT_EQ(broken.MeasureText(u"Nothing", 1.0f, 0, 1), 0.0f);
 }
 
 TEST(WidenString, WidensEachByteAsLatin1AndKeepsTheCapacity)
