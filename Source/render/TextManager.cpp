@@ -28,9 +28,10 @@ const Vector4 gTextTint = {1.0f, 1.0f, 1.0f, 1.0f};
 const Vector4 gTextShadowColor = {0.25f, 0.25f, 0.25f, 1.0f};
 
 const char* const kButtonGlyphNames[kButtonGlyphCount] = {
-    "button_A.png",  "button_B.png",    "button_X.png",      "button_Y.png",
-    "button_up.png", "button_left.png", "button_right.png",  "button_upleft.png",
-    "button_upright.png", "button_down.png"};
+    "button_A.png",   "button_B.png",      "button_X.png",       "button_Y.png",
+    "button_up.png",  "button_left.png",   "button_right.png",   "button_upleft.png",
+    "button_upright.png", "button_down.png",
+};
 
 namespace
 {
