@@ -45,6 +45,7 @@ public:
     float mSize = 0.0f;             // body size; the collision sphere has radius 0.7 x mSize
     Vector4 mBodyUp = {0.0f, 1.0f, 0.0f, 0.0f}; // the body's up direction
     Vector4 mCentre = {};           // the body centre in the world
+    Vector4 mHandPoint = {};        // between the two hand bones, stored at every draw
     float mTransitTimer = 0.0f;     // seconds of portal transit left
     float mStarPowerTimer = 0.0f;
     float mSwapMarker = 0.0f;       // +-0.001 on the two characters of a player's character change

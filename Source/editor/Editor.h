@@ -25,6 +25,14 @@ public:
     GameObject* mGrabbed = nullptr;           // picked up to move or turn
     int32_t mCursorOnSelection = 0;
     int32_t mTriggerMove = 0;
+    // Read by the free camera: while mCapture is set with the editor open the
+    // camera holds still; the selections, zoom and drag counters steer it.
+    int32_t mCapture = 0;
+    GameObject* mFirstSelection = nullptr;
+    GameObject* mSecondSelection = nullptr;
+    int32_t mZoomCounter = 0;
+    int32_t mDragCounter = 0;
+    bool mGridActive = false; // the System page's "Grid Active"
 
     // Link-graph and joint services the physics and level code use, also
     // while the editor is closed.

@@ -63,4 +63,7 @@ public:
     int32_t mStaticCategory = 0; // palette category; 0 Draw
     int32_t mDrawTool = 0;       // 5 Round Brush, 6 Square Brush
     int32_t mMaterial = 0;       // the material new shapes are made of
+    int32_t mModal = 0;          // 1 while the page is modal
+    int32_t mToolState = 0;      // 3: the tool that stops the free camera while action 33 is held
+    int32_t mZoomCounter = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Vector4.h"
+#include "render/LightManager.h"
 
 #include <cstdint>
 
@@ -60,6 +61,10 @@ public:
     // made by the constructor once a GL context exists.
     Texture* mSnapshotTexture = nullptr;
     Texture* mSnapshotScratch = nullptr;
+    // The level-end page's own lights: sent with every drawn object while
+    // mLightFlag is set and no level exists.
+    int32_t mLightFlag = 0;
+    LightManager mLightManager;
 };
 
 extern UI* gUI;

@@ -1,10 +1,53 @@
 #include "render/Camera.h"
 
+#include "characters/GO_Character.h"
+#include "core/Controller.h"
+#include "core/Helpers.h"
+#include "core/InputManager.h"
 #include "core/MathUtil.h"
+#include "editor/EditorPage_Static.h"
+#include "editor/Editor.h"
 #include "render/GX.h"
 #include "render/Render.h"
+#include "world/GameObject.h"
+#include "world/Level.h"
+
+#include <cmath>
 
 float gAspect = 1.0f;
+float gCameraPitch = 0.0f;
+float gCameraYaw = 0.0f;
+
+namespace
+{
+// The free camera's pitch never goes past 72 degrees either way.
+constexpr float kMaxPitch = 1.2566371f;
+constexpr uint8_t kCameraTrigger = 30;
+constexpr InputAction kActionStickPress = 19;
+constexpr InputAction kActionToolHold = 33;
+
+// Moves x, y and z of the point along the direction; w stays.
+void MoveAlong(Vector4* point, const Vector4& direction, float amount)
+{
+    point->x += direction.x * amount;
+    point->y += direction.y * amount;
+    point->z += direction.z * amount;
+}
+
+float TowardZero(float value, float step)
+{
+    if (value > 0.0f)
+    {
+        return value > step ? value - step : 0.0f;
+    }
+    return value < -step ? value + step : 0.0f;
+}
+
+bool ActionDown(InputAction action)
+{
+    return gInputManager != nullptr && gInputManager->IsActionDown(action, 0);
+}
+} // namespace
 
 Camera::Camera()
 {
@@ -15,6 +58,33 @@ Camera::Camera()
     gAspect = mAspect;
     mViewportWidth = static_cast<uint32_t>(width);
     mViewportHeight = static_cast<uint32_t>(height);
+    Reset();
+}
+
+void Camera::Reset()
+{
+    mLookAhead = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    mMoveSpeed = 15.0f;
+    mFrozen = 0;
+    mDefaultMinDistance = 92.0f;
+    mZoomOutLimit = 92.0f;
+    mMinDistance = 92.0f;
+    mZoomRate = 0.03f;
+    mLookAtSpeed = 0.0f;
+    mZoomInSpeed = 0.0f;
+    mZoomOutSpeed = 0.0f;
+    mUrgency = 0.0f;
+    mShakeStrength = 0.0f;
+    mFramingOffset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    mOffset = VectorSet(0.0f, 0.0f, -80.0f, 0.0f);
+}
+
+void Camera::FollowObject(GameObject* object, const Vector4& offset)
+{
+    mTarget = object;
+    mOffset.x = offset.x;
+    mOffset.y = offset.y;
+    mMode = kModeFollow;
 }
 
 void Camera::SetViewport(uint32_t x, uint32_t y, uint32_t width, uint32_t height)
@@ -85,4 +155,279 @@ Vector4 Camera::WorldToScreen(const Vector4& point) const
     const float x = p.x / p.w * width * 0.5f + static_cast<float>(mViewportX) + width * 0.5f;
     const float y = -(p.y / p.w) * height * 0.5f + static_cast<float>(mViewportY) + height * 0.5f;
     return VectorSet(x, y, p.z, p.w);
+}
+
+void Camera::ClampToLevel(Vector4* point)
+{
+    if (point == nullptr)
+    {
+        return;
+    }
+    // At the viewing distance d the field of view of pi / 8 shows about
+    // 0.4 d of height: these are the half sizes of the visible rectangle.
+    const float distance = -mOffset.z;
+    const float halfHeight = distance * 0.2f;
+    const float halfWidth = halfHeight * gAspect;
+    if (point->z > 0.0f)
+    {
+        point->z = 0.0f;
+    }
+    Vector4 rect = VectorSet(point->x - halfWidth, point->y - halfHeight, point->x + halfWidth,
+                             point->y + halfHeight);
+    mUnclampedViewRect = rect;
+
+    if (gLevel != nullptr)
+    {
+        const float levelWidth = gLevel->mLevX;
+        const float levelHeight = gLevel->mLevY;
+
+        bool movedRight = false;
+        bool movedLeft = false;
+        if (rect.x < 0.0f)
+        {
+            const float shift = -rect.x;
+            point->x += shift;
+            rect.x += shift;
+            rect.z += shift;
+            movedRight = true;
+        }
+        if (rect.z > levelWidth)
+        {
+            const float excess = rect.z - levelWidth;
+            point->x -= excess;
+            rect.x -= excess;
+            rect.z -= excess;
+            movedLeft = true;
+        }
+        if (movedRight && movedLeft)
+        {
+            // Narrower than the view: centre on the level's middle.
+            point->x = levelWidth * 0.5f;
+            rect.x = point->x - halfWidth;
+            rect.z = point->x + halfWidth;
+        }
+
+        bool movedUp = false;
+        bool movedDown = false;
+        if (rect.y < 0.0f)
+        {
+            const float shift = -rect.y;
+            point->y += shift;
+            rect.y += shift;
+            rect.w += shift;
+            movedUp = true;
+        }
+        if (rect.w > levelHeight)
+        {
+            const float excess = rect.w - levelHeight;
+            point->y -= excess;
+            rect.y -= excess;
+            rect.w -= excess;
+            movedDown = true;
+        }
+        if (movedUp && movedDown)
+        {
+            point->y = levelHeight * 0.5f;
+            rect.y = 0.0f;
+            rect.w = levelHeight;
+        }
+    }
+    mViewRect = rect;
+}
+
+void Camera::Update(float dt, int32_t phase, int32_t clamp)
+{
+    mFramingOffset.x = TowardZero(mFramingOffset.x, dt);
+    mFramingOffset.y = TowardZero(mFramingOffset.y, dt);
+    if (mFrozen != 0)
+    {
+        return;
+    }
+
+    if (phase == 1)
+    {
+        if (clamp != 0)
+        {
+            ClampToLevel(&mLookAt);
+        }
+        mPosition = mLookAt + VectorSet(mOffset.x, 0.0f, mOffset.z, mOffset.w);
+        BuildMatrices();
+        UploadViewProjection();
+        UploadWorldViewProjection(MatrixIdentity());
+        return;
+    }
+    if (phase == 2)
+    {
+        mPosition = mLookAt + mOffset;
+        BuildMatrices();
+        UploadViewProjection();
+        UploadWorldViewProjection(MatrixIdentity());
+        return;
+    }
+    if (phase != 0)
+    {
+        return;
+    }
+
+    // After a load the joints are rebound for a few frames; the camera holds
+    // on the followed character's hands meanwhile.
+    if (gLevel != nullptr && gLevel->mRebindCountdown > 0 && mTarget != nullptr)
+    {
+        if (const GO_Character* character = dynamic_cast<const GO_Character*>(mTarget))
+        {
+            mLookAt = character->mHandPoint;
+        }
+    }
+    mPreviousLookAt = mLookAt;
+    mPreviousPosition = mPosition;
+
+    if (mMode == kModeTarget)
+    {
+        if (mTarget != nullptr)
+        {
+            mLookAt = mTarget->GetPosition();
+            mLookAt.y += 3.0f;
+            mPosition = mLookAt + mOffset;
+        }
+        else
+        {
+            mMode = kModeFree;
+            UpdateFreeCamera(dt);
+        }
+        BuildMatrices();
+        return;
+    }
+    if (mMode == kModeFree)
+    {
+        if (UpdateFreeCamera(dt))
+        {
+            BuildMatrices();
+        }
+        return;
+    }
+    // Following: the framing and easing toward the players' characters work
+    // on mLookAt and mPosition before the matrices are built.
+    BuildMatrices();
+}
+
+bool Camera::UpdateFreeCamera(float dt)
+{
+    Editor* editor = gEditor;
+    if (editor != nullptr && editor->mActive && editor->mCapture != 0)
+    {
+        return false;
+    }
+    EditorPage_Static* page = editor != nullptr ? editor->mStaticPage : nullptr;
+
+    gCameraPitch = Clamp(gCameraPitch, -kMaxPitch, kMaxPitch);
+    const Matrix4x4 rotation = MatrixRotationX(gCameraPitch) * MatrixRotationY(gCameraYaw);
+    mLookDirection = Vector3Normalize(Vector3TransformCoord(VectorSet(0.0f, 0.0f, 1.0f, 0.0f), rotation));
+    mUp = Vector3Normalize(Vector3TransformCoord(VectorSet(0.0f, 1.0f, 0.0f, 0.0f), rotation));
+    const Vector4 right = Vector3Normalize(Vector3TransformCoord(VectorSet(1.0f, 0.0f, 0.0f, 0.0f), rotation));
+
+    if (page != nullptr && (page->mModal == 1 || (page->mToolState == 3 && ActionDown(kActionToolHold))))
+    {
+        mMoveSpeed = 0.0f;
+    }
+
+    PadState pad;
+    if (gInputManager != nullptr)
+    {
+        const Controller* controller = gInputManager->GetController(0);
+        if (controller != nullptr && controller->mState != nullptr)
+        {
+            pad = *controller->mState;
+        }
+    }
+    const float stickX = pad.mLeftX;
+    const float stickY = pad.mLeftY;
+    const float speed = mMoveSpeed;
+    const bool stickMoved = std::fabs(stickX) > 0.1f || std::fabs(stickY) > 0.1f;
+
+    // Moving along the look direction is the free camera's zoom; the level
+    // keeps the distance for its intro fly-in.
+    auto zoom = [&]() {
+        MoveAlong(&mPosition, mLookDirection, 2.0f * stickY * speed * dt);
+        if (gLevel != nullptr)
+        {
+            gLevel->mIntroCameraDistance = -mPosition.z;
+        }
+    };
+    auto pan = [&]() {
+        MoveAlong(&mPosition, right, stickX * speed * dt);
+        MoveAlong(&mPosition, mUp, stickY * speed * dt);
+    };
+
+    const bool triggerHeld = pad.mLeftTrigger > kCameraTrigger || pad.mRightTrigger > kCameraTrigger;
+    if (triggerHeld && editor != nullptr && !editor->mGridActive)
+    {
+        GameObject* first = editor->mFirstSelection;
+        GameObject* second = editor->mSecondSelection;
+        if (first == nullptr && second == nullptr)
+        {
+            const float sign = mLookDirection.z < 0.0f ? -1.0f : 1.0f;
+            mPosition.x += stickX * speed * dt * sign;
+            mPosition.y += stickY * speed * dt;
+        }
+        else if (first == nullptr)
+        {
+            const Vector4 at = second->GetPosition();
+            mPosition.x = at.x;
+            mPosition.y = at.y;
+        }
+        else if (first->mObjectKind == 10)
+        {
+            if (ActionDown(kActionStickPress))
+            {
+                zoom();
+            }
+            else
+            {
+                pan();
+            }
+        }
+        else
+        {
+            const Vector4 at = first->GetPosition();
+            mPosition.x = at.x;
+            mPosition.y = at.y;
+        }
+    }
+    else if (pad.mRightTrigger < kCameraTrigger)
+    {
+        if (ActionDown(kActionStickPress))
+        {
+            zoom();
+        }
+        else if (stickMoved)
+        {
+            pan();
+        }
+    }
+
+    // The farther away, the faster the camera pans.
+    float newSpeed = mMoveSpeed;
+    if ((editor != nullptr && editor->mZoomCounter > 0) || (page != nullptr && page->mZoomCounter > 0))
+    {
+        newSpeed = -0.1f * mPosition.z;
+    }
+    if (stickMoved)
+    {
+        const float stickLength = std::sqrt(stickX * stickX + stickY * stickY);
+        newSpeed += FrameScale() * (0.01f * std::fabs(mPosition.z) * stickLength + 0.1f);
+    }
+    else
+    {
+        const int32_t picked = gInputManager != nullptr ? gInputManager->mEditorPicked : 0;
+        const int32_t dragging = editor != nullptr ? editor->mDragCounter : 0;
+        newSpeed = picked == 0 && dragging <= 0 ? 2.0f : 20.0f;
+    }
+    mMoveSpeed = newSpeed;
+
+    mLookAt = mPosition + mLookDirection;
+    const float halfHeight = -mOffset.z * 0.2f;
+    const float halfWidth = halfHeight * gAspect;
+    mViewRect = VectorSet(mLookAt.x - halfWidth, mLookAt.y - halfHeight, mLookAt.x + halfWidth,
+                          mLookAt.y + halfHeight);
+    return true;
 }

@@ -5,13 +5,28 @@
 
 #include <cstdint>
 
+class GameObject;
+
 // A perspective camera for the 2.5D world: it looks along +z at its look-at
-// point from a position set back by its offset, and turns world points into
-// window pixels. Each user owns its cameras; the ShaderPipe holds the active one.
+// point from a position set back by its offset, keeps the part of the play
+// plane it shows inside the level, and turns world points into window pixels.
+// Each user owns its cameras; the ShaderPipe holds the active one.
 class Camera
 {
 public:
+    // Camera modes.
+    static constexpr int32_t kModeFree = 0;   // the editor's free camera, moved by the pad
+    static constexpr int32_t kModeTarget = 1; // looks at the target object
+    static constexpr int32_t kModeFollow = 2; // frames the players' characters
+
     Camera();
+
+    // Back to the start values of the easing, zoom and framing state.
+    void Reset();
+    void SetMinDistance(float distance) { mMinDistance = distance; }
+    // Follows the object; only x and y of the offset are taken.
+    void FollowObject(GameObject* object, const Vector4& offset);
+    void SetMode(int32_t mode) { mMode = mode; }
 
     // Viewport in window pixels; the aspect ratio follows it.
     void SetViewport(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
@@ -32,12 +47,37 @@ public:
     // point behind the camera (w not above 0) comes back unprojected.
     Vector4 WorldToScreen(const Vector4& point) const;
 
+    // Moves the point so that the rectangle the camera shows around it lies
+    // inside the running level, and stores that rectangle (and the one before
+    // the move). Without a level the rectangles are stored and nothing moves.
+    void ClampToLevel(Vector4* point);
+
+    // phase 0: the per-frame update by mode; phase 1: placed at the look-at
+    // point (clamped when clamp is set) ignoring the offset's height; phase
+    // 2: placed with the whole offset. Phases 1 and 2 also upload the view,
+    // projection and an identity world.
+    void Update(float dt, int32_t phase, int32_t clamp);
+
+    float mMoveSpeed = 15.0f;
+    float mMinDistance = 92.0f;        // the follow camera never comes closer
+    float mZoomOutLimit = 92.0f;       // the largest minimum distance the zoom input sets
+    float mDefaultMinDistance = 92.0f; // what the minimum distance returns to
     Vector4 mLookDirection = VectorSet(0.0f, 0.0f, -1.0f, 1.0f);
     Vector4 mUp = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
     Vector4 mPosition = VectorSet(50.0f, 25.0f, -120.0f, 1.0f);
+    Vector4 mPreviousPosition = {};
     Vector4 mLookAt = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector4 mLookAhead = {};
+    Vector4 mPreviousLookAt = {};
     // Left, bottom, right, top of the play plane that the camera shows.
     Vector4 mViewRect = VectorSet(0.0f, 0.0f, 256.0f, 128.0f);
+    // The rectangle of the last follow update, before the exit-portal widening.
+    Vector4 mFollowViewRect = VectorSet(0.0f, 0.0f, 256.0f, 128.0f);
+    // The rectangle before ClampToLevel moved it into the level.
+    Vector4 mUnclampedViewRect = {};
+    GameObject* mTarget = nullptr;
+    // From the look-at point to the position: z is minus the viewing
+    // distance, y raises the camera.
     Vector4 mOffset = VectorSet(0.0f, 0.0f, -80.0f, 0.0f);
     Matrix4x4 mView;
     Matrix4x4 mProjection;
@@ -48,9 +88,28 @@ public:
     uint32_t mViewportHeight = 0;
     float mViewportMinZ = 0.0f;
     float mViewportMaxZ = 1.0f;
-    float mFieldOfView = 0.3926991f;
+    int32_t mMode = kModeFree;
+    float mFieldOfView = 0.3926991f; // pi / 8, vertical
+    int32_t mFrozen = 0;             // while set, updates only let the framing offset decay
+    float mZoomRate = 0.03f;
+    float mLookAtSpeed = 0.0f;
+    float mZoomInSpeed = 0.0f;
+    float mZoomOutSpeed = 0.0f;
+    float mUrgency = 0.0f;       // a boost of the easing rates that decays by itself
     float mShakeStrength = 0.0f; // the follow camera shakes while it is above 0
+    // x and y shift the framed point of a player who aims a throw or uses a
+    // special power; z and w stay 0.
+    Vector4 mFramingOffset = {};
+
+private:
+    // Phase 0, mode 0: moves the position by the pad of controller 0.
+    // Returns false when the editor's capture holds the camera still.
+    bool UpdateFreeCamera(float dt);
 };
 
 // Window width / height, set by every camera constructor.
 extern float gAspect;
+// Orientation of the editor's free camera. Nothing turns the yaw and the
+// pitch is only ever clamped, so the free camera looks straight along +z.
+extern float gCameraPitch;
+extern float gCameraYaw;

@@ -631,22 +631,29 @@ void GX::UseProgram(int32_t program, int32_t vertexSlot, int32_t pixelSlot)
     }
 
     // Constants are per program in GL: send what this program uses from the
-    // values last set, so a constant set earlier reaches it now.
+    // values last set, so a constant set earlier reaches it now. A register
+    // never set is left alone: GL starts uniforms at zero already, and a
+    // vector sent to a matrix uniform would only raise an error.
     const GXProgramRecord* record = current;
     if (record != nullptr && record->mRegistersKnown)
     {
-        static const float kZero[16] = {};
         for (const int32_t* reg = record->mVertexRegisters; *reg != -1; ++reg)
         {
             const ShaderConstant& constant = gShaderPipe->mVertexConstants[*reg];
-            SetVertexShaderConstant(static_cast<uint32_t>(*reg), constant.mSize > 0 ? constant.mValues : kZero,
-                                    constant.mSize > 0 ? static_cast<uint32_t>(constant.mSize) : 1);
+            if (constant.mSize > 0)
+            {
+                SetVertexShaderConstant(static_cast<uint32_t>(*reg), constant.mValues,
+                                        static_cast<uint32_t>(constant.mSize));
+            }
         }
         for (const int32_t* reg = record->mPixelRegisters; *reg != -1; ++reg)
         {
             const ShaderConstant& constant = gShaderPipe->mPixelConstants[*reg];
-            SetPixelShaderConstant(static_cast<uint32_t>(*reg), constant.mSize > 0 ? constant.mValues : kZero,
-                                   constant.mSize > 0 ? static_cast<uint32_t>(constant.mSize) : 1);
+            if (constant.mSize > 0)
+            {
+                SetPixelShaderConstant(static_cast<uint32_t>(*reg), constant.mValues,
+                                       static_cast<uint32_t>(constant.mSize));
+            }
         }
     }
     gShaderPipe->mCurrentPixelSlot = pixelSlot;

@@ -4,11 +4,14 @@
 #include "core/Log.h"
 #include "core/Matrix4x4.h"
 #include "core/Vector4.h"
+#include "frontend/UI.h"
 #include "render/Camera.h"
 #include "render/GX.h"
+#include "render/LightManager.h"
 #include "render/Render.h"
 #include "render/RenderException.h"
 #include "render/ResourceManager.h"
+#include "world/Level.h"
 
 #include <GL/glew.h>
 
@@ -374,6 +377,15 @@ void ShaderPipe::LookUpSamplers(int32_t program, int32_t pixelSlot)
 
 void ShaderPipe::SetDefaultStates()
 {
+    if (gLevel != nullptr && gLevel->mLightManager != nullptr)
+    {
+        // The shaders take the vertical-lighting height as its reciprocal;
+        // a height of 0 from a level file sends 0 rather than an infinity.
+        const Vector4& vertical = gLevel->mLightManager->mVerticalLighting;
+        const float values[4] = {vertical.x, vertical.y, vertical.z != 0.0f ? 1.0f / vertical.z : 0.0f,
+                                 vertical.w};
+        gGX.SetPixelShaderConstant(1, values, 1);
+    }
     gGX.SetRenderState(kRenderStateAlphaBlend, 1);
     for (uint32_t unit = 0; unit < 8; ++unit)
     {
@@ -413,6 +425,17 @@ void ShaderPipe::SetWorld(const Matrix4x4& world, int32_t send, float x, float y
     {
         mCamera->UploadWorldViewProjection(world);
         mCamera->UploadCameraPosition(world);
+    }
+    if (gLevel != nullptr)
+    {
+        if (gLevel->mLightManager != nullptr)
+        {
+            gLevel->mLightManager->Upload(world, send, x, y, range);
+        }
+    }
+    else if (gUI != nullptr && gUI->mLightFlag != 0)
+    {
+        gUI->mLightManager.Upload(world, send, x, y, range);
     }
 }
 
