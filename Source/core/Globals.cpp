@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/MaterialTypes.h"
 #include "meshes/LinePoint.h"
+#include "render/RenderMesh.h"
 #include "render/ResourceManager.h"
 
 #include <cstring>
@@ -386,6 +387,7 @@ void GlobalInitialize()
     Log(5, "GlobalInitialize(); - 5 - loaded textures");
 
     FreeAllLinePoints();
+    InitRenderMeshPools();
 
     gGlobalsInitialized = true;
 }

@@ -7,6 +7,7 @@
 #include "core/MaterialTypes.h"
 #include "render/GX.h"
 #include "render/Render.h"
+#include "render/RenderMesh.h"
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
 
@@ -253,6 +254,16 @@ TEST_F(GlobalInitializeTest, LoadsTheSharedTexturesAndLeavesEmptyRopeCellsNull)
         EXPECT_EQ(gRopeTextures[i], nullptr);
         EXPECT_EQ(gRopeEndNormalTextures[i], nullptr);
     }
+}
+
+TEST_F(GlobalInitializeTest, LeavesEveryMeshBufferSetFree)
+{
+    EXPECT_EQ(gSmallMeshBufferPool.FreeCount(), MAX_SMALLOBJECTBUFFERS);
+    EXPECT_EQ(gMeshBufferPool.FreeCount(), MAX_OBJECTS);
+    EXPECT_EQ(gSmallMeshBufferPool.mCursor, 0);
+    // The small sets exist from start-up on, each with its CPU copies.
+    EXPECT_NE(gSmallMeshBufferPool.mSets[0].mShadows[kMeshMainVertices], nullptr);
+    EXPECT_NE(gSmallMeshBufferPool.mSets[MAX_SMALLOBJECTBUFFERS - 1].mShadows[kMeshMainVertices], nullptr);
 }
 
 TEST_F(GlobalInitializeTest, RunsOncePerProcess)
