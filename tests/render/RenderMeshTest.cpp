@@ -1,0 +1,561 @@
+#include "QuadTestEnv.h"
+
+#include "core/FileSystem.h"
+#include "core/Globals.h"
+#include "core/MathUtil.h"
+#include "editor/Editor.h"
+#include "editor/MeshTextureTables.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "render/MaterialLibrary.h"
+#include "render/RenderMesh.h"
+#include "render/ResourceManager.h"
+#include "world/Level.h"
+
+#include "../support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t> SampleFile()
+{
+    RenderMeshFileMaterial plain;
+    plain.mDiffuse = VectorSet(0.5f, 0.25f, 1.0f, 1.0f);
+    plain.mSubset = MeshSubset{0, 30, 0, 90, 30, 0};
+    RenderMeshFileMaterial textured;
+    textured.mTextureName = "missing_picture.png";
+    textured.mSubset = MeshSubset{30, 4, 90, 6, 2, 0};
+    return WriteRenderMeshFile(34, 96, {plain, textured}, 0x1234);
+}
+
+void PutInt(std::vector<uint8_t>& bytes, size_t at, int32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, sizeof(value));
+}
+
+// File offset of the record that WriteRenderMeshFile places.
+size_t RecordAt(const std::vector<uint8_t>& bytes)
+{
+    int32_t offset = 0;
+    std::memcpy(&offset, bytes.data() + 16 + 128, sizeof(offset));
+    return static_cast<size_t>(offset);
+}
+} // namespace
+
+TEST(RenderMeshFileTest, WrittenFileReadsBackWithCountsMaterialsAndFileValue)
+{
+    const std::vector<uint8_t> bytes = SampleFile();
+    RenderMesh mesh;
+    ASSERT_TRUE(mesh.CreateFromBytes(bytes.data(), bytes.size(), "sample.x"));
+    ASSERT_NE(mesh.m_pMeshData, nullptr);
+    EXPECT_EQ(mesh.m_pMeshData->mVertexCount, 34);
+    EXPECT_EQ(mesh.m_pMeshData->mIndexCount, 96);
+    EXPECT_EQ(mesh.m_pMeshData->mStride, 72);
+    EXPECT_EQ(mesh.m_pMeshData->mPrimitiveType, 4);
+    ASSERT_EQ(mesh.m_pMeshData->mMaterialCount, 2);
+    EXPECT_EQ(mesh.mFileValue, 0x1234);
+    EXPECT_FLOAT_EQ(mesh.Material(0)->mDiffuse[1], 0.25f);
+    EXPECT_STREQ(mesh.Material(1)->mTextureName, "missing_picture.png");
+    EXPECT_EQ(mesh.Material(1)->mSubset.mIndexStart, 90);
+    EXPECT_EQ(mesh.Material(2), nullptr);
+    // A file mesh has no buffers of its own and no material records yet.
+    EXPECT_FALSE(mesh.HasBuffers());
+    EXPECT_EQ(mesh.mMaterials[0], nullptr);
+}
+
+TEST(RenderMeshFileTest, EveryTruncationOfAFileIsRefused)
+{
+    const std::vector<uint8_t> bytes = SampleFile();
+    // The last four bytes are the second block; everything before is needed.
+    for (size_t size = 0; size < bytes.size() - 4; ++size)
+    {
+        RenderMesh mesh;
+        EXPECT_FALSE(mesh.CreateFromBytes(bytes.data(), size, "cut.x")) << size;
+        EXPECT_EQ(mesh.m_pMeshData, nullptr);
+    }
+}
+
+TEST(RenderMeshFileTest, HostileHeadersAndRecordsAreRefused)
+{
+    const std::vector<uint8_t> good = SampleFile();
+    const size_t record = RecordAt(good);
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"block A larger than the file", 4, 0x7FFFFFF0},
+        {"negative block A", 4, -1},
+        {"negative block B", 8, -5},
+        {"block B past the end", 8, 100000},
+        {"record offset before the block", 16 + 128, 3},
+        {"record offset past the block", 16 + 128, 0x7FFFFFFF},
+        {"negative record offset", 16 + 128, -200},
+        {"material count above 64", record + 156, 65},
+        {"negative material count", record + 156, -1},
+        {"materials running past the block", record + 156, 64},
+        {"vertex count beyond 16-bit indices", record + 4, 70000},
+        {"negative vertex count", record + 4, -3},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = good;
+        PutInt(bytes, c.at, c.value);
+        RenderMesh mesh;
+        EXPECT_FALSE(mesh.CreateFromBytes(bytes.data(), bytes.size(), "bad.x")) << c.what;
+        EXPECT_EQ(mesh.m_pMeshData, nullptr) << c.what;
+    }
+    RenderMesh empty;
+    EXPECT_FALSE(empty.CreateFromBytes(nullptr, 0, "none.x"));
+}
+
+TEST(RenderMeshFileTest, AnOverlongSecondBlockKeepsFourBytes)
+{
+    std::vector<uint8_t> bytes = SampleFile();
+    bytes.insert(bytes.end(), {9, 9, 9, 9});
+    PutInt(bytes, 8, 8);
+    RenderMesh mesh;
+    ASSERT_TRUE(mesh.CreateFromBytes(bytes.data(), bytes.size(), "long.x"));
+    EXPECT_EQ(mesh.mFileValue, 0x1234);
+}
+
+TEST(RenderMeshEmptyTest, OutlineOfTenPointsHasTheDocumentedCountsAndSubsets)
+{
+    RenderMesh mesh;
+    ASSERT_TRUE(mesh.CreateEmptyMesh(10, nullptr, true));
+    EXPECT_EQ(mesh.m_pMeshData->mVertexCount, 24);
+    EXPECT_EQ(mesh.m_pMeshData->mIndexCount, 66);
+    EXPECT_EQ(mesh.mEdgeVertexCount, 42);
+    EXPECT_EQ(mesh.mEdgeIndexCount, 66);
+    EXPECT_EQ(mesh.m_pMeshData->mMaterialCount, 2);
+    EXPECT_EQ(mesh.m_pMeshData->mPrimitiveType, 4);
+    const MeshSubset& body = mesh.Material(0)->mSubset;
+    const MeshSubset& quad = mesh.Material(1)->mSubset;
+    EXPECT_EQ(body.mVertexCount, 20);
+    EXPECT_EQ(body.mIndexCount, 60);
+    EXPECT_EQ(body.mPrimitiveCount, 20);
+    // The picture quad: vertices 20 to 23, indices 60 to 65.
+    EXPECT_EQ(quad.mVertexStart, 20);
+    EXPECT_EQ(quad.mVertexCount, 4);
+    EXPECT_EQ(quad.mIndexStart, 60);
+    EXPECT_EQ(quad.mIndexCount, 6);
+    EXPECT_EQ(quad.mPrimitiveCount, 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_FLOAT_EQ(mesh.Material(i)->mDiffuse[3], 1.0f);
+        EXPECT_FLOAT_EQ(mesh.Material(i)->mEmissive[0], 0.0f);
+        EXPECT_FLOAT_EQ(mesh.Material(i)->mPower, 1.0f);
+    }
+    EXPECT_EQ(mesh.mPoolSlot, -1);
+    EXPECT_EQ(mesh.mSmallSlot, -1);
+    EXPECT_FALSE(mesh.HasBuffers());
+}
+
+TEST(RenderMeshEmptyTest, OutlinesBeyondSixteenBitIndicesOrEmptyAreRefused)
+{
+    for (int32_t n : {0, -4, 16384, 1 << 30})
+    {
+        RenderMesh mesh;
+        EXPECT_FALSE(mesh.CreateEmptyMesh(n, nullptr, true)) << n;
+        EXPECT_EQ(mesh.m_pMeshData, nullptr);
+    }
+    RenderMesh largest;
+    EXPECT_TRUE(largest.CreateEmptyMesh(16383, nullptr, true));
+}
+
+TEST(RenderMeshEmptyTest, BoundsFollowTheMainShadow)
+{
+    RenderMesh none;
+    ASSERT_TRUE(none.CreateEmptyMesh(2, nullptr, true));
+    const Matrix4x4 identity = MatrixIdentity();
+    EXPECT_FLOAT_EQ(RenderMesh::ComputeRadiusXY(&none, identity), 1.0f);
+    EXPECT_FLOAT_EQ(RenderMesh::ComputeRadius(&none, identity), 0.0f);
+    EXPECT_FLOAT_EQ(RenderMesh::ComputeCenter(&none, identity).x, 0.0f);
+
+    // Eight vertices of a mesh of two points; the last one lies far away.
+    std::vector<float> vertices(8 * 18, 0.0f);
+    const float xs[8] = {1, -1, 1, -1, 3, 0, 0, 10};
+    const float ys[8] = {0, 0, 2, 2, 0, 4, 0, 10};
+    for (int i = 0; i < 8; ++i)
+    {
+        vertices[i * 18 + 0] = xs[i];
+        vertices[i * 18 + 1] = ys[i];
+        vertices[i * 18 + 2] = i == 6 ? 5.0f : 0.0f;
+    }
+    none.mShadows[kMeshMainVertices] = vertices.data();
+    EXPECT_FLOAT_EQ(RenderMesh::ComputeRadiusXY(&none, identity), 4.0f);
+    EXPECT_FLOAT_EQ(RenderMesh::ComputeRadius(&none, identity), std::sqrt(200.0f));
+    const Matrix4x4 moved = MatrixTranslation(2.0f, 0.0f, 0.0f);
+    const Vector4 centre = RenderMesh::ComputeCenter(&none, moved);
+    EXPECT_FLOAT_EQ(centre.x, 2.0f + 13.0f / 8.0f);
+    EXPECT_FLOAT_EQ(centre.y, 18.0f / 8.0f);
+    none.mShadows[kMeshMainVertices] = nullptr;
+}
+
+// Buffer sets need the GL context.
+class RenderMeshPoolTest : public QuadTest
+{
+protected:
+    void SetUp() override
+    {
+        QuadTest::SetUp();
+        InitRenderMeshPools();
+    }
+};
+
+TEST_F(RenderMeshPoolTest, SmallOutlinesTakeSmallSetsAndLargerOnesPooledSets)
+{
+    const int32_t pooledFree = gMeshBufferPool.FreeCount();
+    const int32_t smallFree = gSmallMeshBufferPool.FreeCount();
+    ASSERT_EQ(smallFree, MAX_SMALLOBJECTBUFFERS);
+    {
+        RenderMesh small;
+        ASSERT_TRUE(small.CreateEmptyMesh(44, nullptr, false));
+        EXPECT_GE(small.mSmallSlot, 0);
+        EXPECT_EQ(small.mPoolSlot, -1);
+        EXPECT_TRUE(small.HasBuffers());
+        EXPECT_EQ(gSmallMeshBufferPool.FreeCount(), smallFree - 1);
+
+        RenderMesh large;
+        ASSERT_TRUE(large.CreateEmptyMesh(45, nullptr, false));
+        EXPECT_EQ(large.mSmallSlot, -1);
+        EXPECT_GE(large.mPoolSlot, 0);
+        EXPECT_EQ(large.mVertexCapacity, 2 * (2 * 45 + 4));
+        EXPECT_EQ(gMeshBufferPool.FreeCount(), pooledFree - 1);
+    }
+    // Destruction returns both; the small set itself lives on.
+    EXPECT_EQ(gSmallMeshBufferPool.FreeCount(), smallFree);
+    EXPECT_EQ(gMeshBufferPool.FreeCount(), pooledFree);
+    EXPECT_NE(gSmallMeshBufferPool.mSets[0].mShadows[kMeshMainVertices], nullptr);
+}
+
+TEST_F(RenderMeshPoolTest, SmallSetsAreNotUsedInTheEditorDuringTransitionsOrWhenAllAreTaken)
+{
+    Editor* savedEditor = gEditor;
+    UI* savedUI = gUI;
+    Editor editor;
+    editor.mActive = true;
+    gEditor = &editor;
+    {
+        RenderMesh mesh;
+        mesh.CreateEmptyMesh(10, nullptr, false);
+        EXPECT_GE(mesh.mPoolSlot, 0);
+    }
+    editor.mActive = false;
+    UI ui;
+    ui.mTransition = 1.0f;
+    gUI = &ui;
+    {
+        RenderMesh mesh;
+        mesh.CreateEmptyMesh(10, nullptr, false);
+        EXPECT_GE(mesh.mPoolSlot, 0);
+    }
+    gUI = savedUI;
+    gEditor = savedEditor;
+
+    std::vector<std::unique_ptr<RenderMesh>> taken;
+    for (int32_t i = 0; i < MAX_SMALLOBJECTBUFFERS; ++i)
+    {
+        taken.push_back(std::make_unique<RenderMesh>());
+        taken.back()->CreateEmptyMesh(5, nullptr, false);
+        EXPECT_GE(taken.back()->mSmallSlot, 0);
+    }
+    RenderMesh overflow;
+    overflow.CreateEmptyMesh(5, nullptr, false);
+    EXPECT_EQ(overflow.mSmallSlot, -1);
+    EXPECT_GE(overflow.mPoolSlot, 0);
+}
+
+TEST_F(RenderMeshPoolTest, RebuildKeepsTheSetWhileItFitsAndTakesANewOneOtherwise)
+{
+    const int32_t pooledFree = gMeshBufferPool.FreeCount();
+    GO_Mesh owner;
+    owner.mMesh = gResourceManager->CreateRenderMesh(true, 60, nullptr, &owner, false);
+    ASSERT_NE(owner.mMesh, nullptr);
+    EXPECT_EQ(owner.mMesh->mPersistent, 1);
+    const int32_t slot = owner.mMesh->mPoolSlot;
+    ASSERT_GE(slot, 0);
+    const uint32_t vertexBuffer = owner.mMesh->mBuffers[kMeshMainVertices];
+
+    // Smaller, and then up to the room of its edge strips: the same set.
+    for (int32_t n : {30, 120})
+    {
+        RenderMesh* rebuilt = gResourceManager->CreateRenderMesh(true, n, nullptr, &owner, false);
+        ASSERT_NE(rebuilt, nullptr);
+        EXPECT_EQ(rebuilt->mPoolSlot, slot) << n;
+        EXPECT_EQ(rebuilt->mBuffers[kMeshMainVertices], vertexBuffer);
+        EXPECT_EQ(owner.mMesh->mOwnsBuffers, 0);
+        delete owner.mMesh;
+        owner.mMesh = rebuilt;
+        EXPECT_EQ(glIsBuffer(vertexBuffer), GL_TRUE) << "the old mesh must not delete a set it gave away";
+        EXPECT_EQ(gMeshBufferPool.FreeCount(), pooledFree - 1);
+    }
+    // 122 points still fit the recorded vertex capacity (2 x 124) but their
+    // edge strips (490 vertices) would overrun the set's 484: a new set.
+    RenderMesh* larger = gResourceManager->CreateRenderMesh(true, 122, nullptr, &owner, false);
+    ASSERT_NE(larger, nullptr);
+    EXPECT_NE(larger->mPoolSlot, slot);
+    EXPECT_EQ(gMeshBufferPool.FreeCount(), pooledFree - 2);
+    delete owner.mMesh;
+    owner.mMesh = larger;
+    EXPECT_EQ(gMeshBufferPool.FreeCount(), pooledFree - 1);
+    EXPECT_EQ(glIsBuffer(vertexBuffer), GL_FALSE);
+    delete owner.mMesh;
+    owner.mMesh = nullptr;
+    EXPECT_EQ(gMeshBufferPool.FreeCount(), pooledFree);
+    EXPECT_EQ(gResourceManager->CreateRenderMesh(true, 0, nullptr, nullptr, false), nullptr);
+}
+
+TEST_F(RenderMeshPoolTest, AFullPoolRefusesInsteadOfOverwritingALiveSet)
+{
+    std::vector<std::unique_ptr<RenderMesh>> meshes;
+    for (int32_t i = 0; i < MAX_OBJECTS; ++i)
+    {
+        meshes.push_back(std::make_unique<RenderMesh>());
+        ASSERT_TRUE(meshes.back()->CreateEmptyMesh(45, nullptr, false));
+        ASSERT_GE(meshes.back()->mPoolSlot, 0);
+    }
+    EXPECT_EQ(gMeshBufferPool.FreeCount(), 0);
+    const uint32_t firstBuffer = meshes[0]->mBuffers[kMeshMainVertices];
+    RenderMesh refused;
+    EXPECT_TRUE(refused.CreateEmptyMesh(45, nullptr, false));
+    EXPECT_EQ(refused.mPoolSlot, -1);
+    EXPECT_FALSE(refused.HasBuffers());
+    EXPECT_EQ(gMeshBufferPool.mSets[0].mBuffers[kMeshMainVertices], firstBuffer);
+
+    const int32_t freed = meshes[7]->mPoolSlot;
+    meshes[7].reset();
+    RenderMesh again;
+    again.CreateEmptyMesh(45, nullptr, false);
+    EXPECT_EQ(again.mPoolSlot, freed);
+}
+
+TEST_F(RenderMeshPoolTest, LoadRenderMeshCachesFilesAndGivesUntexturedMaterialsTheDefault)
+{
+    TempFolder assets;
+    const std::string root = assets.Path() + "/";
+    FileSystem::Instance()->SetPaths(root, "");
+    ASSERT_EQ(0, system(("mkdir -p '" + root + "Meshes'").c_str()));
+    RenderMeshFileMaterial bare;
+    bare.mSubset = MeshSubset{0, 3, 0, 3, 1, 0};
+    const std::vector<uint8_t> bytes = WriteRenderMeshFile(3, 3, {bare}, 7);
+    std::ofstream(root + "Meshes/tri.msh", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                  static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(root + "Meshes/broken.x", std::ios::binary).write("junk", 4);
+
+    // A named material of the mesh's base name fills slot 0.
+    MaterialLibrary library;
+    library.mMaterials["tri"] = MaterialRecord();
+    gShaderPipe->mMaterialLibrary = &library;
+
+    RenderMesh* mesh = gResourceManager->LoadRenderMesh("tri.msh", false);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->m_pMeshData->mVertexCount, 3);
+    EXPECT_EQ(mesh->mTextures[0], gResourceManager->GetDefaultTexture());
+    EXPECT_EQ(mesh->mSecondTextures[0], nullptr);
+    EXPECT_EQ(mesh->mMaterials[0], &library.mMaterials["tri"]);
+    EXPECT_EQ(mesh->mRefCount, 1);
+    EXPECT_EQ(gResourceManager->LoadRenderMesh("tri.msh", true), mesh);
+    EXPECT_EQ(mesh->mRefCount, 2);
+    EXPECT_EQ(mesh->mPersistent, 1);
+    EXPECT_EQ(gResourceManager->mMeshCache.count(root + "Meshes/tri.msh"), 1u);
+
+    EXPECT_EQ(gResourceManager->LoadRenderMesh("missing.x", false), nullptr);
+    EXPECT_EQ(gResourceManager->LoadRenderMesh("broken.x", false), nullptr);
+    EXPECT_EQ(gResourceManager->mMeshCache.size(), 1u);
+    gShaderPipe->mMaterialLibrary = nullptr;
+    FileSystem::Instance()->InitAssetsPath();
+}
+
+// A stand-in shape of four outline points laid out so that each pass lands
+// on its own row of the screen: the picture quad at y 0, edge strip 0 at
+// y 3.5, edge strip 1 at y -3.5 and the second vertices at y -6.5.
+class RenderMeshDrawTest : public RenderMeshPoolTest
+{
+protected:
+    static constexpr int32_t kPoints = 4;
+
+    void SetUp() override
+    {
+        RenderMeshPoolTest::SetUp();
+        UseCamera();
+        mCamera.UploadWorldViewProjection(MatrixIdentity());
+        glDisable(GL_CULL_FACE);
+        mOwner.mMaterialType = 11;
+        mOwner.mMeshType = 0;
+        mOwner.mTexColorOffset = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
+        mOwner.mMesh = gResourceManager->CreateRenderMesh(true, kPoints, nullptr, &mOwner, false);
+        ASSERT_NE(mOwner.mMesh, nullptr);
+        ASSERT_TRUE(mOwner.mMesh->HasBuffers());
+        FillShape(*mOwner.mMesh);
+        Texture* white = gShaderPipe->mWhiteTexture;
+        gMaterialTextures[11] = white;
+        gMaterialEdgeTextures[11] = white;
+        gRopeTextures[0] = white;
+        gRopeNormalTextures[0] = white;
+        const float zero[4] = {};
+        gGX.SetPixelShaderConstant(3, zero, 1);
+        gGX.SetPixelShaderConstant(59, zero, 1);
+    }
+
+    void TearDown() override
+    {
+        gMaterialTextures[11] = nullptr;
+        gMaterialEdgeTextures[11] = nullptr;
+        gRopeTextures[0] = nullptr;
+        gRopeNormalTextures[0] = nullptr;
+        delete gLevel;
+        gLevel = nullptr;
+        RenderMeshPoolTest::TearDown();
+    }
+
+    static void Put(void* shadow, int32_t index, float x, float y)
+    {
+        float* v = static_cast<float*>(shadow) + index * 18;
+        std::memset(v, 0, 72);
+        v[0] = x;
+        v[1] = y;
+        v[8] = 1.0f; // the outline point's edge value
+        v[10] = x * 0.1f;
+        v[11] = y * 0.1f;
+    }
+
+    // A horizontal band from x -6 to 6 between y0 and y1 as strip vertices.
+    static void Band(void* shadow, int32_t count, float y0, float y1)
+    {
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const float x = -6.0f + 12.0f * static_cast<float>(k / 2) / static_cast<float>((count - 1) / 2);
+            Put(shadow, k, x, (k % 2) != 0 ? y1 : y0);
+        }
+    }
+
+    static void FillShape(RenderMesh& mesh)
+    {
+        const int32_t n = kPoints;
+        // Body pairs (drawn only as indexed triangles from the second buffer).
+        Band(mesh.mShadows[kMeshMainVertices], 2 * n, -7.0f, -6.0f);
+        Band(mesh.mShadows[kMeshSecondVertices], 2 * n, -7.0f, -6.0f);
+        // The picture quad strip: vertices 2n .. 2n + 3.
+        const float quad[4][2] = {{-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            Put(mesh.mShadows[kMeshMainVertices], 2 * n + i, quad[i][0], quad[i][1]);
+        }
+        uint16_t* indices = static_cast<uint16_t*>(mesh.mShadows[kMeshIndices]);
+        for (int32_t k = 0; k < n - 1; ++k)
+        {
+            const uint16_t a = static_cast<uint16_t>(2 * k);
+            const uint16_t six[6] = {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 2),
+                                     static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 3),
+                                     static_cast<uint16_t>(a + 2)};
+            std::memcpy(indices + 6 * k, six, sizeof(six));
+        }
+        // The closing pair repeats the last quad, so nothing spans the band.
+        std::memcpy(indices + 6 * (n - 1), indices + 6 * (n - 2), 6 * sizeof(uint16_t));
+        Band(mesh.mShadows[kMeshEdgeVertices0], 4 * n + 2, 3.0f, 4.0f);
+        Band(mesh.mShadows[kMeshEdgeVertices1], 4 * n + 2, -4.0f, -3.0f);
+    }
+
+    static std::array<int, 4> At(float y)
+    {
+        return ScreenPixel(640, static_cast<int>(360.0f - y * kPixelsPerUnit));
+    }
+
+    // Which of the four rows are red after the pass.
+    template <typename Pass>
+    std::array<bool, 4> Rows(Pass pass)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        pass();
+        std::array<bool, 4> red{};
+        const float ys[4] = {0.0f, 3.5f, -3.5f, -6.5f};
+        for (int i = 0; i < 4; ++i)
+        {
+            const std::array<int, 4> pixel = At(ys[i]);
+            red[i] = pixel[0] > 200 && pixel[1] < 60 && pixel[2] < 60;
+        }
+        return red;
+    }
+
+    void UseMeshPass(int32_t pass)
+    {
+        if (gLevel == nullptr)
+        {
+            gLevel = new Level();
+        }
+        gLevel->mRenderPass = pass;
+    }
+
+    GO_Mesh mOwner;
+};
+
+TEST_F(RenderMeshDrawTest, RenderDrawsTheEdgeBandInPassZeroAndThePictureQuadInPassOne)
+{
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->Render(11, 0, &mOwner); }), (std::array<bool, 4>{false, true, false, false}));
+    UseMeshPass(1);
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->Render(11, 0, &mOwner); }), (std::array<bool, 4>{true, false, false, false}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderMeshDrawTest, HiddenOwnersLiquidOutsideTheEditorAndMissingLineTexturesDrawNothing)
+{
+    const std::array<bool, 4> nothing{};
+    mOwner.mHidden = 1;
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->Render(11, 0, &mOwner); }), nothing);
+    mOwner.mHidden = 0;
+    gMaterialTextures[35] = gShaderPipe->mWhiteTexture;
+    gMaterialEdgeTextures[35] = gShaderPipe->mWhiteTexture;
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->Render(35, 0, &mOwner); }), nothing);
+    gMaterialTextures[35] = nullptr;
+    gMaterialEdgeTextures[35] = nullptr;
+    gMaterialEdgeTextures[11] = nullptr;
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->Render(11, 0, &mOwner); }), nothing);
+}
+
+TEST_F(RenderMeshDrawTest, GrassOutlineMaterialAndRopePassesDrawTheirOwnRanges)
+{
+    // Grass: static shapes with a decoration texture, body triangles from the second buffer.
+    Texture* red = MakeTexture(2, 2, {kRed, kRed, kRed, kRed});
+    mOwner.mEdgeTexture = red;
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->RenderGrass(11, 1, &mOwner, 4.5f); }),
+              (std::array<bool, 4>{false, false, false, true}));
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->RenderGrass(11, 0, &mOwner, 4.5f); }), (std::array<bool, 4>{}));
+
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->RenderOutline(11, 1, &mOwner); }),
+              (std::array<bool, 4>{false, false, true, false}));
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->RenderOutline(kMaterialSharp, 1, &mOwner); }), (std::array<bool, 4>{}));
+
+    // The material pass draws only in mesh pass 1.
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->RenderMaterial(11, 3, &mOwner, 0.0f); }), (std::array<bool, 4>{}));
+    UseMeshPass(1);
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->RenderMaterial(11, 3, &mOwner, 0.0f); }),
+              (std::array<bool, 4>{true, false, false, false}));
+
+    mOwner.mRopeType = -3;
+    EXPECT_EQ(Rows([&] { mOwner.mMesh->RenderRope(&mOwner); }), (std::array<bool, 4>{true, false, false, false}));
+    EXPECT_EQ(mOwner.mRopeType, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    mOwner.mEdgeTexture = nullptr;
+}
+
+TEST_F(RenderMeshDrawTest, AMeshWithoutRecordOrBuffersDrawsNothing)
+{
+    RenderMesh bare;
+    EXPECT_EQ(Rows([&] {
+                  bare.Render(11, 0, &mOwner);
+                  bare.RenderGrass(11, 1, &mOwner, 1.0f);
+                  bare.RenderMaterial(11, 3, &mOwner, 0.0f);
+                  bare.RenderRope(&mOwner);
+                  bare.RenderOutline(11, 1, &mOwner);
+              }),
+              (std::array<bool, 4>{}));
+}
