@@ -186,6 +186,8 @@ TEST(AnimationSet, AFullLoadMapsEveryAnimIdAndMissingClipsToTheStandClip)
     WriteText(assets / "Animations/cherry/cherry_stand.bai", Clip(2.0f, 0.0f, 2, 0, 0));
     WriteText(assets / "Animations/cherry/cherry_jumpup.bai", Clip(0.8f, 0.0f, 2, 0, 0));
     FileSystem::Instance()->SetPaths(assets.Path() + "/", "");
+    gCharacterDefs[2].mDefinitionLoaded = 0;
+    gCharacterDefs[2].mAllAnimationsLoaded = 0;
 
     EXPECT_EQ(LoadCharacterDefinitions(2, 1), 2);
     const AnimationSet& set = gCharacterDefs[2].mAnimationSet;
@@ -226,5 +228,26 @@ TEST(AnimationSet, TheGeneratedFilesOfEveryTypeLoad)
         EXPECT_GT(def.mWeight, 0.0f);
         EXPECT_GT(def.mMaxSpeed, 0.0f);
         EXPECT_GT(def.mRunAnimSpeed, 0.0f);
+    }
+}
+
+// Every cut-short copy of a good file is refused; none reads past its end.
+TEST(AnimationSet, EveryTruncatedFileIsRefused)
+{
+    FileSystem::Instance()->InitAssetsPath();
+    const std::string root = FileSystem::Instance()->GetAssetsPath();
+    const std::string mesh = ReadText(root + "Animations/coconut/coconut_mesh.bai");
+    const std::string clip = ReadText(root + "Animations/coconut/coconut_stand.bai");
+    ASSERT_FALSE(mesh.empty());
+    ASSERT_FALSE(clip.empty());
+    for (size_t length = 0; length < mesh.size(); ++length)
+    {
+        SkinnedMesh parsed;
+        ASSERT_FALSE(ParseSkinnedMesh(mesh.substr(0, length), parsed)) << length;
+    }
+    for (size_t length = 0; length < clip.size(); ++length)
+    {
+        AnimationClip parsed;
+        ASSERT_FALSE(ParseAnimationClip(clip.substr(0, length), parsed)) << length;
     }
 }

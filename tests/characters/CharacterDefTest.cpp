@@ -20,6 +20,13 @@ class DefinitionFolder
 public:
     DefinitionFolder()
     {
+        // Start from unloaded definitions whatever ran before in this process.
+        for (CharacterDef& def : gCharacterDefs)
+        {
+            def.mDefinitionLoaded = 0;
+            def.mAllAnimationsLoaded = 0;
+            def.mAnimationSet.mClipSlots.clear();
+        }
         std::filesystem::create_directories(mFolder / "Characters");
         FileSystem::Instance()->SetPaths(mFolder.Path() + "/", "");
     }
