@@ -91,7 +91,7 @@ void DeleteSet(MeshBufferSet& set)
 
 void FillMaterial(MeshMaterial& material, const MeshSubset& subset)
 {
-    std::memset(&material, 0, sizeof(material));
+    material = MeshMaterial{};
     for (float& value : material.mDiffuse)
     {
         value = 1.0f;
