@@ -51,6 +51,7 @@ public:
 
     bool mGravityOn = false;          // the System page's "Gravity On"
     GameObject* mSelected = nullptr;  // the selected object
+    GameObject* mSelectedJoint = nullptr; // the selected joint object
     GameObject* mHoveredPart = nullptr; // the part under the cursor
     GameObject* mDragged = nullptr;     // the object being dragged
     dJointGroupID mJointGroup = nullptr;

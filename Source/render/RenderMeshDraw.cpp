@@ -123,6 +123,11 @@ bool Highlight(const GO_Mesh* owner, bool alsoFirstLink)
     {
         SetPixel(kRegAmbient, 1.0f, 1.0f, 1.0f, 1.0f);
     }
+    if (owner == gEditor->mSelectedJoint)
+    {
+        SetPixel(kRegAmbient, 5.0f, 5.0f, 5.0f, 5.0f);
+        selected = true;
+    }
     return selected;
 }
 

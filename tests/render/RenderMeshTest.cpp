@@ -559,3 +559,33 @@ TEST_F(RenderMeshDrawTest, AMeshWithoutRecordOrBuffersDrawsNothing)
               }),
               (std::array<bool, 4>{}));
 }
+
+TEST_F(RenderMeshDrawTest, TheEditorLightsSelectedOwnersAndRestoresTheAmbientAfterwards)
+{
+    Editor* savedEditor = gEditor;
+    Editor editor;
+    editor.mActive = true;
+    gEditor = &editor;
+    UseMeshPass(1);
+    const auto quadAfter = [&]() {
+        glClear(GL_COLOR_BUFFER_BIT);
+        mOwner.mMesh->RenderMaterial(11, 3, &mOwner, 0.0f);
+        EXPECT_FLOAT_EQ(gShaderPipe->mPixelConstants[3].mValues[0], 0.0f) << "ambient restored";
+        return At(0.0f);
+    };
+    // The material pass sends no colour offset: unlit, the quad is black.
+    const float zero[4] = {};
+    gGX.SetPixelShaderConstant(8, zero, 1);
+    std::array<int, 4> pixel = quadAfter();
+    EXPECT_TRUE(Near(pixel, 0, 0, 0, 10)) << pixel[0] << " " << pixel[1] << " " << pixel[2];
+    // Selected: ambient 1 lights the white base (times 0.75 for a flat height map).
+    editor.mSelected = &mOwner;
+    pixel = quadAfter();
+    EXPECT_TRUE(Near(pixel, 191, 191, 191, 10)) << pixel[0] << " " << pixel[1] << " " << pixel[2];
+    // The selected joint object glows at ambient 5.
+    editor.mSelected = nullptr;
+    editor.mSelectedJoint = &mOwner;
+    pixel = quadAfter();
+    EXPECT_TRUE(Near(pixel, 255, 255, 255, 10)) << pixel[1];
+    gEditor = savedEditor;
+}
