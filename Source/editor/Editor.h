@@ -54,6 +54,27 @@ public:
     GameObject* mSelectedJoint = nullptr; // the selected joint object
     GameObject* mHoveredPart = nullptr; // the part under the cursor
     GameObject* mDragged = nullptr;     // the object being dragged
+    // Cluster queries of the link graph, asked by the level's update and the
+    // joint drives also while the editor is closed.
+    // Mass of the objects reachable from the object (not through the excluded
+    // one; with wholeCluster 0 the search stops at anchoring joints), at least
+    // 0.04 when positive; stores their mean position in the object's mClusterCentre.
+    float ComputeClusterMass(GameObject* object, GameObject* excluded, int32_t wholeCluster);
+    // 0 free, 1 anchored through its cluster, 2 held by a one-ended joint of
+    // its own; also writes the object's anchor distance, slider and fixed-held flags.
+    int32_t GetClusterAnchoring(GameObject* object);
+    // 1 when the object or an object reachable from it is fixed-held.
+    int32_t IsClusterPinned(GameObject* object);
+
+    GameObject* mGrabbedJoint = nullptr; // the joint object picked up
+    GameObject* mDraggedPart = nullptr;  // the joint object being dragged
+    GameObject* mCurrentObject = nullptr; // the object the material tool works on
+    int32_t mRotating = 0;  // 1 while the selection is being turned
+    int32_t mDragMode = 0;  // 1 drags the grabbed joint object
+    int32_t mMoveMode = 0;  // 0, 1 or 2
+    float mOpenTime = 0.0f; // seconds since the editor was opened
+    float mClusterMass = 0.0f;
+    float mClusterRopeMass = 0.0f;
     dJointGroupID mJointGroup = nullptr;
     dJointID mJoint = nullptr;
 };

@@ -64,6 +64,8 @@ enum ObjectKind : int32_t
 
 // Masses are applied again while this is above 0 (a load sets 10, a removal 2).
 extern int32_t gPhysicsSettleFrames;
+// While above 0 rope links keep their bodies disabled (set when a mesh splits).
+extern int32_t gRopeFreezeFrames;
 
 // The base of every object that lives in a level: drawn shapes, joint parts,
 // rope links, devices, portals and characters.
@@ -125,6 +127,8 @@ public:
     void SetupWeldJoint(dJointID joint);
     void SetupHingeJoint(dJointID joint);
     int32_t GetLinkedJointKind();
+    // The splash sounds of an object entering or leaving liquid.
+    void PlayLiquidSplash(float dt);
 
     // Marks the object for removal; it is deleted later by the level, never
     // in the middle of an update.
@@ -283,6 +287,8 @@ public:
     int32_t mRopeStage = 0;
     int32_t mRopeNumber = -1;
     int32_t mClusterVisited = 0;
+    int32_t mFixedHeld = 0; // held by a one-ended hard joint of its own (cluster queries)
+    int32_t mDriveKind = 0; // 1 piston, 2 engine in the object's cluster (cluster queries)
     int32_t mLinkVisited = 0;
     int32_t mSharpContact = 0;
     float mLeverGoToState = 0.0f;
