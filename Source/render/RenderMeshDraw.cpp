@@ -385,11 +385,23 @@ void RenderMesh::RenderMaterial(int32_t m, int32_t, GO_Mesh* owner, float value)
     gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
     gGX.SetVertexDeclaration(5);
     SetShader(14, 18);
+    const int32_t rod = owner->mRodType >= 0 && owner->mRodType < kRodTypes ? owner->mRodType : 0;
     Texture* base = FromTable(gMaterialTextures, m);
+    Texture* normal = FromTable(gMaterialNormalMaps, m);
+    if (m == 30 && owner->mHingePart == 2)
+    {
+        base = gJointPartTextures[kJointHinge];
+        normal = gJointPartTextures[kJointHingeNormal];
+    }
+    else if (m == 34)
+    {
+        base = gRodTextures[rod][0];
+        normal = gRodTextures[rod][1];
+    }
     gGX.SetTexture(2, FromTable(gMaterialHeightMaps, m), 0);
     gGX.SetTexture(0, base, 0);
     gGX.SetTexture(3, base, 0);
-    gGX.SetTexture(1, FromTable(gMaterialNormalMaps, m), 0);
+    gGX.SetTexture(1, normal, 0);
     SetVertex(kRegZOff2, value, 0.0f, 0.0f, 0.0f);
     SetPixel(kRegZOff, value, 0.0f, 0.0f, 0.0f);
     const MeshSubset& subset = m_pMeshData->Materials()[1].mSubset;
@@ -406,6 +418,60 @@ void RenderMesh::RenderMaterial(int32_t m, int32_t, GO_Mesh* owner, float value)
         gGX.SetTexture(1, Neutral(owner->mTopNormalTexture), 0);
         gGX.SetTexture(3, owner->mTopTexture, 0);
         draw();
+    }
+
+    // Pistons, torches, lights and rods carry two further parts in the
+    // second and third vertex buffers, each with its own picture pair.
+    Texture* layers[2][2] = {};
+    if (m == 31)
+    {
+        layers[0][0] = gJointPartTextures[kJointPistonEnd];
+        layers[0][1] = gJointPartTextures[kJointPistonEndNormal];
+        layers[1][0] = gJointPartTextures[kJointRodEnd];
+        layers[1][1] = gJointPartTextures[kJointRodEndNormal];
+    }
+    else if (m == 32 || m == 33)
+    {
+        const int32_t first = m == 32 ? kJointTorchBase : kJointLightBase;
+        layers[0][0] = gJointPartTextures[first];
+        layers[0][1] = gJointPartTextures[first + 2];
+        layers[1][0] = gJointPartTextures[first + 1];
+        layers[1][1] = gJointPartTextures[first + 3];
+    }
+    else if (m == 34)
+    {
+        layers[0][0] = gRodTextures[rod][2];
+        layers[0][1] = gRodTextures[rod][3];
+        layers[1][0] = gRodTextures[rod][4];
+        layers[1][1] = gRodTextures[rod][5];
+    }
+    if (m >= 31 && m <= 34)
+    {
+        if (m == 31)
+        {
+            if (owner->mPistonNumber == 2.0f && !(gEditor != nullptr && owner == gEditor->mSelected))
+            {
+                SetPixel(kRegAmbient, ambient.x, ambient.y * 0.75f, ambient.z * -3.0f, ambient.w);
+            }
+        }
+        else
+        {
+            SetPixel(kRegAmbient, ambient);
+        }
+        const int32_t buffers[2] = {kMeshSecondVertices, kMeshThirdVertices};
+        for (int32_t layer = 0; layer < 2; ++layer)
+        {
+            gGX.UploadVertexBuffer(0, mShadows[buffers[layer]], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
+                                   kMeshVertexStride, mBuffers[buffers[layer]]);
+            gGX.SetTexture(0, layers[layer][0], 0);
+            gGX.SetTexture(3, layers[layer][0], 0);
+            gGX.SetTexture(1, layers[layer][1], 0);
+            draw();
+        }
+        if (m == 31 && !lit)
+        {
+            SetPixel(kRegAmbient, ambient);
+        }
     }
     SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
     if (lit)

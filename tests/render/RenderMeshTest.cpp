@@ -589,3 +589,40 @@ TEST_F(RenderMeshDrawTest, TheEditorLightsSelectedOwnersAndRestoresTheAmbientAft
     EXPECT_TRUE(Near(pixel, 255, 255, 255, 10)) << pixel[1];
     gEditor = savedEditor;
 }
+
+TEST_F(RenderMeshDrawTest, JointMaterialsDrawTheirPartsFromTheSecondAndThirdBuffers)
+{
+    // The part quads: second buffer at y 5.5, third at y -9.5.
+    const float quad[4][2] = {{-2, -0.5f}, {2, -0.5f}, {-2, 0.5f}, {2, 0.5f}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        Put(mOwner.mMesh->mShadows[kMeshSecondVertices], 2 * kPoints + i, quad[i][0], quad[i][1] + 5.5f);
+        Put(mOwner.mMesh->mShadows[kMeshThirdVertices], 2 * kPoints + i, quad[i][0], quad[i][1] - 9.5f);
+    }
+    UseMeshPass(1);
+    const float red[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    const auto parts = [&](int32_t material) {
+        gGX.SetPixelShaderConstant(8, red, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        mOwner.mMesh->RenderMaterial(material, 3, &mOwner, 0.0f);
+        std::array<bool, 3> drawn{};
+        const float ys[3] = {0.0f, 5.5f, -9.5f};
+        for (int i = 0; i < 3; ++i)
+        {
+            drawn[i] = Near(At(ys[i]), 255, 0, 0, 10);
+        }
+        return drawn;
+    };
+    EXPECT_EQ(parts(11), (std::array<bool, 3>{true, false, false}));
+    for (int32_t material : {31, 32, 33, 34})
+    {
+        EXPECT_EQ(parts(material), (std::array<bool, 3>{true, true, true})) << material;
+    }
+    // Pistons numbered 2 tint their parts and give the ambient back afterwards.
+    mOwner.mPistonNumber = 2.0f;
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    gGX.SetPixelShaderConstant(3, grey, 1);
+    parts(31);
+    EXPECT_FLOAT_EQ(gShaderPipe->mPixelConstants[3].mValues[1], 0.5f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
