@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class GO_Mesh;
+class Texture;
 
 // The liquid switch; 1 lets levels hold liquid.
 extern int32_t gLiquidEnabled;
@@ -21,6 +22,7 @@ public:
     void RemoveObject(GO_Mesh* mesh);
 
     int32_t mEvaporationCounter = 0;
+    Texture* mLavaTexture = nullptr; // the molten look, bound by the mesh passes
 };
 
 extern WaterProcess* gWaterProcess;

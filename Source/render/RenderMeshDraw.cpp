@@ -7,6 +7,7 @@
 #include "core/MaterialTypes.h"
 #include "editor/Editor.h"
 #include "editor/MeshTextureTables.h"
+#include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "render/Camera.h"
 #include "render/GX.h"
@@ -83,10 +84,10 @@ Texture* FrameCopy()
     return gShaderPipe != nullptr ? gShaderPipe->mFrameCopy : nullptr;
 }
 
-// The water process's lava picture is not made yet: the neutral picture stands in.
+// The water process's lava picture; the neutral picture until it exists.
 Texture* LavaTexture()
 {
-    return gZeroHeightTexture;
+    return Neutral(gWaterProcess != nullptr ? gWaterProcess->mLavaTexture : nullptr);
 }
 
 Vector4 MaterialColour(int32_t materialType)
