@@ -29,6 +29,8 @@ public:
     int32_t mLoopChannels[kSoundIdCount] = {};
     int32_t mLoopOn[kSoundIdCount] = {};
     int32_t mMusicId = -1; // the last track asked for
+    int32_t mLastSoundId = -1; // the last sound asked for
+    int32_t mPlayRequests = 0; // sounds asked for since start-up
 };
 
 extern SoundManager* gSoundManager;

@@ -22,6 +22,7 @@ public:
     void RemoveObject(GO_Mesh* mesh);
 
     int32_t mEvaporationCounter = 0;
+    float mSpeedScale = 1.0f; // scales the sideways part of a splash's volume
     Texture* mLavaTexture = nullptr; // the molten look, bound by the mesh passes
 };
 

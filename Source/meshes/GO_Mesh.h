@@ -26,6 +26,22 @@ public:
     // Clears the portals' references to this mesh when it leaves the level.
     void ClearPortalReferences();
 
+    // Level file: a "GO_Mesh" element with the common attributes; the
+    // outline lives in the level container under the mesh's UID.
+    void SaveXml(tinyxml2::XMLElement* parent) override;
+    void WriteXmlAttributes(tinyxml2::XMLElement* element) override;
+    void LoadXml(tinyxml2::XMLElement* element) override;
+    // Copies the outline of the loaded line object with this mesh's UID.
+    bool TakeLineObjectPoints();
+    // Makes the mesh from its outline: ring links, normals and the render
+    // mesh record sized for the outline (three points at least).
+    bool BuildFromLinePoints(int32_t meshType, int32_t count, std::vector<LinePoint*> points, bool copyPoints,
+                             bool makeTexture, GameObject* donor, bool external);
+    // Collision from the outline's side walls, with a body when mass > 0.
+    void CreatePhysics(int32_t kind);
+    // Returns every outline point to the pool.
+    void FreeLinePoints(int32_t flag);
+
     std::vector<LinePoint*> mlinepoints;     // the outline, in ring order (pool points)
     int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring
     int32_t mMaterialOneMark = 0;            // set on meshes of material 1 by their update
@@ -34,6 +50,12 @@ public:
     GO_Character* mTouchCharacter = nullptr; // the character touching it
     int32_t mRefreshCounter = 0;             // frames during which the mesh keeps rebuilding its vertices
     float mDamageFlash = 0.0f;
+    float mLiquidValue = 0.0f; // kept by the liquid forces while the mesh is in liquid
+    // The sharp-object sound channels (-1 none) and the cut timer.
+    int32_t mHumChannel = -1;
+    int32_t mGrindChannel = -1;
+    int32_t mMaterialLoopChannel = -1;
+    float mCutTimer = 0.0f;
     RenderMesh* mMesh = nullptr; // the drawable form; owned
     int32_t mHidden = 0;         // 1: the render-mesh passes draw nothing
     // Decoration textures (null when none): top picture and its normals, the
@@ -42,6 +64,10 @@ public:
     Texture* mTopNormalTexture = nullptr;
     Texture* mMixTexture = nullptr;
     Texture* mEdgeTexture = nullptr;
+    // Collision data of the triangle mesh: vertices (3 floats each) and indices.
+    std::vector<float> mTriVertices;
+    std::vector<int32_t> mindices;
+    dTriMeshDataID mTriMeshData = nullptr;
 };
 
 // The level's loose-piece mesh, kept across levels; ray casts never hit it.

@@ -148,11 +148,6 @@ void GameObject::SetRotationMatrix(const dReal* rotation)
     mAngles.z = pitch;
 }
 
-void GameObject::Update(float dt)
-{
-    // The per-frame drive of joints, engines and pistons comes with the level's update.
-}
-
 void GameObject::Draw(int32_t pass, int32_t flag)
 {
 }

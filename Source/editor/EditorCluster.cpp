@@ -1,0 +1,299 @@
+// The cluster queries of the link graph: how a cluster is anchored, whether
+// it is pinned and what it weighs. The joint drives and the level's update
+// ask them every frame, also while the editor is closed.
+
+#include "editor/Editor.h"
+
+#include "characters/GO_Character.h"
+#include "core/Globals.h"
+#include "players/Player.h"
+#include "world/GameObject.h"
+
+namespace
+{
+// Each walk marks the objects it visits with a fresh number, which is the
+// same as clearing every object's mark first without walking the level.
+int32_t gClusterMark = 0;
+
+int32_t NextMark()
+{
+    ++gClusterMark;
+    if (gClusterMark <= 0)
+    {
+        gClusterMark = 1;
+    }
+    return gClusterMark;
+}
+
+bool IsJointObject(const GameObject* object)
+{
+    return object->mMeshType == kMeshPart;
+}
+
+bool IsOneEnded(const GameObject* object)
+{
+    return IsJointObject(object) && object->mObjects.size() == 1;
+}
+
+bool IsHardJoint(const GameObject* object)
+{
+    return object->mJointType == 4;
+}
+
+bool IsPin(const GameObject* object)
+{
+    return IsJointObject(object) && object->mJointType == 0;
+}
+
+bool IsEngine(const GameObject* object)
+{
+    return object->mJointMotorMax != 0.0f;
+}
+
+bool IsPiston(const GameObject* object)
+{
+    return object->mPistonNumber > 0.0f;
+}
+
+struct MassWalk
+{
+    Editor* editor;
+    GameObject* start;
+    GameObject* excluded;
+    int32_t wholeCluster;
+    int32_t mark;
+    Vector4 sum;
+    int32_t count;
+
+    void Walk(GameObject* node)
+    {
+        sum = sum + node->mPosition;
+        ++count;
+        if (wholeCluster == 0)
+        {
+            for (ObjectLink* link : node->mObjects)
+            {
+                GameObject* q = link->mObject;
+                if (q != nullptr && q != node && IsOneEnded(q) && (IsHardJoint(q) || (IsPin(q) && IsEngine(q))))
+                {
+                    editor->mClusterMass = editor->mClusterRopeMass;
+                    node->mClusterVisited = mark;
+                    return;
+                }
+            }
+        }
+        if (node->mMeshType == kMeshStatic)
+        {
+            editor->mClusterMass += node->mMass;
+            if (node->mIsRope)
+            {
+                editor->mClusterRopeMass = editor->mClusterMass;
+                GO_Character* holder = gPlayers[0] != nullptr ? gPlayers[0]->mCharacter : nullptr;
+                if (holder != nullptr && holder->mRopeObject != nullptr)
+                {
+                    for (size_t i = 0; i < node->mObjects.size() && i < 2; ++i)
+                    {
+                        if (node->mObjects[i]->mObject == holder->mRopeObject)
+                        {
+                            editor->mClusterMass += holder->mMass;
+                            break;
+                        }
+                    }
+                }
+            }
+            else
+            {
+                for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
+                {
+                    GO_Character* character = gCharacters[i];
+                    if (character != nullptr && character->mHealth > 0.0f && character->mGroundObject == node)
+                    {
+                        editor->mClusterMass += character->mMass;
+                    }
+                }
+            }
+        }
+        node->mClusterVisited = mark;
+        for (ObjectLink* link : node->mObjects)
+        {
+            GameObject* q = link->mObject;
+            if (q != nullptr && q != node && q->mClusterVisited != mark && q != excluded)
+            {
+                Walk(q);
+            }
+        }
+    }
+};
+
+struct AnchorWalk
+{
+    GameObject* root;
+    int32_t mark;
+    int32_t depth;
+
+    void Walk(GameObject* node)
+    {
+        if (root->mAnchoring == 1)
+        {
+            return;
+        }
+        if (IsPiston(node))
+        {
+            root->mDriveKind = 1;
+        }
+        else if (IsEngine(node))
+        {
+            root->mDriveKind = 2;
+        }
+        if (node->mIsRope || (IsPin(node) && !IsEngine(node)))
+        {
+            node->mClusterVisited = mark;
+            return;
+        }
+        for (ObjectLink* link : node->mObjects)
+        {
+            GameObject* q = link->mObject;
+            if (q == nullptr || q == node || q->mClusterVisited == mark || !IsJointObject(q))
+            {
+                continue;
+            }
+            if (IsOneEnded(q) && (IsHardJoint(q) || (IsPin(q) && !IsEngine(q))))
+            {
+                root->mAnchoring = 1;
+                root->mAnchorDepth = depth;
+            }
+            else if (q->mJointType == 1)
+            {
+                root->mOnSlider = 1;
+            }
+        }
+        ++depth;
+        node->mClusterVisited = mark;
+        for (ObjectLink* link : node->mObjects)
+        {
+            GameObject* q = link->mObject;
+            if (q != nullptr && q != node && q->mClusterVisited != mark)
+            {
+                Walk(q);
+            }
+        }
+    }
+};
+
+bool StopsPinWalk(const GameObject* object)
+{
+    return object->mIsRope || IsPin(object) || IsPiston(object);
+}
+
+struct PinWalk
+{
+    GameObject* root;
+    int32_t mark;
+
+    void Walk(GameObject* node)
+    {
+        node->mClusterVisited = mark;
+        for (ObjectLink* link : node->mObjects)
+        {
+            GameObject* q = link->mObject;
+            if (q == nullptr || q == node || q->mClusterVisited == mark)
+            {
+                continue;
+            }
+            if (q->mFixedHeld != 0)
+            {
+                root->mFixedHeld = 1;
+            }
+            if (StopsPinWalk(q))
+            {
+                q->mClusterVisited = mark;
+                continue;
+            }
+            Walk(q);
+        }
+    }
+};
+} // namespace
+
+float Editor::ComputeClusterMass(GameObject* object, GameObject* excluded, int32_t wholeCluster)
+{
+    mClusterMass = 0.0f;
+    mClusterRopeMass = 0.0f;
+    if (object == nullptr)
+    {
+        return 0.0f;
+    }
+    MassWalk walk{this, object, excluded, wholeCluster, NextMark(), Vector4{}, 0};
+    walk.Walk(object);
+    object->mClusterCentre = walk.sum * (1.0f / static_cast<float>(walk.count));
+    if (mClusterMass > 0.0f && mClusterMass < 0.04f)
+    {
+        mClusterMass = 0.04f;
+    }
+    return mClusterMass;
+}
+
+int32_t Editor::GetClusterAnchoring(GameObject* object)
+{
+    if (object == nullptr)
+    {
+        return 0;
+    }
+    object->mDriveKind = 0;
+    object->mAnchoring = 0;
+    object->mFixedHeld = 0;
+    object->mOnSlider = 0;
+    AnchorWalk walk{object, NextMark(), 0};
+    walk.Walk(object);
+    if (object->mAnchoring != 1)
+    {
+        return object->mAnchoring;
+    }
+    for (ObjectLink* link : object->mObjects)
+    {
+        GameObject* q = link->mObject;
+        if (q == nullptr || !IsJointObject(q) || q->mJointStrength != 0.0f || q->mObjects.size() != 1)
+        {
+            continue;
+        }
+        object->mAnchoring = 2;
+        if (!IsHardJoint(q) || object->mOnPath != 0)
+        {
+            continue;
+        }
+        bool bracket = false;
+        for (ObjectLink* held : q->mObjects)
+        {
+            if (held->mObject != nullptr && held->mObject->mPartOfBracket != 0)
+            {
+                bracket = true;
+            }
+        }
+        if (!bracket)
+        {
+            object->mFixedHeld = 1;
+        }
+    }
+    return object->mAnchoring;
+}
+
+int32_t Editor::IsClusterPinned(GameObject* object)
+{
+    if (object == nullptr)
+    {
+        return 0;
+    }
+    const int32_t mark = NextMark();
+    if (object->mFixedHeld != 0)
+    {
+        return 1;
+    }
+    if (StopsPinWalk(object))
+    {
+        object->mClusterVisited = mark;
+        return object->mFixedHeld;
+    }
+    PinWalk walk{object, mark};
+    walk.Walk(object);
+    return object->mFixedHeld;
+}

@@ -1,0 +1,314 @@
+// The per-frame step of every level object: its state follows its ODE body,
+// bodies stay in the play plane, parts sit on their joint point and drive
+// their hinges and pistons, and rope links break when stretched.
+
+#include "world/GameObject.h"
+
+#include "audio/SoundManager.h"
+#include "core/Geometry2D.h"
+#include "core/MathUtil.h"
+#include "editor/Editor.h"
+#include "effects/WaterProcess.h"
+#include "meshes/GO_Mesh.h"
+#include "world/HingeDrive.h"
+#include "world/Level.h"
+#include "world/PistonDrive.h"
+
+#include <algorithm>
+#include <cmath>
+
+int32_t gRopeFreezeFrames = 0;
+
+namespace
+{
+constexpr int32_t kPathLoopSound = 314;
+// A body faster than this has been flung by a solver blow-up.
+constexpr float kRunawaySpeed = 1000.0f;
+
+Vector4 OffsetPoint(GameObject* object, const Vector4& offset)
+{
+    return object->mPosition + Vector3Transform(offset, MatrixRotationZ(object->mAngles.z));
+}
+
+GameObject* Link(ObjectLinkList& list, size_t index)
+{
+    return index < list.size() ? list[index]->mObject : nullptr;
+}
+
+void MoveHeld(GameObject* bracket, GameObject* held)
+{
+    const Vector4 at = bracket->mPosition + RotateVectorByAngles(held->mBracketOffset, bracket->mAngles);
+    held->SetPosition(at.x, at.y, at.z, at.w);
+}
+
+int32_t SplashSound(int32_t kind, bool entering)
+{
+    switch (kind)
+    {
+    case 0:
+        return entering ? 104 : 105;
+    case 1:
+        return entering ? 2 : 989;
+    case 2:
+        return entering ? 58 : 59;
+    default:
+        return -1;
+    }
+}
+} // namespace
+
+void GameObject::Update(float dt)
+{
+    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+
+    if (mTransferTimer > 0.0f)
+    {
+        mTransferTimer = std::clamp(mTransferTimer - dt, 0.0f, mTransferTimer);
+    }
+    if (!editorOpen)
+    {
+        if (mMeshType == kMeshPart && mJointType == 0)
+        {
+            UpdateHingeMotorSound(this);
+        }
+        if (mOnPath != 0 && gSoundManager != nullptr)
+        {
+            if (mPath != nullptr && mPath->mElectricState == 1.0f)
+            {
+                if (mPathSoundOn == 0)
+                {
+                    mPathSound = gSoundManager->Play(kPathLoopSound, 0.8f, &mPosition, this);
+                    mPathSoundOn = 1;
+                }
+            }
+            else if (mPathSoundOn != 0)
+            {
+                gSoundManager->Stop(mPathSound);
+                mPathSoundOn = 0;
+            }
+        }
+        UpdatePistonSounds(this);
+    }
+    mPistonLastDirection = mPistonDirection;
+    mLinkedJointKind = GetLinkedJointKind();
+    PlayLiquidSplash(dt);
+    if (gRopeFreezeFrames > 0 && mIsRope && mBody != nullptr)
+    {
+        dBodyDisable(mBody);
+    }
+    if (mBody != nullptr)
+    {
+        // Both factors are 0.96: the average settles a little below the speed.
+        mSpeedAverage = 0.96f * mSpeedAverage + 0.96f * Vector3LengthScalar(mVelocity);
+        if (mIsRope)
+        {
+            mAnchoring = 0;
+            mPinned = 0;
+        }
+        const GO_Mesh* mesh = mIsRope ? dynamic_cast<const GO_Mesh*>(this) : nullptr;
+        const bool floating = mesh != nullptr && mesh->mLiquidValue > 1.0f && mRopeType != 3;
+        const bool weightless = mAnchoring != 0 || mPicIndex != 0 || mOnPath != 0 || floating;
+        dBodySetGravityMode(mBody, weightless ? 0 : 1);
+    }
+    if (mTransferCooldown > 0)
+    {
+        --mTransferCooldown;
+    }
+    // The saved start position is always the last position.
+    mStartPosition = mPosition;
+    mPreviousPosition = mPosition;
+    mPreviousAngles = mAngles;
+    if (mCountdown > 0)
+    {
+        --mCountdown;
+    }
+    mPushed = false;
+
+    if (mMeshType != kMeshPart && mBody == nullptr)
+    {
+        mPosition = mPosition + mVelocity * dt;
+        mAngles = mAngles + mAngularVelocity * dt;
+        mRotation = MatrixRotationRollPitchYaw(mAngles.x, mAngles.y, mAngles.z);
+        mReferencePosition = mPosition;
+        return;
+    }
+
+    if (mMeshType != kMeshPart)
+    {
+        if (!(mIsRope && mRopeMassApplied))
+        {
+            if (gEditor != nullptr && gEditor->mRotating != 0)
+            {
+                if (editorOpen && gEditor->mGrabbed != this)
+                {
+                    SetSphereMass(0.02f, 2.0f);
+                }
+                else if (editorOpen)
+                {
+                    const float m = gEditor->ComputeClusterMass(this, nullptr, 1);
+                    SetSphereMass(m, 10.0f * m + 4.0f);
+                }
+                else
+                {
+                    SetSphereMass(mMass, mRadius);
+                }
+            }
+            else
+            {
+                mRopeMassApplied = true;
+                SetSphereMass(mMass, mRadius);
+            }
+        }
+
+        mPreviousVelocity = mVelocity;
+        const dReal* v = dBodyGetLinearVel(mBody);
+        mVelocity = VectorSet(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), 1.0f);
+
+        // Runaway guard; a velocity that is not a number at all is caught too,
+        // or the object's position would turn into one.
+        if (!(std::fabs(mVelocity.x) <= kRunawaySpeed) || !std::isfinite(mVelocity.y))
+        {
+            mVelocity = Vector4{};
+            SetVelocity2D(0.0f, 0.0f);
+            dBodySetPosition(mBody, dReal(mPosition.x), dReal(mPosition.y), dReal(mPosition.z));
+        }
+        else
+        {
+            const dReal* p = dBodyGetPosition(mBody);
+            SetPosition(static_cast<float>(p[0]), static_cast<float>(p[1]), 0.0f, 1.0f);
+        }
+
+        // Plane lock: only the turn about z survives.
+        mPosition.z = 0.0f;
+        const dReal* w = dBodyGetAngularVel(mBody);
+        const dReal wz = w[2];
+        mAngularSpeed = static_cast<float>(wz);
+        const dReal* q = dBodyGetQuaternion(mBody);
+        const dReal n = std::sqrt(q[0] * q[0] + q[3] * q[3]);
+        dQuaternion flat = {dReal(1), dReal(0), dReal(0), dReal(0)};
+        if (n > dReal(0))
+        {
+            flat[0] = q[0] / n;
+            flat[3] = q[3] / n;
+        }
+        dBodySetQuaternion(mBody, flat);
+        dBodySetAngularVel(mBody, dReal(0), dReal(0), wz);
+        SetRotationMatrix(dBodyGetRotation(mBody));
+
+        if (mPartOfBracket == 1)
+        {
+            GameObject* first = Link(mJointsLinked, 0);
+            GameObject* second = Link(mJointsLinked, 1);
+            if (mJointsLinked.size() == 2 && first != nullptr && second != nullptr)
+            {
+                MoveHeld(this, first);
+                MoveHeld(this, second);
+            }
+            else if (mJointsLinked.size() == 1 && first != nullptr)
+            {
+                MoveHeld(this, first);
+            }
+        }
+        if (!mIsRope)
+        {
+            mUpVector = Vector3Transform(VectorSet(0.0f, 1.0f, 0.0f, 0.0f), MatrixRotationZ(mAngles.z));
+        }
+        mReferencePosition = mPosition;
+        return;
+    }
+
+    // A part object: it sits on the joint point of what it joins.
+    const size_t links = mObjects.size();
+    GameObject* first = Link(mObjects, 0);
+    GameObject* second = Link(mObjects, 1);
+    mAnchor = links == 1 ? 1 : 0;
+    // Parts of other kinds keep their position.
+    Vector4 p = mPosition;
+    if (mJointType == 5)
+    {
+        if (first != nullptr)
+        {
+            p = OffsetPoint(first, mJointOffset0);
+        }
+    }
+    else if (mJointType == 4)
+    {
+        if (links > 0 && first != nullptr && !(editorOpen && mJointState == 0))
+        {
+            p = OffsetPoint(first, mJointOffset0);
+            if (links == 2 && first->mPartOfBracket == 0 && second != nullptr)
+            {
+                p = OffsetPoint(second, mJointOffset1);
+            }
+        }
+    }
+    else if (mJointType == 0)
+    {
+        p = DriveHinge(this);
+    }
+    else if (mJointType == 1)
+    {
+        p = DrivePiston(this);
+    }
+    mPosition.x = p.x;
+    mPosition.y = p.y;
+    mPosition.z = 0.0f;
+
+    // A stretched rope link breaks; not in the first seconds of a level,
+    // where the rope still settles, nor in a frame slowed to the time cap.
+    if (mIsRope && !editorOpen && dt < 0.05f && gLevel != nullptr && gLevel->mClock > 3.0f)
+    {
+        for (ObjectLink* link : mObjects)
+        {
+            if (link->mObject != nullptr && Vector3LengthScalar(mPosition - link->mObject->mPosition) > 1.0f)
+            {
+                ReleaseReferences(1);
+                break;
+            }
+        }
+    }
+    mReferencePosition = mPosition;
+}
+
+void GameObject::PlayLiquidSplash(float)
+{
+    if (!(mMeshType == kMeshStatic || (mMeshType == kMeshNoPhysics && mAttachedShapeKind == 1)))
+    {
+        return;
+    }
+    const float dx = std::fabs(mPosition.x - mPreviousPosition.x);
+    const float dy = std::fabs(mPosition.y - mPreviousPosition.y);
+    mInLiquid = 0;
+    if (mLiquidCellCount > 0)
+    {
+        mInLiquid = 1;
+        if (mLiquidCellCount > 5)
+        {
+            mWasDeepInLiquid = 1;
+        }
+    }
+    else
+    {
+        mWasOutOfLiquid = 1;
+    }
+    const float speedScale = gWaterProcess != nullptr ? gWaterProcess->mSpeedScale : 1.0f;
+    const float volume = std::min(1.0f, dx * 0.25f * speedScale + dy * 0.5f);
+    if (mInLiquid == 0 && mWasDeepInLiquid == 1)
+    {
+        mWasDeepInLiquid = 0;
+        const int32_t sound = SplashSound(mLiquidKind, false);
+        if (sound >= 0 && gSoundManager != nullptr)
+        {
+            gSoundManager->Play(sound, volume, &mPosition, nullptr);
+        }
+    }
+    if (mInLiquid == 1 && mWasOutOfLiquid == 1)
+    {
+        mWasOutOfLiquid = 0;
+        const int32_t sound = SplashSound(mLiquidKind, true);
+        if (sound >= 0 && gSoundManager != nullptr)
+        {
+            gSoundManager->Play(sound, volume, &mPosition, nullptr);
+        }
+    }
+}

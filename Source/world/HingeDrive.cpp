@@ -1,0 +1,427 @@
+#include "world/HingeDrive.h"
+
+#include "audio/SoundManager.h"
+#include "core/Helpers.h"
+#include "core/MathUtil.h"
+#include "editor/Editor.h"
+#include "world/GameObject.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kPi = 3.14159265f;
+constexpr float kTwoPi = 6.2831853f;
+constexpr int32_t kMaterialCog = 3;
+constexpr int32_t kMaterialTire = 36;
+constexpr int32_t kMotorLoopSound = 308;
+
+bool IsHinge(dJointID joint)
+{
+    return joint != nullptr && dJointGetType(joint) == dJointTypeHinge;
+}
+
+void SetParam(dJointID joint, int parameter, float value)
+{
+    if (IsHinge(joint))
+    {
+        dJointSetHingeParam(joint, parameter, dReal(value));
+    }
+}
+
+GameObject* Link(GameObject* part, size_t index)
+{
+    return index < part->mObjects.size() ? part->mObjects[index]->mObject : nullptr;
+}
+
+// Into 0 .. 2 pi by one turn at most.
+float WrapTurn(float t)
+{
+    if (t > kTwoPi)
+    {
+        t -= kTwoPi;
+    }
+    if (t < 0.0f)
+    {
+        t += kTwoPi;
+    }
+    return t;
+}
+
+// Into -pi .. pi by one turn at most.
+float WrapHalfTurn(float a)
+{
+    if (a > kPi)
+    {
+        a -= kTwoPi;
+    }
+    else if (a < -kPi)
+    {
+        a += kTwoPi;
+    }
+    return a;
+}
+
+float AngularZ(GameObject* object)
+{
+    return object != nullptr && object->mBody != nullptr ? static_cast<float>(dBodyGetAngularVel(object->mBody)[2])
+                                                         : 0.0f;
+}
+
+void SetAngularZ(GameObject* object, float z)
+{
+    if (object != nullptr && object->mBody != nullptr)
+    {
+        dBodySetAngularVel(object->mBody, dReal(0), dReal(0), dReal(z));
+    }
+}
+
+void AddTorqueZ(GameObject* object, float z)
+{
+    if (object != nullptr && object->mBody != nullptr)
+    {
+        dBodyAddTorque(object->mBody, dReal(0), dReal(0), dReal(z));
+    }
+}
+
+Vector4 OffsetPoint(GameObject* object, const Vector4& offset)
+{
+    return object->mPosition + Vector3Transform(offset, MatrixRotationZ(object->mAngles.z));
+}
+
+// The tyre's grip: a wheel joined to a free body pushes it along the ground
+// instead of spinning in place.
+void ApplyTyreGrip(GameObject* part, GameObject* driven, GameObject* other, float v, float mass)
+{
+    SetParam(part->mJoint, dParamFMax, Clamp(999999.9f * std::fabs(v), 0.0f, 1.0f) * (0.5f * std::fabs(v) + 5.0f) *
+                                           mass * 1000.0f);
+    if (driven->mBody != nullptr)
+    {
+        const float vy = static_cast<float>(dBodyGetLinearVel(driven->mBody)[1]);
+        if (vy > 0.0f && driven->mHasContact != 0)
+        {
+            dBodyAddForce(driven->mBody, dReal(0), dReal(-0.5f * vy), dReal(0));
+            driven->SetLastForce(0.0f, -0.5f * vy, 0.0f, 0.0f);
+        }
+    }
+    const float clusterMass = gEditor->ComputeClusterMass(driven, nullptr, 1);
+    float w = AngularZ(other);
+    if (driven->mHasContact == 0)
+    {
+        AddTorqueZ(other, -1000.0f * clusterMass * Clamp(0.03f * w, 0.0f, 10.0f));
+        return;
+    }
+    GameObject* first = Link(part, 0);
+    const float d = Vector3DotScalar(Vector3Normalize(driven->mClusterCentre - part->mPosition),
+                                     Vector3Normalize(first->mVelocity));
+    if (v > 0.0f)
+    {
+        if (w > 0.0f && d > 0.0f)
+        {
+            AddTorqueZ(other, -1000.0f * clusterMass * Clamp(0.95f * std::fabs(w), 0.0f, 10.0f));
+        }
+        else if ((w < 0.0f && d > 0.0f) || (w > 0.0f && d < 0.0f))
+        {
+            SetAngularZ(other, 0.9f * w);
+        }
+    }
+    if (v < 0.0f)
+    {
+        w = AngularZ(other);
+        if (w < 0.0f && d > 0.0f)
+        {
+            AddTorqueZ(other, 1000.0f * clusterMass * Clamp(1.05f * std::fabs(w), 0.0f, 10.0f));
+        }
+        else if ((w > 0.0f && d > 0.0f) || (w < 0.0f && d < 0.0f))
+        {
+            SetAngularZ(other, 0.9f * w);
+        }
+    }
+}
+
+// Reverses an engine that has passed one of its stop angles.
+void ReverseEngine(GameObject* part, GameObject* driven)
+{
+    const float stop = part->mEngineStop * 0.017453292f;
+    const bool powered = part->mElectricState != 0.0f;
+    const bool once = part->mEngineOnce != 0.0f;
+    const float speed = part->mEngineSpeed;
+    float a2 = 0.0f;
+    if (part->mEngineDirection == 1.0f)
+    {
+        const float t = WrapTurn(part->mEngineOffset - (!once || powered ? stop : 0.0f));
+        const float a1 = WrapHalfTurn(driven->mPreviousAngles.z - t);
+        a2 = WrapHalfTurn(driven->mAngles.z - t);
+        const bool near = std::fabs(a1) < kPi * 0.5f && std::fabs(a2) < kPi * 0.5f;
+        if (near && ((speed < 0.0f && a1 < 0.0f && a2 >= 0.0f) || (speed > 0.0f && a1 > 0.0f && a2 <= 0.0f)))
+        {
+            part->mEngineDirection = -1.0f;
+        }
+    }
+    else if (part->mEngineDirection == -1.0f)
+    {
+        const float t = part->mEngineOffset - (once && powered ? stop : 0.0f);
+        const float a1 = WrapHalfTurn(driven->mPreviousAngles.z - t);
+        a2 = WrapHalfTurn(driven->mAngles.z - t);
+        const bool near = std::fabs(a1) < kPi * 0.5f && std::fabs(a2) < kPi * 0.5f;
+        if (near && ((speed < 0.0f && a1 > 0.0f && a2 <= 0.0f) || (speed > 0.0f && a1 < 0.0f && a2 >= 0.0f)))
+        {
+            part->mEngineDirection = 1.0f;
+        }
+    }
+    else
+    {
+        return;
+    }
+    if (once)
+    {
+        const float g = std::fabs(a2);
+        if (g < 0.2f)
+        {
+            const bool same = (a2 > 0.0f && speed > 0.0f) || (a2 < 0.0f && speed < 0.0f);
+            part->mEngineDirection = same ? 1.0f : -1.0f;
+        }
+        else if (g > 0.7f)
+        {
+            part->mEngineDirection = powered ? 1.0f : -1.0f;
+        }
+    }
+}
+
+void LimitSpin(GameObject* object, float limit)
+{
+    if (object == nullptr || object->mBody == nullptr || object->mRebuildState != 0)
+    {
+        return;
+    }
+    const float w = AngularZ(object);
+    if (std::fabs(w) > limit)
+    {
+        SetAngularZ(object, w > 0.0f ? limit : -limit);
+    }
+}
+} // namespace
+
+void UpdateHingeMotorSound(GameObject* part)
+{
+    if (part->mJointMotorTorque == 0.0f || part->mObjects.empty() || gSoundManager == nullptr)
+    {
+        return;
+    }
+    GameObject* first = Link(part, 0);
+    const float s = first != nullptr ? Vector3LengthScalar(first->mAngularVelocity) : 0.0f;
+    if (part->mMotorSoundOn == 0 && s > 0.3f)
+    {
+        part->mMotorSound = gSoundManager->Play(kMotorLoopSound, Clamp(part->mEngineSpeed * 0.05f, 0.2f, 0.7f),
+                                                &part->mPosition, part);
+        part->mMotorSoundOn = 1;
+    }
+    else if (part->mMotorSoundOn == 1 && s < 0.3f)
+    {
+        gSoundManager->Stop(part->mMotorSound);
+        part->mMotorSoundOn = 0;
+    }
+}
+
+Vector4 DriveHinge(GameObject* part)
+{
+    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    const dJointID joint = part->mJoint;
+    const size_t links = part->mObjects.size();
+    GameObject* first = Link(part, 0);
+    GameObject* second = Link(part, 1);
+    GameObject* driven = nullptr;
+    GameObject* other = nullptr;
+    float sign = 1.0f;
+
+    if (editorOpen)
+    {
+        SetParam(joint, dParamVel, 0.0f);
+        SetParam(joint, dParamFMax, 0.0f);
+    }
+    else
+    {
+        if (first == nullptr || part->mJointStrength != 0.0f || (links >= 2 && second == nullptr) ||
+            gEditor == nullptr)
+        {
+            SetParam(joint, dParamVel, 0.0f);
+            SetParam(joint, dParamFMax, 0.0f);
+        }
+        else
+        {
+            float mass = 0.0f;
+            if (links == 1)
+            {
+                driven = first;
+                mass = gEditor->ComputeClusterMass(first, nullptr, 1);
+            }
+            else
+            {
+                GameObject* a = first;
+                GameObject* b = second;
+                if (a->mAnchoring == 0 && b->mAnchoring == 0)
+                {
+                    driven = a->mDepth >= 1.0f ? a : b;
+                    other = driven == a ? b : a;
+                }
+                else if (a->mAnchoring == 2)
+                {
+                    driven = b;
+                    other = a;
+                }
+                else if (b->mAnchoring == 2)
+                {
+                    driven = a;
+                    other = b;
+                    if (a->mDepth < 1.0f)
+                    {
+                        sign = -1.0f;
+                    }
+                }
+                else
+                {
+                    driven = a->mAnchorDepth > b->mAnchorDepth ? a : b;
+                    other = driven == a ? b : a;
+                }
+                mass = gEditor->ComputeClusterMass(driven, part, 0);
+            }
+            const float m = 0.3f * mass;
+
+            float f = part->mElectricState;
+            if (part->mEngineOnce != 0.0f)
+            {
+                float t = part->mEngineOffset;
+                if (part->mElectricState != 0.0f)
+                {
+                    t -= part->mEngineStop * 0.01745329f;
+                }
+                t = WrapTurn(t);
+                float e = std::fabs(driven->mAngles.z - t);
+                if (e > kPi)
+                {
+                    e = kTwoPi - e;
+                }
+                // Full speed until 0.2 radians from the target.
+                f = Clamp(5.0f * e, 0.0f, 1.0f);
+            }
+            float v = f * sign * part->mEngineSpeed * part->mEngineDirection;
+
+            const float wz = AngularZ(driven);
+            driven->mAngularVelocity.z = wz;
+            const float turn = part->mEngineDirection * part->mEngineSpeed;
+            if (part->mEngineStop != 0.0f && ((wz > 0.0f && turn > 0.0f) || (wz < 0.0f && turn < 0.0f)))
+            {
+                const float c = Clamp(std::fabs(wz), -2.0f, 2.0f);
+                v *= 2.0f * c + 1.0f;
+                SetAngularZ(driven, 0.3f * wz);
+            }
+
+            if (part->mOnPath != 0)
+            {
+                SetParam(joint, dParamVel, 0.0f);
+                SetParam(joint, dParamFMax, 0.0f);
+            }
+            else
+            {
+                const float k = part->mMaterialType == kMaterialCog ? 5.0f : 1.0f;
+                SetParam(joint, dParamVel, -200.0f * m * v * k);
+                SetParam(joint, dParamFMax, 200.0f * m * std::fabs(v));
+            }
+
+            const bool tire = (first->mMaterialType == kMaterialTire || second != nullptr &&
+                                                                            second->mMaterialType == kMaterialTire);
+            if (part->mOnPath == 0 && links == 2 && tire && first->mAnchoring == 0 && v != 0.0f)
+            {
+                ApplyTyreGrip(part, driven, other, v, m);
+            }
+        }
+
+        // Stops.
+        if (part->mJointStrength > 0.0f)
+        {
+            SetParam(joint, dParamLoStop, part->mJointLoStop);
+            SetParam(joint, dParamHiStop, part->mJointHiStop);
+            SetParam(joint, dParamStopCFM, part->mJointStopCFM);
+            SetParam(joint, dParamStopERP, part->mJointStopERP);
+            SetParam(joint, dParamBounce, part->mJointBounce);
+            SetParam(joint, dParamCFM, part->mJointCFM);
+        }
+        else
+        {
+            const float stop = part->mJointMotorMax == 0.0f ? 0.001f : 3.5f;
+            SetParam(joint, dParamLoStop, -stop);
+            SetParam(joint, dParamHiStop, stop);
+            const float loose = (10.0f - part->mPinRetract) * 0.1f;
+            SetParam(joint, dParamStopCFM, Clamp(loose * loose * loose * loose, 0.0f, 0.9f));
+            SetParam(joint, dParamStopERP, Clamp(0.09f * part->mPinRetract, 0.0f, 0.4f));
+        }
+    }
+
+    // The joint point.
+    const bool settledEdit = editorOpen && gEditor->mOpenTime >= 0.2f && part->mJointStrength <= 0.0f;
+    Vector4 p = part->mPosition;
+    if (links == 1 && !settledEdit && IsHinge(joint))
+    {
+        if (part->mOnPath != 0 && first != nullptr)
+        {
+            p = OffsetPoint(first, part->mJointOffset0);
+            p.z = 0.0f;
+        }
+        else
+        {
+            dVector3 anchor;
+            dJointGetHingeAnchor(joint, anchor);
+            p = VectorSet(static_cast<float>(anchor[0]), static_cast<float>(anchor[1]),
+                          static_cast<float>(anchor[2]), p.w);
+        }
+    }
+    else if (links == 2 && !settledEdit && IsHinge(joint))
+    {
+        dVector3 a;
+        dVector3 b;
+        dJointGetHingeAnchor(joint, a);
+        dJointGetHingeAnchor2(joint, b);
+        p.x = static_cast<float>((a[0] + b[0]) * 0.5);
+        p.y = static_cast<float>((a[1] + b[1]) * 0.5);
+    }
+    else if (first != nullptr && part->mJointState != 0)
+    {
+        const Vector4 q = OffsetPoint(first, part->mJointOffset0);
+        p.x = q.x;
+        p.y = q.y;
+    }
+
+    // Engine reversal, spin limit and the part's own turn.
+    if (part->mJointMotorMax > 0.0f && part->mOnPath == 0)
+    {
+        if (part->mEngineStop != 0.0f && driven != nullptr && driven->mBody != nullptr && driven->mRebuildState == 0)
+        {
+            ReverseEngine(part, driven);
+        }
+        if (driven != nullptr && driven->mAnchoring != 0)
+        {
+            const float limit = 0.5f * std::fabs(part->mEngineSpeed) * part->mJointMotorMaxVel;
+            LimitSpin(driven, limit);
+            LimitSpin(other, limit);
+        }
+        if (!editorOpen && first != nullptr)
+        {
+            GameObject* turnWith = first;
+            if (links >= 2 && second != nullptr)
+            {
+                if (first->mAnchoring == 0 && second->mAnchoring == 0)
+                {
+                    turnWith = first->mPartOfBracket != 0 ? second : first;
+                }
+                else if (first->mAnchoring == 2 ||
+                         (second->mAnchoring != 2 && !(first->mAnchorDepth > second->mAnchorDepth)))
+                {
+                    turnWith = second;
+                }
+            }
+            part->SetRotationEuler(turnWith->mAngles.x, turnWith->mAngles.y, turnWith->mAngles.z,
+                                   turnWith->mAngles.w);
+        }
+    }
+    return p;
+}
