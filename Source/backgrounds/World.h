@@ -15,6 +15,11 @@ public:
     int32_t mTheme = 0;      // the theme of its textures, background data and music
     Vector4 mFogColor = {};
     int32_t mLevelAward = 0; // the award of the finished level; 0 when a level starts
+    float mLevelFade = 0.0f; // the fade-in of a level; 1 from a level load, 0 after it
+    int32_t mEnemyCount = 0; // enemies of the running level
+    // Character types present in the running level, and the table after it.
+    int32_t mPresentTypes[20] = {};
+    int32_t mFollowingTypes[20] = {};
 };
 
 // The world whose scenery is drawn, updated and edited; null when none.

@@ -1,6 +1,10 @@
 #include "characters/GO_Character.h"
 
+#include "characters/CharacterDef.h"
 #include "core/Helpers.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "world/Physics.h"
 #include "core/MathUtil.h"
 
 #include <cmath>
@@ -8,6 +12,47 @@
 GO_Character::GO_Character()
 {
     mObjectKind = kObjectKindCharacter;
+}
+
+GO_Character::GO_Character(int32_t type, int32_t tag, bool withBody) : GO_Character()
+{
+    mType = type;
+    mTag = tag;
+    mCharacterSlotRef = tag;
+    mSize = 1.0f;
+    if (type >= 0 && type < kCharacterTypeCount && gCharacterDefs[type].mHeight > 0.0f)
+    {
+        mSize = gCharacterDefs[type].mHeight;
+    }
+    mHeight = mSize;
+    mMass = 1.0f;
+    if (!withBody || gStateGame == nullptr || gStateGame->mPhysics == nullptr ||
+        gStateGame->mPhysics->mWorld == nullptr)
+    {
+        return;
+    }
+    Physics* physics = gStateGame->mPhysics;
+    mBody = dBodyCreate(physics->mWorld);
+    mGeom = dCreateSphere(physics->mSpace, dReal(0.7f * mSize));
+    dGeomSetBody(mGeom, mBody);
+    dMass mass;
+    dMassSetSphereTotal(&mass, dReal(mMass), dReal(0.7f * mSize));
+    dBodySetMass(mBody, &mass);
+    dBodySetData(mBody, this);
+    dGeomSetData(mGeom, this);
+}
+
+GO_Character::~GO_Character() = default;
+
+void GO_Character::CreateTrailTextures(int32_t)
+{
+    // The image ring is drawn by the character renderer; only its state is kept here.
+    mTrailTexturesMade = 1;
+}
+
+void GO_Character::FreeTrailTextures()
+{
+    mTrailTexturesMade = 0;
 }
 
 void GO_Character::ApplyDamage(float amount, int32_t kind, GameObject* source)

@@ -21,6 +21,14 @@ class GO_Character : public GameObject
 {
 public:
     GO_Character();
+    // A character of the type with its slot tag; withBody gives it its
+    // sphere body in the game's physics world.
+    GO_Character(int32_t type, int32_t tag, bool withBody);
+    ~GO_Character() override;
+
+    // The off-screen images the character is drawn into; made for heroes.
+    void CreateTrailTextures(int32_t flag);
+    void FreeTrailTextures();
 
     // The current animation id, which is also the character's move state.
     int32_t GetCurrentAnim() const { return mCurrentAnim; }
@@ -72,4 +80,9 @@ public:
     float mDirectionFactor = 1.0f;       // kept by the character's update
     float mTerrainCutTimer = 0.0f;       // 0.3 after the level cut terrain for this character
     float mTerrainSpeedFactor = 1.0f;    // burrowing speed factor
+    int32_t mTag = 0;                    // the slot of gCharacters it was made for
+    int32_t mIsEnemy = 0;                // 1 for types above 5
+    int32_t mPlayerIndex = -1;           // the player steering it, -1 none
+    LinePoint* mRopeNodes[2] = {};       // the nearest rope points of the ground probe
+    int32_t mTrailTexturesMade = 0;
 };

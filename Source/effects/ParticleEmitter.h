@@ -15,4 +15,6 @@ public:
     Vector4 mVelocity = {};
     Vector4 mColor = {1.0f, 1.0f, 1.0f, 1.0f};
     int32_t mCount = 0;      // set by the space-level effect
+    float mPickupTime = 0.0f;    // the pickup timers of a placed pickup ("ptime", "ptimemax")
+    float mPickupTimeMax = 0.0f;
 };

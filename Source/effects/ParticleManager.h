@@ -28,6 +28,7 @@ public:
     void Clear();
 
     ParticleEmitter* mEmitters = nullptr; // kMaxEmitters records
+    int32_t mEmitterCount = 0;
 };
 
 extern ParticleManager* gParticleManager;

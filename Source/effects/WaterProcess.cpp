@@ -98,3 +98,11 @@ void WaterProcess::RemoveObject(GO_Mesh* mesh)
         }
     }
 }
+
+void WaterProcess::Update(float, int32_t)
+{
+}
+
+void WaterProcess::RunGridJob()
+{
+}

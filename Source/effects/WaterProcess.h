@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Vector4.h"
+
 #include <cstdint>
 
 class GO_Mesh;
@@ -21,7 +23,17 @@ public:
     // Clears the grid slots that the mesh's outline points hold.
     void RemoveObject(GO_Mesh* mesh);
 
+    // One update; the level load runs it with no time step so that the
+    // level's cells are cleared and the mesh outlines entered.
+    void Update(float dt, int32_t flag);
+    // One pass of the water grid job over the level's cells.
+    void RunGridJob();
+
     int32_t mEvaporationCounter = 0;
+    GO_Mesh* mParticleMesh = nullptr; // the loose-piece mesh
+    Vector4 mDrift = {};
+    int32_t mDriftCounter = 0;
+    float mDriftSpeeds[2] = {0.03f, -0.15f};
     float mSpeedScale = 1.0f; // scales the sideways part of a splash's volume
     Texture* mLavaTexture = nullptr; // the molten look, bound by the mesh passes
 };

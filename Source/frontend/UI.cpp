@@ -2,8 +2,14 @@
 
 #include "render/GX.h"
 #include "render/Render.h"
+#include "world/LevelContainer.h"
+
+#include <tinyxml2.h>
+
+#include <cmath>
 
 UI* gUI = nullptr;
+int32_t gCurrentLevelId = 0;
 
 UI::UI()
 {
@@ -45,4 +51,28 @@ UIPage* UI::GetPage(int32_t index)
 
 void UIScene::LoadTextures()
 {
+}
+
+void UI::ReadSnapShotPosition(const char* fileName, int32_t levelId)
+{
+    tinyxml2::XMLDocument document;
+    if (fileName == nullptr || !ParseLevelXml(document, fileName, levelId))
+    {
+        throw "No level loaded";
+    }
+    tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement("SnapShotPosition");
+    if (element == nullptr)
+    {
+        return;
+    }
+    float* targets[4] = {&mSnapShotPosition.x, &mSnapShotPosition.y, &mSnapShotPosition.z, &mSnapShotPosition.w};
+    const char* keys[4] = {"x", "y", "z", "w"};
+    for (int i = 0; i < 4; ++i)
+    {
+        float value = 0.0f;
+        if (element->QueryFloatAttribute(keys[i], &value) == tinyxml2::XML_SUCCESS && std::isfinite(value))
+        {
+            *targets[i] = value;
+        }
+    }
 }

@@ -50,6 +50,17 @@ public:
     int32_t mSpaceLevelLives = 5; // lives a space level starts with
     int32_t mLevelIntro = 0;      // 1 when the level was launched with the camera fly-in
     int32_t mMode = 0; // the selected game mode
+    // The rest of the selection that names story level files.
+    int32_t mPlayers = 0;
+    int32_t mWorld = 0;
+    int32_t mLevel = 0;
+    int32_t mGameType = 0;            // the game type of the launched level
+    Vector4 mSnapShotPosition = {};   // the level's preview camera position
+    int32_t mMenuMusic[2] = {-1, -1}; // the two menu music handles; -1 silent
+
+    // Reads the preview camera position ("SnapShotPosition") of the level
+    // file; throws "No level loaded" when the file cannot be read.
+    void ReadSnapShotPosition(const char* fileName, int32_t levelId);
     // One colour per mode; placed effects of behaviour 137 take the current one.
     Vector4 mModeColors[kModeCount] = {{0.9f, 0.5f, 0.6f, 1.0f}, {0.9f, 0.5f, 0.6f, 1.0f}, {0.9f, 0.5f, 0.6f, 1.0f},
                                        {0.9f, 0.5f, 0.6f, 1.0f}, {0.9f, 0.5f, 0.6f, 1.0f}};
@@ -68,3 +79,6 @@ public:
 };
 
 extern UI* gUI;
+// The launched level: 0 a story level of the selection, above 0 the
+// player's own level, below 0 a downloaded level.
+extern int32_t gCurrentLevelId;

@@ -1,7 +1,18 @@
 #include "meshes/GO_Mesh.h"
 
+#include "core/Outline.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"
 #include "world/Level.h"
+#include "world/LineObjects.h"
+#include "world/Physics.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cmath>
 
 GO_Mesh* gParticleMesh = nullptr;
 
@@ -16,8 +27,186 @@ GO_Mesh::GO_Mesh()
 
 GO_Mesh::~GO_Mesh()
 {
+    // The geometry goes before the triangle data it points at.
+    if (mGeom != nullptr)
+    {
+        dGeomDestroy(mGeom);
+        mGeom = nullptr;
+    }
+    if (mTriMeshData != nullptr)
+    {
+        dGeomTriMeshDataDestroy(mTriMeshData);
+        mTriMeshData = nullptr;
+    }
     delete mMesh;
     mMesh = nullptr;
+    FreeLinePoints(0);
+}
+
+void GO_Mesh::FreeLinePoints(int32_t)
+{
+    ::FreeLinePoints(mlinepoints);
+}
+
+void GO_Mesh::WriteXmlAttributes(tinyxml2::XMLElement*)
+{
+    // A drawn mesh has no attributes beyond the common ones.
+}
+
+void GO_Mesh::SaveXml(tinyxml2::XMLElement* parent)
+{
+    if (parent == nullptr)
+    {
+        return;
+    }
+    tinyxml2::XMLElement* element = parent->GetDocument()->NewElement("GO_Mesh");
+    WriteXmlAttributes(element);
+    GameObject::WriteXmlAttributes(element);
+    parent->InsertEndChild(element);
+}
+
+void GO_Mesh::LoadXml(tinyxml2::XMLElement* element)
+{
+    ReadXmlAttributes(element);
+    if (mMeshType == kMeshStatic || mMeshType == kMeshPart)
+    {
+        TakeLineObjectPoints();
+        BuildFromLinePoints(mMeshType, static_cast<int32_t>(mlinepoints.size()), mlinepoints, false, true, nullptr,
+                            false);
+    }
+}
+
+bool GO_Mesh::TakeLineObjectPoints()
+{
+    const size_t count = std::min(gLineObjects.size(), gLineObjectOwnerIds.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (gLineObjectOwnerIds[i] == nullptr || *gLineObjectOwnerIds[i] != mUID || gLineObjects[i] == nullptr)
+        {
+            continue;
+        }
+        for (LinePoint* stored : *gLineObjects[i])
+        {
+            if (stored == nullptr)
+            {
+                continue;
+            }
+            stored->mFree = 0;
+            stored->mOwner = this;
+            LinePoint* copy = AllocLinePoint(this);
+            if (copy == nullptr)
+            {
+                return true;
+            }
+            const int32_t slot = copy->mPoolIndex;
+            *copy = *stored;
+            copy->mPoolIndex = slot;
+            copy->mFree = 0;
+            copy->mNext = nullptr;
+            copy->mPrev = nullptr;
+            mlinepoints.push_back(copy);
+        }
+    }
+    return true;
+}
+
+bool GO_Mesh::BuildFromLinePoints(int32_t meshType, int32_t count, std::vector<LinePoint*> points, bool, bool,
+                                  GameObject*, bool)
+{
+    mMeshType = meshType;
+    if (count < 3 || points.size() < 3)
+    {
+        // No shape without an outline: the level discards such a mesh.
+        return true;
+    }
+    const size_t n = points.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        points[i]->mNext = points[(i + 1) % n];
+        points[i]->mPrev = points[(i + n - 1) % n];
+        points[i]->mOwner = this;
+    }
+    ComputeOutlineNormals(points);
+    float radius = 0.0f;
+    for (const LinePoint* p : points)
+    {
+        radius = std::max(radius, std::sqrt(p->mPos.x * p->mPos.x + p->mPos.y * p->mPos.y));
+    }
+    mRadius = radius;
+    auto* mesh = new RenderMesh();
+    // The record is sized for the outline; buffers come with the drawing.
+    if (!mesh->CreateEmptyMesh(static_cast<int32_t>(n), this, true))
+    {
+        delete mesh;
+        return true;
+    }
+    delete mMesh;
+    mMesh = mesh;
+    return true;
+}
+
+void GO_Mesh::CreatePhysics(int32_t)
+{
+    if (mMass == -1.0f || mJointStrength > 0.0f || mMesh == nullptr || mlinepoints.size() < 3 ||
+        gStateGame == nullptr || gStateGame->mPhysics == nullptr || gStateGame->mPhysics->mSpace == nullptr)
+    {
+        return;
+    }
+    Physics* physics = gStateGame->mPhysics;
+    const size_t n = mlinepoints.size();
+    const float offset = mRadius < 0.7f ? -0.1f : (mPicObject < 0 ? 0.3f : 0.0f);
+    mTriVertices.assign(n * 6, 0.0f);
+    mindices.assign(n * 6, 0);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const LinePoint* p = mlinepoints[i];
+        const float x = p->mPos.x + offset * p->mNormal.x;
+        const float y = p->mPos.y + offset * p->mNormal.y;
+        float* v = &mTriVertices[i * 6];
+        v[0] = x;
+        v[1] = y;
+        v[2] = -1.0f;
+        v[3] = x;
+        v[4] = y;
+        v[5] = 1.0f;
+        // Two triangles of the side wall from point i to the next.
+        const int32_t a = static_cast<int32_t>(2 * i);
+        const int32_t b = static_cast<int32_t>(2 * ((i + 1) % n));
+        int32_t* t = &mindices[i * 6];
+        t[0] = a;
+        t[1] = a + 1;
+        t[2] = b;
+        t[3] = b;
+        t[4] = a + 1;
+        t[5] = b + 1;
+    }
+    mTriMeshData = dGeomTriMeshDataCreate();
+    dGeomTriMeshDataBuildSingle(mTriMeshData, mTriVertices.data(), 3 * sizeof(float),
+                                static_cast<int>(2 * n), mindices.data(), static_cast<int>(mindices.size()),
+                                3 * sizeof(int32_t));
+    mGeom = dCreateTriMesh(physics->mSpace, mTriMeshData, nullptr, nullptr, nullptr);
+    dGeomSetData(mGeom, this);
+    if (mMass > 0.0f)
+    {
+        mBody = dBodyCreate(physics->mWorld);
+        dBodySetPosition(mBody, dReal(mPosition.x), dReal(mPosition.y), dReal(mPosition.z));
+        dGeomSetBody(mGeom, mBody);
+        if (mMass < 0.01f || mRadius < 0.01f)
+        {
+            SetSphereMass(0.01f, 0.5f);
+        }
+        else
+        {
+            SetSphereMass(mMass, mRadius);
+        }
+        dBodySetData(mBody, this);
+        dBodySetAutoDisableDefaults(mBody);
+    }
+    else
+    {
+        dGeomSetPosition(mGeom, dReal(mPosition.x), dReal(mPosition.y), dReal(mPosition.z));
+    }
+    SetRotationEuler(mAngles.x, mAngles.y, mAngles.z, mAngles.w);
 }
 
 void GO_Mesh::ClearPortalReferences()

@@ -8,4 +8,16 @@ class Portal : public GO_Mesh
 {
 public:
     Portal();
+
+    // Level file: a "FlipPortal" element, the portal's own attributes first.
+    void SaveXml(tinyxml2::XMLElement* parent) override;
+    void WriteXmlAttributes(tinyxml2::XMLElement* element) override;
+    void LoadXml(tinyxml2::XMLElement* element) override;
+    void ReadXmlAttributes(tinyxml2::XMLElement* element) override;
+
+    int32_t mPortalType = 0;
+    int32_t mPortalNumber = 0;
+    Vector4 mFacing = {};
+    int32_t mPortalColorNumber = 0;
+    int32_t mPortalState = 0; // the exit: 2 reached, 3 the exit sequence finished
 };

@@ -12,3 +12,12 @@ void Player::SetController(int32_t index)
 {
     mControllerIndex = index;
 }
+
+void Player::ResetForLevel()
+{
+    mMessageCount = 0;
+    for (std::string& line : mMessages)
+    {
+        line.clear();
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class Camera;
 class GO_Character;
@@ -14,10 +15,18 @@ public:
     Player();
     // Binds the player to controller slot index.
     void SetController(int32_t index);
+    // Clears the per-level state before a level starts.
+    void ResetForLevel();
 
     int32_t mControllerIndex = -1;
     Camera* mCamera = nullptr;            // the player's own camera, made with the slot
     GO_Character* mCharacter = nullptr;   // the character the player controls
+    int32_t mActive = 0;                  // 1 while the player takes part in the level
+    int32_t mViewIndex = 0;               // the split-screen view the player is drawn in
+    float mHealth = 100.0f;
+    float mSecondHealth = 0.0f;
+    int32_t mMessageCount = 0;
+    std::string mMessages[4];             // the message lines shown on the HUD
 };
 
 extern Player* gPlayers[kPlayerCount];

@@ -28,3 +28,25 @@ void Workshop::Initialize()
 void Workshop::Update()
 {
 }
+
+std::string gPublishFileName;
+std::string gPublishImageName;
+std::string gPublishTitle;
+std::vector<uint8_t> gFileTransferBuffer;
+std::vector<uint8_t> gPublishImageBuffer;
+
+void Workshop::RequestPublish(const std::string& title, const std::string& fileName, const uint8_t* file,
+                              int32_t fileSize, const std::string& imageName, const uint8_t* image,
+                              int32_t imageSize)
+{
+    // The buffers are the gPublish* globals themselves; keep what was handed over.
+    (void)title;
+    (void)fileName;
+    (void)file;
+    (void)fileSize;
+    (void)imageName;
+    (void)image;
+    (void)imageSize;
+    mPublishPending = 1;
+    Log(5, "Workshop: level queued for publishing");
+}

@@ -114,6 +114,13 @@ public:
     // Performs the most recently queued cut, if any.
     void UpdateTerrainCuts();
 
+    // The level XML: Load reads objects and settings (throws "Failed to load
+    // level"), LoadLighting only the lights (throws "Failed to load
+    // filesystem"); Save writes the XML and then the level container.
+    void Load(const std::string& fileName, int32_t levelId);
+    void LoadLighting(const std::string& fileName, int32_t levelId);
+    void Save();
+
     // The world's music track for a theme; -1 for a theme without one.
     static int32_t MusicForTheme(int32_t theme);
 

@@ -1,0 +1,348 @@
+#include "effects/WaterGrib.h"
+
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "effects/WaterProcess.h"
+#include "frontend/UI.h"
+#include "world/Level.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+WaterGrib* gWaterGrib = nullptr;
+float gFluidBlockBuffers[3][kFluidBlockCells];
+
+const char* const kFluidFieldNames[kFluidFieldCount] = {
+    "mFriction",     "mResist",       "mRelease",       "mWindPush",       "mLandFriction", "mLandBounce",
+    "mGravity",      "mGasRelease",   "mGasReleaseAmount", "mGasLoss",     "mFlowX",        "mFlowY",
+    "mFrictionMul",  "mVelToCenter",  "mFrcToVelX",     "mFrcToVelYUp",    "mFrcToVelYDown", "mResAddMin",
+    "mResAddMax",    "mResAddMul",    "mDispersion",    "mMinDensity",     "mXProb",        "mDisperseMin",
+    "mPressureStart", "mSolidity",    "mSticky",        "mDensity",        "mHeatBase",     "mHeatMin",
+    "mHeatMax",      "mHeatTransfer", "mHeatLoss",      "mDissolve"};
+
+float FluidProperties::* const kFluidFields[kFluidFieldCount] = {
+    &FluidProperties::mFriction,      &FluidProperties::mResist,        &FluidProperties::mRelease,
+    &FluidProperties::mWindPush,      &FluidProperties::mLandFriction,  &FluidProperties::mLandBounce,
+    &FluidProperties::mGravity,       &FluidProperties::mGasRelease,    &FluidProperties::mGasReleaseAmount,
+    &FluidProperties::mGasLoss,       &FluidProperties::mFlowX,         &FluidProperties::mFlowY,
+    &FluidProperties::mFrictionMul,   &FluidProperties::mVelToCenter,   &FluidProperties::mFrcToVelX,
+    &FluidProperties::mFrcToVelYUp,   &FluidProperties::mFrcToVelYDown, &FluidProperties::mResAddMin,
+    &FluidProperties::mResAddMax,     &FluidProperties::mResAddMul,     &FluidProperties::mDispersion,
+    &FluidProperties::mMinDensity,    &FluidProperties::mXProb,         &FluidProperties::mDisperseMin,
+    &FluidProperties::mPressureStart, &FluidProperties::mSolidity,      &FluidProperties::mSticky,
+    &FluidProperties::mDensity,       &FluidProperties::mHeatBase,      &FluidProperties::mHeatMin,
+    &FluidProperties::mHeatMax,       &FluidProperties::mHeatTransfer,  &FluidProperties::mHeatLoss,
+    &FluidProperties::mDissolve};
+
+namespace
+{
+constexpr char kFluidDataName[] = "Levels/fluiddata.xml";
+
+// Reads exactly count bytes; false on a short read.
+bool ReadExactly(File* file, void* buffer, int32_t count)
+{
+    return file->Read(buffer, count) == count;
+}
+
+bool WriteExactly(File* file, const void* buffer, int32_t count, int32_t* byteCount)
+{
+    const int32_t put = file->Write(buffer, count);
+    if (byteCount != nullptr)
+    {
+        *byteCount += put;
+    }
+    return put == count;
+}
+
+void SetLevelLiquid(int32_t value)
+{
+    if (gLevel != nullptr)
+    {
+        gLevel->mHasLiquid = value;
+    }
+}
+} // namespace
+
+WaterGrib::WaterGrib()
+{
+    ClearGrid(kWaterGribWidth, kWaterGribHeight);
+}
+
+void WaterGrib::ClearGrid(int32_t width, int32_t height)
+{
+    // The grid is always the full 512 x 256; the arguments name the size the
+    // callers expect of it.
+    (void)width;
+    (void)height;
+    mS3.assign(kFluidBlockCells, VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
+    mS4.assign(kFluidBlockCells, VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
+    mDirty.assign(kFluidBlockCells, 0);
+    mDirtyCount = 0;
+}
+
+void WaterGrib::Reset(int32_t, int32_t)
+{
+    std::fill(mS3.begin(), mS3.end(), VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
+    std::fill(mS4.begin(), mS4.end(), VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
+    std::fill(mDirty.begin(), mDirty.end(), 0);
+    mDirtyCount = 0;
+}
+
+void WaterGrib::UpdateActiveSize(float levelWidth, float levelHeight)
+{
+    mActiveWidth = levelWidth <= 128.0f ? 256.0f : static_cast<float>(kWaterGribWidth);
+    mActiveHeight = levelHeight <= 64.0f ? 128.0f : static_cast<float>(kWaterGribHeight);
+}
+
+void WaterGrib::MarkDirty(int32_t x, int32_t y)
+{
+    if (x < 0 || y < 0 || x >= kWaterGribWidth || y >= kWaterGribHeight)
+    {
+        return;
+    }
+    uint8_t& mark = mDirty[static_cast<size_t>(y) * kWaterGribWidth + x];
+    if (mark == 0)
+    {
+        mark = 1;
+        ++mDirtyCount;
+    }
+}
+
+std::string WaterGrib::SeparateFluidName(bool copySlot)
+{
+    if (copySlot)
+    {
+        return "Levels/world_99_level_99_fluid.txt.le";
+    }
+    char name[256];
+    const int32_t players = gUI != nullptr ? gUI->mPlayers : 0;
+    const int32_t mode = gUI != nullptr ? gUI->mMode : 0;
+    const int32_t world = gUI != nullptr ? gUI->mWorld : 0;
+    const int32_t level = gUI != nullptr ? gUI->mLevel : 0;
+    std::snprintf(name, sizeof(name), "Levels/p%d_mode_%d_world_%d_level_%d_fluid.txt.le", players + 1, mode, world,
+                  level);
+    return name;
+}
+
+bool WaterGrib::LoadFluid(File* file)
+{
+    if (gLiquidEnabled == 0)
+    {
+        return true;
+    }
+    const std::string fluidName = SeparateFluidName(false);
+    std::unique_ptr<File> own;
+    bool ok = false;
+    try
+    {
+        if (file == nullptr)
+        {
+            own.reset(FileSystem::Instance()->OpenAssetFile(fluidName, nullptr, kFileOpenExisting));
+            file = own.get();
+        }
+        SetLevelLiquid(0);
+        int32_t width = 0;
+        int32_t height = 0;
+        ok = ReadExactly(file, &width, 4);
+        if (ok && width > 0)
+        {
+            // Cell (x, y) of a block is grid cell (x, y): the block must fit the grid.
+            ok = ReadExactly(file, &height, 4) && height > 0 && width <= kWaterGribWidth &&
+                 height <= kWaterGribHeight;
+            const int32_t bytes = ok ? width * height * 4 : 0;
+            for (int32_t a = 0; ok && a < 3; ++a)
+            {
+                ok = ReadExactly(file, gFluidBlockBuffers[a], bytes);
+            }
+            if (ok)
+            {
+                int32_t badKinds = 0;
+                for (int32_t y = 0; y < height; ++y)
+                {
+                    for (int32_t x = 0; x < width; ++x)
+                    {
+                        const int32_t i = y * width + x;
+                        const float amount = gFluidBlockBuffers[0][i];
+                        const float code = gFluidBlockBuffers[1][i];
+                        const float extra = gFluidBlockBuffers[2][i];
+                        const double kindValue = std::floor(static_cast<double>(code) * 0.01) - 1.0;
+                        const bool kindOk = kindValue >= 0.0 && kindValue < kFluidKindCount;
+                        if (amount > 0.0f && !kindOk)
+                        {
+                            ++badKinds;
+                        }
+                        if (amount > 0.0f && kindOk)
+                        {
+                            const int32_t kind = static_cast<int32_t>(kindValue);
+                            MarkDirty(x, y);
+                            if (gLevel != nullptr && gLevel->mHasLiquid == 0)
+                            {
+                                gLevel->mHasLiquid = 1;
+                            }
+                            S3(x, y) = VectorSet(0.5f, 0.5f, amount, extra);
+                            if (kind == 2)
+                            {
+                                SetLevelLiquid(2);
+                            }
+                            S4(x, y) = VectorSet(0.0f, 0.0f, code, mFluid[kind].mHeatBase);
+                        }
+                        else
+                        {
+                            S3(x, y) = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+                            S4(x, y) = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+                        }
+                    }
+                }
+                if (badKinds > 0)
+                {
+                    // A kind outside the 30 liquids has no properties: such cells stay dry.
+                    LogString(1, "WaterGrib::LoadFluid: " + std::to_string(badKinds) +
+                                     " cells of an unknown liquid kind left dry");
+                }
+            }
+        }
+    }
+    catch (const char*)
+    {
+        ok = false;
+    }
+    if (!ok)
+    {
+        LogString(1, "Failed to load in WaterGrib::LoadFluid " + fluidName);
+    }
+    return ok;
+}
+
+bool WaterGrib::SaveFluid(int32_t width, int32_t height, File* file, int32_t* byteCount)
+{
+    const bool copySlot = gLevel != nullptr && gLevel->mSaveAsCopy != 0;
+    const std::string fluidName = SeparateFluidName(copySlot);
+    std::unique_ptr<File> own;
+    bool ok = false;
+    try
+    {
+        if (file == nullptr)
+        {
+            own.reset(FileSystem::Instance()->OpenAssetFile(fluidName, nullptr, kFileOpenReplace));
+            file = own.get();
+        }
+        if (gLevel == nullptr || gLevel->mHasLiquid == 0)
+        {
+            const int32_t none = -1;
+            ok = WriteExactly(file, &none, 4, byteCount);
+        }
+        else
+        {
+            width = std::clamp(width, 1, kWaterGribWidth);
+            height = std::clamp(height, 1, kWaterGribHeight);
+            for (int32_t y = 0; y < height; ++y)
+            {
+                for (int32_t x = 0; x < width; ++x)
+                {
+                    const int32_t i = y * width + x;
+                    gFluidBlockBuffers[0][i] = S3(x, y).z;
+                    gFluidBlockBuffers[1][i] = S4(x, y).z;
+                    gFluidBlockBuffers[2][i] = S3(x, y).w;
+                }
+            }
+            ok = WriteExactly(file, &width, 4, byteCount) && WriteExactly(file, &height, 4, byteCount);
+            for (int32_t a = 0; ok && a < 3; ++a)
+            {
+                ok = WriteExactly(file, gFluidBlockBuffers[a], width * height * 4, byteCount);
+            }
+        }
+        if (own != nullptr)
+        {
+            ok = ok ? own->Close() : (own->Discard(), false);
+        }
+    }
+    catch (const char*)
+    {
+        ok = false;
+    }
+    if (!ok)
+    {
+        LogString(1, "Failed to open to save " + fluidName);
+    }
+    return ok;
+}
+
+void WaterGrib::LoadFluidData()
+{
+    tinyxml2::XMLDocument document;
+    std::string text;
+    try
+    {
+        text = FileSystem::Instance()->ReadWholeFile(kFluidDataName, true);
+    }
+    catch (const char*)
+    {
+        throw "Failed to load fluiddata";
+    }
+    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr)
+    {
+        throw "Failed to load fluiddata";
+    }
+    int32_t record = 0;
+    for (tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement("FLUID");
+         element != nullptr && record < kFluidKindCount; element = element->NextSiblingElement("FLUID"))
+    {
+        for (int32_t f = 0; f < kFluidFieldCount; ++f)
+        {
+            float value = 0.0f;
+            if (element->QueryFloatAttribute(kFluidFieldNames[f], &value) == tinyxml2::XML_SUCCESS &&
+                std::isfinite(value))
+            {
+                mFluid[record].*kFluidFields[f] = value;
+            }
+        }
+        ++record;
+    }
+    for (FluidProperties& fluid : mFluid)
+    {
+        fluid.mFlowX = 1.5f;
+        fluid.mFlowY = 2.0f;
+        fluid.mFrictionMul = 0.1f;
+        fluid.mResAddMul = 0.0f;
+        fluid.mFrcToVelX = 1.5f;
+        fluid.mFrcToVelYUp = 0.5f;
+        fluid.mFrcToVelYDown = 1.0f;
+    }
+    UploadFluidData();
+}
+
+bool WaterGrib::SaveFluidData()
+{
+    tinyxml2::XMLDocument document;
+    tinyxml2::XMLElement* root = document.NewElement("FluidData");
+    document.InsertEndChild(root);
+    for (int32_t r = 0; r < kFluidSavedCount; ++r)
+    {
+        tinyxml2::XMLElement* element = document.NewElement("FLUID");
+        for (int32_t f = 0; f < kFluidFieldCount; ++f)
+        {
+            char value[64];
+            std::snprintf(value, sizeof(value), "%f", static_cast<double>(mFluid[r].*kFluidFields[f]));
+            element->SetAttribute(kFluidFieldNames[f], value);
+        }
+        root->InsertEndChild(element);
+    }
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    const std::string path = FileSystem::Instance()->GetAssetsPath() + kFluidDataName;
+    if (!WriteFileReplacing(path, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1)))
+    {
+        LogString(1, "Failed to save " + path);
+        return false;
+    }
+    return true;
+}
+
+void WaterGrib::UploadFluidData()
+{
+    // The simulation passes read mFluid directly.
+}

@@ -1,0 +1,522 @@
+// The level container: the outlines of a level's drawn shapes (the line
+// objects), its liquid block and the text of its level XML, in one file.
+
+#include "world/LevelContainer.h"
+
+#include "backgrounds/World.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "effects/WaterGrib.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "workshop/Workshop.h"
+#include "world/GameObject.h"
+#include "world/Level.h"
+#include "world/LineObjects.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+LinePointRecord gLinePointBuffer[kMaxLineObjectPoints];
+std::string gLevelXmlText;
+std::string gLevelXmlName;
+
+namespace
+{
+constexpr char kTemplateName[] = "Levels/empty_level.txt.le";
+// The most a template or a published container may hold.
+constexpr int32_t kMaxTransferBytes = 10000000;
+
+bool EditorTestLevel()
+{
+    return gStateGame != nullptr && gStateGame->mEditorTestLevel != 0;
+}
+
+bool ReadInt(File* file, int32_t* value)
+{
+    return file->Read(value, 4) == 4;
+}
+
+// Copies the template of a new level into the user's container.
+bool CopyTemplate(const std::string& userPath)
+{
+    std::string bytes;
+    try
+    {
+        bytes = FileSystem::Instance()->ReadWholeFile(kTemplateName, true);
+    }
+    catch (const char*)
+    {
+        LogString(1, std::string("Failed to read the level template ") + kTemplateName);
+        return false;
+    }
+    if (bytes.size() > static_cast<size_t>(kMaxTransferBytes))
+    {
+        LogString(1, std::string("The level template is too large: ") + kTemplateName);
+        return false;
+    }
+    gFileTransferBuffer.assign(bytes.begin(), bytes.end());
+    const std::string path = FileSystem::Instance()->GetUserPath() + userPath;
+    if (!WriteFileReplacing(path, gFileTransferBuffer.data(), gFileTransferBuffer.size()))
+    {
+        LogString(1, "Failed to copy the level template to " + path);
+        return false;
+    }
+    return true;
+}
+
+// Opens the container to read; a user level that was never saved starts
+// as a copy of the template. Null when there is nothing to read.
+File* OpenContainerToRead(const LevelFileNames& names, int32_t* size)
+{
+    FileSystem* fs = FileSystem::Instance();
+    try
+    {
+        if (names.mContainerInAssets)
+        {
+            // Shipped files are only ever read.
+            return fs->OpenAssetFile(names.mContainerPath, size, kFileOpenExisting);
+        }
+        File* file = nullptr;
+        try
+        {
+            file = fs->OpenUserFile(names.mContainerPath, size, kFileOpenExisting);
+        }
+        catch (const char*)
+        {
+            file = nullptr;
+        }
+        if (file != nullptr && *size > 0)
+        {
+            return file;
+        }
+        delete file;
+        if (!CopyTemplate(names.mContainerPath))
+        {
+            return nullptr;
+        }
+        return fs->OpenUserFile(names.mContainerPath, size, kFileOpenExisting);
+    }
+    catch (const char*)
+    {
+        return nullptr;
+    }
+}
+
+// Reads line objects, liquid block and level text; false at the first
+// count or block that the file does not hold or the tables cannot take.
+bool ReadContainer(File* file, int32_t size, std::string* text)
+{
+    int32_t lineCount = 0;
+    if (!ReadInt(file, &lineCount) || lineCount < 0 || lineCount > kMaxLineObjects ||
+        static_cast<int64_t>(lineCount) * 8 > static_cast<int64_t>(size) - 4)
+    {
+        return false;
+    }
+    for (int32_t i = 0; i < lineCount; ++i)
+    {
+        int32_t owner = 0;
+        if (!ReadInt(file, &owner))
+        {
+            return false;
+        }
+        gLineObjectOwnerIds.push_back(new int32_t(owner));
+    }
+    for (int32_t i = 0; i < lineCount; ++i)
+    {
+        int32_t pointCount = 0;
+        if (!ReadInt(file, &pointCount) || pointCount < 0 || pointCount > kMaxLineObjectPoints)
+        {
+            return false;
+        }
+        auto* line = new std::vector<LinePoint*>();
+        gLineObjects.push_back(line);
+        const int32_t bytes = pointCount * kLinePointRecordSize;
+        if (file->Read(gLinePointBuffer, bytes) != bytes)
+        {
+            return false;
+        }
+        line->reserve(static_cast<size_t>(pointCount));
+        for (int32_t p = 0; p < pointCount; ++p)
+        {
+            LinePoint* point = AllocLinePoint(nullptr);
+            if (point == nullptr)
+            {
+                return false;
+            }
+            const LinePointRecord& record = gLinePointBuffer[p];
+            point->mPos = VectorSet(record.mPos[0], record.mPos[1], record.mPos[2], record.mPos[3]);
+            point->mBlade =
+                VectorSet(record.mDirection[0], record.mDirection[1], record.mDirection[2], record.mDirection[3]);
+            point->mTopU = record.mTopU;
+            point->mEdge = record.mEdge;
+            line->push_back(point);
+        }
+    }
+    if (gWaterGrib != nullptr && !gWaterGrib->LoadFluid(file))
+    {
+        return false;
+    }
+    int32_t textSize = 0;
+    if (!ReadInt(file, &textSize) || textSize < 0 || textSize > size)
+    {
+        return false;
+    }
+    text->resize(static_cast<size_t>(textSize));
+    return file->Read(text->data(), textSize) == textSize;
+}
+
+// Whether the line object belongs to one of a character's two attached
+// oval meshes, which the character makes again and which are never saved.
+bool IsCharacterOval(const std::vector<LinePoint*>* line)
+{
+    if (line == nullptr || line->empty() || line->front() == nullptr)
+    {
+        return false;
+    }
+    const GameObject* owner = line->front()->mOwner;
+    return owner != nullptr && owner->mAttachedShapeKind != 0;
+}
+
+bool WriteAll(File* file, const void* data, int32_t count, int32_t* byteCount)
+{
+    const int32_t put = file->Write(data, count);
+    *byteCount += put;
+    return put == count;
+}
+
+void PublishHandOff(const LevelFileNames& names)
+{
+    if (gLevel == nullptr)
+    {
+        return;
+    }
+    FileSystem* fs = FileSystem::Instance();
+    gPublishFileName = "UserLevels/" + gLevel->mName + ".txt.le";
+    gPublishImageName = "UserLevels/" + gLevel->mName + "_image.txt";
+    try
+    {
+        const std::string bytes = fs->ReadWholeFile(fs->GetUserPath() + names.mContainerPath, false);
+        gFileTransferBuffer.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                      bytes.size(),
+                                                                      static_cast<size_t>(kMaxTransferBytes))));
+    }
+    catch (const char*)
+    {
+        gFileTransferBuffer.clear();
+        LogString(1, "Failed to read the saved level for publishing " + names.mContainerPath);
+    }
+    // A short or missing image is published with the rest of its bytes cleared.
+    gPublishImageBuffer.assign(kPublishImageSize, 0);
+    try
+    {
+        const std::string image = fs->ReadWholeFile(fs->GetUserPath() + gPublishImageName, false);
+        const size_t used = std::min(image.size(), static_cast<size_t>(kPublishImageSize));
+        std::memcpy(gPublishImageBuffer.data(), image.data(), used);
+        if (used < static_cast<size_t>(kPublishImageSize))
+        {
+            LogString(1, "The level image is shorter than a thumbnail: " + gPublishImageName);
+        }
+    }
+    catch (const char*)
+    {
+        LogString(1, "The level image is missing: " + gPublishImageName);
+    }
+    gPublishTitle = gLevel->mTitle;
+    gWorkshop.RequestPublish(gPublishTitle, gPublishFileName, gFileTransferBuffer.data(),
+                             static_cast<int32_t>(gFileTransferBuffer.size()), gPublishImageName,
+                             gPublishImageBuffer.data(), kPublishImageSize);
+}
+} // namespace
+
+LevelFileNames GetLevelFileNames(int32_t levelId, bool copySlot)
+{
+    LevelFileNames names;
+    char buffer[256];
+    const int32_t theme = gCurrentWorld != nullptr ? gCurrentWorld->mTheme : 0;
+    if (copySlot)
+    {
+        names.mXmlName = "world_99_level_99.xml";
+        names.mContainerPath = "UserLevels/world_99_level_99_lines.txt.le";
+    }
+    else if (levelId > 0)
+    {
+        std::snprintf(buffer, sizeof(buffer), "lev%d_%d", theme, levelId - 1);
+        names.mName = buffer;
+    }
+    else if (levelId < 0)
+    {
+        std::snprintf(buffer, sizeof(buffer), "userlevel%d", ~levelId);
+        names.mName = buffer;
+    }
+    else
+    {
+        const int32_t players = gUI != nullptr ? gUI->mPlayers : 0;
+        const int32_t mode = gUI != nullptr ? gUI->mMode : 0;
+        const int32_t world = gUI != nullptr ? gUI->mWorld : 0;
+        const int32_t level = gUI != nullptr ? gUI->mLevel : 0;
+        std::snprintf(buffer, sizeof(buffer), "p%d_mode_%d_world_%d_level_%d", players + 1, mode, world, level);
+        names.mXmlName = std::string(buffer) + ".xml";
+        names.mXmlPath = "Levels/" + names.mXmlName;
+        names.mXmlInAssets = true;
+        names.mContainerPath = std::string("Levels/") + buffer + "_lines.txt.le";
+        names.mContainerInAssets = true;
+        return names;
+    }
+    if (!names.mName.empty())
+    {
+        names.mXmlName = names.mName + ".xml";
+        names.mContainerPath = "UserLevels/" + names.mName + ".txt.le";
+    }
+    names.mXmlPath = "UserLevels/" + names.mXmlName;
+    return names;
+}
+
+bool ParseLevelXml(tinyxml2::XMLDocument& document, const std::string& fileName, int32_t levelId)
+{
+    if (!gLevelXmlName.empty() && gLevelXmlName == fileName)
+    {
+        return document.Parse(gLevelXmlText.data(), gLevelXmlText.size()) == tinyxml2::XML_SUCCESS &&
+               document.RootElement() != nullptr;
+    }
+    FileSystem* fs = FileSystem::Instance();
+    const bool fromAssets = levelId == 0 && !EditorTestLevel();
+    const std::string path =
+        fromAssets ? fs->GetAssetsPath() + "Levels/" + fileName : fs->GetUserPath() + "UserLevels/" + fileName;
+    std::string text;
+    try
+    {
+        text = fs->ReadWholeFile(path, false);
+    }
+    catch (const char*)
+    {
+        return false;
+    }
+    return document.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS && document.RootElement() != nullptr;
+}
+
+bool LoadLineObjectsOneFile(const std::string& fileName, int32_t levelId)
+{
+    ClearLineObjects();
+    gLevelXmlText.clear();
+    gLevelXmlName.clear();
+
+    const bool copySlot = EditorTestLevel();
+    const LevelFileNames names = GetLevelFileNames(levelId, copySlot);
+    int32_t size = 0;
+    std::unique_ptr<File> file(OpenContainerToRead(names, &size));
+    std::string text;
+    bool ok = false;
+    if (file != nullptr)
+    {
+        try
+        {
+            ok = ReadContainer(file.get(), size, &text);
+        }
+        catch (const char*)
+        {
+            ok = false;
+        }
+        file->Close();
+    }
+    if (!ok)
+    {
+        LogString(1, "Failed to load in LoadLineObjectsOneFile() " + names.mContainerPath);
+        // Nothing of a damaged container stays: no outlines and no liquid.
+        ClearLineObjects();
+        if (gWaterGrib != nullptr)
+        {
+            gWaterGrib->Reset(1, 1);
+            if (names.mContainerInAssets)
+            {
+                // A story level may keep its liquid in a file of its own.
+                gWaterGrib->LoadFluid(nullptr);
+            }
+        }
+        return false;
+    }
+
+    gLevelXmlText = text;
+    gLevelXmlName = fileName;
+    if (!names.mXmlInAssets)
+    {
+        // The player's own and downloaded levels keep their XML beside the
+        // container; shipped levels are read from the text in memory.
+        const std::string path = FileSystem::Instance()->GetUserPath() + "UserLevels/" + fileName;
+        if (!WriteFileReplacing(path, text.data(), text.size()))
+        {
+            LogString(1, "Failed to write " + path);
+        }
+    }
+    return true;
+}
+
+int32_t SaveLineObjectsOneFile(const std::string& xmlPath)
+{
+    const bool copySlot = gLevel != nullptr && gLevel->mSaveAsCopy != 0;
+    const LevelFileNames names = GetLevelFileNames(gCurrentLevelId, copySlot);
+    FileSystem* fs = FileSystem::Instance();
+
+    // One selection serves the count, the owner ids and the point lists, so
+    // the three always describe the same line objects.
+    std::vector<size_t> selected;
+    bool ok = true;
+    const size_t lineCount = std::min(gLineObjects.size(), gLineObjectOwnerIds.size());
+    for (size_t i = 0; i < lineCount; ++i)
+    {
+        if (IsCharacterOval(gLineObjects[i]))
+        {
+            continue;
+        }
+        if (gLineObjects[i] == nullptr || gLineObjectOwnerIds[i] == nullptr ||
+            gLineObjects[i]->size() > static_cast<size_t>(kMaxLineObjectPoints))
+        {
+            LogString(1, "SaveLineObjectsOneFile: a line object holds more than 5000 points");
+            ok = false;
+            break;
+        }
+        selected.push_back(i);
+    }
+    if (selected.size() > static_cast<size_t>(kMaxLineObjects))
+    {
+        LogString(1, "SaveLineObjectsOneFile: a level holds at most 500 line objects");
+        ok = false;
+    }
+
+    std::string text;
+    if (ok)
+    {
+        try
+        {
+            text = fs->ReadWholeFile(xmlPath, false);
+        }
+        catch (const char*)
+        {
+            LogString(1, "SaveLineObjectsOneFile: cannot read the level XML " + xmlPath);
+            ok = false;
+        }
+    }
+
+    std::unique_ptr<File> file;
+    if (ok)
+    {
+        try
+        {
+            file.reset(names.mContainerInAssets ? fs->OpenAssetFile(names.mContainerPath, nullptr, kFileOpenReplace)
+                                                : fs->OpenUserFile(names.mContainerPath, nullptr, kFileOpenReplace));
+        }
+        catch (const char*)
+        {
+            LogString(1, "Failed to Open Save for SaveLineObjectsOneFile " + names.mContainerPath);
+            ok = false;
+        }
+    }
+
+    int32_t byteCount = 0;
+    if (ok)
+    {
+        const int32_t count = static_cast<int32_t>(selected.size());
+        ok = WriteAll(file.get(), &count, 4, &byteCount);
+        for (size_t k = 0; ok && k < selected.size(); ++k)
+        {
+            ok = WriteAll(file.get(), gLineObjectOwnerIds[selected[k]], 4, &byteCount);
+        }
+        for (size_t k = 0; ok && k < selected.size(); ++k)
+        {
+            const std::vector<LinePoint*>& line = *gLineObjects[selected[k]];
+            const int32_t pointCount = static_cast<int32_t>(line.size());
+            ok = WriteAll(file.get(), &pointCount, 4, &byteCount);
+            std::memset(gLinePointBuffer, 0, sizeof(LinePointRecord) * line.size());
+            for (int32_t p = 0; p < pointCount; ++p)
+            {
+                const LinePoint* point = line[static_cast<size_t>(p)];
+                if (point == nullptr)
+                {
+                    continue;
+                }
+                LinePointRecord& record = gLinePointBuffer[p];
+                const float pos[4] = {point->mPos.x, point->mPos.y, point->mPos.z, point->mPos.w};
+                const float dir[4] = {point->mBlade.x, point->mBlade.y, point->mBlade.z, point->mBlade.w};
+                std::memcpy(record.mPos, pos, sizeof(pos));
+                std::memcpy(record.mDirection, dir, sizeof(dir));
+                record.mTopU = point->mTopU;
+                record.mEdge = point->mEdge;
+            }
+            ok = ok && WriteAll(file.get(), gLinePointBuffer, pointCount * kLinePointRecordSize, &byteCount);
+        }
+        if (ok && gWaterGrib != nullptr)
+        {
+            if (gLevel != nullptr)
+            {
+                gWaterGrib->UpdateActiveSize(gLevel->mLevX, gLevel->mLevY);
+            }
+            ok = gWaterGrib->SaveFluid(static_cast<int32_t>(gWaterGrib->mActiveWidth),
+                                       static_cast<int32_t>(gWaterGrib->mActiveHeight), file.get(), &byteCount);
+        }
+        else if (ok)
+        {
+            const int32_t noLiquid = -1;
+            ok = WriteAll(file.get(), &noLiquid, 4, &byteCount);
+        }
+        const int32_t textSize = static_cast<int32_t>(text.size());
+        ok = ok && WriteAll(file.get(), &textSize, 4, &byteCount) &&
+             WriteAll(file.get(), text.data(), textSize, &byteCount);
+        if (ok)
+        {
+            ok = file->Close();
+        }
+        else
+        {
+            file->Discard();
+            LogString(1, "Failed to write " + names.mContainerPath + "; the old file is kept");
+        }
+    }
+    if (gLevel != nullptr)
+    {
+        gLevel->mContainerSize = ok ? byteCount : 0;
+    }
+
+    if (gCurrentLevelId != 0 && !names.mContainerInAssets && gLevel != nullptr && gLevel->mPublishRequest != 0)
+    {
+        PublishHandOff(names);
+    }
+    return ok ? 1 : 0;
+}
+
+void UpdateLineObjectFromMesh(GO_Mesh* mesh)
+{
+    if (mesh == nullptr)
+    {
+        return;
+    }
+    const size_t lineCount = std::min(gLineObjects.size(), gLineObjectOwnerIds.size());
+    for (size_t i = 0; i < lineCount; ++i)
+    {
+        if (gLineObjectOwnerIds[i] == nullptr || *gLineObjectOwnerIds[i] != mesh->mUID || gLineObjects[i] == nullptr)
+        {
+            continue;
+        }
+        std::vector<LinePoint*>& line = *gLineObjects[i];
+        const size_t common = std::min(line.size(), mesh->mlinepoints.size());
+        for (size_t p = 0; p < common; ++p)
+        {
+            if (line[p] == nullptr || mesh->mlinepoints[p] == nullptr)
+            {
+                continue;
+            }
+            // The record is copied whole, but the stored point stays its own pool slot.
+            const int32_t slot = line[p]->mPoolIndex;
+            const int32_t freeFlag = line[p]->mFree;
+            *line[p] = *mesh->mlinepoints[p];
+            line[p]->mPoolIndex = slot;
+            line[p]->mFree = freeFlag;
+        }
+    }
+}
