@@ -1,9 +1,33 @@
 #include "core/GameJobs.h"
 
+#include "core/Globals.h"
 #include "core/Log.h"
 #include "core/StateBootup.h"
 #include "core/StateGame.h"
 #include "core/StateManager.h"
+#include "effects/WaterProcess.h"
+#include "frontend/UI.h"
+#include "meshes/Portal.h"
+#include "players/Ruleset.h"
+#include "world/Level.h"
+#include "world/Physics.h"
+
+namespace
+{
+constexpr int32_t kExitFinished = 3;
+
+bool ExitFinished()
+{
+    return gLevel != nullptr && gLevel->mExitPortal != nullptr && gLevel->mExitPortal->mPortalState == kExitFinished;
+}
+
+// The result banner holds the world still, apart from its first moment.
+bool ResultAllowsWork()
+{
+    return gRuleset != nullptr &&
+           (gRuleset->mResultCountdown == 0.0f || gRuleset->mResultCountdown > 0.2f);
+}
+} // namespace
 
 int32_t gGameJobIds[kGameJobCount] = {};
 
@@ -32,6 +56,13 @@ void RunGameJob(int32_t id)
     {
         RunPhysicsJob();
     }
+    else if (id == gGameJobIds[6])
+    {
+        if (!ExitFinished() && ResultAllowsWork() && gWaterProcess != nullptr)
+        {
+            gWaterProcess->RunGridJob();
+        }
+    }
 }
 
 int32_t WaitGameJob(int32_t, float)
@@ -41,5 +72,29 @@ int32_t WaitGameJob(int32_t, float)
 
 void RunPhysicsJob()
 {
-    // The physics world arrives with the level work.
+    Physics* physics = gStateGame != nullptr ? gStateGame->mPhysics : nullptr;
+    if (physics == nullptr || physics->mWorld == nullptr)
+    {
+        return;
+    }
+    if (ExitFinished() || (gRuleset != nullptr && !ResultAllowsWork()))
+    {
+        return;
+    }
+    if ((gLevel != nullptr && gLevel->mRebindCountdown != 0) || (gUI != nullptr && gUI->mFreezeTimer > 0.0f))
+    {
+        return;
+    }
+    float step = Globals::gElapsedTime;
+    if (gRuleset != nullptr && gRuleset->mTimeSinceUnpause < 0.08f)
+    {
+        step = 0.02f;
+    }
+    // The physics library refuses a step of 0.
+    if (!(step > 0.0f))
+    {
+        return;
+    }
+    physics->Collide();
+    physics->Step(step);
 }

@@ -2,6 +2,8 @@
 
 #include "core/State.h"
 
+#include <cstdint>
+
 class Level;
 class World;
 class Physics;
@@ -19,6 +21,11 @@ public:
 
     // The one-time game set-up, run by boot job 1.
     void Load();
+    // Builds the level of the id (0 a story level of the front end's
+    // selection, above 0 the player's own, below 0 a downloaded one) and
+    // places the players' characters. A level whose files are missing or
+    // damaged is logged and left empty (a default hero only): false.
+    bool LoadLevel(int32_t levelId);
 
     Level* mLevel = nullptr;
     World* mWorld = nullptr;

@@ -1,0 +1,11 @@
+#include "ai/Navigation.h"
+
+int32_t gNavEnabled = 0;
+int32_t gNavNodeCount = 0;
+int32_t gNavSearchState = 0;
+
+void NavReset()
+{
+    gNavNodeCount = 0;
+    gNavSearchState = 0;
+}

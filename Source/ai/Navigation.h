@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// The navigation graph runs only while this switch is set; nothing sets
+// it, so enemies walk toward their targets directly.
+extern int32_t gNavEnabled;
+// Nodes of the current graph and the state of the running search.
+extern int32_t gNavNodeCount;
+extern int32_t gNavSearchState;
+
+// Clears the navigation tables and the search state; run at every level load.
+void NavReset();
