@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <memory>
 
-WaterGrib* gWaterGrib = nullptr;
+// gWaterGrib lives with the global tables.
 float gFluidBlockBuffers[3][kFluidBlockCells];
 
 const char* const kFluidFieldNames[kFluidFieldCount] = {

@@ -29,9 +29,7 @@ void Workshop::Update()
 {
 }
 
-std::string gPublishFileName;
-std::string gPublishImageName;
-std::string gPublishTitle;
+// gPublishFileName, gPublishImageName and gPublishTitle live with the global tables.
 std::vector<uint8_t> gFileTransferBuffer;
 std::vector<uint8_t> gPublishImageBuffer;
 
