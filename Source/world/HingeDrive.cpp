@@ -12,6 +12,8 @@ namespace
 {
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
+// Just inside half a turn, also as a double.
+constexpr float kMaxStop = 3.14159f;
 constexpr int32_t kMaterialCog = 3;
 constexpr int32_t kMaterialTire = 36;
 constexpr int32_t kMotorLoopSound = 308;
@@ -23,6 +25,12 @@ bool IsHinge(dJointID joint)
 
 void SetParam(dJointID joint, int parameter, float value)
 {
+    if (parameter == dParamLoStop || parameter == dParamHiStop)
+    {
+        // A stop beyond half a turn stops nothing, but ODE's solver reads
+        // past its tables on one and crashes: keep the stops within a half turn.
+        value = Clamp(value, -kMaxStop, kMaxStop);
+    }
     if (IsHinge(joint))
     {
         dJointSetHingeParam(joint, parameter, dReal(value));

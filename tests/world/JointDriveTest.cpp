@@ -1,0 +1,464 @@
+#include "audio/SoundManager.h"
+#include "core/Globals.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "editor/Editor.h"
+#include "meshes/GO_Mesh.h"
+#include "world/GameObject.h"
+#include "world/HingeDrive.h"
+#include "world/Level.h"
+#include "world/Physics.h"
+#include "world/PistonDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kPi = 3.14159265f;
+
+// A physics world without gravity, an editor (closed) for the cluster
+// queries and a sound manager that counts what it is asked to play.
+struct DriveFixture : ::testing::Test
+{
+    DriveFixture()
+    {
+        if (gStateManager == nullptr)
+        {
+            gStateManager = new StateManager();
+        }
+        gGravity = 0.0f;
+        gGravityScale = 1.0f;
+        gWorldCFMExponent = 8.0f;
+        gWorldERP = 0.5f;
+        gPistonDamping = 2.5f;
+        gPistonCoupling = 8.0f;
+        physics = gStateGame->mPhysics;
+        physics->Initialize();
+        gEditor = &editor;
+        gSoundManager = &sound;
+        Globals::gElapsedTime = kFrame;
+    }
+    ~DriveFixture() override
+    {
+        objects.clear();
+        physics->Shutdown();
+        gEditor = nullptr;
+        gSoundManager = nullptr;
+        gLevel = nullptr;
+        gPhysicsSettleFrames = 0;
+    }
+
+    // A drawn shape with a sphere body of the mass.
+    GO_Mesh* Body(float x, float y, float mass)
+    {
+        auto owned = std::make_unique<GO_Mesh>();
+        GO_Mesh* mesh = owned.get();
+        objects.push_back(std::move(owned));
+        mesh->mMeshType = kMeshStatic;
+        mesh->mMass = mass;
+        mesh->mRadius = 2.0f;
+        mesh->mBody = dBodyCreate(physics->mWorld);
+        dMass m;
+        dMassSetSphereTotal(&m, dReal(mass), dReal(1));
+        dBodySetMass(mesh->mBody, &m);
+        mesh->SetPosition(x, y, 0.0f, 1.0f);
+        return mesh;
+    }
+
+    GameObject* Part(int32_t jointType, float x, float y)
+    {
+        auto owned = std::make_unique<GO_Mesh>();
+        GameObject* part = owned.get();
+        objects.push_back(std::move(owned));
+        part->mMeshType = kMeshPart;
+        part->mJointType = jointType;
+        part->mPosition = VectorSet(x, y, 0.0f, 1.0f);
+        return part;
+    }
+
+    // A hinge part at the point holding a body to the world.
+    GameObject* Hinge(GameObject* body, float x, float y)
+    {
+        GameObject* part = Part(0, x, y);
+        part->mJoint = dJointCreateHinge(physics->mWorld, nullptr);
+        part->LinkMutual(body);
+        dJointAttach(part->mJoint, body->mBody, nullptr);
+        part->SetupHingeJoint(part->mJoint);
+        part->ComputeJointOffsets(body, nullptr);
+        return part;
+    }
+
+    // A piston part joining two bodies along y.
+    GameObject* Piston(GameObject* a, GameObject* b)
+    {
+        GameObject* part = Part(1, 0.5f * (a->mPosition.x + b->mPosition.x), 0.5f * (a->mPosition.y + b->mPosition.y));
+        part->mJoint = dJointCreateSlider(physics->mWorld, nullptr);
+        part->LinkMutual(a);
+        part->LinkMutual(b);
+        dJointAttach(part->mJoint, a->mBody, b->mBody);
+        dJointSetSliderAxis(part->mJoint, dReal(0), dReal(1), dReal(0));
+        return part;
+    }
+
+    // Object updates (shapes, then parts) and one physics step.
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            for (auto& object : objects)
+            {
+                if (object->mMeshType != kMeshPart)
+                {
+                    object->Update(kFrame);
+                }
+            }
+            for (auto& object : objects)
+            {
+                if (object->mMeshType == kMeshPart)
+                {
+                    object->Update(kFrame);
+                }
+            }
+            physics->Step(kFrame);
+        }
+    }
+
+    static double HingeParam(const GameObject* part, int parameter)
+    {
+        return dJointGetHingeParam(part->mJoint, parameter);
+    }
+    static double SliderParam(const GameObject* part, int parameter)
+    {
+        return dJointGetSliderParam(part->mJoint, parameter);
+    }
+
+    Physics* physics = nullptr;
+    Editor editor;
+    SoundManager sound;
+    std::vector<std::unique_ptr<GameObject>> objects;
+};
+} // namespace
+
+TEST_F(DriveFixture, APlainHingeHoldsItsAngleAndThePinRetractSetsTheStops)
+{
+    GO_Mesh* wheel = Body(0.0f, 0.0f, 1.0f);
+    GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
+    hinge->mEngineSpeed = 3.0f; // an engine speed without power drives nothing
+
+    struct Case
+    {
+        float retract;
+        double stopCfm;
+        double stopErp;
+    };
+    for (const Case& c : {Case{10.0f, 0.0, 0.4}, Case{0.0f, 0.9, 0.0}, Case{5.0f, 0.0625, 0.4}})
+    {
+        hinge->mPinRetract = c.retract;
+        DriveHinge(hinge);
+        EXPECT_NEAR(HingeParam(hinge, dParamVel), 0.0, 1e-9) << c.retract;
+        EXPECT_NEAR(HingeParam(hinge, dParamLoStop), -0.001, 1e-9);
+        EXPECT_NEAR(HingeParam(hinge, dParamHiStop), 0.001, 1e-9);
+        EXPECT_NEAR(HingeParam(hinge, dParamStopCFM), c.stopCfm, 1e-6) << c.retract;
+        EXPECT_NEAR(HingeParam(hinge, dParamStopERP), c.stopErp, 1e-6) << c.retract;
+    }
+
+    // Stiff stops hold a twisted wheel; an engine's wide stops let it turn.
+    hinge->mPinRetract = 10.0f;
+    for (int i = 0; i < 60; ++i)
+    {
+        dBodyAddTorque(wheel->mBody, 0, 0, 5);
+        Frames(1);
+    }
+    EXPECT_LT(std::fabs(dJointGetHingeAngle(hinge->mJoint)), 0.05);
+
+    hinge->mJointMotorMax = 1.0f;
+    for (int i = 0; i < 30; ++i)
+    {
+        dBodyAddTorque(wheel->mBody, 0, 0, 5);
+        Frames(1);
+    }
+    // The engine's stops of 3.5 reach ODE just inside a half turn, which it survives.
+    EXPECT_NEAR(HingeParam(hinge, dParamHiStop), kPi, 1e-5);
+    EXPECT_GT(std::fabs(dJointGetHingeAngle(hinge->mJoint)), 0.5);
+}
+
+TEST_F(DriveFixture, ASwitchedOnEngineTurnsItsWheelAtTheMotorSpeed)
+{
+    GO_Mesh* wheel = Body(0.0f, 0.0f, 1.0f);
+    GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
+    hinge->mEngineSpeed = 3.0f;
+    hinge->mElectricState = 1.0f;
+    hinge->mJointMotorMax = 1.0f;
+
+    struct Case
+    {
+        float direction;
+        int32_t material;
+        double velocity;
+    };
+    for (const Case& c : {Case{1.0f, 11, -180.0}, Case{-1.0f, 11, 180.0}, Case{1.0f, 3, -900.0}})
+    {
+        hinge->mEngineDirection = c.direction;
+        hinge->mMaterialType = c.material;
+        DriveHinge(hinge);
+        EXPECT_NEAR(HingeParam(hinge, dParamVel), c.velocity, 1e-3) << c.direction << " " << c.material;
+        EXPECT_NEAR(HingeParam(hinge, dParamFMax), 180.0, 1e-3);
+    }
+
+    // A light wheel reaches the motor's speed under its force.
+    hinge->mMaterialType = 11;
+    hinge->mEngineDirection = 1.0f;
+    wheel->mMass = 0.02f;
+    dMass m;
+    dMassSetSphereTotal(&m, dReal(0.02), dReal(1));
+    dBodySetMass(wheel->mBody, &m);
+    Frames(30);
+    const double expected = -200.0 * 0.3 * 0.04 * 3.0; // the cluster mass is at least 0.04
+    EXPECT_NEAR(dJointGetHingeAngleRate(hinge->mJoint), expected, 0.05 * std::fabs(expected));
+    // The motor sound runs while the wheel turns.
+    EXPECT_EQ(hinge->mMotorSoundOn, 0); // no motor torque set: no loop
+    hinge->mJointMotorTorque = 1.0f;
+    Frames(1);
+    EXPECT_GT(std::fabs(wheel->mAngularVelocity.z), 0.3f);
+    EXPECT_EQ(hinge->mMotorSoundOn, 1);
+    EXPECT_EQ(sound.mLastSoundId, 308);
+    hinge->mElectricState = 0.0f;
+    dBodySetAngularVel(wheel->mBody, 0, 0, 0);
+    Frames(2); // the sound hears the spin of the frame before
+    EXPECT_EQ(hinge->mMotorSoundOn, 0);
+
+    // With the editor open no motor runs.
+    editor.mActive = true;
+    hinge->mElectricState = 1.0f;
+    DriveHinge(hinge);
+    EXPECT_EQ(HingeParam(hinge, dParamVel), 0.0);
+    EXPECT_EQ(HingeParam(hinge, dParamFMax), 0.0);
+}
+
+TEST_F(DriveFixture, AnEngineWithAStopAngleSwingsBetweenItsStops)
+{
+    GO_Mesh* wheel = Body(0.0f, 0.0f, 0.05f);
+    GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
+    hinge->mEngineSpeed = 3.0f;
+    hinge->mElectricState = 1.0f;
+    hinge->mJointMotorMax = 1.0f;
+    hinge->mEngineStop = 45.0f;
+
+    int reversals = 0;
+    float lastDirection = hinge->mEngineDirection;
+    double low = 0.0;
+    double high = 0.0;
+    for (int i = 0; i < 240; ++i)
+    {
+        Frames(1);
+        const double angle = dJointGetHingeAngle(hinge->mJoint);
+        low = std::min(low, angle);
+        high = std::max(high, angle);
+        if (hinge->mEngineDirection != lastDirection)
+        {
+            ++reversals;
+            lastDirection = hinge->mEngineDirection;
+        }
+    }
+    EXPECT_GE(reversals, 2);
+    EXPECT_LT(low, -0.5);
+    // It turns back at each stop, overshooting by a few frames at most.
+    EXPECT_GT(low, -kPi / 4.0 - 0.7);
+    EXPECT_LT(high, 0.7);
+}
+
+TEST_F(DriveFixture, AOneShotEngineSlowsOverTheLastFifthOfARadian)
+{
+    GO_Mesh* wheel = Body(0.0f, 0.0f, 1.0f);
+    GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
+    hinge->mEngineSpeed = 3.0f;
+    hinge->mEngineOnce = 1.0f;
+    hinge->mEngineOffset = 1.0f;
+    struct Case
+    {
+        float pitch;
+        double factor;
+    };
+    for (const Case& c : {Case{0.5f, 1.0}, Case{0.9f, 0.5}, Case{0.98f, 0.1}, Case{1.0f, 0.0}, Case{1.1f, 0.5}})
+    {
+        wheel->mAngles.z = c.pitch;
+        hinge->mEngineDirection = 1.0f;
+        DriveHinge(hinge);
+        EXPECT_NEAR(HingeParam(hinge, dParamVel), -180.0 * c.factor, 0.5) << c.pitch;
+    }
+}
+
+TEST_F(DriveFixture, ASettledEditLeavesThePartWhereItIs)
+{
+    GO_Mesh* wheel = Body(0.0f, 0.0f, 1.0f);
+    GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
+    dBodySetPosition(wheel->mBody, 1, 0, 0); // the joint's anchor moves with the body
+    editor.mActive = true;
+    editor.mOpenTime = 0.1f;
+    Vector4 p = DriveHinge(hinge);
+    EXPECT_NEAR(p.x, 1.0f, 1e-5f);
+    editor.mOpenTime = 0.3f;
+    p = DriveHinge(hinge);
+    EXPECT_NEAR(p.x, 0.0f, 1e-5f);
+}
+
+TEST_F(DriveFixture, APathMoverSitsOnItsOffsetAndItsLoopFollowsThePath)
+{
+    GO_Mesh* rider = Body(2.0f, 1.0f, 1.0f);
+    GameObject* hinge = Hinge(rider, 3.0f, 1.0f);
+    GO_Mesh* path = Body(0.0f, 0.0f, 1.0f);
+    hinge->mOnPath = 1;
+    hinge->mPath = path;
+    rider->mAngles.z = kPi / 2.0f;
+    hinge->mElectricState = 1.0f;
+    const Vector4 p = DriveHinge(hinge);
+    EXPECT_NEAR(p.x, 2.0f, 1e-5f); // the offset (1, 0) turned a quarter
+    EXPECT_NEAR(p.y, 2.0f, 1e-5f);
+    EXPECT_EQ(HingeParam(hinge, dParamFMax), 0.0);
+
+    path->mElectricState = 1.0f;
+    hinge->Update(kFrame);
+    EXPECT_EQ(hinge->mPathSoundOn, 1);
+    EXPECT_EQ(sound.mLastSoundId, 314);
+    const int32_t plays = sound.mPlayRequests;
+    hinge->Update(kFrame);
+    EXPECT_EQ(sound.mPlayRequests, plays);
+    path->mElectricState = 0.0f;
+    hinge->Update(kFrame);
+    EXPECT_EQ(hinge->mPathSoundOn, 0);
+}
+
+TEST_F(DriveFixture, ASpringPistonPushesBack)
+{
+    GO_Mesh* a = Body(0.0f, 2.0f, 1.0f);
+    GO_Mesh* b = Body(0.0f, 0.0f, 1.0f);
+    GameObject* piston = Piston(a, b);
+    piston->mPistonIn = -5.0f;
+    piston->mPistonOut = -20.0f;
+    piston->mJointMotorTorque = 1.0f;
+    Frames(1);
+    EXPECT_NEAR(SliderParam(piston, dParamStopERP), 0.5, 1e-6);
+    EXPECT_NEAR(SliderParam(piston, dParamStopCFM), 1.0, 1e-6);
+    EXPECT_EQ(SliderParam(piston, dParamLoStop), 0.0);
+    EXPECT_EQ(SliderParam(piston, dParamHiStop), 0.0);
+    EXPECT_EQ(SliderParam(piston, dParamFMax), 0.0);
+
+    // Pulled apart, the halves come back to their rest length.
+    dBodySetPosition(a->mBody, 0, 3, 0);
+    const double stretched = std::fabs(dJointGetSliderPosition(piston->mJoint));
+    double nearest = stretched;
+    for (int i = 0; i < 60; ++i)
+    {
+        Frames(1);
+        nearest = std::min(nearest, std::fabs(dJointGetSliderPosition(piston->mJoint)));
+    }
+    EXPECT_GT(stretched, 0.9);
+    EXPECT_LT(nearest, 0.2 * stretched);
+    // The part sits between its halves.
+    EXPECT_NEAR(piston->mPosition.y, 0.5f * (a->mPosition.y + b->mPosition.y), 1e-4f);
+}
+
+TEST_F(DriveFixture, GlueStiffensTheSliderUntilItsObjectIsStrong)
+{
+    GO_Mesh* a = Body(0.0f, 2.0f, 1.0f);
+    GO_Mesh* b = Body(0.0f, 0.0f, 1.0f);
+    GameObject* piston = Piston(a, b);
+    GO_Mesh* glue = Body(5.0f, 5.0f, 1.0f);
+    piston->mGlueHelper = 1;
+    piston->mGlueObject = glue;
+    struct Case
+    {
+        float defence;
+        double erp;
+        double cfm;
+    };
+    for (const Case& c : {Case{0.0f, 0.9, 0.0001}, Case{5.0f, 0.4, 0.5001}, Case{10.0f, 0.0, 1.0001},
+                          Case{30.0f, 0.0, 1.0001}})
+    {
+        glue->mObjectDefence = c.defence;
+        DrivePiston(piston);
+        EXPECT_NEAR(SliderParam(piston, dParamStopERP), c.erp, 1e-5) << c.defence;
+        EXPECT_NEAR(SliderParam(piston, dParamStopCFM), c.cfm, 1e-5) << c.defence;
+    }
+    piston->mGlueHelper = 0;
+    DrivePiston(piston);
+    EXPECT_NEAR(SliderParam(piston, dParamStopERP), piston->mJointStopERP, 1e-6);
+}
+
+TEST_F(DriveFixture, APoweredPistonPushesAndPullsItsHalvesByTheirMasses)
+{
+    GO_Mesh* a = Body(0.0f, 3.0f, 1.0f);
+    GO_Mesh* b = Body(0.0f, 0.0f, 1.0f);
+    GameObject* piston = Piston(a, b);
+    piston->mJointMotorTorque = 1.0f;
+    piston->mJointHiStop = 1.0f;
+    piston->mJointLoStop = 1.0f;
+
+    // Switched off: driven toward the near point, 0.9 from A along B's up
+    // direction; B is 2.1 from it, so the full force acts.
+    piston->mElectricState = 0.0f;
+    DrivePiston(piston);
+    EXPECT_EQ(piston->mPistonDirection, -1.0f);
+    const double pull = 0.5 * 10.0 * (1.0 + 2.5); // target and damping at rest
+    EXPECT_NEAR(dBodyGetForce(a->mBody)[1], -pull, 1e-4);
+    EXPECT_NEAR(dBodyGetForce(b->mBody)[1], pull, 1e-4);
+
+    // A half held by a one-ended joint of its own gets no force.
+    dBodySetForce(b->mBody, 0, 0, 0);
+    b->mAnchoring = 2;
+    DrivePiston(piston);
+    EXPECT_EQ(dBodyGetForce(b->mBody)[1], 0.0);
+    b->mAnchoring = 0;
+
+    // Near the near point the force fades with the distance left.
+    dBodySetPosition(a->mBody, 0, 1.4, 0);
+    a->mPosition.y = 1.4f;
+    DrivePiston(piston);
+    EXPECT_NEAR(dBodyGetForce(a->mBody)[1], -pull * 0.5, 1e-3);
+
+    // Switched on, the piston turns back at its longest length with its sound.
+    piston->mElectricState = 1.0f;
+    a->mRadius = 2.0f;
+    dBodySetPosition(a->mBody, 0, 3.6, 0);
+    a->mPosition.y = 3.6f;
+    piston->mPistonDirection = 1.0f;
+    piston->Update(kFrame);
+    EXPECT_EQ(piston->mPistonDirection, -1.0f);
+    const int32_t plays = sound.mPlayRequests;
+    piston->Update(kFrame);
+    EXPECT_EQ(sound.mPlayRequests, plays + 1);
+    EXPECT_EQ(sound.mLastSoundId, 317);
+    piston->Update(kFrame);
+    EXPECT_EQ(sound.mPlayRequests, plays + 1);
+
+    // Below half a unit it pushes out again, and the in sound plays.
+    dBodySetPosition(a->mBody, 0, 0.4, 0);
+    a->mPosition.y = 0.4f;
+    piston->Update(kFrame);
+    EXPECT_EQ(piston->mPistonDirection, 1.0f);
+    piston->Update(kFrame);
+    EXPECT_EQ(sound.mLastSoundId, 316);
+}
+
+TEST_F(DriveFixture, AOneShotPistonSoundsOnEveryChangeOfItsSwitch)
+{
+    GameObject* piston = Part(1, 0.0f, 0.0f);
+    piston->mPistonOnce = 1.0f;
+    const int32_t plays = sound.mPlayRequests;
+    for (float state : {1.0f, 0.0f, 1.0f})
+    {
+        piston->mPreviousElectricState = piston->mElectricState;
+        piston->mElectricState = state;
+        piston->Update(kFrame);
+        EXPECT_EQ(sound.mLastSoundId, 317);
+    }
+    EXPECT_EQ(sound.mPlayRequests, plays + 3);
+    piston->mPreviousElectricState = piston->mElectricState;
+    piston->Update(kFrame);
+    EXPECT_EQ(sound.mPlayRequests, plays + 3);
+}
