@@ -1,0 +1,545 @@
+// The level container and the level XML: names by level id, save and
+// reload, the template of a new level, damaged containers, the liquid
+// block and the reader's edge cases.
+
+#include "backgrounds/World.h"
+#include "characters/GO_Character.h"
+#include "core/FileSystem.h"
+#include "core/Globals.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "effects/ParticleEmitter.h"
+#include "effects/ParticleManager.h"
+#include "effects/WaterGrib.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "meshes/Portal.h"
+#include "render/LightManager.h"
+#include "world/Level.h"
+#include "world/LevelContainer.h"
+#include "world/LineObjects.h"
+#include "world/Physics.h"
+
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string ReadBytes(const std::string& path)
+{
+    return ReadFileToString(path);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    ASSERT_TRUE(WriteFileReplacing(path, bytes.data(), bytes.size()));
+}
+
+int32_t IntAt(const std::string& bytes, size_t offset)
+{
+    int32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+void PutInt(std::string& bytes, size_t offset, int32_t value)
+{
+    std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+struct LevelFiles : ::testing::Test
+{
+    LevelFiles()
+    {
+        assets = folder / "Assets/";
+        user = folder / "User/";
+        std::filesystem::create_directories(assets + "Levels");
+        std::filesystem::create_directories(user + "UserLevels");
+        FileSystem::Instance()->SetPaths(assets, user);
+        if (gStateManager == nullptr)
+        {
+            gStateManager = new StateManager();
+        }
+        gStateGame->mPhysics->Initialize();
+        gStateGame->mEditorTestLevel = 0;
+        gUI = &ui;
+        gParticleManager = &particles;
+        if (gWaterGrib == nullptr)
+        {
+            gWaterGrib = new WaterGrib();
+        }
+        gWaterGrib->Reset(1, 1);
+        gCurrentWorld = nullptr;
+        gCurrentLevelId = 1;
+        NewLevel();
+    }
+    ~LevelFiles() override
+    {
+        DropLevel();
+        gUI = nullptr;
+        gParticleManager = nullptr;
+        gStateGame->mPhysics->Shutdown();
+        gLevelXmlText.clear();
+        gLevelXmlName.clear();
+    }
+
+    void NewLevel()
+    {
+        level = new Level();
+        gLevel = level;
+        level->mExitPortal = new Portal();
+    }
+
+    void DropLevel()
+    {
+        for (GO_Character*& character : gCharacters)
+        {
+            delete character;
+            character = nullptr;
+        }
+        delete level;
+        level = nullptr;
+        gLevel = nullptr;
+        ClearLineObjects();
+    }
+
+    // A drawn shape with its outline stored as a line object under its UID.
+    GO_Mesh* AddShape(int32_t uid, int32_t meshType, float x, float y, float half, float mass)
+    {
+        auto* mesh = new GO_Mesh();
+        mesh->mUID = uid;
+        mesh->mMeshType = meshType;
+        mesh->mPosition = VectorSet(x, y, 0.0f, 0.0f);
+        mesh->mMass = mass;
+        const float corners[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+        auto* stored = new std::vector<LinePoint*>();
+        for (int i = 0; i < 4; ++i)
+        {
+            LinePoint* point = AllocLinePoint(mesh);
+            point->mPos = VectorSet(corners[i][0], corners[i][1], 0.0f, 0.0f);
+            point->mBlade = VectorSet(0.25f * i, 1.0f, 0.0f, -1.0f);
+            point->mTopU = 0.1f * i;
+            point->mEdge = i == 2 ? 1.5f : 0.0f;
+            mesh->mlinepoints.push_back(point);
+            LinePoint* copy = AllocLinePoint(mesh);
+            const int32_t slot = copy->mPoolIndex;
+            *copy = *point;
+            copy->mPoolIndex = slot;
+            stored->push_back(copy);
+        }
+        gLineObjects.push_back(stored);
+        gLineObjectOwnerIds.push_back(new int32_t(uid));
+        level->mObjects.push_back(mesh);
+        return mesh;
+    }
+
+    void AddCharacter(int32_t slot, int32_t type, float x, float y)
+    {
+        auto* character = new GO_Character(type, slot, false);
+        character->mPosition = VectorSet(x, y, 0.0f, 0.0f);
+        gCharacters[slot] = character;
+    }
+
+    // Characters stand where the start points say, as the game state places them.
+    void PlaceCharactersFromStartPoints()
+    {
+        for (int32_t i = 0; i < 30; ++i)
+        {
+            if (level->mStartTypes[i] >= 0)
+            {
+                AddCharacter(i, level->mStartTypes[i], level->mStartPoints[i].x, level->mStartPoints[i].y);
+            }
+        }
+    }
+
+    // A level with two shapes, a portal pair member, a hero and an enemy.
+    void BuildSampleLevel()
+    {
+        AddShape(3, kMeshStatic, 64.0f, 4.0f, 10.0f, 0.0f);
+        AddShape(5, kMeshStatic, 70.0f, 20.0f, 1.5f, 0.5f);
+        auto* portal = new Portal();
+        portal->mUID = 9;
+        portal->mMeshType = kMeshPortal;
+        portal->mPortalNumber = 1;
+        portal->mFacing = VectorSet(-1.0f, 0.0f, 0.0f, 0.0f);
+        level->mObjects.push_back(portal);
+        AddCharacter(0, 2, 20.0f, 10.0f);
+        AddCharacter(1, 9, 40.0f, 10.0f);
+        level->mExitPortal->mPosition = VectorSet(90.0f, 12.0f, 0.0f, 0.0f);
+        level->mLevX = 120.0f;
+        level->mLevY = 60.0f;
+        level->mLevTime = 75.0f;
+        level->mLightManager->mFogColor = VectorSet(0.1f, 0.2f, 0.3f, 0.4f);
+        level->mAvailableCharacters[2] = 1;
+    }
+
+    std::string UserContainer() const { return user + "UserLevels/lev0_0.txt.le"; }
+
+    TempFolder folder;
+    std::string assets;
+    std::string user;
+    UI ui;
+    ParticleManager particles;
+    Level* level = nullptr;
+};
+
+TEST_F(LevelFiles, NamesFollowTheLevelId)
+{
+    World world;
+    world.mTheme = 2;
+    gCurrentWorld = &world;
+    ui.mPlayers = 0;
+    ui.mMode = 1;
+    ui.mWorld = 2;
+    ui.mLevel = 3;
+    struct Case
+    {
+        int32_t id;
+        bool copySlot;
+        const char* xml;
+        const char* xmlPath;
+        const char* container;
+        bool inAssets;
+    };
+    const Case cases[] = {
+        {3, false, "lev2_2.xml", "UserLevels/lev2_2.xml", "UserLevels/lev2_2.txt.le", false},
+        {-1, false, "userlevel0.xml", "UserLevels/userlevel0.xml", "UserLevels/userlevel0.txt.le", false},
+        {-5, false, "userlevel4.xml", "UserLevels/userlevel4.xml", "UserLevels/userlevel4.txt.le", false},
+        {0, false, "p1_mode_1_world_2_level_3.xml", "Levels/p1_mode_1_world_2_level_3.xml",
+         "Levels/p1_mode_1_world_2_level_3_lines.txt.le", true},
+        {0, true, "world_99_level_99.xml", "UserLevels/world_99_level_99.xml",
+         "UserLevels/world_99_level_99_lines.txt.le", false},
+        {3, true, "world_99_level_99.xml", "UserLevels/world_99_level_99.xml",
+         "UserLevels/world_99_level_99_lines.txt.le", false},
+    };
+    for (const Case& c : cases)
+    {
+        const LevelFileNames names = GetLevelFileNames(c.id, c.copySlot);
+        EXPECT_EQ(names.mXmlName, c.xml) << c.id;
+        EXPECT_EQ(names.mXmlPath, c.xmlPath) << c.id;
+        EXPECT_EQ(names.mContainerPath, c.container) << c.id;
+        EXPECT_EQ(names.mContainerInAssets, c.inAssets) << c.id;
+        EXPECT_EQ(names.mXmlInAssets, c.inAssets) << c.id;
+    }
+    gCurrentWorld = nullptr;
+}
+
+TEST_F(LevelFiles, SaveThenReloadGivesTheSameObjectsAndTheSameBytes)
+{
+    BuildSampleLevel();
+    // A character's attached oval carries a line object of its own.
+    GO_Mesh* oval = AddShape(7, kMeshStatic, 20.0f, 10.0f, 0.7f, 0.0f);
+    oval->mAttachedShapeKind = 1;
+
+    level->Save();
+    const std::string first = ReadBytes(UserContainer());
+    ASSERT_TRUE(Exists(user + "UserLevels/lev0_0.xml"));
+    EXPECT_FALSE(Exists(assets + "Levels/fluiddata.xml")) << "a player's save leaves the shipped files alone";
+
+    // Line objects 3 and 5 are written; the oval's never is.
+    ASSERT_EQ(IntAt(first, 0), 2);
+    EXPECT_EQ(IntAt(first, 4), 3);
+    EXPECT_EQ(IntAt(first, 8), 5);
+
+    DropLevel();
+    NewLevel();
+    ASSERT_TRUE(LoadLineObjectsOneFile("lev0_0.xml", 1));
+    ASSERT_EQ(gLineObjects.size(), 2u);
+    const LinePoint* loaded = (*gLineObjects[0])[2];
+    EXPECT_FLOAT_EQ(loaded->mPos.x, 10.0f);
+    EXPECT_FLOAT_EQ(loaded->mBlade.x, 0.5f);
+    EXPECT_FLOAT_EQ(loaded->mBlade.w, -1.0f);
+    EXPECT_FLOAT_EQ(loaded->mTopU, 0.2f);
+    EXPECT_FLOAT_EQ(loaded->mEdge, 1.5f);
+
+    level->Load("lev0_0.xml", 1);
+    ASSERT_EQ(level->mObjects.size(), 3u);
+    auto* ground = dynamic_cast<GO_Mesh*>(level->mObjects[0]);
+    auto* box = dynamic_cast<GO_Mesh*>(level->mObjects[1]);
+    auto* portal = dynamic_cast<Portal*>(level->mObjects[2]);
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(portal, nullptr);
+    EXPECT_EQ(ground->mUID, 3);
+    EXPECT_EQ(ground->mlinepoints.size(), 4u);
+    EXPECT_NE(ground->mGeom, nullptr);
+    EXPECT_EQ(ground->mBody, nullptr) << "a shape without mass is fixed";
+    EXPECT_NE(box->mBody, nullptr) << "a shape with mass moves";
+    EXPECT_FLOAT_EQ(box->mPosition.y, 20.0f);
+    EXPECT_EQ(portal->mPortalNumber, 1);
+    EXPECT_FLOAT_EQ(portal->mFacing.x, -1.0f);
+    EXPECT_EQ(level->mStartTypes[0], 2);
+    EXPECT_FLOAT_EQ(level->mStartPoints[0].x, 20.0f);
+    EXPECT_EQ(level->mStartTypes[4], 9) << "enemies start at 4";
+    EXPECT_FLOAT_EQ(level->mLevX, 120.0f);
+    EXPECT_FLOAT_EQ(level->mLevTime, 75.0f);
+    EXPECT_FLOAT_EQ(level->mTimeLeft, 75.0f);
+    EXPECT_FLOAT_EQ(level->mExitPortal->mPosition.x, 90.0f);
+    EXPECT_FLOAT_EQ(level->mLightManager->mFogColor.w, 0.4f);
+    EXPECT_EQ(level->mRebindCountdown, 4);
+
+    PlaceCharactersFromStartPoints();
+    level->Save();
+    EXPECT_TRUE(ReadBytes(UserContainer()) == first) << "a second save writes the same bytes";
+}
+
+TEST_F(LevelFiles, AUserLevelNeverSavedStartsFromACopyOfTheTemplate)
+{
+    AddShape(1, kMeshStatic, 64.0f, 4.0f, 10.0f, 0.0f);
+    AddCharacter(0, 2, 20.0f, 10.0f);
+    level->Save();
+    const std::string templateBytes = ReadBytes(UserContainer());
+    WriteBytes(assets + "Levels/empty_level.txt.le", templateBytes);
+    DropLevel();
+    NewLevel();
+
+    ASSERT_TRUE(LoadLineObjectsOneFile("lev0_4.xml", 5));
+    EXPECT_EQ(ReadBytes(user + "UserLevels/lev0_4.txt.le"), templateBytes) << "the copy stays in the user folder";
+    EXPECT_TRUE(Exists(user + "UserLevels/lev0_4.xml"));
+    EXPECT_EQ(gLineObjects.size(), 1u);
+    level->Load("lev0_4.xml", 5);
+    EXPECT_EQ(level->mObjects.size(), 1u);
+
+    // An empty user file counts as never saved.
+    WriteBytes(user + "UserLevels/lev0_5.txt.le", "");
+    EXPECT_TRUE(LoadLineObjectsOneFile("lev0_5.xml", 6));
+    EXPECT_EQ(ReadBytes(user + "UserLevels/lev0_5.txt.le"), templateBytes);
+}
+
+TEST_F(LevelFiles, AStoryLevelIsReadFromItsContainerWithoutWritingIntoTheAssets)
+{
+    gCurrentLevelId = 0;
+    AddShape(1, kMeshStatic, 64.0f, 4.0f, 10.0f, 0.0f);
+    level->Save();
+    const std::string xml = assets + "Levels/p1_mode_0_world_0_level_0.xml";
+    ASSERT_TRUE(Exists(assets + "Levels/p1_mode_0_world_0_level_0_lines.txt.le"));
+    std::filesystem::remove(xml);
+    DropLevel();
+    NewLevel();
+
+    ASSERT_TRUE(LoadLineObjectsOneFile("p1_mode_0_world_0_level_0.xml", 0));
+    EXPECT_FALSE(Exists(xml));
+    level->Load("p1_mode_0_world_0_level_0.xml", 0);
+    EXPECT_EQ(level->mObjects.size(), 1u);
+
+    // A missing story container creates nothing in the assets.
+    ui.mLevel = 7;
+    EXPECT_FALSE(LoadLineObjectsOneFile("p1_mode_0_world_0_level_7.xml", 0));
+    EXPECT_FALSE(Exists(assets + "Levels/p1_mode_0_world_0_level_7_lines.txt.le"));
+}
+
+TEST_F(LevelFiles, ALevelWithoutLineObjectsWritesACountOfZero)
+{
+    level->Save();
+    const std::string bytes = ReadBytes(UserContainer());
+    ASSERT_GE(bytes.size(), 12u);
+    EXPECT_EQ(IntAt(bytes, 0), 0);
+    EXPECT_EQ(IntAt(bytes, 4), -1) << "no liquid";
+    EXPECT_EQ(static_cast<size_t>(IntAt(bytes, 8)), bytes.size() - 12);
+    EXPECT_TRUE(LoadLineObjectsOneFile("lev0_0.xml", 1));
+    EXPECT_TRUE(gLineObjects.empty());
+}
+
+TEST_F(LevelFiles, DamagedContainersAreRefusedWhole)
+{
+    BuildSampleLevel();
+    level->Save();
+    const std::string good = ReadBytes(UserContainer());
+    const size_t lines = 4 + 2 * 4;                // count and two owner ids
+    const size_t firstPoints = lines;              // P of line object 0
+    const size_t secondPoints = lines + 4 + 4 * 48;
+    const size_t liquid = secondPoints + 4 + 4 * 48;
+    const size_t text = liquid + 4;
+    ASSERT_EQ(IntAt(good, liquid), -1);
+    ASSERT_EQ(static_cast<size_t>(IntAt(good, text)), good.size() - text - 4);
+
+    auto refused = [&](const std::string& bytes, const std::string& what) {
+        WriteBytes(UserContainer(), bytes);
+        EXPECT_FALSE(LoadLineObjectsOneFile("lev0_0.xml", 1)) << what;
+        EXPECT_TRUE(gLineObjects.empty()) << what;
+        EXPECT_TRUE(gLineObjectOwnerIds.empty()) << what;
+        EXPECT_TRUE(gLevelXmlName.empty()) << what;
+    };
+    // Every cut of the file ends before something it announces (an empty
+    // file would be taken for a level never saved).
+    for (size_t length = 1; length < good.size(); length += (length < text + 8 ? 1 : 211))
+    {
+        refused(good.substr(0, length), "cut at " + std::to_string(length));
+    }
+    struct Patch
+    {
+        size_t offset;
+        int32_t value;
+        const char* what;
+    };
+    const Patch patches[] = {
+        {0, -1, "negative line count"},
+        {0, 501, "more line objects than the reader takes"},
+        {0, 0x7fffffff, "a line count beyond the file"},
+        {firstPoints, -1, "negative point count"},
+        {firstPoints, 5001, "more points than a line object holds"},
+        {secondPoints, 0x40000000, "a point count beyond the file"},
+        {text, -5, "negative text length"},
+        {text, 0x7fffffff, "text longer than the file"},
+    };
+    for (const Patch& patch : patches)
+    {
+        std::string bytes = good;
+        PutInt(bytes, patch.offset, patch.value);
+        refused(bytes, patch.what);
+    }
+    // Liquid blocks that do not fit the grid.
+    for (const std::pair<int32_t, int32_t>& size : {std::pair<int32_t, int32_t>{513, 1}, {1, 257}, {2, -1}})
+    {
+        std::string bytes = good.substr(0, liquid);
+        bytes.append(8, '\0');
+        PutInt(bytes, liquid, size.first);
+        PutInt(bytes, liquid + 4, size.second);
+        bytes.append(static_cast<size_t>(4 * 3 * 4), '\0');
+        bytes += good.substr(text);
+        refused(bytes, "liquid block " + std::to_string(size.first) + " x " + std::to_string(size.second));
+    }
+
+    // The good file still loads after all of them.
+    WriteBytes(UserContainer(), good);
+    EXPECT_TRUE(LoadLineObjectsOneFile("lev0_0.xml", 1));
+    EXPECT_EQ(gLineObjects.size(), 2u);
+}
+
+TEST_F(LevelFiles, TheLiquidBlockKeepsAmountKindAndExtra)
+{
+    TempFolder scratch;
+    const std::string path = scratch / "block.le";
+    level->mHasLiquid = 1;
+    gWaterGrib->S3(1, 0) = VectorSet(0.2f, 0.7f, 0.5f, 0.25f);
+    gWaterGrib->S4(1, 0) = VectorSet(3.0f, -1.0f, 100.5f, 9.0f); // water
+    gWaterGrib->S3(2, 1) = VectorSet(0.5f, 0.5f, 0.8f, 0.0f);
+    gWaterGrib->S4(2, 1) = VectorSet(0.0f, 0.0f, 300.3f, 0.0f);  // lava
+    gWaterGrib->mFluid[0].mHeatBase = 0.1f;
+    gWaterGrib->mFluid[2].mHeatBase = 0.9f;
+    {
+        File file;
+        file.Open(path, kFileOpenReplace);
+        int32_t bytes = 0;
+        ASSERT_TRUE(gWaterGrib->SaveFluid(4, 2, &file, &bytes));
+        EXPECT_EQ(bytes, 8 + 3 * 4 * 8);
+        ASSERT_TRUE(file.Close());
+    }
+    gWaterGrib->Reset(1, 1);
+    level->mHasLiquid = 0;
+    {
+        File file;
+        file.Open(path, kFileOpenExisting);
+        ASSERT_TRUE(gWaterGrib->LoadFluid(&file));
+    }
+    EXPECT_EQ(level->mHasLiquid, 2) << "lava marks the level";
+    const Vector4 water = gWaterGrib->S3(1, 0);
+    EXPECT_FLOAT_EQ(water.x, 0.5f);
+    EXPECT_FLOAT_EQ(water.z, 0.5f);
+    EXPECT_FLOAT_EQ(water.w, 0.25f);
+    const Vector4 waterState = gWaterGrib->S4(1, 0);
+    EXPECT_FLOAT_EQ(waterState.x, 0.0f) << "velocity is not stored";
+    EXPECT_FLOAT_EQ(waterState.z, 100.5f);
+    EXPECT_FLOAT_EQ(waterState.w, 0.1f) << "heat comes from the liquid";
+    EXPECT_FLOAT_EQ(gWaterGrib->S4(2, 1).w, 0.9f);
+    EXPECT_FLOAT_EQ(gWaterGrib->S3(0, 0).z, 0.0f);
+
+    // Without liquid the block is the single -1, and it loads as no liquid.
+    level->mHasLiquid = 0;
+    {
+        File file;
+        file.Open(path, kFileOpenReplace);
+        ASSERT_TRUE(gWaterGrib->SaveFluid(4, 2, &file, nullptr));
+        ASSERT_TRUE(file.Close());
+    }
+    EXPECT_EQ(ReadBytes(path).size(), 4u);
+    level->mHasLiquid = 1;
+    {
+        File file;
+        file.Open(path, kFileOpenExisting);
+        ASSERT_TRUE(gWaterGrib->LoadFluid(&file));
+    }
+    EXPECT_EQ(level->mHasLiquid, 0);
+    EXPECT_FLOAT_EQ(gWaterGrib->S3(1, 0).z, 0.5f) << "cells outside the block keep what they held";
+}
+
+TEST_F(LevelFiles, TheLevelReaderTakesWhatItKnowsAndLeavesTheRest)
+{
+    // Only the outline of UID 4 is among the line objects.
+    GO_Mesh* shape = AddShape(4, kMeshStatic, 10.0f, 10.0f, 1.0f, 0.0f);
+    level->mObjects.clear();
+    delete shape;
+    level->mLightManager->mFogColor = VectorSet(0.5f, 0.5f, 0.5f, 1.0f);
+    WriteText(user + "UserLevels/edge.xml", R"(<Level>
+  <Pickup0 x="5" y="5" ptype="150" ptime="1" ptimemax="2"/>
+  <Pickup_count numpickups="2"/>
+  <Pickup1 x="7" y="8" ptype="182" ptime="3" ptimemax="4"/>
+  <Available_Characters hotdog="1" meatball="1"/>
+  <Start_Point3 x="30" y="20" chtype="1"/>
+  <Start_Point03 x="31" y="21" chtype="2"/>
+  <Start_Point30 x="32" y="22" chtype="3"/>
+  <GO_Mesh UID="4" mesh_type="1" x="10" y="10"/>
+  <GO_Mesh UID="99" mesh_type="1" x="10" y="10"/>
+  <GO_Mesh UID="4" mesh_type="0" x="10" y="10"/>
+  <Level_Dimensions levx="nan" levy="50"/>
+</Level>)");
+    level->Load("edge.xml", 1);
+    EXPECT_EQ(level->mAvailableCharacters[2], 1) << "a level without fruit gets cherry";
+    EXPECT_EQ(level->mAvailableCharacters[6], 1);
+    EXPECT_EQ(level->mStartTypes[3], 1);
+    EXPECT_FLOAT_EQ(level->mStartPoints[3].x, 30.0f);
+    EXPECT_EQ(level->mObjects.size(), 1u) << "only the mesh whose outline is in the container";
+    EXPECT_FLOAT_EQ(level->mLevX, 256.0f) << "a number that is not finite is ignored";
+    EXPECT_FLOAT_EQ(level->mLevY, 50.0f);
+    int32_t placed = 0;
+    for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+    {
+        const ParticleEmitter& emitter = particles.mEmitters[i];
+        if (emitter.mInUse != 0 && emitter.mPlaced != 0)
+        {
+            ++placed;
+            EXPECT_EQ(emitter.mBehaviorId, 182);
+            EXPECT_FLOAT_EQ(emitter.mPickupTime, 3.0f);
+            EXPECT_FLOAT_EQ(emitter.mPickupTimeMax, 4.0f);
+        }
+    }
+    EXPECT_EQ(placed, 1) << "a pickup before its count is ignored";
+    EXPECT_EQ(level->mHasSpecialPickup, 1);
+    EXPECT_FLOAT_EQ(level->mLightManager->mFogColor.x, 0.5f) << "a document without fog keeps the fog";
+    level->LoadLighting("edge.xml", 1);
+    EXPECT_FLOAT_EQ(level->mLightManager->mFogColor.w, 0.0f) << "the lighting alone clears it";
+
+    WriteText(user + "UserLevels/broken.xml", "<Level><LevelRate");
+    EXPECT_THROW(level->Load("broken.xml", 1), const char*);
+    EXPECT_THROW(level->Load("missing.xml", 1), const char*);
+    EXPECT_THROW(level->LoadLighting("missing.xml", 1), const char*);
+}
+
+TEST_F(LevelFiles, StartPointsAreWrittenInsideTheAreaAndAtMostThirty)
+{
+    AddCharacter(0, 2, 256.0f, 10.0f); // on the right edge: not written
+    AddCharacter(1, 3, 10.0f, 0.0f);   // on the bottom edge: not written
+    AddCharacter(2, 1, 12.0f, 12.0f);
+    for (int32_t slot = 3; slot < 30; ++slot)
+    {
+        AddCharacter(slot, 8, 10.0f + slot, 20.0f);
+    }
+    level->Save();
+    ASSERT_TRUE(LoadLineObjectsOneFile("lev0_0.xml", 1));
+    const std::string& xml = gLevelXmlText;
+    EXPECT_EQ(xml.find("<LevelBackground"), std::string::npos) << "no world, no background";
+    EXPECT_NE(xml.find("<Start_Point0 x=\"12.000000\""), std::string::npos);
+    EXPECT_EQ(xml.find("<Start_Point1 "), std::string::npos);
+    EXPECT_NE(xml.find("<Start_Point4 "), std::string::npos);
+    EXPECT_NE(xml.find("<Start_Point29 "), std::string::npos);
+    EXPECT_EQ(xml.find("<Start_Point30 "), std::string::npos) << "the reader keeps 30; more are not written";
+}
+} // namespace
