@@ -130,3 +130,47 @@ void GO_Character::ReleaseRope(int32_t)
     mHoldingRope = 0;
     mRopeObject = nullptr;
 }
+
+// The character's own steps come with the characters' work; the level's
+// passes already call them in their order.
+void GO_Character::UpdateCharacter(float dt, int32_t)
+{
+    mClock += dt;
+}
+
+void GO_Character::FollowRopePoint()
+{
+}
+
+void GO_Character::ProbeGround(float)
+{
+}
+
+void GO_Character::UpdateAI(float)
+{
+}
+
+void GO_Character::UpdateSpecialPower(float)
+{
+}
+
+void GO_Character::PlayAnimation(int32_t animId, float, float, float)
+{
+    mCurrentAnim = animId;
+}
+
+void GO_Character::UpdateLiquidImmersion(float)
+{
+}
+
+void GO_Character::TakeLiquidDamage(float)
+{
+}
+
+void GO_Character::StirLiquid(float)
+{
+}
+
+void GO_Character::RepelLiquid(float)
+{
+}

@@ -106,3 +106,11 @@ void WaterProcess::Update(float, int32_t)
 void WaterProcess::RunGridJob()
 {
 }
+
+void WaterProcess::UpdateTimers(float)
+{
+}
+
+void WaterProcess::UpdateLiquidSounds(float)
+{
+}

@@ -28,6 +28,16 @@ public:
     void Update(float dt, int32_t flag);
     // One pass of the water grid job over the level's cells.
     void RunGridJob();
+    // The liquid timers and the liquid loop sounds of a frame.
+    void UpdateTimers(float dt);
+    void UpdateLiquidSounds(float dt);
+
+    // Drops loose liquid pieces that have run out.
+    void PruneDeadPieces();
+    // The lava and the surface looks of the frame.
+    void BlendLavaTextures();
+    void BlendSurfaceTextures(int32_t flag);
+    Texture* mWaterNormals = nullptr; // the current water normal-map frame
 
     int32_t mEvaporationCounter = 0;
     GO_Mesh* mParticleMesh = nullptr; // the loose-piece mesh

@@ -26,6 +26,22 @@ public:
     // Clears the portals' references to this mesh when it leaves the level.
     void ClearPortalReferences();
 
+    // Per-frame services the level's update asks of drawn meshes.
+    void ApplyImpactDamage(float dt);
+    void UpdateDevice(float dt);
+    void UpdateAttachedLight(float dt);
+    // Keeps the on/off emitter of a device part at the offset.
+    void UpdateStateEmitter(Vector4 offset, int32_t onBehavior, int32_t offBehavior, float scale);
+    void ApplyLiquidForces(float dt);
+    void UpdateLiquidContact(float dt);
+    // -1 ends the level's split walk, 0 goes on, 1 hands a new piece out.
+    int32_t UpdateDamage(float dt, GO_Mesh** piece);
+    // True when this part's position lies inside the other shape's outline
+    // and their piston numbers agree.
+    bool IsEmbeddedIn(GameObject* other);
+    // Keeps the carrying character on this object's edge.
+    void AttachCharacterToEdge(GO_Character* carrier);
+
     // Level file: a "GO_Mesh" element with the common attributes; the
     // outline lives in the level container under the mesh's UID.
     void SaveXml(tinyxml2::XMLElement* parent) override;
@@ -41,6 +57,19 @@ public:
     void CreatePhysics(int32_t kind);
     // Returns every outline point to the pool.
     void FreeLinePoints(int32_t flag);
+
+    // Rebuilding the drawable form after an edit, and the per-frame vertex rewrites.
+    void PaintFrontTexture(int32_t flag, int32_t full);
+    void UpdatePictureQuad(int32_t flag, float scale);
+    void CreateMeshFromList(int32_t flag, float depth);
+    void BuildEdgeStrips(int32_t buffer);
+    void BuildTopStrip(int32_t buffer, int32_t topBuffer, int32_t flag);
+    void UpdateOutlineVertices(int32_t buffer);
+    void UpdateEdgeStripVertices(int32_t buffer, float edgeValue);
+    void UpdateTopStripVertices(int32_t buffer);
+    void UpdatePartGeometry();
+    int32_t mHasTopStrip = 0;
+    float mPendingEdgeValue = 0.0f;
 
     std::vector<LinePoint*> mlinepoints;     // the outline, in ring order (pool points)
     int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring

@@ -83,3 +83,12 @@ void Portal::LoadXml(tinyxml2::XMLElement* element)
     GameObject::ReadXmlAttributes(element);
     ReadXmlAttributes(element);
 }
+
+void Portal::UpdatePortal(float dt, int32_t)
+{
+    GameObject::Update(dt);
+}
+
+void Portal::Transport(float, int32_t)
+{
+}

@@ -20,4 +20,9 @@ public:
     Vector4 mFacing = {};
     int32_t mPortalColorNumber = 0;
     int32_t mPortalState = 0; // the exit: 2 reached, 3 the exit sequence finished
+
+    // The portal's per-frame step, which the level calls in place of the object update.
+    void UpdatePortal(float dt, int32_t flag);
+    // Carries liquid (flag 1) or objects across to the portal's pair.
+    void Transport(float dt, int32_t flag);
 };

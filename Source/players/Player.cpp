@@ -21,3 +21,8 @@ void Player::ResetForLevel()
         line.clear();
     }
 }
+
+void Player::Update(float)
+{
+    // The player's input and HUD step comes with the players' own work.
+}

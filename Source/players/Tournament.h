@@ -5,3 +5,15 @@
 // The tournament switch: tournament paths run only while it is above 0.
 // Nothing in the game sets it.
 extern int32_t gTournamentMode;
+
+// The running tournament match.
+class Tournament
+{
+public:
+    // Spawns of the match, once per frame.
+    void UpdateSpawns();
+
+    int32_t mRoundOver = 0; // 1 once the round's time has run out
+};
+
+extern Tournament gTournament;

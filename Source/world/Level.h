@@ -75,6 +75,37 @@ public:
     // Characters holding the object as their rope let go.
     void ReleaseRopeHolders(GameObject* object);
 
+    // The per-frame updates, called by the game state in its order.
+    // Music, timers, meters, time limit, clock, lever channels, devices and the object updates.
+    void UpdateDevices(float dt);
+    // Liquids, grid-contact hazards, special powers, purges, one mesh split,
+    // the exit portal, joint rebinding, the end fade and the loop sounds.
+    void UpdateWorld(float dt);
+    // One of the two character passes: 0 the characters carrying something, 1 the others.
+    void UpdateCharacters(float dt, int32_t pass);
+    // Keeps carrying characters on the edge of what they carry.
+    void UpdateEdgeAttachments(float dt);
+    // Sparks, sounds and cuts of sharp objects.
+    void UpdateSharpObjects();
+    // Re-links joint parts to the shapes they sit in (mode 0 only after an
+    // editor drag pause, 1 or 2 always) and removes parts left unlinked.
+    void RebindJointParts(int32_t mode);
+    // The editor's entry to AttachFreeJoints.
+    void RefreshJointAttachments();
+    // Straightens the rope chain of the link and re-attaches its joints.
+    void AttachRopeJoint(GameObject* rope);
+
+    // The render passes the game state calls in its order, and their services.
+    void RenderBackdrop();
+    void RenderObjects();
+    void RenderCharacterOverlays();
+    void RenderCharacterPass(int32_t pass);
+    // The full-screen fade of the outcome (1 lost, 2 won); always 1.
+    int32_t RenderFade(int32_t outcome);
+    void UpdateMeshVertices();
+    // One step of the four-frame screenshot-and-save sequence.
+    void UpdateScreenshot(Camera* camera);
+
     // The next slot of the front-texture ring for a new drawn mesh: creates
     // an empty texture there when the slot is empty and moves the ring on
     // past slots whose texture is in use. -1 (logged) when no level texture
@@ -216,5 +247,11 @@ extern int32_t gTerrainCutOption;
 
 // Removes every object marked for removal, repeating until a pass removes nothing.
 void PurgeDeletedObjects();
+// Gives the characters of slots 0-3, packed, to the players.
+void BindPlayersToCharacters();
+// The time left when the exit portal was reached (the results page's time bonus).
+extern float gTimeLeftAtExit;
+// Frames until a device may start its next effect.
+extern int32_t gDeviceEffectCooldown;
 // The first object of the running level with the UID, or null.
 GameObject* FindObjectById(int32_t uid);

@@ -1,0 +1,1212 @@
+// The level's per-frame updates: devices and timers, the world, the two
+// character passes, edge attachments, sharp objects, the rebinding of joint
+// parts, rope straightening and the binding of characters to players.
+
+#include "world/Level.h"
+
+#include "audio/SoundManager.h"
+#include "backgrounds/World.h"
+#include "characters/GO_Character.h"
+#include "core/Chains.h"
+#include "core/Geometry2D.h"
+#include "core/Globals.h"
+#include "core/Helpers.h"
+#include "core/MaterialTypes.h"
+#include "core/MathUtil.h"
+#include "core/Random.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "editor/Editor.h"
+#include "editor/EditorPage_Static.h"
+#include "effects/ParticleEmitter.h"
+#include "effects/ParticleManager.h"
+#include "effects/WaterProcess.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "meshes/Portal.h"
+#include "players/Player.h"
+#include "players/Tournament.h"
+#include "render/LightManager.h"
+#include "world/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+float gTimeLeftAtExit = 0.0f;
+int32_t gDeviceEffectCooldown = 0;
+
+namespace
+{
+constexpr int32_t kMaterialTorch = 32;
+constexpr int32_t kMaterialLamp = 33;
+constexpr int32_t kDeviceLever = 6;
+constexpr int32_t kDeviceWaterGenerator = 11;
+constexpr int32_t kCrumbleLoopSound = 206;
+constexpr int32_t kLevelsPerWorld = 20;
+constexpr int32_t kAnimWallClimb = 24;
+constexpr int32_t kAnimLedgeHang = 25;
+constexpr int32_t kAnimNoHazard = 3;
+
+bool EditorOpen()
+{
+    return gEditor != nullptr && gEditor->mActive;
+}
+
+GO_Mesh* AsMesh(GameObject* object)
+{
+    return dynamic_cast<GO_Mesh*>(object);
+}
+
+GameObject* LinkAt(GameObject* object, size_t index)
+{
+    return index < object->mObjects.size() ? object->mObjects[index]->mObject : nullptr;
+}
+
+GO_Character* PlayerCharacter(int32_t index)
+{
+    return gPlayers[index] != nullptr ? gPlayers[index]->mCharacter : nullptr;
+}
+
+int32_t CharacterBound()
+{
+    return std::clamp(gCharacterCount, 0, kMaxCharacters);
+}
+
+// A meter decays by a share per sixtieth of a second and then by a steady rate.
+float DecayMeter(float value, float share, float rate, float dt)
+{
+    value *= 1.0f - FrameScale() * share;
+    value = Clamp(value, 0.0f, 2.0f);
+    return std::max(value - dt * rate, 0.0f);
+}
+
+// Every reference that the level's objects, the players and the camera's
+// focus list hold on a character goes before the character does.
+void ForgetCharacter(Level* level, GO_Character* character)
+{
+    character->ClearCarry();
+    for (GameObject*& near : level->mNearObjects)
+    {
+        if (near == character)
+        {
+            near = nullptr;
+        }
+    }
+    for (GameObject* object : level->mObjects)
+    {
+        if (object->mCarrier == character)
+        {
+            object->mCarrier = nullptr;
+        }
+        if (object->mContactIgnore == character)
+        {
+            object->mContactIgnore = nullptr;
+            object->mContactIgnoreMode = 0;
+        }
+        if (object->mTouchObject == character)
+        {
+            object->mTouchObject = nullptr;
+        }
+        if (GO_Mesh* mesh = AsMesh(object); mesh != nullptr && mesh->mTouchCharacter == character)
+        {
+            mesh->mTouchCharacter = nullptr;
+        }
+    }
+    for (GO_Character* other : gCharacters)
+    {
+        if (other == nullptr || other == character)
+        {
+            continue;
+        }
+        if (other->mLastPusher == character)
+        {
+            other->mLastPusher = nullptr;
+        }
+        if (other->mTouchObject == character)
+        {
+            other->mTouchObject = nullptr;
+        }
+    }
+    for (Player* player : gPlayers)
+    {
+        if (player != nullptr && player->mCharacter == character)
+        {
+            player->mCharacter = nullptr;
+        }
+    }
+}
+
+void DeleteCharacterSlot(Level* level, int32_t slot)
+{
+    GO_Character* character = gCharacters[slot];
+    ForgetCharacter(level, character);
+    gCharacters[slot] = nullptr;
+    delete character;
+}
+
+bool IsRopeLink(const GameObject* object)
+{
+    return object != nullptr && object->mIsRope && object->mMeshType != kMeshPart;
+}
+
+// A joint part whose first two objects are both rope links.
+bool JoinsRopeLinks(const GameObject* joint)
+{
+    return joint != nullptr && joint->mObjects.size() >= 2 && IsRopeLink(joint->mObjects[0]->mObject) &&
+           IsRopeLink(joint->mObjects[1]->mObject);
+}
+
+GameObject* OtherRopeLink(const GameObject* joint, const GameObject* link)
+{
+    GameObject* a = joint->mObjects[0]->mObject;
+    GameObject* b = joint->mObjects[1]->mObject;
+    return a == link ? b : a;
+}
+
+// The links of a rope chain in the order met from start, the far link first.
+std::vector<GameObject*> RopeChain(GameObject* start, GameObject* far)
+{
+    std::vector<GameObject*> chain{start};
+    std::vector<GameObject*> pending{far};
+    // Every link enters once, so the walk ends even on a closed loop.
+    while (!pending.empty())
+    {
+        GameObject* link = pending.back();
+        pending.pop_back();
+        if (link == nullptr || std::find(chain.begin(), chain.end(), link) != chain.end())
+        {
+            continue;
+        }
+        chain.push_back(link);
+        for (ObjectLink* entry : link->mObjects)
+        {
+            if (JoinsRopeLinks(entry->mObject))
+            {
+                pending.push_back(OtherRopeLink(entry->mObject, link));
+            }
+        }
+    }
+    for (ObjectLink* entry : start->mObjects)
+    {
+        if (!JoinsRopeLinks(entry->mObject))
+        {
+            continue;
+        }
+        GameObject* next = OtherRopeLink(entry->mObject, start);
+        if (std::find(chain.begin(), chain.end(), next) == chain.end())
+        {
+            std::vector<GameObject*> rest = RopeChain(next, nullptr);
+            for (GameObject* link : rest)
+            {
+                if (std::find(chain.begin(), chain.end(), link) == chain.end())
+                {
+                    chain.push_back(link);
+                }
+            }
+        }
+    }
+    return chain;
+}
+
+dWorldID PhysicsWorld()
+{
+    return gStateGame != nullptr && gStateGame->mPhysics != nullptr ? gStateGame->mPhysics->mWorld : nullptr;
+}
+
+bool Embedded(GameObject* part, GameObject* shape)
+{
+    GO_Mesh* mesh = AsMesh(part);
+    // Only drawn parts know their shape; any other part stays where it is.
+    return mesh == nullptr || mesh->IsEmbeddedIn(shape);
+}
+} // namespace
+
+void Level::UpdateDevices(float dt)
+{
+    const bool editorOpen = EditorOpen();
+    UpdateMusic();
+    if (gTournamentMode > 0)
+    {
+        gTournament.UpdateSpawns();
+    }
+    if (gUI != nullptr && gUI->mSpaceLevel != 0 && Random01() > 0.9f)
+    {
+        ParticleEmitter* emitter = AddEffect(133, VectorSet(RandomRange(0.0f, 256.0f), 128.0f, 0.0f, 0.0f));
+        if (emitter != nullptr)
+        {
+            emitter->mCount = static_cast<int32_t>(RandomRange(5.0f, 10.0f));
+        }
+    }
+
+    if (mLeverCooldown > 0)
+    {
+        --mLeverCooldown;
+    }
+    gPhysicsSettleFrames = editorOpen ? 5 : std::max(gPhysicsSettleFrames - 1, 0);
+
+    static const float kHazardFade[2] = {0.7f, 0.6f};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        if (mHazardLoopTimers[i] > 0.0f)
+        {
+            mHazardLoopTimers[i] -= dt * kHazardFade[i];
+            if (mHazardLoopTimers[i] <= 0.0f)
+            {
+                mHazardLoopTimers[i] = 0.0f;
+                if (gSoundManager != nullptr)
+                {
+                    gSoundManager->Stop(mHazardLoopChannels[i]);
+                }
+                mHazardLoopChannels[i] = -1;
+            }
+        }
+    }
+
+    if (gCurrentWorld != nullptr && mLightManager != nullptr)
+    {
+        gCurrentWorld->mFogColor = mLightManager->mFogColor;
+        mFogVisibility = Clamp(1.0f - mLightManager->mFogColor.w + 0.4f, 0.7f, 1.0f);
+    }
+
+    if (mTimeGlow > 0.0f)
+    {
+        mTimeGlow = std::max(mTimeGlow * (1.0f - FrameScale() * 0.02f), 0.0f);
+        mTimeGlow = std::max(mTimeGlow - dt * 0.05f, 0.0f);
+    }
+    if (mScoreMeter > 0.0f)
+    {
+        mScoreMeter = DecayMeter(mScoreMeter, 0.03f, 0.1f, dt);
+    }
+    if (gTournamentMode > 0)
+    {
+        for (float& meter : mPlayerScoreMeters)
+        {
+            if (meter > 0.0f)
+            {
+                meter = DecayMeter(meter, 0.03f, 0.1f, dt);
+            }
+        }
+    }
+
+    // The time limit.
+    GO_Character* hero = PlayerCharacter(0);
+    if (mLevTime > 0.0f && gEditor != nullptr && !editorOpen && hero != nullptr && hero->mHealth > 0.0f)
+    {
+        if (mExitPortal == nullptr || mExitPortal->mPortalState == 0)
+        {
+            const int32_t gameType = gUI != nullptr ? gUI->mGameType : 0;
+            if (gameType == 2 || gameType == 3 || gTournamentMode > 0)
+            {
+                mTimeLeft -= dt;
+                if (mTimeLeft < 0.0f)
+                {
+                    if (gTournamentMode > 0)
+                    {
+                        gTournament.mRoundOver = 1;
+                    }
+                    else
+                    {
+                        hero->ApplyDamage(10000.0f, 11, nullptr);
+                    }
+                }
+            }
+        }
+        else
+        {
+            gTimeLeftAtExit = mTimeLeft;
+        }
+    }
+
+    gHudBlinkTime += dt;
+    mWaterTopVisible = 0;
+    if (gCurrentWorld != nullptr)
+    {
+        gCurrentWorld->mLevelFade =
+            gCurrentWorld->mLevelFade > 0.0f ? gCurrentWorld->mLevelFade - dt * 0.333f : 0.0f;
+    }
+    mPreviousClock = mClock;
+    mClock += dt;
+    if (gWaterProcess != nullptr)
+    {
+        gWaterProcess->UpdateTimers(dt);
+    }
+    if (gDeviceEffectCooldown > 0)
+    {
+        --gDeviceEffectCooldown;
+    }
+    mFirstUpdateDone = true;
+
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        if (GO_Character* character = PlayerCharacter(i))
+        {
+            character->mNearestPickupDistance = 999.9f;
+            character->mNearestPickup = nullptr;
+        }
+    }
+
+    // Lever channels: on while at least one lever is on and none is elsewhere.
+    mElectricChannels[0] = 1;
+    mPortalWeight = 0.0f;
+    auto leverChannel = [](const GameObject* object) {
+        const int32_t channel = static_cast<int32_t>(object->mElectricColor);
+        return channel >= 0 && channel < kElectricChannelCount ? channel : -1;
+    };
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* object = mObjects[i];
+        if (object->mDeviceType == kDeviceLever && object->mPicIndex == 1 && object->mElectricState == 1.0f &&
+            leverChannel(object) >= 0)
+        {
+            mElectricChannels[leverChannel(object)] = 1;
+        }
+        if (object->mObjectKind == kObjectKindExitPortal)
+        {
+            mPortalWeight += 0.5f;
+        }
+    }
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* object = mObjects[i];
+        if (object->mDeviceType == kDeviceLever && object->mPicIndex == 1 && object->mElectricState != 1.0f &&
+            leverChannel(object) >= 0)
+        {
+            mElectricChannels[leverChannel(object)] = 0;
+        }
+    }
+
+    if (!editorOpen)
+    {
+        for (size_t i = 0; i < mObjects.size(); ++i)
+        {
+            GameObject* object = mObjects[i];
+            GO_Mesh* mesh = AsMesh(object);
+            if (mesh != nullptr && object->mMeshType == kMeshStatic && object->mDeviceType >= 0 &&
+                object->mRemoveCode == 0)
+            {
+                mesh->ApplyImpactDamage(dt);
+            }
+        }
+    }
+
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* object = mObjects[i];
+        if (object->mRemoveCode == 0 && object->mMeshType != kMeshPart && object->mMeshType != kMeshLoosePieces &&
+            object->mIsRope && object->mRopeStage == 0)
+        {
+            AttachRopeJoint(object);
+        }
+    }
+
+    if (gPhysicsSettleFrames > 0 && gEditor != nullptr)
+    {
+        for (size_t i = 0; i < mObjects.size(); ++i)
+        {
+            GameObject* object = mObjects[i];
+            if (object->mRemoveCode == 0 && object != gParticleMesh)
+            {
+                object->mAnchoring = gEditor->GetClusterAnchoring(object);
+                object->mPinned = gEditor->IsClusterPinned(object);
+            }
+        }
+    }
+
+    // Objects first, then the parts that sit on them.
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* object = mObjects[i];
+        if (object->mRemoveCode != 0 || object->mMeshType == kMeshPart || object->mMeshType == kMeshLoosePieces)
+        {
+            continue;
+        }
+        if (object->mMeshType == kMeshPortal)
+        {
+            if (Portal* portal = dynamic_cast<Portal*>(object))
+            {
+                portal->UpdatePortal(dt, 0);
+                continue;
+            }
+        }
+        object->Update(dt);
+    }
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* object = mObjects[i];
+        if (object->mRemoveCode == 0 && object->mMeshType == kMeshPart)
+        {
+            object->Update(dt);
+        }
+    }
+
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* object = mObjects[i];
+        if (object->mRemoveCode != 0 || object->mMeshType == kMeshLoosePieces)
+        {
+            continue;
+        }
+        GO_Mesh* mesh = AsMesh(object);
+        if (object->mMeshType != kMeshPart)
+        {
+            if (mesh != nullptr && object->mDeviceType >= 0)
+            {
+                mesh->UpdateDevice(dt);
+            }
+            if (mesh != nullptr && (object->mMaterialType == kMaterialTorch || object->mMaterialType == kMaterialLamp))
+            {
+                mesh->UpdateAttachedLight(dt);
+            }
+            continue;
+        }
+        if (mesh == nullptr)
+        {
+            continue;
+        }
+        if (object->mJointType == 0 && object->mJointMotorMax > 0.0f)
+        {
+            object->mParticleOffset[0] = Vector4{};
+            mesh->UpdateStateEmitter(object->mParticleOffset[0], 153, 152, 0.9f);
+        }
+        else if (object->mJointType == 1 && object->mJointMotorTorque != 0.0f)
+        {
+            mesh->UpdateStateEmitter(Vector4{}, -1, -1, 1.0f);
+            GO_Mesh* half = AsMesh(LinkAt(object, 0));
+            if (half != nullptr)
+            {
+                half->mElectricColor = object->mElectricColor;
+                half->mElectricState = object->mElectricState;
+                half->mParticleOffset[0] = VectorSet(0.03f, -(half->mRadius - 1.2f), 0.0f, 0.0f);
+                half->UpdateStateEmitter(half->mParticleOffset[0], 153, 152, 0.75f);
+            }
+            if (gEditor != nullptr && gEditor->mDraggedPart == object)
+            {
+                object->mElectricState = 1.0f;
+            }
+        }
+    }
+}
+
+void Level::UpdateWorld(float dt)
+{
+    const int32_t bound = CharacterBound();
+    if (mHasLiquid != 0)
+    {
+        for (size_t i = 0; i < mObjects.size(); ++i)
+        {
+            GameObject* object = mObjects[i];
+            GO_Mesh* mesh = AsMesh(object);
+            if (mesh != nullptr && object->mMeshType == kMeshStatic && object->mLiquidCellCount > 0 &&
+                object->mDeviceType != kDeviceWaterGenerator)
+            {
+                mesh->ApplyLiquidForces(dt);
+                mesh->UpdateLiquidContact(dt);
+            }
+            if (object->mObjectKind == kObjectKindExitPortal)
+            {
+                if (Portal* portal = dynamic_cast<Portal*>(object))
+                {
+                    portal->Transport(dt, 1);
+                }
+            }
+        }
+        for (int32_t i = 0; i < bound; ++i)
+        {
+            GO_Character* character = gCharacters[i];
+            if (character == nullptr || !(character->mHealth > 0.0f))
+            {
+                continue;
+            }
+            character->UpdateLiquidImmersion(dt);
+            character->TakeLiquidDamage(dt);
+            character->StirLiquid(dt);
+            if (character->mType == 0 && character->mSpecialInput > 0.0f)
+            {
+                character->RepelLiquid(dt);
+            }
+        }
+    }
+
+    // Grid-contact hazards set by the grid job.
+    for (int32_t i = 0; i < bound; ++i)
+    {
+        GO_Character* character = gCharacters[i];
+        if (character == nullptr || !(character->mHealth > 0.0f))
+        {
+            continue;
+        }
+        if (character->mGridContacts[0] > 0.0f)
+        {
+            character->mGridContacts[0] -= 0.3f;
+            character->mGridContactFlag = 1;
+        }
+        if (character->mGridContacts[0] <= 0.0f)
+        {
+            character->mGridContacts[0] = 0.0f;
+            character->mGridContactFlag = 0;
+        }
+        if (character->mGridContacts[1] > 0.0f && !(character->mTransitTimer > 0.0f))
+        {
+            character->mGridContacts[1] = 0.0f;
+            if (Vector3LengthScalar(character->mVelocity) > 5.0f && character->GetCurrentAnim() != kAnimNoHazard)
+            {
+                character->ApplyDamage(FrameScale() * 0.5f, 10, nullptr);
+            }
+        }
+        if (character->mGridContacts[2] > 0.0f && !(character->mTransitTimer > 0.0f))
+        {
+            character->mGridContacts[2] = 0.0f;
+            character->ApplyDamage(10000.0f, 8, nullptr);
+        }
+    }
+
+    PurgeDeletedObjects();
+    for (int32_t i = 0; i < kPlayerCount; ++i)
+    {
+        Player* player = gPlayers[i];
+        if (player != nullptr && player->mActive != 0 && player->mCharacter != nullptr &&
+            player->mCharacter->mRemoveCode == 0)
+        {
+            player->mCharacter->UpdateSpecialPower(dt);
+        }
+    }
+    PurgeDeletedObjects();
+
+    // At most one mesh split per frame.
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* object = mObjects[i];
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh == nullptr || object->mMeshType != kMeshStatic)
+        {
+            continue;
+        }
+        GO_Mesh* piece = nullptr;
+        const int32_t result = mesh->UpdateDamage(dt, &piece);
+        if (result == -1)
+        {
+            break;
+        }
+        if (result != 0 && piece != nullptr)
+        {
+            if (gWaterProcess != nullptr)
+            {
+                gWaterProcess->AddObject(piece);
+            }
+            mObjects.push_back(piece);
+            SortObjects(0);
+            gJointsDirty = 1;
+            RebindJointParts(2);
+            AttachFreeJoints();
+            break;
+        }
+    }
+
+    PurgeDeletedObjects();
+    if (mExitPortal != nullptr)
+    {
+        mExitPortal->UpdatePortal(dt, 0);
+    }
+
+    RebindJointParts(mRebindCountdown == 3 ? 1 : 0);
+    if (mRebindCountdown > 0)
+    {
+        --mRebindCountdown;
+    }
+
+    if (mFadeOutTimer > 0.0f)
+    {
+        mFadeOutTimer -= dt;
+        if (GO_Character* hero = PlayerCharacter(0))
+        {
+            hero->mWalkInput = 0.0f;
+        }
+        if (mFadeOutTimer <= 0.0f)
+        {
+            mFadeOutTimer = -1.0f;
+            if (gUI != nullptr)
+            {
+                // The level tables hold 20 levels: after the last comes the first.
+                gUI->mLevel = gUI->mLevel + 1 >= kLevelsPerWorld ? 1 : gUI->mLevel + 1;
+            }
+            if (gStateManager != nullptr)
+            {
+                gStateManager->RequestState(0);
+            }
+        }
+    }
+
+    if (mRebindCountdown == 0 && gWaterProcess != nullptr)
+    {
+        gWaterProcess->UpdateLiquidSounds(dt);
+    }
+
+    if (mCrumbleSoundFrames == 0)
+    {
+        if (gSoundManager != nullptr && gSoundManager->mLoopOn[kCrumbleLoopSound] != 0)
+        {
+            gSoundManager->Stop(gSoundManager->mLoopChannels[kCrumbleLoopSound]);
+            gSoundManager->mLoopOn[kCrumbleLoopSound] = 0;
+        }
+    }
+    else
+    {
+        --mCrumbleSoundFrames;
+    }
+}
+
+void Level::UpdateCharacters(float dt, int32_t pass)
+{
+    const bool editorOpen = EditorOpen();
+    bool selected[kMaxCharacters] = {};
+    const int32_t bound = CharacterBound();
+    for (int32_t i = 0; i < bound; ++i)
+    {
+        GO_Character* character = gCharacters[i];
+        if (character == nullptr)
+        {
+            continue;
+        }
+        if (character->mRemoveCode == 0)
+        {
+            if (pass == 0)
+            {
+                if (character->mHoldingRope != 0 || character->mRopeTimer > 0.0f)
+                {
+                    character->FollowRopePoint();
+                }
+                selected[i] = character->mCarried != nullptr;
+            }
+            else
+            {
+                selected[i] = character->mCarried == nullptr;
+            }
+        }
+        else if (character->mRemoveCode > 0 && character->mIsAI != 0)
+        {
+            DeleteCharacterSlot(this, i);
+        }
+    }
+
+    for (int32_t p = 0; p < kPlayerCount; ++p)
+    {
+        Player* player = gPlayers[p];
+        GO_Character* character = player != nullptr ? player->mCharacter : nullptr;
+        if (mPlayMode == 1 && p != 0 && character != nullptr)
+        {
+            character->mSpecialState = 0;
+            character->mInputDirection = Vector4{};
+            if (character->GetCurrentAnim() == kAnimWallClimb)
+            {
+                character->PlayAnimation(kAnimLedgeHang, 0.2f, 1.0f, 0.25f);
+            }
+        }
+        if (player != nullptr && player->mActive != 0 && character != nullptr)
+        {
+            const auto slot = std::find(gCharacters, gCharacters + bound, character);
+            if (slot != gCharacters + bound && selected[slot - gCharacters])
+            {
+                character->mPushed = false;
+                player->Update(dt);
+            }
+        }
+        GO_Character* own = p < bound ? gCharacters[p] : nullptr;
+        if (own != nullptr && own->mIsAI == 0 && own->mSpawnTimer > 0.0f && selected[p])
+        {
+            own->UpdateCharacter(dt, 0);
+        }
+    }
+
+    if (!editorOpen)
+    {
+        for (int32_t i = 0; i < bound; ++i)
+        {
+            GO_Character* character = gCharacters[i];
+            if (character == nullptr || character->mIsAI == 0 || !selected[i])
+            {
+                continue;
+            }
+            character->ProbeGround(dt);
+            if (character->mPosition.y < -10.0f)
+            {
+                DeleteCharacterSlot(this, i);
+                continue;
+            }
+            if (character->mRemoveCode == 0)
+            {
+                character->UpdateCharacter(dt, 0);
+                character->mPushed = false;
+                if (character->mClock > 0.5f)
+                {
+                    character->UpdateAI(dt);
+                }
+            }
+        }
+    }
+    else if (pass == 0)
+    {
+        for (int32_t i = 0; i < bound; ++i)
+        {
+            GO_Character* character = gCharacters[i];
+            if (character != nullptr && character->mIsAI != 0)
+            {
+                character->SetVelocity2D(0.0f, 0.0f);
+                character->mVisible = 1;
+            }
+        }
+    }
+}
+
+void Level::UpdateEdgeAttachments(float)
+{
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* object = mObjects[i];
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh != nullptr && object->mCarrier != nullptr && object->mCarrier->mDetach == 0)
+        {
+            mesh->AttachCharacterToEdge(object->mCarrier);
+        }
+    }
+}
+
+void Level::UpdateSharpObjects()
+{
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* object = mObjects[i];
+        if (object->mMaterialType != kMaterialSharp)
+        {
+            continue;
+        }
+        if (object->mIsRope)
+        {
+            object->mMaterialType = kMaterialWood;
+            continue;
+        }
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh == nullptr)
+        {
+            continue;
+        }
+
+        if (mesh->mCutTimer > 0.0f)
+        {
+            mesh->mCutTimer -= FrameScale() * 0.05f;
+            if (mesh->mCutTimer <= 0.0f && gSoundManager != nullptr)
+            {
+                if (mesh->mGrindChannel >= 0)
+                {
+                    gSoundManager->Play(354, 0.99f, &mesh->mPosition, mesh);
+                    gSoundManager->Stop(mesh->mGrindChannel);
+                }
+                if (mesh->mMaterialLoopChannel >= 0)
+                {
+                    gSoundManager->Stop(mesh->mMaterialLoopChannel);
+                }
+                mesh->mGrindChannel = -1;
+                mesh->mMaterialLoopChannel = -1;
+            }
+        }
+        if (mesh->mHumChannel < 0 && gSoundManager != nullptr)
+        {
+            mesh->mHumChannel = gSoundManager->Play(353, 0.5f, &mesh->mPosition, mesh);
+        }
+
+        EditorPage_Static* page = gEditor != nullptr ? gEditor->mStaticPage : nullptr;
+        if (mesh->mSharpContact != 2 || page == nullptr ||
+            !(!EditorOpen() || gEditor->mCurrentObject == object))
+        {
+            continue;
+        }
+        mesh->mSharpContact = 0;
+        FreeLinePoints(page->mPath);
+        for (LinePoint* source : mesh->mlinepoints)
+        {
+            LinePoint* point = AllocLinePoint(nullptr);
+            if (point == nullptr)
+            {
+                break;
+            }
+            point->mPos = source->mWorldPos;
+            point->mWorldPos = source->mWorldPos;
+            point->mHeat = 1.0f;
+            page->mPath.push_back(point);
+        }
+        gTerrainCutActive = 1;
+        gTerrainCutOption = 1;
+        GameObject* cut = nullptr;
+        const int32_t altered = page->ApplyAlter(object, 1, 0, -1, 0, 999.9f, nullptr, &cut, nullptr);
+        if (altered != 0)
+        {
+            mesh->mCutTimer = 1.0f;
+            if (mesh->mGrindChannel < 0 && gSoundManager != nullptr)
+            {
+                gSoundManager->Play(355 + GameRand() % 3, 0.99f, &mesh->mPosition, mesh);
+                mesh->mGrindChannel = gSoundManager->Play(352, 0.99f, &mesh->mPosition, mesh);
+            }
+            if (cut != nullptr)
+            {
+                if (mesh->mBody != nullptr)
+                {
+                    const dReal* v = dBodyGetLinearVel(mesh->mBody);
+                    mesh->SetVelocity2D(0.9f * static_cast<float>(v[0]), 0.9f * static_cast<float>(v[1]));
+                }
+                if (mesh->mMaterialLoopChannel < 0 && gSoundManager != nullptr)
+                {
+                    int32_t soundClass = -1;
+                    if (cut->mMaterialType >= 0 && cut->mMaterialType < kMaterialTypeCount)
+                    {
+                        soundClass = static_cast<int32_t>(gMaterialTypes[cut->mMaterialType].soundKind);
+                    }
+                    int32_t sound = 358;
+                    switch (soundClass)
+                    {
+                    case 1:
+                        sound = 362;
+                        break;
+                    case 2:
+                        sound = 360;
+                        break;
+                    case 3:
+                        sound = 361;
+                        break;
+                    case 5:
+                        sound = 359;
+                        break;
+                    default:
+                        break;
+                    }
+                    mesh->mMaterialLoopChannel = gSoundManager->Play(sound, 0.99f, &mesh->mPosition, mesh);
+                }
+            }
+        }
+        gTerrainCutActive = 0;
+        gTerrainCutOption = 0;
+        FreeLinePoints(page->mPath);
+    }
+}
+
+void Level::RebindJointParts(int32_t mode)
+{
+    const bool editorOpen = EditorOpen();
+    if (editorOpen && gEditor->mMoveMode == 1 && mode == 0)
+    {
+        return;
+    }
+    if (mode > 0 || (editorOpen && gEditor->mOpenTime > 0.2f))
+    {
+        // Unlinking parts that no longer sit in what they join.
+        for (size_t i = 0; i < mObjects.size(); ++i)
+        {
+            GameObject* part = mObjects[i];
+            if (part->mMeshType != kMeshPart || part->mJointStrength != 0.0f || part->mObjects.empty())
+            {
+                continue;
+            }
+            bool loose = false;
+            for (size_t k = 0; k < part->mObjects.size() && k < 2; ++k)
+            {
+                GameObject* linked = part->mObjects[k]->mObject;
+                if (linked != nullptr && (linked->mRemoveCode != 0 || !Embedded(part, linked)))
+                {
+                    loose = true;
+                }
+            }
+            if (loose)
+            {
+                if (part->mObjects.size() == 2)
+                {
+                    part->Unlink(part->mObjects[1]->mObject, true);
+                }
+                if (!part->mObjects.empty())
+                {
+                    part->Unlink(part->mObjects[0]->mObject, true);
+                }
+            }
+        }
+
+        // Rebinding parts to the shapes they sit in.
+        for (size_t i = 0; i < mObjects.size(); ++i)
+        {
+            GameObject* s = mObjects[i];
+            if (s->mMeshType != kMeshPart || s->mJointStrength != 0.0f)
+            {
+                continue;
+            }
+            GameObject* candidates[2] = {};
+            int32_t count = 0;
+            bool cancel = false;
+            GameObject* c = LinkAt(s, 0);
+            for (size_t k = 0; k < mObjects.size() && !cancel; ++k)
+            {
+                GameObject* p = mObjects[k];
+                if (p == s || p->mMeshType != kMeshStatic || p->mPathObject != 0 || p->mRemoveCode != 0 ||
+                    (p->mMaterialType == kMaterialSharp && !editorOpen))
+                {
+                    continue;
+                }
+                if (!(Vector3LengthScalar(s->mPosition - p->mPosition) < s->mRadius + p->mRadius) ||
+                    !Embedded(s, p))
+                {
+                    continue;
+                }
+                if (count == 2)
+                {
+                    cancel = true;
+                    break;
+                }
+                if (s->mPartOfBracket == 0 && p->mPartOfBracket != 0)
+                {
+                    continue;
+                }
+                if (!s->mObjects.empty() && !p->mPistonBrother.empty() && p->mPistonNumber != s->mPistonNumber)
+                {
+                    continue;
+                }
+                if (count == 1)
+                {
+                    const GameObject* first = candidates[0];
+                    const bool oneThin = (first->mDepth < 1.0f && p->mDepth > 1.0f) ||
+                                         (first->mDepth > 1.0f && p->mDepth < 1.0f);
+                    if (oneThin)
+                    {
+                        candidates[count++] = p;
+                    }
+                }
+                else if (s->mObjects.empty() || (c != nullptr && c->mDepth <= 1.0f) || p->mDepth <= 1.0f || p == c)
+                {
+                    candidates[count++] = p;
+                }
+            }
+            if (cancel || count == 0)
+            {
+                continue;
+            }
+            if (!editorOpen && count == 1 && candidates[0]->mDepth == 0.5f)
+            {
+                continue;
+            }
+            if (editorOpen && count == 2)
+            {
+                bool heldByBrother = false;
+                for (int32_t k = 0; k < 2 && !heldByBrother; ++k)
+                {
+                    for (ObjectLink* brother : candidates[k]->mPistonBrother)
+                    {
+                        GameObject* half = brother->mObject;
+                        if (half == nullptr)
+                        {
+                            continue;
+                        }
+                        for (ObjectLink* joint : half->mObjects)
+                        {
+                            GameObject* j = joint->mObject;
+                            if (j != nullptr && j->mMeshType == kMeshPart)
+                            {
+                                for (ObjectLink* held : j->mObjects)
+                                {
+                                    heldByBrother = heldByBrother || held->mObject == candidates[1 - k];
+                                }
+                            }
+                        }
+                    }
+                }
+                if (heldByBrother)
+                {
+                    continue;
+                }
+            }
+            s->AttachJoint(candidates[0], candidates[1]);
+            const bool dragged = gEditor != nullptr && (candidates[0] == gEditor->mDragged || s == gEditor->mDraggedPart);
+            if (s->mJointType == 0 && s->mJointMotorTorque > 0.0f && dragged)
+            {
+                GameObject* a = candidates[0];
+                GameObject* b = candidates[1];
+                GameObject* from = a;
+                if (b != nullptr)
+                {
+                    if (a->mAnchoring != 0 || b->mAnchoring != 0)
+                    {
+                        if (a->mAnchoring == 2)
+                        {
+                            from = b;
+                        }
+                        else
+                        {
+                            from = (b->mAnchoring == 2 || b->mAnchorDepth < a->mAnchorDepth) ? a : b;
+                        }
+                    }
+                    else
+                    {
+                        from = a->mDepth < 1.0f ? b : a;
+                    }
+                }
+                s->mEngineOffset = from->mAngles.z;
+                s->mEngineDirection = 1.0f;
+            }
+        }
+    }
+
+    if (!editorOpen)
+    {
+        for (size_t i = 0; i < mObjects.size(); ++i)
+        {
+            GameObject* part = mObjects[i];
+            if (part->mMeshType != kMeshPart || !part->mObjects.empty())
+            {
+                continue;
+            }
+            ++part->mUnlinkedFrames;
+            if (part->mUnlinkedFrames > 2 && part->mJointStrength == 0.0f)
+            {
+                RemoveGameObject(part, true, true);
+                --i;
+            }
+        }
+    }
+}
+
+void Level::RefreshJointAttachments()
+{
+    AttachFreeJoints();
+}
+
+void Level::AttachRopeJoint(GameObject* r)
+{
+    if (r == nullptr)
+    {
+        return;
+    }
+    GameObject* far = nullptr;
+    const size_t joints = r->mObjects.size();
+    if (joints == 1 || joints == 2)
+    {
+        for (size_t k = 0; k < joints && far == nullptr; ++k)
+        {
+            GameObject* joint = r->mObjects[k]->mObject;
+            if (JoinsRopeLinks(joint))
+            {
+                far = OtherRopeLink(joint, r);
+            }
+        }
+    }
+    if (far == nullptr || far == r)
+    {
+        r->mRopeStage = 1;
+        return;
+    }
+    if (!IsRopeLink(r) || r->mRopeStage != 0)
+    {
+        return;
+    }
+
+    const std::vector<GameObject*> chain = RopeChain(r, far);
+    for (GameObject* link : chain)
+    {
+        for (ObjectLink* entry : link->mObjects)
+        {
+            if (entry->mObject != nullptr && entry->mObject->mJoint != nullptr)
+            {
+                dJointAttach(entry->mObject->mJoint, nullptr, nullptr);
+            }
+        }
+        link->mPreviousPosition = link->mPosition;
+        link->mRopeStage = 1;
+    }
+
+    Vector4 d = Vector3Normalize(far->mPosition - r->mPosition);
+    if (Vector3DotScalar(d, DirectionFromAngle(r->mAngles.z)) < 0.0f)
+    {
+        d = -d;
+    }
+    for (size_t n = 0; n < chain.size(); ++n)
+    {
+        GameObject* link = chain[n];
+        link->mRopeStage = 2;
+        if (n == 0)
+        {
+            continue;
+        }
+        const Vector4 at = r->mPosition + d * (static_cast<float>(n) * 0.96f);
+        link->SetPosition(at.x, at.y, at.z, at.w);
+        link->SetRotationEuler(r->mAngles.x, r->mAngles.y, r->mAngles.z, r->mAngles.w);
+    }
+
+    if (PhysicsWorld() != nullptr)
+    {
+        for (GameObject* link : chain)
+        {
+            link->mRopeStage = 3;
+            for (ObjectLink* entry : link->mObjects)
+            {
+                GameObject* joint = entry->mObject;
+                if (!JoinsRopeLinks(joint) || joint->mJoint == nullptr)
+                {
+                    continue;
+                }
+                GameObject* a = joint->mObjects[0]->mObject;
+                GameObject* b = joint->mObjects[1]->mObject;
+                dJointAttach(joint->mJoint, a->mBody, b->mBody);
+                if (dJointGetType(joint->mJoint) == dJointTypeSlider)
+                {
+                    const Vector4 axis = DirectionFromAngle(a->mAngles.z);
+                    if (axis.x != 0.0f || axis.y != 0.0f)
+                    {
+                        dJointSetSliderAxis(joint->mJoint, dReal(axis.x), dReal(axis.y), dReal(0));
+                    }
+                }
+                else if (dJointGetType(joint->mJoint) == dJointTypeHinge)
+                {
+                    const Vector4 mid = (a->mPosition + b->mPosition) * 0.5f;
+                    dJointSetHingeAnchor(joint->mJoint, dReal(mid.x), dReal(mid.y), dReal(mid.z));
+                }
+            }
+        }
+    }
+    for (GameObject* link : chain)
+    {
+        link->mRopeStage = 4;
+    }
+}
+
+void BindPlayersToCharacters()
+{
+    for (Player* player : gPlayers)
+    {
+        if (player != nullptr)
+        {
+            player->mCharacter = nullptr;
+            player->mActive = 0;
+            player->mPlayerIndex = -1;
+        }
+    }
+    int32_t bound = 0;
+    for (int32_t slot = 0; slot < 4; ++slot)
+    {
+        GO_Character* character = gCharacters[slot];
+        if (character == nullptr)
+        {
+            continue;
+        }
+        Player* player = gPlayers[bound];
+        if (player != nullptr)
+        {
+            player->mCharacter = character;
+            character->PlaceAt(character->mPosition, 0.0f);
+            character->mRopeNodes[0] = nullptr;
+            character->mRopeNodes[1] = nullptr;
+            character->mPlayerIndex = bound;
+            character->UpdateCharacter(0.001f, 0);
+            player->mActive = 1;
+            player->mPlayerIndex = bound;
+        }
+        ++bound;
+    }
+    if (gLevel != nullptr)
+    {
+        gLevel->mNumBoundPlayers = bound;
+    }
+}
