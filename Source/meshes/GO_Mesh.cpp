@@ -155,6 +155,15 @@ void GO_Mesh::CreatePhysics(int32_t)
     Physics* physics = gStateGame->mPhysics;
     const size_t n = mlinepoints.size();
     const float offset = mRadius < 0.7f ? -0.1f : (mPicObject < 0 ? 0.3f : 0.0f);
+    // The walls face outward: for a clockwise outline the triangles turn round.
+    float area = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Vector4& a = mlinepoints[i]->mPos;
+        const Vector4& b = mlinepoints[(i + 1) % n]->mPos;
+        area += a.x * b.y - b.x * a.y;
+    }
+    const bool clockwise = area < 0.0f;
     mTriVertices.assign(n * 6, 0.0f);
     mindices.assign(n * 6, 0);
     for (size_t i = 0; i < n; ++i)
@@ -172,13 +181,15 @@ void GO_Mesh::CreatePhysics(int32_t)
         // Two triangles of the side wall from point i to the next.
         const int32_t a = static_cast<int32_t>(2 * i);
         const int32_t b = static_cast<int32_t>(2 * ((i + 1) % n));
+        const int32_t from = clockwise ? b : a;
+        const int32_t to = clockwise ? a : b;
         int32_t* t = &mindices[i * 6];
-        t[0] = a;
-        t[1] = a + 1;
-        t[2] = b;
-        t[3] = b;
-        t[4] = a + 1;
-        t[5] = b + 1;
+        t[0] = from;
+        t[1] = to;
+        t[2] = from + 1;
+        t[3] = to;
+        t[4] = to + 1;
+        t[5] = from + 1;
     }
     mTriMeshData = dGeomTriMeshDataCreate();
     dGeomTriMeshDataBuildSingle(mTriMeshData, mTriVertices.data(), 3 * sizeof(float),

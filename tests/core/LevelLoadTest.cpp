@@ -1,0 +1,159 @@
+// Boots the game, launches a generated story level through the game state,
+// lets its objects fall and settle under the physics job and returns to the
+// front end.
+
+#include "characters/GO_Character.h"
+#include "core/Game.h"
+#include "core/GameJobs.h"
+#include "core/Globals.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "players/Player.h"
+#include "players/Ruleset.h"
+#include "world/Level.h"
+#include "world/LineObjects.h"
+#include "world/Physics.h"
+
+#include "support/TestEnv.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+uint64_t gLevelTestTicks = 5000;
+uint64_t LevelTestClock()
+{
+    return gLevelTestTicks;
+}
+
+struct BodyState
+{
+    double y = 0.0;
+    double speed = 0.0;
+};
+
+BodyState StateOf(dBodyID body)
+{
+    const dReal* p = dBodyGetPosition(body);
+    const dReal* v = dBodyGetLinearVel(body);
+    return {p[1], std::sqrt(v[0] * v[0] + v[1] * v[1])};
+}
+
+// One frame of the loop, then one physics job as the game update runs it.
+void RunFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        gLevelTestTicks += 16;
+        ASSERT_TRUE(GameRunFrame());
+        // The level's own update counts these down once the game runs.
+        gLevel->mRebindCountdown = 0;
+        gUI->mFreezeTimer = 0.0f;
+        Globals::gElapsedTime = 1.0f / 60.0f;
+        RunGameJob(gGameJobIds[4]);
+    }
+}
+} // namespace
+
+TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
+{
+    ScopedUserRoot user;
+    gTickSource = LevelTestClock;
+    GameStartup();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    gLevelTestTicks += 16;
+    ASSERT_TRUE(GameRunFrame());
+    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+
+    // The slope with a dynamic box, as the level menu launches it.
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = 1;
+    gUI->mLevel = 1;
+    gCurrentLevelId = 0;
+    gGravityScale = 1.0f;
+    gStateManager->RequestState(kStateGame);
+    ASSERT_TRUE(gStateGame->LoadLevel(0));
+
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(gLevel, gStateGame->mLevel);
+    ASSERT_EQ(gLevel->mObjects.size(), 3u) << "ground, slope and box";
+    EXPECT_EQ(gLineObjects.size(), 3u);
+    auto* box = dynamic_cast<GO_Mesh*>(gLevel->mObjects[2]);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->mBody, nullptr);
+    EXPECT_EQ(gLevel->mObjects[0]->mBody, nullptr) << "the ground is fixed";
+
+    // A cherry for player 0 and a meatball enemy at its start point.
+    ASSERT_NE(gCharacters[0], nullptr);
+    EXPECT_EQ(gCharacters[0]->mType, 2);
+    EXPECT_EQ(gCharacters[0]->mIsEnemy, 0);
+    ASSERT_NE(gCharacters[4], nullptr);
+    EXPECT_EQ(gCharacters[4]->mType, 8);
+    EXPECT_EQ(gCharacters[4]->mIsEnemy, 1);
+    EXPECT_EQ(gCharacterCount, 5);
+    EXPECT_EQ(gPlayers[0]->mCharacter, gCharacters[0]);
+    EXPECT_EQ(gPlayers[0]->mActive, 1);
+    EXPECT_EQ(gPlayers[1]->mActive, 0);
+    EXPECT_FLOAT_EQ(gCharacters[0]->mPosition.x, 20.0f);
+    EXPECT_NE(gRuleset, nullptr);
+    EXPECT_EQ(gStateGame->mEditorTestLevel, 0);
+    EXPECT_FLOAT_EQ(gUI->mSnapShotPosition.z, -60.0f);
+
+    const BodyState boxStart = StateOf(box->mBody);
+    const BodyState heroStart = StateOf(gCharacters[0]->mBody);
+    RunFrames(1);
+    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
+    RunFrames(119);
+    const BodyState heroEnd = StateOf(gCharacters[0]->mBody);
+    EXPECT_LT(heroEnd.y, heroStart.y - 0.5) << "the hero fell";
+    EXPECT_GT(heroEnd.y, 7.0) << "and stands on the ground";
+    EXPECT_LT(heroEnd.speed, 0.5) << "at rest";
+    const BodyState boxOnSlope = StateOf(box->mBody);
+    EXPECT_LT(boxOnSlope.y, boxStart.y - 1.0) << "the box fell onto the slope";
+    EXPECT_GT(boxOnSlope.y, 7.0);
+
+    // It slides down the slope onto the ground, never through either.
+    RunFrames(120);
+    const dReal* boxPosition = dBodyGetPosition(box->mBody);
+    EXPECT_LT(boxPosition[0], 55.0) << "down the slope";
+    EXPECT_GT(boxPosition[1], 7.0) << "on the ground's top";
+    EXPECT_LT(boxPosition[1], 10.0);
+
+    // Physics holds still while the freeze timer runs.
+    gUI->mFreezeTimer = 1.0f;
+    const BodyState frozen = StateOf(gCharacters[0]->mBody);
+    RunGameJob(gGameJobIds[4]);
+    EXPECT_DOUBLE_EQ(StateOf(gCharacters[0]->mBody).y, frozen.y);
+
+    gStateManager->RequestState(kStateFrontEnd);
+    gLevelTestTicks += 16;
+    ASSERT_TRUE(GameRunFrame());
+    EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+    EXPECT_EQ(gLevel, nullptr);
+    EXPECT_EQ(gStateGame->mLevel, nullptr);
+    for (GO_Character* character : gCharacters)
+    {
+        EXPECT_EQ(character, nullptr);
+    }
+    EXPECT_EQ(gPlayers[0]->mCharacter, nullptr);
+    EXPECT_EQ(gStateGame->mPhysics->mWorld, nullptr);
+
+    // A level whose container is missing loads empty, with a default hero, and exits cleanly.
+    gUI->mLevel = 17;
+    EXPECT_FALSE(gStateGame->LoadLevel(0));
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_TRUE(gLevel->mObjects.empty());
+    ASSERT_NE(gCharacters[0], nullptr);
+    EXPECT_EQ(gPlayers[0]->mCharacter, gCharacters[0]);
+    gStateGame->Exit();
+    EXPECT_EQ(gLevel, nullptr);
+
+    GameShutdown();
+}
