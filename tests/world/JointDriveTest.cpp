@@ -23,9 +23,9 @@ constexpr float kPi = 3.14159265f;
 
 // A physics world without gravity, an editor (closed) for the cluster
 // queries and a sound manager that counts what it is asked to play.
-struct DriveFixture : ::testing::Test
+struct JointDriveFixture : ::testing::Test
 {
-    DriveFixture()
+    JointDriveFixture()
     {
         if (gStateManager == nullptr)
         {
@@ -43,7 +43,7 @@ struct DriveFixture : ::testing::Test
         gSoundManager = &sound;
         Globals::gElapsedTime = kFrame;
     }
-    ~DriveFixture() override
+    ~JointDriveFixture() override
     {
         objects.clear();
         physics->Shutdown();
@@ -144,7 +144,7 @@ struct DriveFixture : ::testing::Test
 };
 } // namespace
 
-TEST_F(DriveFixture, APlainHingeHoldsItsAngleAndThePinRetractSetsTheStops)
+TEST_F(JointDriveFixture, APlainHingeHoldsItsAngleAndThePinRetractSetsTheStops)
 {
     GO_Mesh* wheel = Body(0.0f, 0.0f, 1.0f);
     GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
@@ -187,7 +187,7 @@ TEST_F(DriveFixture, APlainHingeHoldsItsAngleAndThePinRetractSetsTheStops)
     EXPECT_GT(std::fabs(dJointGetHingeAngle(hinge->mJoint)), 0.5);
 }
 
-TEST_F(DriveFixture, ASwitchedOnEngineTurnsItsWheelAtTheMotorSpeed)
+TEST_F(JointDriveFixture, ASwitchedOnEngineTurnsItsWheelAtTheMotorSpeed)
 {
     GO_Mesh* wheel = Body(0.0f, 0.0f, 1.0f);
     GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
@@ -240,7 +240,7 @@ TEST_F(DriveFixture, ASwitchedOnEngineTurnsItsWheelAtTheMotorSpeed)
     EXPECT_EQ(HingeParam(hinge, dParamFMax), 0.0);
 }
 
-TEST_F(DriveFixture, AnEngineWithAStopAngleSwingsBetweenItsStops)
+TEST_F(JointDriveFixture, AnEngineWithAStopAngleSwingsBetweenItsStops)
 {
     GO_Mesh* wheel = Body(0.0f, 0.0f, 0.05f);
     GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
@@ -272,7 +272,7 @@ TEST_F(DriveFixture, AnEngineWithAStopAngleSwingsBetweenItsStops)
     EXPECT_LT(high, 0.7);
 }
 
-TEST_F(DriveFixture, AOneShotEngineSlowsOverTheLastFifthOfARadian)
+TEST_F(JointDriveFixture, AOneShotEngineSlowsOverTheLastFifthOfARadian)
 {
     GO_Mesh* wheel = Body(0.0f, 0.0f, 1.0f);
     GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
@@ -293,7 +293,7 @@ TEST_F(DriveFixture, AOneShotEngineSlowsOverTheLastFifthOfARadian)
     }
 }
 
-TEST_F(DriveFixture, ASettledEditLeavesThePartWhereItIs)
+TEST_F(JointDriveFixture, ASettledEditLeavesThePartWhereItIs)
 {
     GO_Mesh* wheel = Body(0.0f, 0.0f, 1.0f);
     GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
@@ -307,7 +307,7 @@ TEST_F(DriveFixture, ASettledEditLeavesThePartWhereItIs)
     EXPECT_NEAR(p.x, 0.0f, 1e-5f);
 }
 
-TEST_F(DriveFixture, APathMoverSitsOnItsOffsetAndItsLoopFollowsThePath)
+TEST_F(JointDriveFixture, APathMoverSitsOnItsOffsetAndItsLoopFollowsThePath)
 {
     GO_Mesh* rider = Body(2.0f, 1.0f, 1.0f);
     GameObject* hinge = Hinge(rider, 3.0f, 1.0f);
@@ -333,7 +333,7 @@ TEST_F(DriveFixture, APathMoverSitsOnItsOffsetAndItsLoopFollowsThePath)
     EXPECT_EQ(hinge->mPathSoundOn, 0);
 }
 
-TEST_F(DriveFixture, ASpringPistonPushesBack)
+TEST_F(JointDriveFixture, ASpringPistonPushesBack)
 {
     GO_Mesh* a = Body(0.0f, 2.0f, 1.0f);
     GO_Mesh* b = Body(0.0f, 0.0f, 1.0f);
@@ -363,7 +363,7 @@ TEST_F(DriveFixture, ASpringPistonPushesBack)
     EXPECT_NEAR(piston->mPosition.y, 0.5f * (a->mPosition.y + b->mPosition.y), 1e-4f);
 }
 
-TEST_F(DriveFixture, GlueStiffensTheSliderUntilItsObjectIsStrong)
+TEST_F(JointDriveFixture, GlueStiffensTheSliderUntilItsObjectIsStrong)
 {
     GO_Mesh* a = Body(0.0f, 2.0f, 1.0f);
     GO_Mesh* b = Body(0.0f, 0.0f, 1.0f);
@@ -390,7 +390,7 @@ TEST_F(DriveFixture, GlueStiffensTheSliderUntilItsObjectIsStrong)
     EXPECT_NEAR(SliderParam(piston, dParamStopERP), piston->mJointStopERP, 1e-6);
 }
 
-TEST_F(DriveFixture, APoweredPistonPushesAndPullsItsHalvesByTheirMasses)
+TEST_F(JointDriveFixture, APoweredPistonPushesAndPullsItsHalvesByTheirMasses)
 {
     GO_Mesh* a = Body(0.0f, 3.0f, 1.0f);
     GO_Mesh* b = Body(0.0f, 0.0f, 1.0f);
@@ -445,7 +445,7 @@ TEST_F(DriveFixture, APoweredPistonPushesAndPullsItsHalvesByTheirMasses)
     EXPECT_EQ(sound.mLastSoundId, 316);
 }
 
-TEST_F(DriveFixture, AOneShotPistonSoundsOnEveryChangeOfItsSwitch)
+TEST_F(JointDriveFixture, AOneShotPistonSoundsOnEveryChangeOfItsSwitch)
 {
     GameObject* piston = Part(1, 0.0f, 0.0f);
     piston->mPistonOnce = 1.0f;

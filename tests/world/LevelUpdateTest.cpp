@@ -1,0 +1,415 @@
+#include "audio/SoundManager.h"
+#include "characters/GO_Character.h"
+#include "core/Geometry2D.h"
+#include "core/Globals.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "editor/Editor.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/Portal.h"
+#include "players/Player.h"
+#include "players/Tournament.h"
+#include "world/GameObject.h"
+#include "world/Level.h"
+#include "world/Physics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+
+// An object that writes its updates into a shared trace.
+class TracedObject : public GO_Mesh
+{
+public:
+    TracedObject(std::vector<std::string>* trace, std::string name) : mTrace(trace), mName(std::move(name)) {}
+    void Update(float dt) override
+    {
+        mTrace->push_back(mName + (gPhysicsSettleFrames > 0 ? " settling" : ""));
+        GameObject::Update(dt);
+    }
+    std::vector<std::string>* mTrace;
+    std::string mName;
+};
+
+// A running level with its physics world, a closed editor, four players
+// and a front end; the level owns its objects, gCharacters the characters.
+struct LevelUpdateFixture : ::testing::Test
+{
+    LevelUpdateFixture()
+    {
+        if (gStateManager == nullptr)
+        {
+            gStateManager = new StateManager();
+        }
+        gGravity = 0.0f;
+        physics = gStateGame->mPhysics;
+        physics->Initialize();
+        gEditor = &editor;
+        gSoundManager = &sound;
+        gUI = &ui;
+        for (Player*& player : gPlayers)
+        {
+            player = new Player();
+        }
+        level = new Level();
+        gLevel = level;
+        Globals::gElapsedTime = kFrame;
+    }
+    ~LevelUpdateFixture() override
+    {
+        for (GO_Character*& character : gCharacters)
+        {
+            delete character;
+            character = nullptr;
+        }
+        gCharacterCount = 0;
+        delete level;
+        gLevel = nullptr;
+        physics->Shutdown();
+        for (Player*& player : gPlayers)
+        {
+            delete player;
+            player = nullptr;
+        }
+        gEditor = nullptr;
+        gSoundManager = nullptr;
+        gUI = nullptr;
+        gPhysicsSettleFrames = 0;
+        gTournamentMode = 0;
+        gTournament.mRoundOver = 0;
+    }
+
+    GO_Mesh* Shape(float x, float y)
+    {
+        auto* mesh = new GO_Mesh();
+        mesh->mMeshType = kMeshStatic;
+        mesh->mPosition = VectorSet(x, y, 0.0f, 1.0f);
+        mesh->mRadius = 2.0f;
+        level->mObjects.push_back(mesh);
+        return mesh;
+    }
+
+    GO_Mesh* RopePiece(float x, float y)
+    {
+        GO_Mesh* piece = Shape(x, y);
+        piece->mIsRope = true;
+        piece->mMass = 0.1f;
+        piece->mBody = dBodyCreate(physics->mWorld);
+        dMass m;
+        dMassSetSphereTotal(&m, dReal(0.1), dReal(0.5));
+        dBodySetMass(piece->mBody, &m);
+        piece->SetPosition(x, y, 0.0f, 1.0f);
+        return piece;
+    }
+
+    GO_Mesh* Joint(GameObject* a, GameObject* b)
+    {
+        auto* part = new GO_Mesh();
+        part->mMeshType = kMeshPart;
+        part->mJointType = 0;
+        part->mJointStrength = 2.0f;
+        part->mPosition = (a->mPosition + b->mPosition) * 0.5f;
+        part->mJoint = dJointCreateHinge(physics->mWorld, nullptr);
+        part->LinkMutual(a);
+        part->LinkMutual(b);
+        level->mObjects.push_back(part);
+        return part;
+    }
+
+    GO_Character* Character(int32_t slot, float x, float y, bool ai)
+    {
+        auto* character = new GO_Character();
+        character->mIsAI = ai ? 1 : 0;
+        character->mPosition = VectorSet(x, y, 0.0f, 1.0f);
+        gCharacters[slot] = character;
+        gCharacterCount = std::max(gCharacterCount, slot + 1);
+        return character;
+    }
+
+    Physics* physics = nullptr;
+    Editor editor;
+    SoundManager sound;
+    UI ui;
+    Level* level = nullptr;
+};
+} // namespace
+
+TEST_F(LevelUpdateFixture, LeverChannelsAreOnOnlyWhileEveryLeverIsOn)
+{
+    level->UpdateDevices(kFrame);
+    EXPECT_EQ(level->mElectricChannels[0], 1);
+    for (int32_t c = 1; c < kElectricChannelCount; ++c)
+    {
+        EXPECT_EQ(level->mElectricChannels[c], -1) << c;
+    }
+
+    GO_Mesh* first = Shape(0.0f, 0.0f);
+    GO_Mesh* second = Shape(5.0f, 0.0f);
+    for (GO_Mesh* lever : {first, second})
+    {
+        lever->mDeviceType = 6;
+        lever->mPicIndex = 1;
+        lever->mElectricColor = 3.0f;
+    }
+    struct Case
+    {
+        float first;
+        float second;
+        int32_t channel;
+    };
+    for (const Case& c : {Case{1.0f, 0.5f, 0}, Case{1.0f, 1.0f, 1}, Case{0.0f, 0.0f, 0}, Case{1.0f, 1.0f, 1}})
+    {
+        first->mElectricState = c.first;
+        second->mElectricState = c.second;
+        level->UpdateDevices(kFrame);
+        EXPECT_EQ(level->mElectricChannels[3], c.channel) << c.first << " " << c.second;
+    }
+    EXPECT_EQ(level->mElectricChannels[4], -1);
+
+    // A channel number outside the table is ignored, not written.
+    first->mElectricColor = 12.0f;
+    level->UpdateDevices(kFrame);
+    EXPECT_EQ(level->mElectricChannels[3], 1);
+}
+
+TEST_F(LevelUpdateFixture, MetersDecayAndTheClockRunsOnlyWithTime)
+{
+    level->mScoreMeter = 2.0f;
+    level->mTimeGlow = 1.0f;
+    level->UpdateDevices(kFrame);
+    EXPECT_NEAR(level->mScoreMeter, 2.0f * (1.0f - 0.03f) - 0.1f / 60.0f, 1e-5f);
+    EXPECT_NEAR(level->mTimeGlow, (1.0f - 0.02f) - 0.05f / 60.0f, 1e-5f);
+    EXPECT_NEAR(level->mClock, kFrame, 1e-7f);
+    EXPECT_TRUE(level->mFirstUpdateDone);
+
+    // A frame of no time changes neither the clock nor the meters, and no
+    // object update divides by it.
+    GO_Mesh* box = Shape(1.0f, 1.0f);
+    box->mVelocity = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
+    const float meter = level->mScoreMeter;
+    const float clock = level->mClock;
+    Globals::gElapsedTime = 0.0f;
+    level->UpdateDevices(0.0f);
+    level->UpdateWorld(0.0f);
+    EXPECT_EQ(level->mScoreMeter, meter);
+    EXPECT_EQ(level->mClock, clock);
+    EXPECT_EQ(box->mPosition.x, 1.0f);
+    EXPECT_FALSE(std::isnan(box->mAngles.z));
+}
+
+TEST_F(LevelUpdateFixture, ObjectsUpdateBeforePartsAfterTheSettleCountdown)
+{
+    std::vector<std::string> trace;
+    auto* part = new TracedObject(&trace, "part");
+    part->mMeshType = kMeshPart;
+    part->mJointType = 7;
+    level->mObjects.push_back(part);
+    auto* shape = new TracedObject(&trace, "shape");
+    shape->mMeshType = kMeshStatic;
+    level->mObjects.push_back(shape);
+    auto* removed = new TracedObject(&trace, "removed");
+    removed->mRemoveCode = 1;
+    level->mObjects.push_back(removed);
+
+    gPhysicsSettleFrames = 2;
+    level->UpdateDevices(kFrame);
+    level->UpdateDevices(kFrame);
+    const std::vector<std::string> expected = {"shape settling", "part settling", "shape", "part"};
+    EXPECT_EQ(trace, expected);
+
+    // The open editor keeps the physics settling.
+    editor.mActive = true;
+    level->UpdateDevices(kFrame);
+    EXPECT_EQ(gPhysicsSettleFrames, 5);
+}
+
+TEST_F(LevelUpdateFixture, TheTimeLimitRunsOutUntilTheExitIsReached)
+{
+    GO_Character* hero = Character(0, 0.0f, 0.0f, false);
+    gPlayers[0]->mCharacter = hero;
+    level->mLevTime = 60.0f;
+    level->mTimeLeft = 0.01f;
+
+    ui.mGameType = 1; // no time limit in this game type
+    level->UpdateDevices(kFrame);
+    EXPECT_FLOAT_EQ(level->mTimeLeft, 0.01f);
+
+    ui.mGameType = 2;
+    level->UpdateDevices(kFrame);
+    EXPECT_LE(hero->mHealth, 0.0f);
+
+    hero->mHealth = 100.0f;
+    gTournamentMode = 1;
+    level->UpdateDevices(kFrame);
+    EXPECT_EQ(gTournament.mRoundOver, 1);
+    EXPECT_FLOAT_EQ(hero->mHealth, 100.0f);
+
+    level->mExitPortal = new Portal();
+    level->mExitPortal->mPortalState = 2;
+    level->mTimeLeft = 7.0f;
+    level->UpdateDevices(kFrame);
+    EXPECT_FLOAT_EQ(level->mTimeLeft, 7.0f);
+    EXPECT_FLOAT_EQ(gTimeLeftAtExit, 7.0f);
+}
+
+TEST_F(LevelUpdateFixture, CharactersUpdateInThePassOfWhatTheyCarry)
+{
+    GO_Character* carrier = Character(4, 0.0f, 5.0f, true);
+    GO_Character* walker = Character(5, 2.0f, 5.0f, true);
+    GO_Mesh* crate = Shape(0.0f, 6.0f);
+    carrier->mCarried = crate;
+    level->UpdateCharacters(kFrame, 0);
+    EXPECT_FLOAT_EQ(carrier->mClock, kFrame);
+    EXPECT_FLOAT_EQ(walker->mClock, 0.0f);
+    level->UpdateCharacters(kFrame, 1);
+    EXPECT_FLOAT_EQ(carrier->mClock, kFrame);
+    EXPECT_FLOAT_EQ(walker->mClock, kFrame);
+
+    // With the editor open the enemies stand still and show.
+    editor.mActive = true;
+    walker->mVisible = 0;
+    level->UpdateCharacters(kFrame, 0);
+    EXPECT_EQ(walker->mVisible, 1);
+    EXPECT_FLOAT_EQ(walker->mClock, kFrame);
+}
+
+TEST_F(LevelUpdateFixture, AFallenEnemyIsDeletedAndForgottenEverywhere)
+{
+    GO_Character* fallen = Character(4, 0.0f, -10.01f, true);
+    GO_Character* edge = Character(5, 0.0f, -10.0f, true);
+    GO_Mesh* crate = Shape(0.0f, 0.0f);
+    crate->mCarrier = fallen;
+    crate->mTouchCharacter = fallen;
+    crate->mContactIgnore = fallen;
+    level->mNearObjects[7] = fallen;
+    edge->mLastPusher = fallen;
+
+    level->UpdateCharacters(kFrame, 1);
+    EXPECT_EQ(gCharacters[4], nullptr);
+    EXPECT_EQ(gCharacters[5], edge);
+    EXPECT_FLOAT_EQ(edge->mClock, kFrame);
+    EXPECT_EQ(crate->mCarrier, nullptr);
+    EXPECT_EQ(crate->mTouchCharacter, nullptr);
+    EXPECT_EQ(crate->mContactIgnore, nullptr);
+    EXPECT_EQ(level->mNearObjects[7], nullptr);
+    EXPECT_EQ(edge->mLastPusher, nullptr);
+
+    // An enemy marked for removal goes at the next pass, a hero does not.
+    edge->mRemoveCode = 1;
+    GO_Character* hero = Character(0, 0.0f, 0.0f, false);
+    hero->mRemoveCode = 1;
+    level->UpdateCharacters(kFrame, 0);
+    EXPECT_EQ(gCharacters[5], nullptr);
+    EXPECT_EQ(gCharacters[0], hero);
+}
+
+TEST_F(LevelUpdateFixture, PlayersTakeTheHeroSlotsPacked)
+{
+    GO_Character* one = Character(1, 3.0f, 4.0f, false);
+    GO_Character* three = Character(3, 5.0f, 6.0f, false);
+    gPlayers[3]->mActive = 1;
+    BindPlayersToCharacters();
+    EXPECT_EQ(gPlayers[0]->mCharacter, one);
+    EXPECT_EQ(gPlayers[1]->mCharacter, three);
+    EXPECT_EQ(gPlayers[2]->mCharacter, nullptr);
+    EXPECT_EQ(gPlayers[3]->mActive, 0);
+    EXPECT_EQ(gPlayers[1]->mActive, 1);
+    EXPECT_EQ(gPlayers[1]->mPlayerIndex, 1);
+    EXPECT_EQ(three->mPlayerIndex, 1);
+    EXPECT_EQ(level->mNumBoundPlayers, 2);
+    EXPECT_FLOAT_EQ(three->mPosition.x, 5.0f);
+}
+
+TEST_F(LevelUpdateFixture, TheEndFadeAdvancesTheLevelWithinTheTable)
+{
+    struct Case
+    {
+        int32_t level;
+        int32_t next;
+    };
+    for (const Case& c : {Case{3, 4}, Case{18, 19}, Case{19, 1}, Case{20, 1}})
+    {
+        ui.mLevel = c.level;
+        level->mFadeOutTimer = 0.01f;
+        level->UpdateWorld(kFrame);
+        EXPECT_EQ(level->mFadeOutTimer, -1.0f);
+        EXPECT_EQ(ui.mLevel, c.next) << c.level;
+    }
+}
+
+TEST_F(LevelUpdateFixture, UnlinkedPartsLetGoAndVanishAfterThreeFrames)
+{
+    GO_Mesh* shape = Shape(0.0f, 0.0f);
+    auto* loose = new GO_Mesh();
+    loose->mMeshType = kMeshPart;
+    loose->mPosition = VectorSet(0.0f, 0.0f, 0.0f, 1.0f);
+    loose->LinkMutual(shape); // the shape has no outline, so the part is not inside it
+    level->mObjects.push_back(loose);
+    auto* strong = new GO_Mesh();
+    strong->mMeshType = kMeshPart;
+    strong->mJointStrength = 2.0f;
+    strong->LinkMutual(shape);
+    level->mObjects.push_back(strong);
+
+    level->RebindJointParts(1);
+    EXPECT_TRUE(loose->mObjects.empty());
+    EXPECT_EQ(strong->mObjects.size(), 1u);
+
+    level->RebindJointParts(2);
+    EXPECT_EQ(loose->mUnlinkedFrames, 2);
+    EXPECT_NE(std::find(level->mObjects.begin(), level->mObjects.end(), loose), level->mObjects.end());
+    level->RebindJointParts(2);
+    EXPECT_EQ(std::find(level->mObjects.begin(), level->mObjects.end(), loose), level->mObjects.end());
+
+    // The open editor keeps them.
+    auto* kept = new GO_Mesh();
+    kept->mMeshType = kMeshPart;
+    level->mObjects.push_back(kept);
+    editor.mActive = true;
+    for (int i = 0; i < 5; ++i)
+    {
+        level->RebindJointParts(2);
+    }
+    EXPECT_EQ(kept->mUnlinkedFrames, 0);
+}
+
+TEST_F(LevelUpdateFixture, ARopeChainIsStraightenedAndItsJointsAttached)
+{
+    GO_Mesh* r = RopePiece(0.0f, 0.0f);
+    GO_Mesh* f = RopePiece(0.0f, 2.0f);
+    GO_Mesh* last = RopePiece(3.0f, 5.0f);
+    GO_Mesh* first = Joint(r, f);
+    GO_Mesh* second = Joint(f, last);
+    dJointAttach(second->mJoint, nullptr, nullptr);
+
+    level->AttachRopeJoint(r);
+    for (GO_Mesh* piece : {r, f, last})
+    {
+        EXPECT_EQ(piece->mRopeStage, 4);
+    }
+    EXPECT_NEAR(f->mPosition.y, 0.96f, 1e-5f);
+    EXPECT_NEAR(last->mPosition.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(last->mPosition.y, 1.92f, 1e-5f);
+    EXPECT_NEAR(dBodyGetPosition(last->mBody)[1], 1.92, 1e-5);
+    EXPECT_EQ(dJointGetBody(second->mJoint, 0), f->mBody);
+    EXPECT_EQ(dJointGetBody(second->mJoint, 1), last->mBody);
+    dVector3 anchor;
+    dJointGetHingeAnchor(first->mJoint, anchor);
+    EXPECT_NEAR(anchor[1], 0.48, 1e-5);
+
+    // A piece whose joint holds something else is only marked.
+    GO_Mesh* hook = Shape(9.0f, 9.0f);
+    GO_Mesh* tail = RopePiece(9.0f, 8.0f);
+    Joint(tail, hook);
+    level->AttachRopeJoint(tail);
+    EXPECT_EQ(tail->mRopeStage, 1);
+    EXPECT_FLOAT_EQ(tail->mPosition.y, 8.0f);
+}
