@@ -1,0 +1,74 @@
+#pragma once
+
+// Feeds one input to the level loaders as a downloaded level's container:
+// the container reader, then, when it accepts the file, the level XML
+// reader on the embedded text. Shared by the fuzz target and the test that
+// replays its corpus.
+
+#include "core/FileSystem.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "effects/ParticleManager.h"
+#include "effects/WaterGrib.h"
+#include "frontend/UI.h"
+#include "characters/GO_Character.h"
+#include "core/Globals.h"
+#include "meshes/Portal.h"
+#include "world/Level.h"
+#include "world/LevelContainer.h"
+#include "world/LineObjects.h"
+#include "world/Physics.h"
+
+#include "support/TestEnv.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+inline void RunLevelFilesInput(const uint8_t* data, size_t size)
+{
+    static TempFolder* folder = nullptr;
+    if (folder == nullptr)
+    {
+        folder = new TempFolder();
+        std::filesystem::create_directories(*folder / "Assets/Levels");
+        std::filesystem::create_directories(*folder / "User/UserLevels");
+        FileSystem::Instance()->SetPaths(*folder / "Assets/", *folder / "User/");
+        if (gStateManager == nullptr)
+        {
+            gStateManager = new StateManager();
+        }
+        gUI = new UI();
+        gParticleManager = new ParticleManager();
+        gWaterGrib = new WaterGrib();
+    }
+    const std::string container = *folder / "User/UserLevels/userlevel0.txt.le";
+    if (!WriteFileReplacing(container, data, size))
+    {
+        return;
+    }
+    gStateGame->mPhysics->Initialize();
+    gLevel = new Level();
+    gLevel->mExitPortal = new Portal();
+    if (LoadLineObjectsOneFile("userlevel0.xml", -1))
+    {
+        try
+        {
+            gLevel->Load("userlevel0.xml", -1);
+            gLevel->LoadLighting("userlevel0.xml", -1);
+        }
+        catch (const char*)
+        {
+            // A malformed level text is refused; that is all it may do.
+        }
+    }
+    for (GO_Character*& character : gCharacters)
+    {
+        delete character;
+        character = nullptr;
+    }
+    delete gLevel;
+    gLevel = nullptr;
+    ClearLineObjects();
+    gStateGame->mPhysics->Shutdown();
+}
