@@ -8,6 +8,9 @@
 class ParticleEmitter
 {
 public:
+    // The emitter's reaction to the liquid around it, once per frame.
+    void ReactToLiquid(float dt);
+
     int32_t mInUse = 0;
     int32_t mPlaced = 0;     // 1 when started as a placed effect (AddEffect)
     int32_t mBehaviorId = 0; // the emitter behaviour (100..199)

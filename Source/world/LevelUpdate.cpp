@@ -18,6 +18,8 @@
 #include "core/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
+#include "core/Outline.h"
+#include "effects/ImpactBurst.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterProcess.h"
@@ -527,6 +529,17 @@ void Level::UpdateWorld(float dt)
                 character->RepelLiquid(dt);
             }
         }
+        if (gParticleManager != nullptr && gParticleManager->mEmitters != nullptr)
+        {
+            for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+            {
+                ParticleEmitter& emitter = gParticleManager->mEmitters[i];
+                if (emitter.mInUse != 0)
+                {
+                    emitter.ReactToLiquid(dt);
+                }
+            }
+        }
     }
 
     // Grid-contact hazards set by the grid job.
@@ -790,6 +803,38 @@ void Level::UpdateSharpObjects()
         if (mesh == nullptr)
         {
             continue;
+        }
+
+        if (mesh->mSharpContact > 0)
+        {
+            // Sparks where the blade touches another object's outline.
+            const Vector4 sparkVelocity = mesh->mVelocity * 0.03f + VectorSet(0.0f, 0.2f, 0.0f, 0.0f);
+            const bool cutting = mesh->mCutTimer > 0.0f;
+            const float size = cutting ? 10.0f : 5.0f;
+            const float strength = cutting ? 0.9f : 0.1f;
+            for (LinePoint* point : mesh->mlinepoints)
+            {
+                if (!(Random01() > 0.88f))
+                {
+                    continue;
+                }
+                LinePoint* near = FindNearestGridPoint(point->mWorldPos, mesh, nullptr, 1, 0);
+                GameObject* owner = near != nullptr ? near->mOwner : nullptr;
+                if (AsMesh(owner) == nullptr || (owner->mDeviceType >= 0 && mesh->mDeviceType >= 0) ||
+                    owner->mPathObject != 0 || !(owner->mDepth > 1.0f) ||
+                    (owner->mMaterialType == kMaterialSharp && owner != mesh->mTouchObject))
+                {
+                    continue;
+                }
+                const Vector4 gap = near->mWorldPos - point->mWorldPos;
+                if (!(Vector3LengthScalar(gap) < 0.99f))
+                {
+                    continue;
+                }
+                SpawnImpactBurst((near->mWorldPos + point->mWorldPos) * 0.5f, sparkVelocity, owner->mMaterialType,
+                                 VectorSet(size, 1.0f, 1.2f, 0.0f), 0.8f, strength,
+                                 2.0f + 2.0f * std::max(mesh->mCutTimer, 0.0f), 0);
+            }
         }
 
         if (mesh->mCutTimer > 0.0f)

@@ -413,3 +413,29 @@ TEST_F(LevelUpdateFixture, ARopeChainIsStraightenedAndItsJointsAttached)
     EXPECT_EQ(tail->mRopeStage, 1);
     EXPECT_FLOAT_EQ(tail->mPosition.y, 8.0f);
 }
+
+TEST_F(LevelUpdateFixture, SharpObjectsHumAndEndTheirGrindingWhenTheCutTimerRunsOut)
+{
+    GO_Mesh* blade = Shape(0.0f, 0.0f);
+    blade->mMaterialType = 25;
+    GO_Mesh* sharpRope = Shape(4.0f, 0.0f);
+    sharpRope->mMaterialType = 25;
+    sharpRope->mIsRope = true;
+
+    level->UpdateSharpObjects();
+    EXPECT_EQ(sharpRope->mMaterialType, 11);
+    EXPECT_EQ(sound.mLastSoundId, 353);
+    blade->mHumChannel = 3; // the mixer gave the hum a channel
+    const int32_t plays = sound.mPlayRequests;
+    level->UpdateSharpObjects();
+    EXPECT_EQ(sound.mPlayRequests, plays);
+
+    blade->mCutTimer = 0.06f;
+    blade->mGrindChannel = 4;
+    level->UpdateSharpObjects();
+    EXPECT_NEAR(blade->mCutTimer, 0.01f, 1e-5f);
+    EXPECT_EQ(blade->mGrindChannel, 4);
+    level->UpdateSharpObjects();
+    EXPECT_EQ(sound.mLastSoundId, 354);
+    EXPECT_EQ(blade->mGrindChannel, -1);
+}

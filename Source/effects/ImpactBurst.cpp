@@ -1,0 +1,6 @@
+#include "effects/ImpactBurst.h"
+
+void SpawnImpactBurst(Vector4, Vector4, int32_t, Vector4, float, float, float, int32_t)
+{
+    // The particle pools draw the burst once the particle work lands.
+}
