@@ -462,3 +462,41 @@ TEST_F(JointDriveFixture, AOneShotPistonSoundsOnEveryChangeOfItsSwitch)
     piston->Update(kFrame);
     EXPECT_EQ(sound.mPlayRequests, plays + 3);
 }
+
+TEST_F(JointDriveFixture, AHingeWithStrengthHoldsWithinItsOwnStopsAndRunsNoMotor)
+{
+    GO_Mesh* wheel = Body(0.0f, 0.0f, 1.0f);
+    GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
+    hinge->mJointStrength = 1.0f;
+    hinge->mJointLoStop = -0.5f;
+    hinge->mJointHiStop = 0.5f;
+    hinge->mJointStopERP = 0.8f;
+    hinge->mElectricState = 1.0f;
+    hinge->mJointMotorMax = 1.0f;
+    for (int i = 0; i < 90; ++i)
+    {
+        dBodyAddTorque(wheel->mBody, 0, 0, 5);
+        Frames(1);
+    }
+    EXPECT_EQ(HingeParam(hinge, dParamFMax), 0.0);
+    EXPECT_NEAR(HingeParam(hinge, dParamStopERP), 0.8, 1e-6);
+    EXPECT_GT(dJointGetHingeAngle(hinge->mJoint), 0.4);
+    EXPECT_LT(dJointGetHingeAngle(hinge->mJoint), 0.6);
+}
+
+TEST_F(JointDriveFixture, ATyreGripsWithAStrongerMotorAndBrakesTheFreeSpin)
+{
+    GO_Mesh* tyre = Body(0.0f, 0.0f, 1.0f);
+    GO_Mesh* frame = Body(0.0f, 0.0f, 1.0f);
+    tyre->mMaterialType = 36;
+    GameObject* hinge = Hinge(tyre, 0.0f, 0.0f);
+    hinge->LinkMutual(frame);
+    dJointAttach(hinge->mJoint, tyre->mBody, frame->mBody);
+    hinge->mElectricState = 1.0f;
+    dBodySetAngularVel(frame->mBody, 0, 0, 10);
+    DriveHinge(hinge);
+    // (0.5 x 3 + 5) x 0.3 x 1000 with the tyre's own mass of 1.
+    EXPECT_NEAR(HingeParam(hinge, dParamFMax), 1950.0, 0.5);
+    // Without ground contact the frame's spin is braked by the whole cluster's mass.
+    EXPECT_NEAR(dBodyGetTorque(frame->mBody)[2], -1000.0 * 2.0 * 0.3, 1e-3);
+}
