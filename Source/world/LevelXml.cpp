@@ -377,6 +377,7 @@ void Level::Load(const std::string& fileName, int32_t levelId)
         gWaterProcess->Update(0.0f, 0);
         gWaterProcess->RunGridJob();
     }
+    RebindJointParts(0);
     AttachFreeJoints();
     mRebindCountdown = 4;
     if (gStateGame != nullptr && gStateGame->mPhysics != nullptr)

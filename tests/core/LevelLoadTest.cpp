@@ -145,6 +145,18 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     EXPECT_EQ(gPlayers[0]->mCharacter, nullptr);
     EXPECT_EQ(gStateGame->mPhysics->mWorld, nullptr);
 
+    // The hinged plank: its joint part joins the post and the plank.
+    gUI->mLevel = 2;
+    ASSERT_TRUE(gStateGame->LoadLevel(0));
+    ASSERT_EQ(gLevel->mObjects.size(), 4u);
+    GameObject* part = gLevel->mObjects[3];
+    EXPECT_EQ(part->mMeshType, kMeshPart);
+    ASSERT_EQ(part->mObjects.size(), 2u);
+    EXPECT_EQ(part->mObjects[0]->mObject, gLevel->mObjects[1]) << "links resolved from their UIDs";
+    EXPECT_EQ(part->mObjects[1]->mObject, gLevel->mObjects[2]);
+    EXPECT_NE(part->mJoint, nullptr);
+    gStateGame->Exit();
+
     // A level whose container is missing loads empty, with a default hero, and exits cleanly.
     gUI->mLevel = 17;
     EXPECT_FALSE(gStateGame->LoadLevel(0));
