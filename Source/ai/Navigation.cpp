@@ -9,3 +9,7 @@ void NavReset()
     gNavNodeCount = 0;
     gNavSearchState = 0;
 }
+
+void NavDrawDebug()
+{
+}

@@ -11,3 +11,5 @@ extern int32_t gNavSearchState;
 
 // Clears the navigation tables and the search state; run at every level load.
 void NavReset();
+// Draws the graph and the searches while navigation debugging is on.
+void NavDrawDebug();

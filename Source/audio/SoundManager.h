@@ -24,6 +24,9 @@ public:
     // or -1 when nothing plays.
     int32_t PlayMusic(int32_t soundId, float volume);
 
+    // Positional volumes and ambience loops of the frame.
+    void Update(float dt);
+
     static constexpr int32_t kSoundIdCount = 1000;
     // Per-SoundId loops: the channel and whether the loop is on.
     int32_t mLoopChannels[kSoundIdCount] = {};
@@ -34,3 +37,12 @@ public:
 };
 
 extern SoundManager* gSoundManager;
+
+// The queue of delayed sounds.
+class SoundBank
+{
+public:
+    void Update(float dt);
+};
+
+extern SoundBank* gSoundBank;

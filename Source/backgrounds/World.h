@@ -11,6 +11,12 @@ class World
 public:
     World();
 
+    void UpdateWeather(float dt);
+    // The scenery's animation.
+    void Update(float dt);
+    // Sky and background layers between the two corner sets.
+    void RenderBackground(Vector4 a, Vector4 b, Vector4 c, int32_t theme);
+
     int32_t mWorldIndex = 0; // global world id 0..29, or 100..109 for menu backdrops
     int32_t mTheme = 0;      // the theme of its textures, background data and music
     Vector4 mFogColor = {};

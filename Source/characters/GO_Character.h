@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct LinePoint;
+class Texture;
 
 // A hand hold on an outline: the two points of the held segment (each names
 // the object it belongs to) and whether the hold is taken.
@@ -108,5 +109,48 @@ public:
     float mWalkInput = 0.0f;
     float mNearestPickupDistance = 999.9f;
     GameObject* mNearestPickup = nullptr;
+    // What the follow camera and the overlay pass read.
+    float mFacing = 0.0f;          // its sign tells the side the character faces
+    float mGroundVelocityX = 0.0f; // x velocity of the object under the character
+    int32_t mClingState = 0;       // non-zero while clinging to a surface
+    int32_t mSwimState = 0;        // 0 out of liquid
+    float mMoveInputX = 0.0f;      // movement input, about -1..1
+    float mMoveInputY = 0.0f;
+    float mFlightTimer = 0.0f;     // seconds of star-power flight left
+    float mThrowCameraOffset[2] = {};
+    float mSpecialAim[2] = {};
+    float mFireTimer = 0.0f;
+    int32_t mExitState = 0;        // 1 entering the exit portal, 2 gone in
+    int32_t mAIState = 0;          // non-zero while the AI pursues something
+    int32_t mFrameFlag = 0;        // set by liquid and attack code, cleared every update
+    float mHitFlashTimer = 0.0f;
+    float mSpeedGlow = 0.0f;
+    Vector4 mHue = {1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr int32_t kRingSize = 20;
+    Texture* mRingTextures[kRingSize] = {};
+    Vector4 mRingPositions[kRingSize] = {};
+    int32_t mRingIndex = 0;
+    int32_t mRingCount = 1;
+    float mSpriteSize = 1.0f;
+    float mScreenSize = 0.0f;
+    float mAppearFactor = 1.0f;
+    float mSpeedTimer = 0.0f;
+    float mInvincibleTimer = 0.0f;
+    float mCoconutTimer = 0.0f;
+    float mCherryTimer = 0.0f;
+    float mCarrotTimer = 0.0f;
+    float mBounceBoost = 0.0f;
+    float mEffectStrength = 0.0f;
+    float mFacingAngle = 0.0f;
+    float mTransitDistance = 0.0f;
+    float mGlowAmount = 0.0f;      // set by StartGlow, lowered by the overlay pass
+    int32_t mEffectKind = 0;       // of the special effect: 1 carrot fire blast, 2 cherry power
+    int32_t mInvincibleDrawn = 0;  // 1 when this frame's image was drawn with the invincibility effect
+    void StartGlow(float amount, float duration);
+    // 1: the top shadow, 0: the bottom shadow.
+    void DrawShadow(int32_t top);
+    // Draws the character off screen (pass 0) or on screen (pass 1).
+    virtual void DrawCharacter(int32_t pass, int32_t flag, float scale);
+    void DrawNavPath();
     int32_t mDetach = 0;             // 1 while the carried object is let go of its edge
 };

@@ -87,6 +87,7 @@ Texture* gTexRageColor = nullptr;
 Texture* gTexFireColor = nullptr;
 Texture* gTexShadowTop = nullptr;
 Texture* gTexShadowBottom = nullptr;
+Texture* gWhiteTexture = nullptr;
 
 const SharedTextureFile gSharedTextureFiles[kSharedTextureCount] = {
     {&gTexOldApple, "ui_old_apple.png", kSharedTextureUI},
@@ -102,6 +103,7 @@ const SharedTextureFile gSharedTextureFiles[kSharedTextureCount] = {
     {&gTexFireColor, "fire_color01.png", kSharedTextureTextures},
     {&gTexShadowTop, "shadow_top.png", kSharedTextureTextures},
     {&gTexShadowBottom, "shadow_bottom.png", kSharedTextureTextures},
+    {&gWhiteTexture, "white.png", kSharedTextureUI},
 };
 
 // A file named twice is loaded twice and shares one cache entry.

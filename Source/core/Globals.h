@@ -108,6 +108,8 @@ extern Texture* gTexRageColor;
 extern Texture* gTexFireColor;
 extern Texture* gTexShadowTop;
 extern Texture* gTexShadowBottom;
+// Plain white, under the level fades.
+extern Texture* gWhiteTexture;
 
 // How a shared texture is loaded: from "UI/", from "Textures/", or as a
 // lockable copy (also under "Textures/", which is where the FX images live).
@@ -123,7 +125,7 @@ struct SharedTextureFile
     const char* name;
     SharedTextureKind kind;
 };
-constexpr int32_t kSharedTextureCount = 13;
+constexpr int32_t kSharedTextureCount = 14;
 extern const SharedTextureFile gSharedTextureFiles[kSharedTextureCount];
 
 // Rope textures indexed by RopeType (0 Rope, 1 Vine, 2 Rubber, 3 Chain,

@@ -18,6 +18,7 @@ public:
     void Exit() override;
     void Update(float dt) override;
     void Render() override;
+    void RenderPauseMenu();
 
     // The one-time game set-up, run by boot job 1.
     void Load();
@@ -32,6 +33,20 @@ public:
     Physics* mPhysics = nullptr;
     float mLastDt = 0.0f;
     int32_t mEditorTestLevel = 0;
+
+private:
+    // One pass of the frame's update; true when it reloaded the level, which
+    // then gets one update of its own before it is drawn.
+    bool UpdateFrame(float dt);
+    // The level end: reload, next level or back to the front end.
+    bool UpdateLevelEnd(float dt);
 };
+
+// Called with the name of every step of the game frame while set (tests
+// follow the frame's order through it).
+using FrameTraceHook = void (*)(const char* step);
+extern FrameTraceHook gFrameTraceHook;
+// The channel of the level-end music the front end started; -1 when none.
+extern int32_t gLevelEndMusic;
 
 extern Level* gLevel;

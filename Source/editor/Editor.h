@@ -18,6 +18,13 @@ public:
     void RegisterEditorPages();
     void LoadOnce();
 
+    void Update(float dt);
+    void SelectNearestObject(int32_t a, int32_t b);
+    void RenderGizmos();
+    void RenderDebugText();
+    // Cleared by the static page's update; hides the outline normals while 1.
+    int32_t mHideNormals = 0;
+
     bool mActive = false;
     Camera* mCamera = nullptr;
     Camera* mOffscreenCamera = nullptr;

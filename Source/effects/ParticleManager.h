@@ -27,6 +27,14 @@ public:
     // Kills every pool particle and emitter instance.
     void Clear();
 
+    void Update(float dt);
+    // The point pool and the tank group of the layer (0, 1 or 2).
+    void DrawPools(int32_t pool);
+    void DrawTanks(int32_t group);
+    // The three pool clocks and the largest each has reached.
+    float mPoolClocks[3] = {};
+    float mPoolClockMax[3] = {};
+
     ParticleEmitter* mEmitters = nullptr; // kMaxEmitters records
     int32_t mEmitterCount = 0;
 };

@@ -76,6 +76,12 @@ public:
     void ClearGrid(int32_t width, int32_t height);
     // Clears every cell before a level's liquid is loaded.
     void Reset(int32_t a, int32_t b);
+    // The read-back of one tile of the grid per frame.
+    void Update(float dt);
+    // The liquid simulation passes, the liquid texture and the screen-space liquid pass.
+    void Simulate();
+    void RenderLiquidTexture();
+    void Render();
     // Active size in cells from the level size: 512 x 256, halved in a
     // direction where the level is at most 128 wide or 64 high.
     void UpdateActiveSize(float levelWidth, float levelHeight);

@@ -32,6 +32,13 @@ public:
     void UpdateTimers(float dt);
     void UpdateLiquidSounds(float dt);
 
+    // Drops loose liquid pieces that have run out.
+    void PruneDeadPieces();
+    // The lava and the surface looks of the frame.
+    void BlendLavaTextures();
+    void BlendSurfaceTextures(int32_t flag);
+    Texture* mWaterNormals = nullptr; // the current water normal-map frame
+
     int32_t mEvaporationCounter = 0;
     GO_Mesh* mParticleMesh = nullptr; // the loose-piece mesh
     Vector4 mDrift = {};

@@ -2,6 +2,7 @@
 
 #include "render/GX.h"
 #include "render/Render.h"
+#include "render/ResourceManager.h"
 #include "world/LevelContainer.h"
 
 #include <tinyxml2.h>
@@ -20,8 +21,21 @@ UI::UI()
     }
 }
 
-void UI::Initialize(int32_t)
+void UI::Initialize(int32_t loadingOnly)
 {
+    if (loadingOnly != 0 || gResourceManager == nullptr)
+    {
+        return;
+    }
+    // What the game state draws of the front end's: the exit fade and the pause menu.
+    mFadeTexture = gResourceManager->LoadTexture("ui_fade.png", true, 1);
+    mPausePanelTexture = gResourceManager->LoadTexture("ui_pause_panel.png", true, 1);
+    mPauseOverlayTexture = gResourceManager->LoadTexture("ui_pause_overlay.png", true, 1);
+    const char* const rows[3] = {"ui_pause_keep_playing.png", "ui_pause_back_to_menu.png", "ui_pause_restart.png"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        mPauseRowTextures[i] = gResourceManager->LoadTexture(rows[i], true, 1);
+    }
 }
 
 void UI::Update(float dt)

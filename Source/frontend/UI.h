@@ -39,6 +39,20 @@ public:
     static constexpr int kPageCount = 2;
     static constexpr int kModeCount = 5;
 
+    // Loads the selected level into the game state and switches to it.
+    void LaunchLevel();
+    // Writes the level's thumbnail from the capture texture.
+    void SaveLevelImage(int32_t mode, int32_t world, int32_t level, Texture* capture);
+    void LoadLevelImage(int32_t level);
+
+    int32_t mLaunching = 1;   // 0 until the first game update after a launch
+    // Two follow values and a distance handed to player 0's camera on a
+    // reload, and the distance read while a level starts.
+    float mLevelCameraValues[4] = {0.0f, 0.0f, -92.0f, -92.0f};
+    Texture* mFadeTexture = nullptr;
+    Texture* mPausePanelTexture = nullptr;
+    Texture* mPauseOverlayTexture = nullptr;
+    Texture* mPauseRowTextures[3] = {};
     float mFreezeTimer = 0.0f;
     int32_t mCurrentPageIndex = 0;
     UIPage* mCurrentPage = nullptr;

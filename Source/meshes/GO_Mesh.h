@@ -58,6 +58,21 @@ public:
     // Returns every outline point to the pool.
     void FreeLinePoints(int32_t flag);
 
+    // Rebuilding the drawable form after an edit, and the per-frame vertex rewrites.
+    void PaintFrontTexture(int32_t flag, int32_t full);
+    void UpdatePictureQuad(int32_t flag, float scale);
+    void CreateMeshFromList(int32_t flag, float depth);
+    void BuildEdgeStrips(int32_t buffer);
+    void BuildTopStrip(int32_t buffer, int32_t topBuffer, int32_t flag);
+    void UpdateOutlineVertices(int32_t buffer);
+    void UpdateEdgeStripVertices(int32_t buffer, float edgeValue);
+    void UpdateTopStripVertices(int32_t buffer);
+    void UpdatePartGeometry();
+    int32_t mHasTopStrip = 0;
+    Vector4 mCorners[4] = {};    // the quadrilateral the editor outlines around a selection
+    Vector4 mLiquidRays[4] = {}; // two rays of a static shape touching liquid: point, direction, point, direction
+    float mPendingEdgeValue = 0.0f;
+
     std::vector<LinePoint*> mlinepoints;     // the outline, in ring order (pool points)
     int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring
     int32_t mMaterialOneMark = 0;            // set on meshes of material 1 by their update

@@ -22,7 +22,12 @@ void Player::ResetForLevel()
     }
 }
 
-void Player::Update(float)
+void Player::Update(float dt)
 {
-    // The player's input and HUD step comes with the players' own work.
+    // The player's input and HUD step comes with the players' own work; the
+    // player's camera follows its character meanwhile.
+    if (mCamera != nullptr && mActive > 0 && mCharacter != nullptr)
+    {
+        mCamera->Update(dt, 0, 0);
+    }
 }

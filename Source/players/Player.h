@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Vector4.h"
+
 #include <cstdint>
 #include <string>
 
@@ -30,6 +32,20 @@ public:
     float mSecondHealth = 0.0f;
     int32_t mMessageCount = 0;
     std::string mMessages[4];             // the message lines shown on the HUD
+
+    // The game frame's per-player steps.
+    void UpdateCharacterSelect(float dt);
+    void BeginCharacterSelect();
+    void RenderCharacterSelect();
+    void DrawThrowPath();
+    void RenderHud();
+    // Draws the character off screen (pass 0) or on screen (pass 1).
+    void DrawCharacter(int32_t pass);
+    int32_t mSelecting = 0;   // 1 while the player chooses a character
+    int32_t mAimingThrow = 0; // 1 while the player aims a throw
+    float mThrowScale = 1.0f;
+    float mZoomTimer = 0.0f;  // above 0 while the player's zoom input holds the camera out
+    Vector4 mCameraNudge = {}; // added to the follow camera's look-ahead
 };
 
 extern Player* gPlayers[kPlayerCount];

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "players/RoundMessage.h"
+
 #include <cstdint>
 
 // The referee of a running level.
 class Ruleset
 {
 public:
+    virtual ~Ruleset() = default;
+    // Pause input and the result countdown.
+    virtual void Update(float dt);
+    // The result banner.
+    virtual void Render();
+
+    RoundMessage mRoundMessage;
+    int32_t mOutcome = 0; // 0 none, 1 lost, 2 won
     // 0 running, 1 pause requested, 2 pause menu up.
     int32_t mPauseState = 0;
     int32_t mGameType = 0;

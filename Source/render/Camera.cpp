@@ -307,6 +307,10 @@ void Camera::Update(float dt, int32_t phase, int32_t clamp)
     }
     // Following: the framing and easing toward the players' characters work
     // on mLookAt and mPosition before the matrices are built.
+    if (mTarget != nullptr && mTarget->mObjectKind == kObjectKindCharacter)
+    {
+        UpdateFollow(dt, mTarget);
+    }
     BuildMatrices();
 }
 

@@ -58,6 +58,13 @@ public:
     // projection and an identity world.
     void Update(float dt, int32_t phase, int32_t clamp);
 
+    // Grows the rectangle (left, bottom, right, top) to hold both points with
+    // the margins, then keeps it inside the running level.
+    void ExtendFrame(const Vector4& a, const Vector4& b, float marginX, float marginY, Vector4* rect) const;
+    // Keeps the running level's 40 focus slots: the objects near the
+    // players' characters that the follow camera also holds in frame.
+    void UpdateFocusPoints();
+
     float mMoveSpeed = 15.0f;
     float mMinDistance = 92.0f;        // the follow camera never comes closer
     float mZoomOutLimit = 92.0f;       // the largest minimum distance the zoom input sets
@@ -102,6 +109,13 @@ public:
     Vector4 mFramingOffset = {};
 
 private:
+    // Phase 0, mode 2, with a character to follow: framing, zoom, easing,
+    // shake and the flight into the exit portal.
+    void UpdateFollow(float dt, GameObject* target);
+    // Puts the object into the focus list unless it is there already;
+    // true when it was added.
+    bool StoreFocusObject(GameObject* object, const Vector4& centre);
+
     // Phase 0, mode 0: moves the position by the pad of controller 0.
     // Returns false when the editor's capture holds the camera still.
     bool UpdateFreeCamera(float dt);

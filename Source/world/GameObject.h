@@ -216,6 +216,10 @@ public:
     Vector4 mContactNormal = {};
     Vector4 mContactPoint = {};
     GameObject* mTouchObject = nullptr;
+    // Per-frame sums of line-point values that a hero power adds to and
+    // averages, and their count; the game update clears them every frame.
+    Vector4 mFrameSums[4] = {};
+    int32_t mFrameSumCount = 0;
     dContactGeom mLastContactGeom = {};
 
     uint8_t mContactsOn = 1; // 0 keeps the object out of contacts

@@ -95,6 +95,17 @@ public:
     // Straightens the rope chain of the link and re-attaches its joints.
     void AttachRopeJoint(GameObject* rope);
 
+    // The render passes the game state calls in its order, and their services.
+    void RenderBackdrop();
+    void RenderObjects();
+    void RenderCharacterOverlays();
+    void RenderCharacterPass(int32_t pass);
+    // The full-screen fade of the outcome (1 lost, 2 won); always 1.
+    int32_t RenderFade(int32_t outcome);
+    void UpdateMeshVertices();
+    // One step of the four-frame screenshot-and-save sequence.
+    void UpdateScreenshot(Camera* camera);
+
     // The next slot of the front-texture ring for a new drawn mesh: creates
     // an empty texture there when the slot is empty and moves the ring on
     // past slots whose texture is in use. -1 (logged) when no level texture
@@ -221,6 +232,9 @@ public:
     int32_t mRate = 0;
     int32_t mContainerSize = 0;
 };
+
+// (window width x 0.5, 360, 0, 0).
+Vector4 GetScreenCentre();
 
 // The running level, or null outside a level.
 extern Level* gLevel;

@@ -308,14 +308,14 @@ TEST_F(CameraTest, AfterALoadTheCameraHoldsOnTheFollowedCharactersHands)
     ExpectVector(camera.mOffset, 1.0f, 2.0f, -70.0f);
     EXPECT_EQ(camera.mOffset.w, 0.0f);
 
+    // The follow update eases from the previous look-at point.
     camera.mLookAt = VectorSet(50.0f, 50.0f, 0.0f, 1.0f);
     gLevel->mRebindCountdown = 0;
     camera.Update(0.1f, 0, 0);
-    ExpectVector(camera.mLookAt, 50.0f, 50.0f, 0.0f);
+    ExpectVector(camera.mPreviousLookAt, 50.0f, 50.0f, 0.0f);
 
     gLevel->mRebindCountdown = 3;
     camera.Update(0.1f, 0, 0);
-    ExpectVector(camera.mLookAt, 7.0f, 8.0f, 0.0f);
     ExpectVector(camera.mPreviousLookAt, 7.0f, 8.0f, 0.0f);
 }
 

@@ -1,0 +1,32 @@
+#include "players/Player.h"
+
+#include "characters/GO_Character.h"
+
+// The character-select screen, the throw preview and the HUD draw nothing yet.
+void Player::UpdateCharacterSelect(float)
+{
+}
+
+void Player::BeginCharacterSelect()
+{
+}
+
+void Player::RenderCharacterSelect()
+{
+}
+
+void Player::DrawThrowPath()
+{
+}
+
+void Player::RenderHud()
+{
+}
+
+void Player::DrawCharacter(int32_t pass)
+{
+    if (mCharacter != nullptr)
+    {
+        mCharacter->DrawCharacter(pass, 0, 1.0f);
+    }
+}

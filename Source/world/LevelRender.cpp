@@ -1,0 +1,957 @@
+// The running level's own layers of a frame: backdrop, objects, the
+// characters drawn off screen and put on screen with their trails, the fades,
+// the per-frame vertex rewrites and the screenshot-and-save sequence.
+
+#include "world/Level.h"
+
+#include "ai/Navigation.h"
+#include "backgrounds/World.h"
+#include "characters/GO_Character.h"
+#include "core/DebugOutput.h"
+#include "core/Globals.h"
+#include "core/Helpers.h"
+#include "core/MaterialTypes.h"
+#include "core/PixelRows.h"
+#include "core/Random.h"
+#include "editor/Editor.h"
+#include "effects/WaterProcess.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "players/Player.h"
+#include "players/Ruleset.h"
+#include "render/Camera.h"
+#include "render/GX.h"
+#include "render/PredicatedTiling.h"
+#include "render/Render.h"
+#include "render/RenderMesh.h"
+#include "render/ShaderPipe.h"
+#include "render/Texture.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int32_t kRenderStateDepthEnable = 7;
+constexpr int32_t kAnimFloating = 45;
+constexpr int32_t kAnimStompDown = 12;
+constexpr int32_t kPixelSprite = 35;
+constexpr int32_t kPixelTransitSprite = 42;
+constexpr int32_t kVertexTransitSprite = 28;
+
+bool IsThick(const GameObject* o)
+{
+    return o->mDepth > 1.0f;
+}
+
+bool IsThin(const GameObject* o)
+{
+    return o->mDepth < 1.0f;
+}
+
+bool IsShape(const GameObject* o)
+{
+    return o->mMeshType == 1;
+}
+
+bool IsPart(const GameObject* o)
+{
+    return o->mMeshType == 3;
+}
+
+bool IsDevice(const GameObject* o)
+{
+    return o->mDeviceType >= 0;
+}
+
+bool IsLamp(const GameObject* o)
+{
+    return o->mMaterialType == 32 || o->mMaterialType == 33;
+}
+
+bool IsBracket(const GameObject* o)
+{
+    return o->mPartOfBracket != 0;
+}
+
+bool LinksBracket(const GameObject* o)
+{
+    for (const ObjectLink* link : o->mObjects)
+    {
+        if (link != nullptr && link->mObject != nullptr && link->mObject->mPartOfBracket == 1)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SetDepth(uint32_t on)
+{
+    gGX.SetRenderState(kRenderStateDepthEnable, on);
+    gGX.SetRenderState(kRenderStateDepthWrite, on);
+}
+
+void PixelConstant(uint32_t reg, float x, float y, float z, float w)
+{
+    const float values[4] = {x, y, z, w};
+    gGX.SetPixelShaderConstant(reg, values, 1);
+}
+
+void VertexConstant(uint32_t reg, const Vector4& v)
+{
+    const float values[4] = {v.x, v.y, v.z, v.w};
+    gGX.SetVertexShaderConstant(reg, values, 1);
+}
+
+Vector4 Project(const Vector4& point)
+{
+    const Camera* camera = gShaderPipe != nullptr ? gShaderPipe->GetCamera() : nullptr;
+    return camera != nullptr ? camera->WorldToScreen(point) : point;
+}
+
+bool EditorOpen()
+{
+    return gEditor != nullptr && gEditor->mActive;
+}
+
+// A character image quad: the ring texture on unit 0, the water normals on unit 1.
+void SpriteQuad(Texture* ringTexture, float x, float y, float width, float height, const Vector4& colour)
+{
+    gGX.SetTexture(0, ringTexture, 0);
+    gGX.SetTexture(1, gWaterProcess != nullptr ? gWaterProcess->mWaterNormals : nullptr, 0);
+    gShaderPipe->DrawScreenRect(x, y, width, height, nullptr, colour, 0.0f, 1.0f, 1.0f, 0.0f, kPixelSprite,
+                                kVertexScreen, 0.0f);
+}
+
+Vector4 Colour(const Vector4& k, const Vector4& t, float alpha)
+{
+    return VectorSet(k.x * t.x, k.y * t.y, k.z * t.z, alpha * t.w);
+}
+
+// One player character's images: its power or special-effect trail, then its sprite.
+void DrawPlayerOverlay(Level* level, GO_Character* c, int32_t playerSlot)
+{
+    const float clock = level->mClock;
+    const int32_t n = c->mRingCount > 0 && c->mRingCount <= GO_Character::kRingSize ? c->mRingCount : 1;
+    const int32_t newestIndex = c->mRingIndex >= 0 && c->mRingIndex < n ? c->mRingIndex : 0;
+    const float vx = c->mVelocity.x;
+    const float vy = c->mVelocity.y;
+    const float size = c->mScreenSize;
+
+    PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
+    gGX.SetSamplerState(1, kSamplerAddressU, 1);
+    gGX.SetSamplerState(1, kSamplerAddressV, 1);
+
+    Vector4 tint = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
+    if (c->mHitFlashTimer > 0.0f)
+    {
+        const float p = Clamp(c->mHitFlashTimer, 0.0f, 2.0f) * (std::sin(clock * 35.0f) + 1.0f) * 0.5f;
+        tint = VectorSet(1.0f + 0.9f * p, 1.0f - 0.5f * p, 1.0f - 0.5f * p, 1.0f);
+        c->StartGlow(0.12f * p, 9.9f);
+    }
+    if (c->mSpeedGlow > 0.0f)
+    {
+        const float g = c->mSpeedGlow;
+        tint = tint * (1.0f - g) + VectorSet(1.0f, 1.4f, 1.7f, 1.0f) * g;
+    }
+    const bool ownCharacter = gPlayers[0] != nullptr && gPlayers[0]->mCharacter == c;
+    const float swapAlpha = level->mPlayMode == 1 && c->mIsAI == 0 && !ownCharacter ? 0.5f : 1.0f;
+    (void)playerSlot;
+    gGX.SetPixelShaderConstant(58, &c->mHue.x, 1);
+    VertexConstant(58, c->mHue);
+
+    Vector4 trail = VectorSet(1.0f, 1.0f, 1.0f, 0.0f);
+    if (c->mTransitTimer > 0.0f)
+    {
+        trail = VectorSet(gOverlayTint[0], gOverlayTint[1], gOverlayTint[2], 0.0f);
+    }
+
+    float s = c->mSpeedTimer;
+    float q = c->mCherryTimer > 0.0f ? c->mCherryTimer : c->mCarrotTimer;
+    float v = c->mInvincibleTimer + c->mTransitTimer;
+    float co = c->mCoconutTimer;
+    if (c->GetCurrentAnim() == kAnimStompDown)
+    {
+        s = 10.0f;
+    }
+    if (c->mBounceBoost > 0.0f)
+    {
+        s = 20.0f * c->mBounceBoost;
+    }
+    // A power about to end flickers.
+    for (float* value : {&s, &q, &v, &co})
+    {
+        if (*value < 2.0f && Random01() > 0.5f)
+        {
+            *value = 0.0f;
+        }
+    }
+
+    const Vector4 newestPoint = Project(c->mRingPositions[newestIndex]);
+    bool powerTrail = false;
+    if (co > 0.0f || s > 0.0f || q > 0.0f || v > 0.0f)
+    {
+        powerTrail = true;
+        PixelConstant(186, 0.0f, 0.0f, 1.0f, 0.0f);
+        float growth = 0.0f;
+        if (co > 0.0f)
+        {
+            growth = 5.0f;
+        }
+        if (c->mCarrotTimer > 0.0f)
+        {
+            growth = 4.0f;
+        }
+        if (q > 0.0f)
+        {
+            growth = c->mCarrotTimer > 0.0f ? 10.0f : 6.0f;
+        }
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const int32_t k = (newestIndex + 1 + i) % n;
+            const float m = static_cast<float>(n - 1 - i);
+            const bool newest = i == n - 1;
+            const float g = m * growth;
+            const float x0 = newestPoint.x - (size * 0.5f + g);
+            const float y0 = newestPoint.y - (size * 0.5f + g);
+            const float side = size + 2.0f * g;
+            Texture* ring = c->mRingTextures[k];
+
+            float alpha = c->mGlowAmount * static_cast<float>(i) * 0.1f;
+            if (s > 0.0f)
+            {
+                alpha *= 6.4f;
+                c->mGlowAmount = 0.001f;
+            }
+            if (v > 0.0f)
+            {
+                c->mGlowAmount = 0.01f;
+                alpha *= s > 0.0f ? 0.4f : 0.9f;
+            }
+            if (co > 0.0f)
+            {
+                if (i < 10)
+                {
+                    continue;
+                }
+                alpha = static_cast<float>(i - 9) * 0.03f;
+                c->mGlowAmount = 0.001f;
+                Vector4 offset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+                if (newest)
+                {
+                    alpha = 0.9f;
+                    PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
+                }
+                else
+                {
+                    PixelConstant(160, 0.85f, 0.35f, 0.55f, 0.0f);
+                    offset = VectorSet(-0.3f * vx * m, 0.3f * vy * m + m, 0.0f, 0.0f);
+                }
+                alpha *= swapAlpha;
+                SpriteQuad(ring, x0 + offset.x, y0 + offset.y, side, side, Colour(trail, tint, alpha));
+            }
+            if (q > 0.0f)
+            {
+                if (i < 10)
+                {
+                    continue;
+                }
+                const bool carrot = c->mCarrotTimer > 0.0f;
+                alpha = static_cast<float>(i - 9) * (carrot ? 0.015f : 0.04f);
+                c->mGlowAmount = carrot ? 0.001f : 0.01f;
+                Vector4 offset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+                if (newest)
+                {
+                    alpha = carrot ? 0.8f : 0.6f;
+                    PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
+                }
+                else
+                {
+                    if (v == 0.0f)
+                    {
+                        PixelConstant(160, 0.95f, 0.5f, 0.2f, 0.0f);
+                    }
+                    else
+                    {
+                        PixelConstant(160, 0.95f, -0.3f, -1.2f, 0.0f);
+                    }
+                    offset = VectorSet(-0.2f * vx * m, 0.2f * vy * m + 1.5f * m, 0.0f, 0.0f);
+                }
+                SpriteQuad(ring, x0 + offset.x, y0 + offset.y, side, side, Colour(trail, tint, alpha * swapAlpha));
+                PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
+            }
+            else
+            {
+                if (co > 0.0f)
+                {
+                    trail = newest ? VectorSet(0.99f, 0.99f, 0.99f, 0.0f) : VectorSet(0.85f, 0.35f, 0.55f, 0.0f);
+                }
+                SpriteQuad(ring, x0, y0, side, side, Colour(trail, tint, alpha * swapAlpha));
+                PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
+            }
+        }
+    }
+
+    const float e0 = c->mEffectStrength;
+    if (!powerTrail && e0 > 0.0f)
+    {
+        PixelConstant(186, 0.0f, 0.0f, 1.0f, 0.0f);
+        const float e = std::fmin(e0, 1.0f);
+        float gx = 6.0f;
+        float gy = 6.0f;
+        Vector4 c1 = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        Vector4 c2 = c1;
+        float step = 0.02f;
+        float lastAlpha = 0.4f;
+        if (c->mEffectKind == 1)
+        {
+            gx = 8.0f * e;
+            gy = 5.0f * e;
+            c1 = VectorSet(1.0f, 0.6f, 0.3f, 0.0f);
+            c2 = VectorSet(0.7f, 0.3f, 0.1f, 0.0f);
+            step = 0.03f * e;
+            lastAlpha = 1.0f - 0.7f * e;
+        }
+        else if (c->mEffectKind == 2)
+        {
+            gx = gy = 15.0f * e;
+            const int32_t material = c->mMaterialType >= 0 && c->mMaterialType < kMaterialTypeCount ? c->mMaterialType : 0;
+            const Vector4 base = gMaterialColors[material];
+            c1 = VectorSet(2.0f * base.x, 2.0f * base.y, 2.0f * base.z, 0.0f);
+            c2 = VectorSet(3.0f * base.x, 3.0f * base.y, 3.0f * base.z, 0.0f);
+            step = 0.04f * e;
+            lastAlpha = 1.0f - 0.9f * e;
+        }
+        for (int32_t i = 10; i < n; ++i)
+        {
+            const int32_t k = (newestIndex + 1 + i) % n;
+            const float m = static_cast<float>(n - 1 - i);
+            float alpha = static_cast<float>(i - 9) * step;
+            Vector4 offset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+            if (i == n - 1)
+            {
+                alpha = lastAlpha;
+                PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
+            }
+            else
+            {
+                const float t = 1.0f - static_cast<float>(i - 10) * 0.1f;
+                const Vector4 mix = c1 * t + c2 * (1.0f - t);
+                PixelConstant(160, mix.x, mix.y, mix.z, mix.w);
+                offset = VectorSet(-0.1f * vx * m, 0.1f * vy * m + 0.5f * m, 0.0f, 0.0f);
+            }
+            SpriteQuad(c->mRingTextures[k], newestPoint.x - (size * 0.5f + m * gx) + offset.x,
+                       newestPoint.y - (size * 0.5f + m * gy) + offset.y, size + 2.0f * m * gx, size + 2.0f * m * gy,
+                       Colour(trail, tint, alpha * swapAlpha));
+        }
+    }
+
+    // The sprite itself.
+    float w = c->mSpeedTimer;
+    if (co > 0.0f && !(v > 0.0f) && !(w > 0.0f) && !(q > 0.0f))
+    {
+        return;
+    }
+    float base = gOverlayTuning2;
+    if (c->mTransitTimer > 0.0f)
+    {
+        base *= 0.2f;
+    }
+    else if (s == 0.0f)
+    {
+        base *= 0.3f;
+    }
+    if (w == 0.0f)
+    {
+        if (c->GetCurrentAnim() == kAnimStompDown)
+        {
+            w = 10.0f;
+            base *= 0.25f;
+        }
+        else if (c->mBounceBoost > 0.0f)
+        {
+            w = 20.0f * c->mBounceBoost;
+            base *= 0.25f;
+        }
+    }
+    PixelConstant(186, std::fabs(vx) * 0.04f, gOverlayTuning3, c->mFacingAngle,
+                  static_cast<float>(GameRand() % 100) * 0.0005f);
+    const float growth = c->mTransitTimer > 0.0f ? -3.0f : 0.0f;
+    const bool allSamples = q > 0.0f || c->mTransitTimer > 0.0f || w > 0.0f || e0 > 0.0f;
+    if (!allSamples)
+    {
+        PixelConstant(186, 0.0f, 0.0f, c->mFacingAngle, 0.0f);
+    }
+    for (int32_t i = allSamples ? 0 : n - 1; i < n; ++i)
+    {
+        const int32_t k = (newestIndex + 1 + i) % n;
+        const float m = static_cast<float>(n - 1 - i);
+        const bool newest = i == n - 1;
+        Vector4 point = c->mRingPositions[k];
+        if (!newest)
+        {
+            point = (point + c->mCentre) * 0.5f;
+        }
+        const Vector4 p = Project(point);
+        const float side = size + 2.0f * growth * m;
+        const float x0 = p.x - (size * 0.5f + growth * m);
+        const float y0 = p.y - (size * 0.5f + growth * m);
+        float alpha = (static_cast<float>(i + 1) / static_cast<float>(n)) * base;
+        if (newest)
+        {
+            alpha = 1.0f;
+            if (c->mTransitTimer > 0.0f)
+            {
+                alpha = Clamp((250.0f - c->mTransitDistance) * 0.01f, 0.1f, 1.0f);
+            }
+            else if (c->mInvincibleDrawn != 0)
+            {
+                alpha = 0.9f;
+            }
+            else if (v > 0.0f)
+            {
+                alpha = 0.2f;
+            }
+            else if (e0 > 0.0f)
+            {
+                alpha = 0.5f - 0.5f * e0;
+            }
+            else if (q > 0.0f)
+            {
+                alpha = 0.2f;
+            }
+        }
+        gGX.SetSamplerState(0, kSamplerMinFilter, 2);
+        gGX.SetSamplerState(0, kSamplerMagFilter, 2);
+        const Vector4 colour = Colour(trail, tint, alpha * swapAlpha);
+        if (c->mTransitTimer > 0.0f)
+        {
+            DrawScreenQuad(VectorSet(x0, y0, 0.0f, 3.0f), VectorSet(x0 + side, y0, 0.0f, 3.0f),
+                           VectorSet(x0 + side, y0 + side, 0.0f, -1.5f), VectorSet(x0, y0 + side, 0.0f, -1.5f), colour,
+                           c->mRingTextures[k], 0.0f, 1.0f, 1.0f, 0.0f, kPixelTransitSprite, kVertexTransitSprite, 0.0f,
+                           0.0f);
+        }
+        SpriteQuad(c->mRingTextures[k], x0, y0, side, side, colour);
+    }
+}
+} // namespace
+
+Vector4 GetScreenCentre()
+{
+    const float width = gRender != nullptr ? gRender->GetWidth() : 1280.0f;
+    return VectorSet(width * 0.5f, 360.0f, 0.0f, 0.0f);
+}
+
+void Level::RenderBackdrop()
+{
+    Camera* camera = gPlayers[0] != nullptr ? gPlayers[0]->mCamera : nullptr;
+    if (gCaptureMode != 2 && camera != nullptr)
+    {
+        // The background is drawn from the camera's unraised position.
+        const float raise = camera->mOffset.y;
+        camera->mOffset.y = 0.0f;
+        camera->Update(0.0f, 2, 0);
+        Camera* active = gShaderPipe->GetCamera();
+        if (active != nullptr && active != camera)
+        {
+            active->UploadViewProjection();
+            active->UploadWorldViewProjection(MatrixIdentity());
+        }
+        VertexConstant(182, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
+        if (gCurrentWorld != nullptr)
+        {
+            int32_t theme = gUI != nullptr ? gUI->mWorld : 0;
+            if (gCurrentWorld->mWorldIndex >= 100)
+            {
+                theme = gCurrentWorld->mTheme;
+            }
+            gCurrentWorld->RenderBackground(VectorSet(2.0f, -2.0f, -2.0f, 2.0f), VectorSet(-2.0f, -2.0f, 2.0f, 2.0f),
+                                            VectorSet(0.0f, 0.0f, 0.0f, 0.0f), theme);
+        }
+        camera->mOffset.y = raise;
+        camera->Update(0.0f, 2, 0);
+    }
+
+    // A capture photographs the whole level.
+    if (gCaptureMode == 0 || gCaptureMode == 2)
+    {
+        for (GameObject* object : mObjects)
+        {
+            object->mVisible = 1;
+        }
+    }
+
+    gGX.SetSamplerState(0, kSamplerAddressU, 3);
+    gGX.SetRenderState(kRenderStateDepthWrite, 1);
+    gShaderPipe->SetDefaultStates();
+
+    for (GameObject* o : mShapeDrawList)
+    {
+        if (o->mVisible != 0 && IsThin(o) && IsShape(o) && !o->mIsRope && !IsLamp(o))
+        {
+            mRenderPass = 1;
+            o->Draw(0, -0.7f);
+            mRenderPass = 0;
+            o->Draw(0, -0.7f);
+        }
+    }
+    mRenderPass = 0;
+    for (GameObject* o : mShapeDrawList)
+    {
+        if (o->mVisible != 0 && IsShape(o) && !o->mIsRope && !IsBracket(o))
+        {
+            o->Draw(1, 0);
+        }
+    }
+    if (gCaptureMode != 2)
+    {
+        for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
+        {
+            GO_Character* character = gCharacters[i];
+            if (character != nullptr && character->mVisible != 0 && character->mHealth > 0.0f)
+            {
+                character->DrawShadow(1);
+            }
+        }
+    }
+    mRenderPass = 1;
+    for (GameObject* o : mShapeDrawList)
+    {
+        if (o->mVisible != 0 && IsThick(o) && IsShape(o) && !o->mIsRope && IsDevice(o))
+        {
+            o->Draw(0, 0);
+        }
+    }
+    SetDepth(0);
+    for (GameObject* o : mShapeDrawList)
+    {
+        if (o->mVisible != 0 && IsShape(o) && o->mIsRope)
+        {
+            o->Draw(0, 0);
+        }
+    }
+    mRenderPass = 0;
+}
+
+void Level::RenderObjects()
+{
+    SetDepth(1);
+    mRenderPass = 1;
+    SetDepth(0);
+    for (GameObject* o : mShapeDrawList)
+    {
+        if (o->mVisible != 0 && o->mPathObject != 0)
+        {
+            o->Draw(0, 0);
+        }
+    }
+    auto thickSolid = [](const GameObject* o) {
+        return o->mVisible != 0 && IsThick(o) && IsShape(o) && !o->mIsRope && !IsDevice(o);
+    };
+    for (GameObject* o : mShapeDrawList)
+    {
+        if (thickSolid(o))
+        {
+            o->Draw(0, 0);
+        }
+    }
+    mRenderPass = 0;
+    for (GameObject* o : mDrawList)
+    {
+        if (thickSolid(o))
+        {
+            o->Draw(0, 0);
+        }
+    }
+    mRenderPass = 1;
+    for (GameObject* o : mShapeDrawList)
+    {
+        if (o->mVisible != 0 && IsPart(o) && o->mJointStrength == 0.0f && !IsBracket(o) && !LinksBracket(o))
+        {
+            o->Draw(0, 0);
+        }
+    }
+    for (GameObject* o : mShapeDrawList)
+    {
+        if (o->mVisible != 0 && IsThin(o) && IsShape(o) && !o->mIsRope)
+        {
+            mRenderPass = 1;
+            o->Draw(0, 0);
+            mRenderPass = 0;
+            o->Draw(0, 0);
+        }
+    }
+    mRenderPass = 1;
+    for (GameObject* o : mShapeDrawList)
+    {
+        if (o->mVisible != 0 && IsPart(o) && o->mJointStrength == 0.0f && (o->mPartOfBracket == 1 || LinksBracket(o)))
+        {
+            o->Draw(0, 0);
+        }
+    }
+    if (EditorOpen())
+    {
+        for (GameObject* o : mShapeDrawList)
+        {
+            if (o->mVisible != 0 && IsPart(o) && (o->mJointStrength == 1.0f || o->mJointStrength == 3.0f))
+            {
+                o->Draw(0, 0);
+            }
+        }
+    }
+    SetDepth(1);
+    mRenderPass = 2;
+
+    if (EditorOpen() && gDebugOutput != nullptr)
+    {
+        const Vector4 red = VectorSet(1.0f, 0.0f, 0.0f, 1.0f);
+        const Vector4 black = VectorSet(0.0f, 0.0f, 0.0f, 1.0f);
+        const Vector4 green = VectorSet(0.0f, 1.0f, 0.0f, 1.0f);
+        const Vector4 cyan = VectorSet(0.0f, 1.0f, 1.0f, 1.0f);
+        const Vector4 white = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
+        auto rectangle = [](float x0, float y0, float x1, float y1, const Vector4& colour) {
+            const Vector4 a = VectorSet(x0, y0, 0.0f, 0.0f);
+            const Vector4 b = VectorSet(x1, y0, 0.0f, 0.0f);
+            const Vector4 c = VectorSet(x1, y1, 0.0f, 0.0f);
+            const Vector4 d = VectorSet(x0, y1, 0.0f, 0.0f);
+            gDebugOutput->DrawLine(a, b, colour);
+            gDebugOutput->DrawLine(b, c, colour);
+            gDebugOutput->DrawLine(c, d, colour);
+            gDebugOutput->DrawLine(d, a, colour);
+        };
+        GameObject* selected = gEditor->mSelected;
+        GO_Mesh* mesh = dynamic_cast<GO_Mesh*>(selected);
+        if (mesh != nullptr)
+        {
+            for (int32_t i = 0; i < 4; ++i)
+            {
+                gDebugOutput->DrawLine(mesh->mCorners[i], mesh->mCorners[(i + 1) % 4], red);
+            }
+        }
+        for (float e : {0.15f, 0.1f, 0.05f})
+        {
+            rectangle(-e, -e, mLevX + e, mLevY + e, black);
+        }
+        rectangle(0.0f, 0.0f, 256.0f, 128.0f, black);
+        if (gPlayers[0] != nullptr && gPlayers[0]->mCamera != nullptr)
+        {
+            const Vector4 r = gPlayers[0]->mCamera->mViewRect;
+            rectangle(r.x, r.y, r.z, r.w, green);
+        }
+        for (GameObject* o : mObjects)
+        {
+            const GO_Mesh* shape = dynamic_cast<const GO_Mesh*>(o);
+            if (shape != nullptr && o->mMeshType == 1 && o->mLiquidCellCount > 0)
+            {
+                const Vector4* rays = shape->mLiquidRays;
+                gDebugOutput->DrawLine(rays[0], rays[0] + rays[1] * 30.0f, cyan);
+                gDebugOutput->DrawLine(rays[2], rays[2] + rays[3] * 30.0f, green);
+            }
+        }
+        const Camera* active = gShaderPipe->GetCamera();
+        if (gEditor->mHideNormals == 0 && active != nullptr && active->mPosition.z > -50.0f && mesh != nullptr &&
+            mesh->mObjectKind != kObjectKindCharacter && mesh->mlinepoints.size() > 3)
+        {
+            for (const LinePoint* point : mesh->mlinepoints)
+            {
+                const Vector4 start = VectorSet(point->mWorldPos.x, point->mWorldPos.y, 0.0f, 0.0f);
+                const Vector4 end = VectorSet(point->mWorldPos.x + point->mNormal.x * 0.2f,
+                                              point->mWorldPos.y + point->mNormal.y * 0.2f, 0.0f, 0.0f);
+                gDebugOutput->DrawLine(start, end, white);
+            }
+        }
+    }
+
+    if (gCaptureMode != 2)
+    {
+        NavDrawDebug();
+        for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
+        {
+            GO_Character* character = gCharacters[i];
+            if (character != nullptr && character->mVisible != 0 && character->mHealth > 0.0f)
+            {
+                character->DrawShadow(0);
+            }
+        }
+    }
+}
+
+void Level::RenderCharacterPass(int32_t pass)
+{
+    PredicatedTiling* tiling = gPredicatedTiling;
+    const bool offscreen = pass == 0 && tiling != nullptr && tiling->mCharacterTarget != nullptr &&
+                           tiling->mCharacterTarget->IsValid();
+    if (offscreen)
+    {
+        gGX.SetRenderTarget(0, tiling->mCharacterTarget);
+        if (tiling->mCharacterDepthTarget != nullptr && tiling->mCharacterDepthTarget->IsValid())
+        {
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                                   tiling->mCharacterDepthTarget->mName, 0);
+        }
+        gGX.ResetTextures(1);
+    }
+    mSavedCamera = gShaderPipe->GetCamera();
+    if (offscreen && gEditor != nullptr && gEditor->mOffscreenCamera != nullptr)
+    {
+        Camera* camera = gEditor->mOffscreenCamera;
+        const uint32_t size = static_cast<uint32_t>(tiling->mCharacterTarget->mWidth);
+        camera->SetViewport(0, 0, size, size);
+        gShaderPipe->SetCamera(camera);
+    }
+
+    mRenderPass = 0;
+    float lift = 2.5f;
+    for (Player* player : gPlayers)
+    {
+        if (player == nullptr || player->mActive == 0 || player->mCharacter == nullptr ||
+            !(player->mCharacter->mHealth > 0.0f))
+        {
+            continue;
+        }
+        GO_Character* character = player->mCharacter;
+        lift = character->mSize * 0.5f + 2.0f;
+        character->mPosition.z += lift;
+        player->DrawCharacter(pass);
+        character->mPosition.z -= lift;
+    }
+    for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
+    {
+        GO_Character* character = gCharacters[i];
+        if (character == nullptr || character->mIsAI == 0 || character->mVisible == 0 || !(character->mHealth > 0.0f))
+        {
+            continue;
+        }
+        character->mPosition.z += lift;
+        character->DrawCharacter(pass, 0, 1.0f);
+        character->mPosition.z -= lift;
+    }
+
+    if (offscreen)
+    {
+        gShaderPipe->SetCamera(mSavedCamera);
+        gGX.SetRenderTarget(0, tiling->mSceneTarget);
+        gGX.SetRenderTarget(1, nullptr);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        gGX.ResetTextures(1);
+    }
+}
+
+void Level::RenderCharacterOverlays()
+{
+    if (gShaderPipe == nullptr)
+    {
+        return;
+    }
+    gGX.SetSamplerState(0, kSamplerMinFilter, 2);
+    gGX.SetSamplerState(0, kSamplerMagFilter, 2);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
+
+    const Camera* camera = gShaderPipe->GetCamera();
+    const float cameraZ = camera != nullptr ? camera->mPosition.z : -100.0f;
+    const float introFlag = gUI != nullptr && gUI->mLevelIntro != 0 ? 1.0f : 0.0f;
+    for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
+    {
+        GO_Character* c = gCharacters[i];
+        if (c == nullptr || !(c->mHealth > 0.0f))
+        {
+            continue;
+        }
+        c->mSpriteSize = std::fmax(c->mHeight / 3.0f, 1.0f) + Clamp((-cameraZ - 70.0f) * 0.02f, 0.0f, 4.0f);
+        c->mScreenSize = cameraZ != 0.0f ? -(gOverlayTuning1 * 100.0f * c->mSpriteSize / cameraZ) : 0.0f;
+        if (mClock < introFlag + 1.5f)
+        {
+            float appear = Clamp((mClock - introFlag - 0.5f) * 5.0f, 0.0f, 10.0f);
+            if (appear > 1.4f)
+            {
+                appear = Clamp(2.8f - appear, 1.0f, 1.4f);
+            }
+            c->mAppearFactor = appear;
+        }
+        c->mScreenSize *= c->mAppearFactor;
+        if (mClock < 0.5f)
+        {
+            c->PlayAnimation(kAnimFloating, 0.1f, 5.0f, 0.25f);
+        }
+    }
+
+    for (int32_t slot = 0; slot < kPlayerCount; ++slot)
+    {
+        Player* player = gPlayers[slot];
+        if (player == nullptr || player->mActive == 0 || player->mCharacter == nullptr)
+        {
+            continue;
+        }
+        GO_Character* c = player->mCharacter;
+        if (!(c->mHealth > 0.0f) || c->mExitState >= 2)
+        {
+            continue;
+        }
+        DrawPlayerOverlay(this, c, slot);
+    }
+
+    for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
+    {
+        PixelConstant(186, 0.0f, 0.0f, 0.0f, 0.0f);
+        GO_Character* c = gCharacters[i];
+        if (c == nullptr || c->mVisible == 0 || c->mIsAI == 0 || !(c->mHealth > 0.0f))
+        {
+            continue;
+        }
+        gGX.SetPixelShaderConstant(58, &c->mHue.x, 1);
+        VertexConstant(58, c->mHue);
+        gGX.SetTexture(0, c->mRingTextures[0], 0);
+        const Vector4 p = Project(c->mCentre);
+        const float size = c->mScreenSize;
+        gShaderPipe->DrawScreenRect(p.x - size * 0.5f, p.y - size * 0.5f, size, size, nullptr,
+                                    VectorSet(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, 1.0f, 1.0f, 0.0f, kPixelScreen,
+                                    kVertexScreen, 0.0f);
+        c->DrawNavPath();
+    }
+    gGX.SetTexture(1, nullptr, 1);
+}
+
+int32_t Level::RenderFade(int32_t outcome)
+{
+    float alpha = 0.0f;
+    Vector4 colour;
+    if (outcome == 2)
+    {
+        if (mFadeOutTimer == 0.0f)
+        {
+            return 1;
+        }
+        colour = VectorSet(1.0f, 1.0f, 1.0f, 0.0f);
+        alpha = (mFadeDuration - mFadeOutTimer) / mFadeDuration;
+    }
+    else if (outcome == 1)
+    {
+        const float t = gRuleset != nullptr ? gRuleset->mResultCountdown : 0.0f;
+        colour = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        alpha = (mFadeDuration - t) / mFadeDuration;
+    }
+    else
+    {
+        return 1;
+    }
+    // A zero duration would divide to nothing visible; nothing is drawn then.
+    if (!(mFadeDuration != 0.0f) || !std::isfinite(alpha) || gShaderPipe == nullptr)
+    {
+        return 1;
+    }
+    const float a2 = alpha * alpha;
+    colour.w = a2 * a2;
+    const float width = gRender != nullptr ? gRender->GetWidth() : 1280.0f;
+    const float height = gRender != nullptr ? gRender->GetHeight() : 720.0f;
+    gShaderPipe->DrawScreenRect(0.0f, 0.0f, width, height, gWhiteTexture, colour, 0.0f, 0.0f, 1.0f, 1.0f,
+                                kPixelScreen, kVertexScreen, 0.0f);
+    return 1;
+}
+
+void Level::UpdateMeshVertices()
+{
+    if (gShaderPipe != nullptr)
+    {
+        gShaderPipe->SetDefaultStates();
+    }
+    for (GameObject* o : mShapeDrawList)
+    {
+        GO_Mesh* mesh = dynamic_cast<GO_Mesh*>(o);
+        if (mesh == nullptr)
+        {
+            continue;
+        }
+        if (IsThick(o) && IsShape(o) && !o->mIsRope)
+        {
+            if (mHasLiquid != 0 || mClock < 1.0f)
+            {
+                mesh->UpdateOutlineVertices(0);
+            }
+            if (o->mVisible != 0)
+            {
+                mesh->UpdateEdgeStripVertices(0, mesh->mPendingEdgeValue);
+                mesh->UpdateEdgeStripVertices(1, 0.0f);
+                if (mesh->mHasTopStrip != 0)
+                {
+                    mesh->UpdateTopStripVertices(2);
+                }
+                mesh->mPendingEdgeValue = 0.0f;
+            }
+        }
+        if (o->mVisible != 0)
+        {
+            mesh->UpdatePartGeometry();
+        }
+    }
+}
+
+void Level::UpdateScreenshot(Camera* camera)
+{
+    Camera* playerCamera = gPlayers[0] != nullptr ? gPlayers[0]->mCamera : nullptr;
+    switch (mSaveRequest)
+    {
+    case 1:
+    case 2:
+        if (gShaderPipe != nullptr && playerCamera != nullptr)
+        {
+            gShaderPipe->SetCamera(playerCamera);
+        }
+        if (gEditor != nullptr)
+        {
+            gEditor->mActive = false;
+        }
+        if (mSaveRequest == 2)
+        {
+            gCaptureMode = 2;
+            if (camera != nullptr)
+            {
+                const float zBefore = camera->mPosition.z;
+                camera->Update(0.00001f, 0, 0);
+                if (gUI != nullptr)
+                {
+                    gUI->mSnapShotPosition =
+                        VectorSet(camera->mPosition.x, camera->mPosition.y, camera->mPosition.z, zBefore);
+                }
+            }
+        }
+        ++mSaveRequest;
+        break;
+    case 3:
+        if (gEditor != nullptr)
+        {
+            if (gShaderPipe != nullptr && gEditor->mCamera != nullptr)
+            {
+                gShaderPipe->SetCamera(gEditor->mCamera);
+            }
+            gEditor->mActive = true;
+        }
+        gCaptureMode = 1;
+        mSaveRequest = 4;
+        break;
+    case 4:
+        if (gUI != nullptr)
+        {
+            gUI->SaveLevelImage(gUI->mMode, gUI->mWorld, gUI->mLevel, gUI->mSnapshotTexture);
+            if (gUI->mSnapshotScratch != nullptr && gUI->mSnapshotTexture != nullptr)
+            {
+                ClearTextureRect(gUI->mSnapshotScratch, 1024, 1024);
+                CopyTextureRegion(1024, 1024, 0, 0, gUI->mSnapshotTexture, gUI->mSnapshotScratch);
+            }
+        }
+        Save();
+        if (gUI != nullptr)
+        {
+            gUI->LoadLevelImage(gUI->mLevel);
+        }
+        mSaveRequest = 0;
+        mPublishRequest = 0;
+        break;
+    default:
+        break;
+    }
+}
