@@ -13,3 +13,12 @@ void NavReset()
 void NavDrawDebug()
 {
 }
+
+// The graph work runs only while navigation is switched on, which nothing does.
+void NavMarkFloodedNodes()
+{
+}
+
+void NavUpdateMovedObjects(float, int32_t, int32_t)
+{
+}

@@ -13,3 +13,7 @@ extern int32_t gNavSearchState;
 void NavReset();
 // Draws the graph and the searches while navigation debugging is on.
 void NavDrawDebug();
+// Marks the nodes under liquid; nothing while navigation is switched off.
+void NavMarkFloodedNodes();
+// Moves the nodes carried by moving objects; nothing while navigation is switched off.
+void NavUpdateMovedObjects(float dt, int32_t flag, int32_t mode);

@@ -346,3 +346,12 @@ void WaterGrib::UploadFluidData()
 {
     // The simulation passes read mFluid directly.
 }
+
+void LockWaterGribTextures(const char*, int32_t)
+{
+    // The grid's cells already live on the CPU; there is nothing to open.
+}
+
+void UnlockWaterGribTextures(int32_t)
+{
+}

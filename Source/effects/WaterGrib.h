@@ -119,3 +119,8 @@ public:
 };
 
 extern WaterGrib* gWaterGrib;
+
+// Opens the liquid grid's textures for reading by the CPU (name null: all)
+// and closes them again; the level's liquid step reads between the two.
+void LockWaterGribTextures(const char* name, int32_t flag);
+void UnlockWaterGribTextures(int32_t flag);

@@ -4,6 +4,7 @@
 
 #include "world/Level.h"
 
+#include "ai/Navigation.h"
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
@@ -22,6 +23,7 @@
 #include "effects/ImpactBurst.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
+#include "effects/WaterGrib.h"
 #include "effects/WaterProcess.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
@@ -496,6 +498,8 @@ void Level::UpdateWorld(float dt)
     const int32_t bound = CharacterBound();
     if (mHasLiquid != 0)
     {
+        LockWaterGribTextures(nullptr, 0);
+        NavMarkFloodedNodes();
         for (size_t i = 0; i < mObjects.size(); ++i)
         {
             GameObject* object = mObjects[i];
@@ -540,6 +544,7 @@ void Level::UpdateWorld(float dt)
                 }
             }
         }
+        UnlockWaterGribTextures(0);
     }
 
     // Grid-contact hazards set by the grid job.
@@ -618,6 +623,7 @@ void Level::UpdateWorld(float dt)
     }
 
     PurgeDeletedObjects();
+    NavUpdateMovedObjects(dt, 0, 0);
     if (mExitPortal != nullptr)
     {
         mExitPortal->UpdatePortal(dt, 0);
