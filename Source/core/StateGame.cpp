@@ -496,11 +496,4 @@ void StateGame::Exit()
     }
 }
 
-void StateGame::Update(float dt)
-{
-    mLastDt = dt;
-}
-
-void StateGame::Render()
-{
-}
+// The frame's update and render live in StateGameFrame.cpp.

@@ -1,0 +1,304 @@
+// A level plays: the game boots, the front end launches a generated story
+// level, frames run with the test clock and the injected input, objects fall
+// and rest, the camera frames the hero, the frame renders, the game pauses
+// and resumes, and it returns to the front end.
+
+#include "backgrounds/World.h"
+#include "characters/GO_Character.h"
+#include "core/Game.h"
+#include "core/Globals.h"
+#include "core/InputSource.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "players/Player.h"
+#include "players/Ruleset.h"
+#include "render/Camera.h"
+#include "render/PredicatedTiling.h"
+#include "world/Level.h"
+#include "world/Physics.h"
+
+#include "support/TestEnv.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::atomic<int64_t> gNewCalls{0};
+
+uint64_t gFrameTicks = 5000;
+uint64_t FrameClock()
+{
+    return gFrameTicks;
+}
+
+std::vector<std::string>* gSteps = nullptr;
+void RecordStep(const char* step)
+{
+    if (gSteps != nullptr)
+    {
+        gSteps->push_back(step);
+    }
+}
+
+void RunFrames(int count, uint64_t milliseconds = 16)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        gFrameTicks += milliseconds;
+        ASSERT_TRUE(GameRunFrame());
+    }
+}
+
+constexpr uint32_t kRed = 0xFF0000FFu; // bytes r, g, b, a in memory
+
+// Draws the game state's frame again and reads the window's back buffer
+// before anything swaps it.
+std::vector<uint32_t> RenderAndReadWindow()
+{
+    gStateGame->Render();
+    std::vector<uint32_t> pixels(1280 * 720);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Texels of the window-sized capture that differ from the other capture.
+int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        count += a[i] != b[i] ? 1 : 0;
+    }
+    return count;
+}
+
+double BodyY(const GameObject* object)
+{
+    return dBodyGetPosition(object->mBody)[1];
+}
+
+double BodySpeed(const GameObject* object)
+{
+    const dReal* v = dBodyGetLinearVel(object->mBody);
+    return std::sqrt(v[0] * v[0] + v[1] * v[1]);
+}
+
+void Press(TestInputSource& source, int scancode)
+{
+    source.SetKey(scancode, true);
+    RunFrames(1);
+    source.SetKey(scancode, false);
+    RunFrames(1);
+}
+
+// Update steps of one frame in their fixed order (the optional ones only
+// when their subsystem exists).
+std::vector<std::string> ExpectedUpdate()
+{
+    std::vector<std::string> steps = {"SteamAPI_RunCallbacks"};
+    if (gLevel->mLightManager != nullptr)
+    {
+        steps.push_back("LightManager::Update");
+    }
+    for (const char* step : {"InputManager::Update", "Level::UpdateCharacters 0", "Level::UpdateDevices"})
+    {
+        steps.push_back(step);
+    }
+    if (gCurrentWorld != nullptr)
+    {
+        steps.push_back("World::UpdateWeather");
+    }
+    for (const char* step : {"WaterProcess::Update", "Level::UpdateCharacters 1", "ParticleManager::Update",
+                             "Level::UpdateEdgeAttachments"})
+    {
+        steps.push_back(step);
+    }
+    if (gCurrentWorld != nullptr)
+    {
+        steps.push_back("World::Update");
+    }
+    for (const char* step :
+         {"Level::UpdateWorld", "Editor::Update", "PurgeDeletedObjects", "Level::UpdateTerrainCuts",
+          "Level::UpdateSharpObjects", "Level::UpdateMeshVertices", "RunGameJob 7", "SoundManager::Update",
+          "RunGameJob 5", "Ruleset::Update", "WaterGrib::Update", "TextManager::UpdateFloatingTexts"})
+    {
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+const std::vector<std::string> kRenderSteps = {
+    "Camera::Update 1",          "WaterGrib::Simulate",        "Camera::Update 2",
+    "Level::RenderCharacterPass 0", "Level::RenderBackdrop",   "ParticleManager::Draw 0",
+    "Level::RenderCharacterOverlays", "ParticleManager::Draw 1", "GX::Resolve",
+    "WaterGrib::Render",         "Level::RenderObjects",       "ParticleManager::Draw 2",
+    "Player::RenderHud",         "Level::RenderFade",          "Ruleset::Render",
+    "TextManager::RenderQueued", "TextManager::DrawFloatingTexts", "GX::BlitTextureRegion",
+};
+} // namespace
+
+// Counts every allocation of this test program, so that a test can tell
+// whether a stretch of frames allocated anything.
+void* operator new(std::size_t size)
+{
+    gNewCalls.fetch_add(1, std::memory_order_relaxed);
+    void* memory = std::malloc(size != 0 ? size : 1);
+    if (memory == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
+{
+    ScopedUserRoot user;
+    gTickSource = FrameClock;
+    TestInputSource source;
+    SetInputSource(&source);
+    GameStartup();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    RunFrames(1);
+    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+
+    // The slope with a dynamic box, launched as the level menu does.
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = 1;
+    gUI->mLevel = 1;
+    gCurrentLevelId = 0;
+    gUI->LaunchLevel();
+    ASSERT_NE(gLevel, nullptr);
+    ASSERT_EQ(gLevel->mObjects.size(), 3u);
+    GameObject* box = gLevel->mObjects[2];
+    ASSERT_NE(box->mBody, nullptr);
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    Camera* camera = gPlayers[0]->mCamera;
+    ASSERT_EQ(camera->mTarget, hero);
+    const double boxStart = BodyY(box);
+    const double heroStart = BodyY(hero);
+
+    RunFrames(1);
+    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
+    EXPECT_EQ(gLevel->mUpdatedOnce, 1);
+    EXPECT_EQ(gUI->mLaunching, 1);
+    EXPECT_FLOAT_EQ(gUI->mFreezeTimer, 0.5f - 0.016f) << "the front end's 0.5 runs down in the game update";
+    // The first frames hold the camera far out.
+    EXPECT_LE(camera->mOffset.z, -160.0f);
+
+    // A few hundred frames: the hero falls and rests on the ground, the box falls onto the slope.
+    RunFrames(200);
+    EXPECT_GT(gLevel->mClock, 3.0f);
+    EXPECT_LT(BodyY(hero), heroStart - 0.5) << "the hero fell";
+    EXPECT_GT(BodyY(hero), 7.0) << "onto the ground";
+    EXPECT_LT(BodySpeed(hero), 0.5) << "and rests";
+    EXPECT_LT(BodyY(box), boxStart - 1.0) << "the box fell";
+    EXPECT_GT(BodyY(box), 7.0) << "onto the slope or the ground";
+
+    // The camera frames the hero within its distance limits.
+    const Vector4 rect = camera->mViewRect;
+    EXPECT_LT(rect.x, hero->mPosition.x);
+    EXPECT_GT(rect.z, hero->mPosition.x);
+    EXPECT_LT(rect.y, hero->mPosition.y);
+    EXPECT_GT(rect.w, hero->mPosition.y);
+    EXPECT_LE(-camera->mOffset.z, 280.0f + 0.5f);
+    EXPECT_GE(-camera->mOffset.z, camera->mMinDistance - 0.5f);
+    EXPECT_FLOAT_EQ(gLevel->mIntroCameraDistance, -camera->mOffset.z);
+    EXPECT_NEAR(camera->mPosition.z, camera->mOffset.z, 1e-3f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // One frame's steps in their order.
+    std::vector<std::string> steps;
+    gSteps = &steps;
+    gFrameTraceHook = RecordStep;
+    RunFrames(1);
+    gFrameTraceHook = nullptr;
+    gSteps = nullptr;
+    // While playing (capture mode 1) the frame goes to the window, so nothing is kept in capture target B.
+    ASSERT_EQ(gCaptureMode, 1);
+    std::vector<std::string> expected = ExpectedUpdate();
+    expected.insert(expected.end(), kRenderSteps.begin(), kRenderSteps.end() - 1);
+    EXPECT_EQ(steps, expected);
+
+    // The window shows the frame: the second target is the window, cleared to red.
+    const std::vector<uint32_t> playing = RenderAndReadWindow();
+    EXPECT_EQ(playing[360 * 1280 + 640], kRed);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A frame of time 0 steps nothing and divides nothing.
+    const double boxBefore = BodyY(box);
+    const double boxXBefore = dBodyGetPosition(box->mBody)[0];
+    const float clockBefore = gLevel->mClock;
+    RunFrames(1, 0);
+    EXPECT_FLOAT_EQ(Globals::gElapsedTime, 0.0f);
+    EXPECT_NEAR(BodyY(box), boxBefore, 1e-5) << "only the float pose is written back";
+    EXPECT_NEAR(dBodyGetPosition(box->mBody)[0], boxXBefore, 1e-5);
+    EXPECT_FLOAT_EQ(gLevel->mClock, clockBefore);
+    EXPECT_TRUE(std::isfinite(camera->mPosition.x) && std::isfinite(camera->mPosition.z));
+
+    // Frames allocate nothing once warm.
+    RunFrames(10);
+    const int64_t before = gNewCalls.load();
+    RunFrames(5);
+    EXPECT_EQ(gNewCalls.load() - before, 0) << "the frame loop allocated";
+
+    // Escape brings up the pause menu: the world stands still and the menu is drawn.
+    Press(source, SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(gRuleset->mPauseState, 2);
+    const float pausedClock = gLevel->mClock;
+    const double pausedHeroY = BodyY(hero);
+    RunFrames(30);
+    EXPECT_FLOAT_EQ(gLevel->mClock, pausedClock);
+    EXPECT_DOUBLE_EQ(BodyY(hero), pausedHeroY);
+    const std::vector<uint32_t> paused = RenderAndReadWindow();
+    EXPECT_NE(paused[360 * 1280 + 640], kRed) << "the pause panel covers the middle of the window";
+    EXPECT_GT(CountDifferent(playing, paused), 380 * 220 / 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Escape again: play resumes.
+    Press(source, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(gRuleset->mPauseState, 0);
+    RunFrames(5);
+    EXPECT_GT(gLevel->mClock, pausedClock);
+
+    // Back to the front end; the level and its characters are gone.
+    gStateManager->RequestState(kStateFrontEnd);
+    RunFrames(1);
+    EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+    EXPECT_EQ(gLevel, nullptr);
+    EXPECT_EQ(gStateGame->mPhysics->mWorld, nullptr);
+    for (GO_Character* character : gCharacters)
+    {
+        EXPECT_EQ(character, nullptr);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    SetInputSource(nullptr);
+    GameShutdown();
+}
