@@ -1,5 +1,6 @@
 #include "meshes/GO_Mesh.h"
 
+#include "core/Log.h"
 #include "core/Outline.h"
 #include "core/StateGame.h"
 #include "core/StateManager.h"
@@ -150,6 +151,16 @@ void GO_Mesh::CreatePhysics(int32_t)
     if (mMass == -1.0f || mJointStrength > 0.0f || mMesh == nullptr || mlinepoints.size() < 3 ||
         gStateGame == nullptr || gStateGame->mPhysics == nullptr || gStateGame->mPhysics->mSpace == nullptr)
     {
+        return;
+    }
+    // A level file may carry any number; the physics library aborts on what
+    // is not finite, so such an object gets no collision.
+    const float kLimit = 100000.0f;
+    if (!(std::fabs(mPosition.x) < kLimit && std::fabs(mPosition.y) < kLimit && std::fabs(mPosition.z) < kLimit &&
+          mRadius < kLimit && std::fabs(mMass) < kLimit && std::isfinite(mAngles.x) && std::isfinite(mAngles.y) &&
+          std::isfinite(mAngles.z)))
+    {
+        LogString(1, "GO_Mesh " + std::to_string(mUID) + ": position, size or mass out of range; no collision");
         return;
     }
     Physics* physics = gStateGame->mPhysics;

@@ -20,6 +20,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,6 +32,9 @@ std::string gLevelXmlName;
 namespace
 {
 constexpr char kTemplateName[] = "Levels/empty_level.txt.le";
+// Outline points lie within a level of 256 x 128 units; anything far beyond
+// (or not a number) would only poison the physics.
+constexpr float kMaxPointCoordinate = 10000.0f;
 // The most a template or a published container may hold.
 constexpr int32_t kMaxTransferBytes = 10000000;
 
@@ -152,6 +156,14 @@ bool ReadContainer(File* file, int32_t size, std::string* text)
                 return false;
             }
             const LinePointRecord& record = gLinePointBuffer[p];
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                if (!(std::fabs(record.mPos[k]) <= kMaxPointCoordinate) ||
+                    !(std::fabs(record.mDirection[k]) <= kMaxPointCoordinate))
+                {
+                    return false;
+                }
+            }
             point->mPos = VectorSet(record.mPos[0], record.mPos[1], record.mPos[2], record.mPos[3]);
             point->mBlade =
                 VectorSet(record.mDirection[0], record.mDirection[1], record.mDirection[2], record.mDirection[3]);

@@ -387,6 +387,8 @@ TEST_F(LevelFiles, DamagedContainersAreRefusedWhole)
         {firstPoints, -1, "negative point count"},
         {firstPoints, 5001, "more points than a line object holds"},
         {secondPoints, 0x40000000, "a point count beyond the file"},
+        {firstPoints + 4, 0x7fc00000, "a point position that is not a number"},
+        {firstPoints + 8, 0x7f000000, "a point far outside any level"},
         {text, -5, "negative text length"},
         {text, 0x7fffffff, "text longer than the file"},
     };
