@@ -20,6 +20,7 @@
 #include "world/LevelContainer.h"
 #include "world/LineObjects.h"
 #include "world/Physics.h"
+#include "workshop/Workshop.h"
 
 #include "support/TestEnv.h"
 
@@ -523,6 +524,36 @@ TEST_F(LevelFiles, TheLevelReaderTakesWhatItKnowsAndLeavesTheRest)
     EXPECT_THROW(level->Load("broken.xml", 1), const char*);
     EXPECT_THROW(level->Load("missing.xml", 1), const char*);
     EXPECT_THROW(level->LoadLighting("missing.xml", 1), const char*);
+}
+
+TEST_F(LevelFiles, PublishingHandsTheSavedLevelAndAPaddedImageToTheWorkshop)
+{
+    AddShape(1, kMeshStatic, 64.0f, 4.0f, 10.0f, 0.0f);
+    level->mName = "lev0_0";
+    level->mTitle = "Hill";
+    level->mPublishRequest = 1;
+    WriteText(user + "UserLevels/lev0_0_image.txt", "abc");
+    gWorkshop.mPublishPending = 0;
+    level->Save();
+    EXPECT_EQ(gWorkshop.mPublishPending, 1);
+    EXPECT_EQ(gPublishFileName, "UserLevels/lev0_0.txt.le");
+    EXPECT_EQ(gPublishImageName, "UserLevels/lev0_0_image.txt");
+    EXPECT_EQ(gPublishTitle, "Hill");
+    const std::string saved = ReadBytes(UserContainer());
+    EXPECT_TRUE(std::string(gFileTransferBuffer.begin(), gFileTransferBuffer.end()) == saved);
+    // A short image is handed over as far as it goes, the rest cleared.
+    ASSERT_EQ(gPublishImageBuffer.size(), static_cast<size_t>(kPublishImageSize));
+    EXPECT_EQ(gPublishImageBuffer[0], 'a');
+    EXPECT_EQ(gPublishImageBuffer[2], 'c');
+    EXPECT_EQ(gPublishImageBuffer[3], 0);
+    EXPECT_EQ(gPublishImageBuffer.back(), 0);
+
+    // Without an image the thumbnail is blank, and the level still goes.
+    std::filesystem::remove(user + "UserLevels/lev0_0_image.txt");
+    gWorkshop.mPublishPending = 0;
+    level->Save();
+    EXPECT_EQ(gWorkshop.mPublishPending, 1);
+    EXPECT_EQ(gPublishImageBuffer[0], 0);
 }
 
 TEST_F(LevelFiles, StartPointsAreWrittenInsideTheAreaAndAtMostThirty)
