@@ -10,8 +10,10 @@
 #include "core/InputSource.h"
 #include "core/StateGame.h"
 #include "core/StateManager.h"
+#include "editor/Editor.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
+#include "meshes/Portal.h"
 #include "players/Player.h"
 #include "players/Ruleset.h"
 #include "render/Camera.h"
@@ -300,5 +302,136 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     SetInputSource(nullptr);
+    GameShutdown();
+}
+
+namespace
+{
+void LaunchSlope()
+{
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = 1;
+    gUI->mLevel = 1;
+    gUI->mGameType = 0;
+    gCurrentLevelId = 0;
+    gUI->LaunchLevel();
+    RunFrames(40);
+}
+
+// A level that has run for a while; a reloaded one starts its clock again.
+void MarkRunning()
+{
+    gLevel->mClock = 50.0f;
+}
+
+bool Reloaded()
+{
+    return gLevel != nullptr && gLevel->mClock < 1.0f;
+}
+} // namespace
+
+TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
+{
+    ScopedUserRoot user;
+    gTickSource = FrameClock;
+    GameStartup();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    RunFrames(1);
+    LaunchSlope();
+    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
+
+    // Losing reloads the same level, which has had one update of its own before it is drawn.
+    MarkRunning();
+    gRuleset->mResultCountdown = -0.1f;
+    gRuleset->mOutcome = 1;
+    RunFrames(1);
+    ASSERT_TRUE(Reloaded());
+    EXPECT_EQ(gUI->mLevel, 1);
+    EXPECT_EQ(gLevel->mUpdatedOnce, 1);
+    EXPECT_EQ(gRuleset->mOutcome, 0);
+    EXPECT_FLOAT_EQ(gRuleset->mResultCountdown, 0.0f);
+    EXPECT_EQ(gUI->mLaunching, 1);
+    EXPECT_EQ(gLevel->mObjects.size(), 3u);
+    EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
+
+    // Reaching the exit in game type 3 goes on to the next level without the level-end page.
+    RunFrames(5);
+    MarkRunning();
+    gUI->mGameType = 3;
+    gLevel->mExitPortal->mPortalState = 3;
+    RunFrames(1);
+    ASSERT_TRUE(Reloaded());
+    EXPECT_EQ(gUI->mLevel, 2);
+    EXPECT_EQ(gLevel->mObjects.size(), 4u) << "the hinged plank level";
+    EXPECT_EQ(gUI->mShowLevelEnd, 0);
+
+    // The fade of a won level: nothing before the fade starts, alpha ((4 - t) / 4)^4 while it runs.
+    struct FadeCase
+    {
+        int32_t outcome;
+        float fadeOutTimer;
+        float expectedAlpha;
+    };
+    const FadeCase fades[] = {{2, 0.0f, 0.0f}, {2, 4.0f, 0.0f}, {2, 2.0f, 0.0625f}, {2, 1.0f, 0.31640625f},
+                              {0, 2.0f, 0.0f}};
+    for (const FadeCase& fade : fades)
+    {
+        gStateGame->Render();
+        gLevel->mFadeOutTimer = fade.fadeOutTimer;
+        EXPECT_EQ(gLevel->RenderFade(fade.outcome), 1);
+        uint32_t pixel = 0;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(640, 360, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+        // White blended over the red clear raises green by the alpha.
+        EXPECT_NEAR(static_cast<float>((pixel >> 8) & 0xFF) / 255.0f, fade.expectedAlpha, 0.02f)
+            << "outcome " << fade.outcome << ", fade timer " << fade.fadeOutTimer;
+    }
+    gLevel->mFadeOutTimer = 0.0f;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A copy request photographs the level in the frame after it and saves it
+    // into the editor's copy slot three frames after it started.
+    RunFrames(5);
+    gLevel->mCopyRequest = 1;
+    std::vector<int32_t> modes;
+    std::vector<int32_t> requests;
+    for (int i = 0; i < 4; ++i)
+    {
+        RunFrames(1);
+        modes.push_back(gCaptureMode);
+        requests.push_back(gLevel->mSaveRequest);
+    }
+    EXPECT_EQ(requests, (std::vector<int32_t>{2, 3, 4, 0}));
+    EXPECT_EQ(modes, (std::vector<int32_t>{1, 1, 1, 1})) << "the capture frame hands the mode back to 1";
+    // The preview position is where the camera stood for the photograph.
+    EXPECT_NEAR(gUI->mSnapShotPosition.x, gPlayers[0]->mCamera->mPosition.x, 2.0f);
+    EXPECT_LT(gUI->mSnapShotPosition.z, -50.0f);
+    EXPECT_TRUE(Exists(user.UserRoot() + "UserLevels/world_99_level_99_lines.txt.le"));
+    ASSERT_NE(gEditor, nullptr);
+    EXPECT_TRUE(gEditor->mActive) << "the editor is open again after the capture";
+    gEditor->mActive = false;
+    RunFrames(1);
+    EXPECT_EQ(gLevel->mSaveAsCopy, 0);
+
+    // The editor's Paste Level loads its copy again.
+    MarkRunning();
+    gLevel->mPasteRequest = 1;
+    RunFrames(1);
+    ASSERT_TRUE(Reloaded());
+    EXPECT_EQ(gLevel->mObjects.size(), 4u);
+    EXPECT_EQ(gLevel->mPasteRequest, 0);
+    EXPECT_EQ(gStateGame->mEditorTestLevel, 0);
+
+    // Reaching the exit in any other game type shows the level-end page in the front end.
+    gUI->mGameType = 0;
+    gLevel->mExitPortal->mPortalState = 3;
+    RunFrames(2);
+    EXPECT_EQ(gUI->mShowLevelEnd, 1);
+    EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+    EXPECT_EQ(gLevel, nullptr);
+
     GameShutdown();
 }
