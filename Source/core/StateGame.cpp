@@ -227,6 +227,22 @@ void PlaceCharactersShared(Level* level)
         gPlayers[bound]->mViewIndex = level->mPlayMode == 2 ? bound : 0;
         ++bound;
     }
+    if (bound == 0)
+    {
+        // Heroes only beyond the first four slots: player 0 still gets one.
+        for (int32_t slot = kPlayerCount; slot < kStartPointSlots; ++slot)
+        {
+            GO_Character* character = gCharacters[slot];
+            if (character != nullptr && character->mIsEnemy == 0 && gPlayers[0] != nullptr)
+            {
+                BindPlayer(0, character, level->mStartPoints[slot]);
+                gPlayers[0]->mActive = 1;
+                gPlayers[0]->mViewIndex = 0;
+                bound = 1;
+                break;
+            }
+        }
+    }
     level->mNumBoundPlayers = bound;
     for (int32_t& available : level->mAvailableCharacters)
     {

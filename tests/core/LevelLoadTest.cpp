@@ -10,6 +10,7 @@
 #include "core/StateManager.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
+#include "meshes/Portal.h"
 #include "players/Player.h"
 #include "players/Ruleset.h"
 #include "world/Level.h"
@@ -156,6 +157,78 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     EXPECT_EQ(part->mObjects[1]->mObject, gLevel->mObjects[2]);
     EXPECT_NE(part->mJoint, nullptr);
     gStateGame->Exit();
+
+    // Levels of the player's own: start points of types 4 and 5 and an
+    // enemy (id 1), and an enemy alone (id 2).
+    const int32_t startTypes[2][3] = {{8, 4, 5}, {8, -1, -1}};
+    for (int32_t id = 1; id <= 2; ++id)
+    {
+        gCurrentLevelId = id;
+        gLevel = new Level();
+        gLevel->mExitPortal = new Portal();
+        for (int32_t slot = 0; slot < 3; ++slot)
+        {
+            if (startTypes[id - 1][slot] >= 0)
+            {
+                gCharacters[slot] = new GO_Character(startTypes[id - 1][slot], slot, false);
+                gCharacters[slot]->mPosition = VectorSet(30.0f + 10.0f * slot, 20.0f, 0.0f, 0.0f);
+            }
+        }
+        gLevel->Save();
+        for (GO_Character*& character : gCharacters)
+        {
+            delete character;
+            character = nullptr;
+        }
+        delete gLevel;
+        gLevel = nullptr;
+    }
+    struct PlayCase
+    {
+        int32_t playMode;
+        int32_t levelId;
+        int32_t heroTypes[7]; // type per slot 0..6, -1 empty
+        int32_t boundPlayers;
+    };
+    const PlayCase playCases[] = {
+        {0, 1, {0, -1, -1, -1, 8, -1, -1}, 0},
+        {2, 1, {-1, -1, -1, -1, 8, 4, 5}, 1},
+        {0, 2, {0, -1, -1, -1, 8, -1, -1}, 0},
+        {1, 2, {0, 1, -1, -1, 8, -1, -1}, 2},
+        {2, 2, {0, 1, -1, -1, 8, -1, -1}, 2},
+    };
+    for (const PlayCase& c : playCases)
+    {
+        SCOPED_TRACE("play mode " + std::to_string(c.playMode) + ", level " + std::to_string(c.levelId));
+        gUI->mPlayMode = c.playMode;
+        gCurrentLevelId = c.levelId;
+        ASSERT_TRUE(gStateGame->LoadLevel(c.levelId));
+        for (int32_t slot = 0; slot < 7; ++slot)
+        {
+            if (c.heroTypes[slot] < 0)
+            {
+                EXPECT_EQ(gCharacters[slot], nullptr) << slot;
+                continue;
+            }
+            ASSERT_NE(gCharacters[slot], nullptr) << slot;
+            EXPECT_EQ(gCharacters[slot]->mType, c.heroTypes[slot]) << slot;
+        }
+        ASSERT_NE(gPlayers[0]->mCharacter, nullptr);
+        EXPECT_EQ(gPlayers[0]->mCharacter->mIsEnemy, 0) << "player 0 never steers an enemy";
+        if (c.playMode > 0)
+        {
+            EXPECT_EQ(gLevel->mNumBoundPlayers, c.boundPlayers);
+            EXPECT_EQ(gPlayers[1]->mActive, c.boundPlayers > 1 ? 1 : 0);
+            if (c.boundPlayers > 1)
+            {
+                EXPECT_EQ(gPlayers[1]->mCharacter, gCharacters[1]);
+                EXPECT_EQ(gPlayers[1]->mViewIndex, c.playMode == 2 ? 1 : 0);
+            }
+        }
+        gStateGame->Exit();
+    }
+    gUI->mPlayMode = 0;
+    gCurrentLevelId = 0;
 
     // A level whose container is missing loads empty, with a default hero, and exits cleanly.
     gUI->mLevel = 17;
