@@ -6,7 +6,10 @@
 #include "core/StateManager.h"
 #include "editor/Editor.h"
 #include "frontend/UI.h"
+#include "core/MathUtil.h"
+#include "core/Outline.h"
 #include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
 #include "meshes/Portal.h"
 #include "players/Player.h"
 #include "players/Tournament.h"
@@ -132,6 +135,37 @@ struct LevelUpdateFixture : ::testing::Test
         gCharacters[slot] = character;
         gCharacterCount = std::max(gCharacterCount, slot + 1);
         return character;
+    }
+
+    // A shape with a body and a square outline of points one unit apart.
+    GO_Mesh* Square(float x0, float y0, float x1, float y1, float depth)
+    {
+        GO_Mesh* mesh = Shape(0.0f, 0.0f);
+        mesh->mDepth = depth;
+        mesh->mRadius = 1000.0f;
+        const Vector4 corners[4] = {VectorSet(x0, y0, 0, 0), VectorSet(x1, y0, 0, 0), VectorSet(x1, y1, 0, 0),
+                                    VectorSet(x0, y1, 0, 0)};
+        for (int c = 0; c < 4; ++c)
+        {
+            const Vector4 a = corners[c];
+            const Vector4 b = corners[(c + 1) % 4];
+            const int steps = static_cast<int>(Vector3LengthScalar(b - a) + 0.5f);
+            for (int k = 0; k < steps; ++k)
+            {
+                LinePoint* point = AllocLinePoint(mesh);
+                point->mPos = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
+                mesh->mlinepoints.push_back(point);
+            }
+        }
+        ComputeOutlineNormals(mesh->mlinepoints);
+        for (LinePoint* point : mesh->mlinepoints)
+        {
+            point->mWorldPos = point->mPos;
+            point->mWorldNormal = point->mNormal;
+            point->mWorldEdgeNormal = point->mEdgeNormal;
+        }
+        mesh->mBody = dBodyCreate(physics->mWorld);
+        return mesh;
     }
 
     Physics* physics = nullptr;
@@ -438,4 +472,43 @@ TEST_F(LevelUpdateFixture, SharpObjectsHumAndEndTheirGrindingWhenTheCutTimerRuns
     level->UpdateSharpObjects();
     EXPECT_EQ(sound.mLastSoundId, 354);
     EXPECT_EQ(blade->mGrindChannel, -1);
+}
+
+TEST_F(LevelUpdateFixture, APartJoinsTheThickAndTheThinShapeItSitsIn)
+{
+    GO_Mesh* wall = Square(10.0f, 10.0f, 14.0f, 14.0f, 1.2f);
+    GO_Mesh* plank = Square(11.0f, 11.0f, 16.0f, 13.0f, 0.5f);
+    auto* part = new GO_Mesh();
+    part->mMeshType = kMeshPart;
+    part->mRadius = 0.5f;
+    part->mPosition = VectorSet(12.0f, 12.0f, 0.0f, 1.0f);
+    part->mJoint = dJointCreateHinge(physics->mWorld, nullptr);
+    level->mObjects.push_back(part);
+
+    level->RebindJointParts(1);
+    ASSERT_EQ(part->mObjects.size(), 2u);
+    EXPECT_EQ(part->mObjects[0]->mObject, wall);
+    EXPECT_EQ(part->mObjects[1]->mObject, plank);
+    EXPECT_EQ(dJointGetBody(part->mJoint, 0), wall->mBody);
+    EXPECT_EQ(dJointGetBody(part->mJoint, 1), plank->mBody);
+
+    // Out of its shapes, the part lets go of both.
+    part->mPosition = VectorSet(30.0f, 30.0f, 0.0f, 1.0f);
+    level->RebindJointParts(1);
+    EXPECT_TRUE(part->mObjects.empty());
+    EXPECT_TRUE(wall->mObjects.empty());
+
+    // A part in three shapes joins none of them.
+    Square(11.5f, 11.5f, 12.5f, 12.5f, 1.2f);
+    part->mPosition = VectorSet(12.0f, 12.0f, 0.0f, 1.0f);
+    level->RebindJointParts(1);
+    EXPECT_TRUE(part->mObjects.empty());
+
+    for (GameObject* object : level->mObjects)
+    {
+        if (auto* mesh = dynamic_cast<GO_Mesh*>(object))
+        {
+            FreeLinePoints(mesh->mlinepoints);
+        }
+    }
 }
