@@ -1,0 +1,138 @@
+// Plays a generated story level for a fixed number of frames and prints the
+// median and 99th-percentile milliseconds of the whole frame and of its
+// update, physics and render parts, with the number of objects, one line per
+// figure. Run it where a display exists (xvfb-run works); it writes its user
+// files into a fresh temporary folder.
+
+#include "core/Game.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
+#include "frontend/UI.h"
+#include "world/Level.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWarmUpFrames = 60;
+constexpr int kFrames = 1000;
+
+uint64_t gBenchTicks = 5000;
+uint64_t BenchClock()
+{
+    return gBenchTicks;
+}
+
+// Marks taken by the frame's trace: where the update starts, where physics
+// starts and ends, and where the render starts.
+Clock::time_point gUpdateStart;
+Clock::time_point gPhysicsStart;
+Clock::time_point gPhysicsEnd;
+Clock::time_point gRenderStart;
+bool gInPhysics = false;
+
+void Mark(const char* step)
+{
+    const Clock::time_point now = Clock::now();
+    if (gInPhysics)
+    {
+        gPhysicsEnd = now;
+        gInPhysics = false;
+    }
+    if (std::strcmp(step, "SteamAPI_RunCallbacks") == 0)
+    {
+        gUpdateStart = now;
+    }
+    else if (std::strcmp(step, "RunGameJob 5") == 0)
+    {
+        gPhysicsStart = now;
+        gInPhysics = true;
+    }
+    else if (std::strcmp(step, "Camera::Update 1") == 0)
+    {
+        gRenderStart = now;
+    }
+}
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void Print(const char* name, std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const double median = values[values.size() / 2];
+    const double p99 = values[std::min(values.size() - 1, values.size() * 99 / 100)];
+    std::printf("%-8s median %.3f ms  p99 %.3f ms\n", name, median, p99);
+}
+} // namespace
+
+int main()
+{
+    char folder[] = "/tmp/level_frame_bench_XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        std::fprintf(stderr, "no temporary folder for the user files\n");
+        return 1;
+    }
+    setenv("XDG_DATA_HOME", folder, 1);
+    gTickSource = BenchClock;
+    GameStartup();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    gBenchTicks += 16;
+    GameRunFrame();
+
+    // The slope with the dynamic box and an enemy.
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = 1;
+    gUI->mLevel = 1;
+    gCurrentLevelId = 0;
+    gUI->LaunchLevel();
+    for (int i = 0; i < kWarmUpFrames; ++i)
+    {
+        gBenchTicks += 16;
+        GameRunFrame();
+    }
+
+    std::vector<double> frame, update, physics, render;
+    gFrameTraceHook = Mark;
+    for (int i = 0; i < kFrames && gLevel != nullptr; ++i)
+    {
+        gBenchTicks += 16;
+        const Clock::time_point start = Clock::now();
+        GameRunFrame();
+        const Clock::time_point end = Clock::now();
+        frame.push_back(Milliseconds(end - start));
+        update.push_back(Milliseconds(gRenderStart - gUpdateStart));
+        physics.push_back(Milliseconds(gPhysicsEnd - gPhysicsStart));
+        render.push_back(Milliseconds(end - gRenderStart));
+    }
+    gFrameTraceHook = nullptr;
+    const size_t objects = gLevel != nullptr ? gLevel->mObjects.size() : 0;
+    if (!frame.empty())
+    {
+        Print("frame", frame);
+        Print("update", update);
+        Print("physics", physics);
+        Print("render", render);
+    }
+    std::printf("objects  %zu (frames %zu)\n", objects, frame.size());
+    GameShutdown();
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    return 0;
+}
