@@ -140,6 +140,17 @@ void ForgetCharacter(Level* level, GO_Character* character)
             player->mCharacter = nullptr;
         }
     }
+    if (gEditor != nullptr)
+    {
+        for (GameObject** held : {&gEditor->mSelected, &gEditor->mGrabbed, &gEditor->mDragged,
+                                  &gEditor->mFirstSelection, &gEditor->mSecondSelection})
+        {
+            if (*held == character)
+            {
+                *held = nullptr;
+            }
+        }
+    }
 }
 
 void DeleteCharacterSlot(Level* level, int32_t slot)

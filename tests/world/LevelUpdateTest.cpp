@@ -325,6 +325,7 @@ TEST_F(LevelUpdateFixture, AFallenEnemyIsDeletedAndForgottenEverywhere)
     crate->mContactIgnore = fallen;
     level->mNearObjects[7] = fallen;
     edge->mLastPusher = fallen;
+    editor.mSelected = fallen;
 
     level->UpdateCharacters(kFrame, 1);
     EXPECT_EQ(gCharacters[4], nullptr);
@@ -335,6 +336,7 @@ TEST_F(LevelUpdateFixture, AFallenEnemyIsDeletedAndForgottenEverywhere)
     EXPECT_EQ(crate->mContactIgnore, nullptr);
     EXPECT_EQ(level->mNearObjects[7], nullptr);
     EXPECT_EQ(edge->mLastPusher, nullptr);
+    EXPECT_EQ(editor.mSelected, nullptr);
 
     // An enemy marked for removal goes at the next pass, a hero does not.
     edge->mRemoveCode = 1;
