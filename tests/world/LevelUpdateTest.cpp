@@ -514,3 +514,27 @@ TEST_F(LevelUpdateFixture, APartJoinsTheThickAndTheThinShapeItSitsIn)
         }
     }
 }
+
+TEST_F(LevelUpdateFixture, APoweredPistonHandsItsSwitchToItsFirstHalf)
+{
+    GO_Mesh* a = Shape(0.0f, 2.0f);
+    GO_Mesh* b = Shape(0.0f, 0.0f);
+    a->mRadius = 3.0f;
+    GO_Mesh* piston = Joint(a, b);
+    piston->mJointType = 1;
+    piston->mJointMotorTorque = 1.0f;
+    piston->mElectricColor = 4.0f;
+    piston->mElectricState = 1.0f;
+    level->UpdateDevices(kFrame);
+    EXPECT_EQ(a->mElectricColor, 4.0f);
+    EXPECT_EQ(a->mElectricState, 1.0f);
+    EXPECT_FLOAT_EQ(a->mParticleOffset[0].y, -(3.0f - 1.2f));
+    EXPECT_FLOAT_EQ(a->mParticleOffset[0].x, 0.03f);
+
+    // Dragged in the editor, the piston runs as if switched on.
+    piston->mElectricState = 0.0f;
+    editor.mDraggedPart = piston;
+    level->UpdateDevices(kFrame);
+    EXPECT_EQ(piston->mElectricState, 1.0f);
+    EXPECT_EQ(a->mElectricState, 0.0f);
+}
