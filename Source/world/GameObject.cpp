@@ -148,7 +148,7 @@ void GameObject::SetRotationMatrix(const dReal* rotation)
     mAngles.z = pitch;
 }
 
-void GameObject::Draw(int32_t pass, int32_t flag)
+void GameObject::Draw(int32_t, float)
 {
 }
 

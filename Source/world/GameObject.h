@@ -83,7 +83,7 @@ public:
     // The virtual operations, in slot order.
     virtual void SetRotationMatrix(const dReal* rotation);
     virtual void Update(float dt);
-    virtual void Draw(int32_t pass, int32_t flag);
+    virtual void Draw(int32_t pass, float material);
     virtual Matrix4x4 GetWorldMatrix();
     virtual Vector4 GetPosition();
     virtual void SetPosition(float x, float y, float z, float w);

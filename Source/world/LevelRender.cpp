@@ -694,8 +694,8 @@ void Level::RenderCharacterPass(int32_t pass)
         }
         gGX.ResetTextures(1);
     }
-    mSavedCamera = gShaderPipe->GetCamera();
-    if (offscreen && gEditor != nullptr && gEditor->mOffscreenCamera != nullptr)
+    mSavedCamera = gShaderPipe != nullptr ? gShaderPipe->GetCamera() : nullptr;
+    if (offscreen && gShaderPipe != nullptr && gEditor != nullptr && gEditor->mOffscreenCamera != nullptr)
     {
         Camera* camera = gEditor->mOffscreenCamera;
         const uint32_t size = static_cast<uint32_t>(tiling->mCharacterTarget->mWidth);
@@ -732,7 +732,10 @@ void Level::RenderCharacterPass(int32_t pass)
 
     if (offscreen)
     {
-        gShaderPipe->SetCamera(mSavedCamera);
+        if (gShaderPipe != nullptr)
+        {
+            gShaderPipe->SetCamera(mSavedCamera);
+        }
         gGX.SetRenderTarget(0, tiling->mSceneTarget);
         gGX.SetRenderTarget(1, nullptr);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
