@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 LinePointRecord gLinePointBuffer[kMaxLineObjectPoints];
 std::string gLevelXmlText;
@@ -88,20 +89,14 @@ File* OpenContainerToRead(const LevelFileNames& names, int32_t* size)
             // Shipped files are only ever read.
             return fs->OpenAssetFile(names.mContainerPath, size, kFileOpenExisting);
         }
-        File* file = nullptr;
-        try
+        // Only a missing or empty container is a level never saved; one that
+        // exists but cannot be opened is never replaced by the template.
+        struct stat info;
+        const std::string userPath = ResolveFilePath(fs->GetUserPath() + names.mContainerPath);
+        if (stat(userPath.c_str(), &info) == 0 && info.st_size > 0)
         {
-            file = fs->OpenUserFile(names.mContainerPath, size, kFileOpenExisting);
+            return fs->OpenUserFile(names.mContainerPath, size, kFileOpenExisting);
         }
-        catch (const char*)
-        {
-            file = nullptr;
-        }
-        if (file != nullptr && *size > 0)
-        {
-            return file;
-        }
-        delete file;
         if (!CopyTemplate(names.mContainerPath))
         {
             return nullptr;

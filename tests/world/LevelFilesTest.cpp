@@ -313,6 +313,11 @@ TEST_F(LevelFiles, AUserLevelNeverSavedStartsFromACopyOfTheTemplate)
     WriteBytes(user + "UserLevels/lev0_5.txt.le", "");
     EXPECT_TRUE(LoadLineObjectsOneFile("lev0_5.xml", 6));
     EXPECT_EQ(ReadBytes(user + "UserLevels/lev0_5.txt.le"), templateBytes);
+
+    // A container that exists but cannot be read is reported, never replaced.
+    std::filesystem::create_directories(user + "UserLevels/lev0_6.txt.le");
+    EXPECT_FALSE(LoadLineObjectsOneFile("lev0_6.xml", 7));
+    EXPECT_TRUE(std::filesystem::is_directory(user + "UserLevels/lev0_6.txt.le"));
 }
 
 TEST_F(LevelFiles, AStoryLevelIsReadFromItsContainerWithoutWritingIntoTheAssets)
