@@ -41,9 +41,9 @@ public:
 
     // Loads the selected level into the game state and switches to it.
     void LaunchLevel();
-    // Writes the level's thumbnail from the capture texture.
-    void SaveLevelImage(int32_t mode, int32_t world, int32_t level, Texture* capture);
-    void LoadLevelImage(int32_t level);
+    // Shrinks the 1024 x 1024 capture to the level's 256 x 256 picture file
+    // (four 8-bit colour planes); 1 when the file was written, else 0 (logged).
+    int32_t SaveLevelImage(int32_t mode, int32_t world, int32_t level, Texture* capture);
 
     int32_t mLaunching = 1;   // 0 until the first game update after a launch
     // Two follow values and a distance handed to player 0's camera on a

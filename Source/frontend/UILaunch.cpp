@@ -18,12 +18,3 @@ void UI::LaunchLevel()
         gStateManager->RequestState(kStateGame);
     }
 }
-
-// Level thumbnails come with the level pages.
-void UI::SaveLevelImage(int32_t, int32_t, int32_t, Texture*)
-{
-}
-
-void UI::LoadLevelImage(int32_t)
-{
-}

@@ -947,10 +947,6 @@ void Level::UpdateScreenshot(Camera* camera)
             }
         }
         Save();
-        if (gUI != nullptr)
-        {
-            gUI->LoadLevelImage(gUI->mLevel);
-        }
         mSaveRequest = 0;
         mPublishRequest = 0;
         break;

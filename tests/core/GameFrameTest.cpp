@@ -395,6 +395,8 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     // A copy request photographs the level in the frame after it and saves it
     // into the editor's copy slot three frames after it started.
     RunFrames(5);
+    // As for a level of the player's own: its picture goes to the user folder.
+    gCurrentLevelId = 1;
     gLevel->mCopyRequest = 1;
     std::vector<int32_t> modes;
     std::vector<int32_t> requests;
@@ -410,6 +412,9 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     EXPECT_NEAR(gUI->mSnapShotPosition.x, gPlayers[0]->mCamera->mPosition.x, 2.0f);
     EXPECT_LT(gUI->mSnapShotPosition.z, -50.0f);
     EXPECT_TRUE(Exists(user.UserRoot() + "UserLevels/world_99_level_99_lines.txt.le"));
+    const int32_t theme = gCurrentWorld != nullptr ? gCurrentWorld->mTheme : 0;
+    const std::string picture = user.UserRoot() + "UserLevels/lev" + std::to_string(theme) + "_0_image.txt";
+    EXPECT_EQ(ReadText(picture).size(), 262144u) << "four 256 x 256 colour planes";
     ASSERT_NE(gEditor, nullptr);
     EXPECT_TRUE(gEditor->mActive) << "the editor is open again after the capture";
     gEditor->mActive = false;
@@ -424,6 +429,8 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     EXPECT_EQ(gLevel->mObjects.size(), 4u);
     EXPECT_EQ(gLevel->mPasteRequest, 0);
     EXPECT_EQ(gStateGame->mEditorTestLevel, 0);
+
+    gCurrentLevelId = 0;
 
     // Reaching the exit in any other game type shows the level-end page in the front end.
     gUI->mGameType = 0;
