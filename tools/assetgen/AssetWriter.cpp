@@ -41,6 +41,14 @@ bool AssetWriter::Fail(const std::string& what)
 
 bool AssetWriter::WriteBytes(const std::string& name, const void* data, size_t size)
 {
+    // Two generators writing one file would leave whichever ran last.
+    const std::string bytes(static_cast<const char*>(data), size);
+    if (const auto it = mWritten.find(name); it != mWritten.end())
+    {
+        return it->second == bytes ? true : Fail(name + " is written twice with different content");
+    }
+    mWritten.emplace(name, bytes);
+
     const std::string path = mRoot + "/" + name;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ private:
 
     std::string mRoot;
     int mFailures = 0;
+    std::map<std::string, std::string> mWritten; // name -> bytes, this run
+
 };
 
 

@@ -136,6 +136,10 @@ ASSET_GENERATOR(SharedTextureAssets)
     for (const SharedTextureFile& file : gSharedTextureFiles)
     {
         const std::string name = file.name;
+        if (name == "white.png")
+        {
+            continue; // one of the shader pipeline's UI textures, written with them
+        }
         const std::string path = Folder(file.kind) + name;
         SDL_Surface* surface = nullptr;
         if (name == "ui_old_apple.png")
