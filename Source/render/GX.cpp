@@ -446,6 +446,18 @@ void GX::ApplyTextures()
     glActiveTexture(GL_TEXTURE0);
 }
 
+void GX::ForgetTexture(const Texture* texture)
+{
+    for (int unit = 0; unit < kGXTextureUnits; ++unit)
+    {
+        if (mPendingTextures[unit] == texture)
+        {
+            mPendingTextures[unit] = nullptr;
+            mPendingFlags[unit] = 0;
+        }
+    }
+}
+
 void GX::ResetTextures(int32_t ignored)
 {
     // Only unit 0 loses its texture; units 1 and up keep theirs between draws.

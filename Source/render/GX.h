@@ -104,6 +104,8 @@ public:
     void SetTexture(uint32_t unit, Texture* texture, int32_t bindNow);
     void ApplyTextures();
     void ResetTextures(int32_t ignored);
+    // Drops every pending binding of a texture that is being destroyed.
+    void ForgetTexture(const Texture* texture);
     // An id records the layout; -1 applies it to the bound array buffer.
     void SetVertexDeclaration(int32_t id);
     void SetViewport(const GXViewport& viewport);

@@ -2,10 +2,16 @@
 
 #include "core/FileSystem.h"
 #include "core/Log.h"
+#include "render/GX.h"
 #include "render/ShaderPipe.h"
 
 #include <GL/glew.h>
 #include <SDL_image.h>
+
+Texture::~Texture()
+{
+    gGX.ForgetTexture(this);
+}
 
 uint32_t gTextureNameRegistry[kTextureNameRegistrySize] = {};
 int32_t gTextureNameCursor = 0;

@@ -37,7 +37,9 @@ class Texture : public Resource
 {
 public:
     Texture() = default;
-    ~Texture() override = default;
+    // Destroying a texture releases no GL object, but the device layer must
+    // not keep a pointer to it for a later draw.
+    ~Texture() override;
 
     // Loads an image below the assets root with SDL_image (falling back to
     // "Textures/default.png" for a missing file); true when the texture was made.

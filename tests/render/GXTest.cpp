@@ -435,6 +435,15 @@ void main() { o = texture(DiffTexture, vUv) + 0.0 * texture(Overlay, vUv); })");
     gGX.ApplyTextures();
     EXPECT_EQ(BoundTexture(3), 0u);
     EXPECT_EQ(gGX.GetPendingFlag(3), 1);
+
+    // A texture destroyed while still pending is never bound afterwards.
+    Texture* doomed = MakeTexture(1, 1, {kRed});
+    gGX.UseProgram(static_cast<int32_t>(program), 0, 1);
+    gGX.SetTexture(2, doomed, 0);
+    delete doomed;
+    EXPECT_EQ(gGX.GetPendingFlag(2), 0);
+    DrawUvQuad(1, 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GLTest, ConstantsReachTheirUniformsAndFollowProgramSwitches)
