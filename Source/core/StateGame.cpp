@@ -38,7 +38,12 @@ StateGame::StateGame() : State(kStateGame)
 
 void StateGame::Load()
 {
-    gWaterProcess = new WaterProcess();
+    // Entering the game state without a level runs this again; the water
+    // process (which holds the loose-piece mesh) lives for the whole run.
+    if (gWaterProcess == nullptr)
+    {
+        gWaterProcess = new WaterProcess();
+    }
     Log(5, "gWaterProcess - done");
 
     std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));

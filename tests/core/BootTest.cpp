@@ -3,7 +3,10 @@
 
 #include "core/Game.h"
 #include "core/Globals.h"
+#include "core/StateGame.h"
 #include "core/StateManager.h"
+#include "effects/WaterProcess.h"
+#include "players/Player.h"
 #include "frontend/UI.h"
 #include "render/Render.h"
 
@@ -168,4 +171,22 @@ TEST(Boot, AStartupFailureIsReportedAndGivesANonZeroStatus)
     char* argv[] = {name, nullptr};
     EXPECT_EQ(RunGame(1, argv), 1);
     EXPECT_EQ(reported, "Failed to create a OPENGL window");
+}
+
+TEST(Boot, EnteringTheGameStateWithoutALevelKeepsTheGameWideObjects)
+{
+    ScopedUserRoot user;
+    gTickSource = TestClock;
+    GameStartup();
+    WaterProcess* water = gWaterProcess;
+    Player* first = gPlayers[0];
+    ASSERT_NE(water, nullptr);
+
+    gStateManager->RequestState(kStateGame);
+    gTestTicks += 16;
+    ASSERT_TRUE(GameRunFrame());
+    EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
+    EXPECT_EQ(gWaterProcess, water);
+    EXPECT_EQ(gPlayers[0], first);
+    GameShutdown();
 }
