@@ -25,8 +25,8 @@ namespace
 constexpr float kEps = 1e-4f;
 
 // A straight rope along +x: pieces at x = 0, 1, 2, ... joined by links
-// halfway between them. A piece's first link points toward piece 0, its
-// second away from it; a link's first link is the piece toward piece 0.
+// halfway between them. A piece's first link points toward the first piece, its
+// second away from it; a link's first link is the piece toward the first piece.
 struct Rope
 {
     explicit Rope(int pieceCount, bool closed = false)
@@ -52,7 +52,7 @@ struct Rope
             link->AddLink(b);
             links.push_back(std::move(link));
         }
-        // Each piece lists its link toward piece 0 first.
+        // Each piece lists its link toward the first piece first.
         for (int i = 0; i < pieceCount; ++i)
         {
             if (i > 0 || closed)
