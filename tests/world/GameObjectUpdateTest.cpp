@@ -1,67 +1,22 @@
-#include "audio/SoundManager.h"
-#include "core/Globals.h"
-#include "core/StateGame.h"
-#include "core/StateManager.h"
-#include "editor/Editor.h"
+#include "WorldFixture.h"
+
 #include "meshes/GO_Mesh.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
-#include "world/Physics.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
-
-struct ObjectUpdateFixture : ::testing::Test
+struct ObjectUpdateFixture : WorldFixture
 {
-    ObjectUpdateFixture()
-    {
-        if (gStateManager == nullptr)
-        {
-            gStateManager = new StateManager();
-        }
-        gGravity = 0.0f;
-        physics = gStateGame->mPhysics;
-        physics->Initialize();
-        gEditor = &editor;
-        gSoundManager = &sound;
-        Globals::gElapsedTime = kFrame;
-    }
-    ~ObjectUpdateFixture() override
-    {
-        objects.clear();
-        physics->Shutdown();
-        gEditor = nullptr;
-        gSoundManager = nullptr;
-        gLevel = nullptr;
-        gPhysicsSettleFrames = 0;
-        gRopeFreezeFrames = 0;
-    }
+    ObjectUpdateFixture() { gGravity = 0.0f; }
+    ~ObjectUpdateFixture() override { gRopeFreezeFrames = 0; }
 
-    GO_Mesh* Object(float x, float y, bool withBody)
-    {
-        auto owned = std::make_unique<GO_Mesh>();
-        GO_Mesh* mesh = owned.get();
-        objects.push_back(std::move(owned));
-        mesh->mMeshType = kMeshStatic;
-        mesh->mMass = 1.0f;
-        mesh->mRadius = 2.0f;
-        if (withBody)
-        {
-            mesh->mBody = dBodyCreate(physics->mWorld);
-            dMass m;
-            dMassSetSphereTotal(&m, dReal(1), dReal(1));
-            dBodySetMass(mesh->mBody, &m);
-        }
-        mesh->SetPosition(x, y, 0.0f, 1.0f);
-        return mesh;
-    }
+    GO_Mesh* Object(float x, float y, bool withBody) { return SphereMesh(x, y, 1.0f, withBody); }
 
     static double BodyMass(const GameObject* object)
     {
@@ -69,11 +24,6 @@ struct ObjectUpdateFixture : ::testing::Test
         dBodyGetMass(object->mBody, &m);
         return m.mass;
     }
-
-    Physics* physics = nullptr;
-    Editor editor;
-    SoundManager sound;
-    std::vector<std::unique_ptr<GameObject>> objects;
 };
 } // namespace
 

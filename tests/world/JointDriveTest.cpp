@@ -1,13 +1,9 @@
-#include "audio/SoundManager.h"
-#include "core/Globals.h"
-#include "core/StateGame.h"
-#include "core/StateManager.h"
-#include "editor/Editor.h"
+#include "WorldFixture.h"
+
 #include "meshes/GO_Mesh.h"
 #include "world/GameObject.h"
 #include "world/HingeDrive.h"
 #include "world/Level.h"
-#include "world/Physics.h"
 #include "world/PistonDrive.h"
 
 #include <gtest/gtest.h>
@@ -18,57 +14,24 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265f;
 
 // A physics world without gravity, an editor (closed) for the cluster
 // queries and a sound manager that counts what it is asked to play.
-struct JointDriveFixture : ::testing::Test
+struct JointDriveFixture : WorldFixture
 {
     JointDriveFixture()
     {
-        if (gStateManager == nullptr)
-        {
-            gStateManager = new StateManager();
-        }
         gGravity = 0.0f;
         gGravityScale = 1.0f;
         gWorldCFMExponent = 8.0f;
         gWorldERP = 0.5f;
         gPistonDamping = 2.5f;
         gPistonCoupling = 8.0f;
-        physics = gStateGame->mPhysics;
-        physics->Initialize();
-        gEditor = &editor;
-        gSoundManager = &sound;
-        Globals::gElapsedTime = kFrame;
-    }
-    ~JointDriveFixture() override
-    {
-        objects.clear();
-        physics->Shutdown();
-        gEditor = nullptr;
-        gSoundManager = nullptr;
-        gLevel = nullptr;
-        gPhysicsSettleFrames = 0;
     }
 
     // A drawn shape with a sphere body of the mass.
-    GO_Mesh* Body(float x, float y, float mass)
-    {
-        auto owned = std::make_unique<GO_Mesh>();
-        GO_Mesh* mesh = owned.get();
-        objects.push_back(std::move(owned));
-        mesh->mMeshType = kMeshStatic;
-        mesh->mMass = mass;
-        mesh->mRadius = 2.0f;
-        mesh->mBody = dBodyCreate(physics->mWorld);
-        dMass m;
-        dMassSetSphereTotal(&m, dReal(mass), dReal(1));
-        dBodySetMass(mesh->mBody, &m);
-        mesh->SetPosition(x, y, 0.0f, 1.0f);
-        return mesh;
-    }
+    GO_Mesh* Body(float x, float y, float mass) { return SphereMesh(x, y, mass, true); }
 
     GameObject* Part(int32_t jointType, float x, float y)
     {
@@ -136,11 +99,6 @@ struct JointDriveFixture : ::testing::Test
     {
         return dJointGetSliderParam(part->mJoint, parameter);
     }
-
-    Physics* physics = nullptr;
-    Editor editor;
-    SoundManager sound;
-    std::vector<std::unique_ptr<GameObject>> objects;
 };
 } // namespace
 

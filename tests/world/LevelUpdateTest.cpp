@@ -1,10 +1,8 @@
-#include "audio/SoundManager.h"
+#include "WorldFixture.h"
+
 #include "characters/GO_Character.h"
 #include "core/Geometry2D.h"
 #include "core/Globals.h"
-#include "core/StateGame.h"
-#include "core/StateManager.h"
-#include "editor/Editor.h"
 #include "frontend/UI.h"
 #include "core/MathUtil.h"
 #include "core/Outline.h"
@@ -15,7 +13,6 @@
 #include "players/Tournament.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
-#include "world/Physics.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +23,6 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
-
 // An object that writes its updates into a shared trace.
 class TracedObject : public GO_Mesh
 {
@@ -44,19 +39,11 @@ public:
 
 // A running level with its physics world, a closed editor, four players
 // and a front end; the level owns its objects, gCharacters the characters.
-struct LevelUpdateFixture : ::testing::Test
+struct LevelUpdateFixture : WorldFixture
 {
     LevelUpdateFixture()
     {
-        if (gStateManager == nullptr)
-        {
-            gStateManager = new StateManager();
-        }
         gGravity = 0.0f;
-        physics = gStateGame->mPhysics;
-        physics->Initialize();
-        gEditor = &editor;
-        gSoundManager = &sound;
         gUI = &ui;
         for (Player*& player : gPlayers)
         {
@@ -64,8 +51,8 @@ struct LevelUpdateFixture : ::testing::Test
         }
         level = new Level();
         gLevel = level;
-        Globals::gElapsedTime = kFrame;
     }
+    // The level's objects go here, before the base shuts the world down.
     ~LevelUpdateFixture() override
     {
         for (GO_Character*& character : gCharacters)
@@ -76,16 +63,12 @@ struct LevelUpdateFixture : ::testing::Test
         gCharacterCount = 0;
         delete level;
         gLevel = nullptr;
-        physics->Shutdown();
         for (Player*& player : gPlayers)
         {
             delete player;
             player = nullptr;
         }
-        gEditor = nullptr;
-        gSoundManager = nullptr;
         gUI = nullptr;
-        gPhysicsSettleFrames = 0;
         gTournamentMode = 0;
         gTournament.mRoundOver = 0;
     }
@@ -168,9 +151,6 @@ struct LevelUpdateFixture : ::testing::Test
         return mesh;
     }
 
-    Physics* physics = nullptr;
-    Editor editor;
-    SoundManager sound;
     UI ui;
     Level* level = nullptr;
 };
