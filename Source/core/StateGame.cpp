@@ -24,6 +24,7 @@
 #include "render/ShaderPipe.h"
 #include "world/Level.h"
 #include "world/LevelContainer.h"
+#include "world/LineObjects.h"
 #include "world/Physics.h"
 
 #include <cstring>
@@ -492,6 +493,9 @@ void StateGame::Exit()
     DebugText("DELETING 2 - ");
     mLevel = nullptr;
     gLevel = nullptr;
+    // The stored outlines belong to the level that just ended; a level saved
+    // before the next load must not pick them up.
+    ClearLineObjects();
     if (mPhysics != nullptr)
     {
         mPhysics->Shutdown();

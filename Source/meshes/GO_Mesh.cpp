@@ -42,6 +42,24 @@ GO_Mesh::~GO_Mesh()
     delete mMesh;
     mMesh = nullptr;
     FreeLinePoints(0);
+
+    // The stored outline this mesh took its points from keeps pointing at its
+    // owner; a later save reads that owner, so it must not outlive the mesh.
+    const size_t lines = std::min(gLineObjects.size(), gLineObjectOwnerIds.size());
+    for (size_t i = 0; i < lines; ++i)
+    {
+        if (gLineObjects[i] == nullptr || gLineObjectOwnerIds[i] == nullptr || *gLineObjectOwnerIds[i] != mUID)
+        {
+            continue;
+        }
+        for (LinePoint* point : *gLineObjects[i])
+        {
+            if (point != nullptr && point->mOwner == this)
+            {
+                point->mOwner = nullptr;
+            }
+        }
+    }
 }
 
 void GO_Mesh::FreeLinePoints(int32_t)

@@ -176,6 +176,19 @@ void operator delete(void* memory, std::size_t) noexcept
     std::free(memory);
 }
 
+// The no-throw forms too, so that every plain new and delete in the program
+// (the GL driver's included) goes through the same pair.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    gNewCalls.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size != 0 ? size : 1);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
 TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
 {
     ScopedUserRoot user;

@@ -157,6 +157,7 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     EXPECT_EQ(part->mObjects[1]->mObject, gLevel->mObjects[2]);
     EXPECT_NE(part->mJoint, nullptr);
     gStateGame->Exit();
+    EXPECT_TRUE(gLineObjects.empty()) << "the ended level's outlines go with it";
 
     // Levels of the player's own: start points of types 4 and 5 and an
     // enemy (id 1), and an enemy alone (id 2).

@@ -169,3 +169,25 @@ TEST_F(LineObjectsTest, OwnerIdsStayBelow5000)
     EXPECT_EQ(static_cast<size_t>(kMaxLineObjectOwnerId), gLineObjects.size());
     EXPECT_EQ(static_cast<size_t>(kMaxLineObjectOwnerId), gLineObjectOwnerIds.size());
 }
+
+TEST_F(LineObjectsTest, AStoredOutlineForgetsTheMeshThatTookItsPoints)
+{
+    SetIds({7});
+    for (int i = 0; i < 3; ++i)
+    {
+        LinePoint* point = AllocLinePoint(nullptr);
+        ASSERT_NE(point, nullptr);
+        gLineObjects[0]->push_back(point);
+    }
+    auto* mesh = new GO_Mesh();
+    mesh->mUID = 7;
+    mesh->TakeLineObjectPoints();
+    ASSERT_EQ(mesh->mlinepoints.size(), 3u);
+    EXPECT_EQ(gLineObjects[0]->front()->mOwner, mesh);
+
+    delete mesh;
+    for (const LinePoint* point : *gLineObjects[0])
+    {
+        EXPECT_EQ(point->mOwner, nullptr) << "no stored point may name a deleted mesh";
+    }
+}
