@@ -435,23 +435,33 @@ int32_t CopyLinePoints(const LinePointList& source, LinePointList& destination)
     return copied;
 }
 
+namespace
+{
+// The middle of the points' bounding box in x and y (z and w zero).
+Vector4 BoundsMiddle(const LinePointList& points)
+{
+    float minX = 999999.0f;
+    float maxX = -999999.0f;
+    float minY = 999999.0f;
+    float maxY = -999999.0f;
+    for (const LinePoint* p : points)
+    {
+        minX = std::fmin(minX, p->mPos.x);
+        maxX = std::fmax(maxX, p->mPos.x);
+        minY = std::fmin(minY, p->mPos.y);
+        maxY = std::fmax(maxY, p->mPos.y);
+    }
+    return VectorSet((minX + maxX) * 0.5f, (minY + maxY) * 0.5f, 0.0f, 0.0f);
+}
+} // namespace
+
 int32_t RotatePointList(int32_t count, const LinePointList& points, Vector4 centre, float angle)
 {
     if (centre.x == 0.0f && centre.y == 0.0f)
     {
-        float minX = 999999.0f;
-        float maxX = -999999.0f;
-        float minY = 999999.0f;
-        float maxY = -999999.0f;
-        for (const LinePoint* p : points)
-        {
-            minX = std::fmin(minX, p->mPos.x);
-            maxX = std::fmax(maxX, p->mPos.x);
-            minY = std::fmin(minY, p->mPos.y);
-            maxY = std::fmax(maxY, p->mPos.y);
-        }
-        centre.x = (minX + maxX) * 0.5f;
-        centre.y = (minY + maxY) * 0.5f;
+        const Vector4 middle = BoundsMiddle(points);
+        centre.x = middle.x;
+        centre.y = middle.y;
     }
     const Matrix4x4 rotation = MatrixRotationRollPitchYaw(0.0f, 0.0f, angle);
     const size_t limit = count < 0 ? 0 : std::min(static_cast<size_t>(count), points.size());
@@ -494,18 +504,7 @@ void BoundingBoxCentre(const LinePointList& points, Vector4* out, const Vector4*
     }
     else
     {
-        float minX = 999999.0f;
-        float maxX = -999999.0f;
-        float minY = 999999.0f;
-        float maxY = -999999.0f;
-        for (const LinePoint* p : points)
-        {
-            minX = std::fmin(minX, p->mPos.x);
-            maxX = std::fmax(maxX, p->mPos.x);
-            minY = std::fmin(minY, p->mPos.y);
-            maxY = std::fmax(maxY, p->mPos.y);
-        }
-        *out = VectorSet((minX + maxX) * 0.5f, (minY + maxY) * 0.5f, 0.0f, 0.0f);
+        *out = BoundsMiddle(points);
     }
     if (reference != nullptr)
     {

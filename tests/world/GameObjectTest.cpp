@@ -6,6 +6,8 @@
 #include "world/GameObject.h"
 #include "world/Level.h"
 
+#include "LinkUids.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,16 +43,6 @@ struct OdeWorld : ::testing::Test
 
     dWorldID world = nullptr;
 };
-
-std::vector<int32_t> Uids(const ObjectLinkList& list)
-{
-    std::vector<int32_t> uids;
-    for (const ObjectLink* link : list)
-    {
-        uids.push_back(link->mUID);
-    }
-    return uids;
-}
 } // namespace
 
 TEST(GameObject, ConstructorDefaults)

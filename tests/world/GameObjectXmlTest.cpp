@@ -1,5 +1,7 @@
 #include "world/GameObject.h"
 
+#include "LinkUids.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -24,16 +26,6 @@ struct XmlFixture : ::testing::Test
     tinyxml2::XMLDocument document;
     std::string text;
 };
-
-std::vector<int32_t> Uids(const ObjectLinkList& list)
-{
-    std::vector<int32_t> uids;
-    for (const ObjectLink* link : list)
-    {
-        uids.push_back(link->mUID);
-    }
-    return uids;
-}
 } // namespace
 
 TEST_F(XmlFixture, EveryAttributeSurvivesAWriteAndARead)
