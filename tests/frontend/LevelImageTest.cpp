@@ -8,6 +8,7 @@
 #include "frontend/UI.h"
 #include "render/Texture.h"
 
+#include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
 
 #include <filesystem>
@@ -53,6 +54,7 @@ protected:
         GLTest::TearDown();
     }
 
+    ScopedFileRoots mRoots;
     TempFolder mFolder;
     Texture* mCapture = nullptr;
     int32_t mSavedLevelId = 0;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -55,6 +56,8 @@ protected:
     void TearDown() override
     {
         gRandomState = 1;
+        gAmbientBoost = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        gLightColorBoost = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
         delete gPlayers[0];
         gPlayers[0] = nullptr;
         delete gLevel;
@@ -82,10 +85,11 @@ protected:
     {
         LightManagerTest::SetUp();
         Render::Instance()->SetResolution(1280, 720);
-        if (gShaderPipe == nullptr)
-        {
-            gShaderPipe = new ShaderPipe();
-        }
+        // A pipe of this test's own: the markers below must not reach
+        // whatever runs next in this process.
+        mSavedPipe = gShaderPipe;
+        mPipe = std::make_unique<ShaderPipe>();
+        gShaderPipe = mPipe.get();
         // Markers, so that a register left alone shows.
         const float marker[4] = {7.0f, 7.0f, 7.0f, 7.0f};
         for (uint32_t reg = 0; reg < 256; ++reg)
@@ -95,9 +99,18 @@ protected:
         }
     }
 
+    void TearDown() override
+    {
+        gShaderPipe = mSavedPipe;
+        LightManagerTest::TearDown();
+    }
+
     static const float* Pixel(uint32_t reg) { return gShaderPipe->mPixelConstants[reg].mValues; }
     static const float* Vertex(uint32_t reg) { return gShaderPipe->mVertexConstants[reg].mValues; }
     static float LightCount() { return Pixel(kNumLights)[0]; }
+
+    ShaderPipe* mSavedPipe = nullptr;
+    std::unique_ptr<ShaderPipe> mPipe;
 };
 } // namespace
 

@@ -39,19 +39,7 @@ protected:
     void SetUp() override
     {
         OpenGameWindow();
-        FileSystem::Instance()->InitAssetsPath();
-        if (gResourceManager == nullptr)
-        {
-            gResourceManager = new ResourceManager();
-        }
-        static bool loaded = false;
-        if (!loaded)
-        {
-            gShaderPipe = new ShaderPipe();
-            gShaderPipe->LoadShaders();
-            loaded = true;
-        }
-        gShaderPipe->SetCamera(nullptr);
+        LoadGameShaders();
         gShaderPipe->SetDefaultStates();
         glDisable(GL_DEPTH_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

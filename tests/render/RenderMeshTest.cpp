@@ -12,7 +12,8 @@
 #include "render/ResourceManager.h"
 #include "world/Level.h"
 
-#include "../support/TestEnv.h"
+#include "support/ScopedFileRoots.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,7 @@ TEST_F(RenderMeshPoolTest, AFullPoolRefusesInsteadOfOverwritingALiveSet)
 
 TEST_F(RenderMeshPoolTest, LoadRenderMeshCachesFilesAndGivesUntexturedMaterialsTheDefault)
 {
+    ScopedFileRoots roots;
     TempFolder assets;
     const std::string root = assets.Path() + "/";
     FileSystem::Instance()->SetPaths(root, "");
@@ -372,7 +374,6 @@ TEST_F(RenderMeshPoolTest, LoadRenderMeshCachesFilesAndGivesUntexturedMaterialsT
     EXPECT_EQ(gResourceManager->LoadRenderMesh("broken.x", false), nullptr);
     EXPECT_EQ(gResourceManager->mMeshCache.size(), 1u);
     gShaderPipe->mMaterialLibrary = nullptr;
-    FileSystem::Instance()->InitAssetsPath();
 }
 
 // A stand-in shape of four outline points laid out so that each pass lands

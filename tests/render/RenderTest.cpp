@@ -1,10 +1,53 @@
 #include "render/Render.h"
 #include "render/RenderException.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-TEST(Render, SingletonSizeAndScale)
+namespace
+{
+// Each test gets a Render of its own, as the game has at start-up. Whatever
+// it opened is closed afterwards and the Render that earlier tests of this
+// process use (with its window and context, if they opened one) is back and
+// current.
+class RenderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mSaved = gRender;
+        gRender = nullptr;
+    }
+
+    void TearDown() override
+    {
+        if (gRender != nullptr)
+        {
+            RenderDevice* device = gRender->GetDevice();
+            if (device->GetContext() != nullptr)
+            {
+                SDL_GL_DeleteContext(device->GetContext());
+            }
+            if (device->GetWindow() != nullptr)
+            {
+                SDL_DestroyWindow(device->GetWindow());
+            }
+            delete device;
+            delete gRender;
+        }
+        gRender = mSaved;
+        if (gRender != nullptr && gRender->IsInitialized())
+        {
+            SDL_GL_MakeCurrent(gRender->GetDevice()->GetWindow(), gRender->GetDevice()->GetContext());
+        }
+    }
+
+    Render* mSaved = nullptr;
+};
+} // namespace
+
+TEST_F(RenderTest, SingletonSizeAndScale)
 {
     Render* render = Render::Instance();
     EXPECT_EQ(render, Render::Instance());
@@ -19,7 +62,7 @@ TEST(Render, SingletonSizeAndScale)
     EXPECT_FLOAT_EQ(render->GetScale(), 1.0f);
 }
 
-TEST(Render, ClearWithoutAContextRaisesNotInitialized)
+TEST_F(RenderTest, ClearWithoutAContextRaisesNotInitialized)
 {
     try
     {
@@ -45,24 +88,31 @@ TEST(Render, ExceptionMessagesAreKeptThroughCopies)
     EXPECT_EQ(RenderException(render).GetMessage(), "Render: x");
 }
 
-TEST(Render, WindowOpensAGl33CoreContext)
+TEST_F(RenderTest, WindowOpensAGl33CoreContext)
 {
     Render* render = Render::Instance();
     render->SetResolution(1280, 720);
     render->SetFullscreen(0);
     render->CreateWindow();
     ASSERT_TRUE(render->IsInitialized());
+    ASSERT_EQ(SDL_GL_GetCurrentContext(), render->GetDevice()->GetContext());
 
-    int major = 0;
-    int minor = 0;
-    int profile = 0;
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
-    EXPECT_EQ(major * 10 + minor, 33);
-    EXPECT_EQ(profile, SDL_GL_CONTEXT_PROFILE_CORE);
+    // What the driver made, not what was asked for: a core context of
+    // version 3.3 or a later one that keeps every 3.3 core feature.
+    GLint major = 0;
+    GLint minor = 0;
+    GLint profile = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_GE(major * 10 + minor, 33);
+    EXPECT_NE(profile & GL_CONTEXT_CORE_PROFILE_BIT, 0);
+    EXPECT_EQ(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT, 0);
     EXPECT_STREQ(SDL_GetWindowTitle(render->GetDevice()->GetWindow()), "KELPEngine");
 
     render->Clear(0.0f, 0.0f, 1.0f, 1.0f); // with a context it only sets the colour
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[2], 1.0f);
     render->SwapWindow();
 }

@@ -13,26 +13,13 @@
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
 
+#include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
 
 #include <filesystem>
 
 namespace
 {
-void LoadGameShaders()
-{
-    OpenGameWindow();
-    FileSystem::Instance()->InitAssetsPath();
-    if (gResourceManager == nullptr)
-    {
-        gResourceManager = new ResourceManager();
-    }
-    gShaderPipe->LoadShaders();
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
-}
-
 GLint LinkStatus(int32_t program)
 {
     GLint linked = GL_FALSE;
@@ -43,7 +30,11 @@ GLint LinkStatus(int32_t program)
 class ShaderPipeTest : public GLTest
 {
 protected:
-    void SetUp() override { LoadGameShaders(); }
+    void SetUp() override
+    {
+        OpenGameWindow();
+        LoadGameShaders();
+    }
 };
 
 // (vertex slot, pixel slot) pairs the game draws with.
@@ -226,6 +217,7 @@ TEST_F(ShaderPipeTest, AnEmptyVertexSlotGivesAProgramThatDrawsNothing)
 TEST(ShaderLoading, AMissingOrBrokenFileLeavesOnlyItsSlotEmpty)
 {
     OpenGameWindow();
+    ScopedFileRoots roots;
     TempFolder assets;
     std::filesystem::create_directories(assets / "Shaders");
     WriteText(assets / "Shaders/ScreenVertex.glsl.vert", "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n");

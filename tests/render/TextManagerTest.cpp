@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,20 +96,10 @@ protected:
     void SetUp() override
     {
         OpenGameWindow();
-        FileSystem::Instance()->InitAssetsPath();
-        if (gResourceManager == nullptr)
-        {
-            gResourceManager = new ResourceManager();
-        }
-        static bool loaded = false;
-        if (!loaded)
-        {
-            gShaderPipe = new ShaderPipe();
-            gShaderPipe->LoadShaders();
-            gTextManager = new TextManager();
-            loaded = true;
-        }
-        gShaderPipe->SetCamera(nullptr);
+        LoadGameShaders();
+        // A manager of this test's own: no cached text, queue or floating
+        // text of an earlier test.
+        gTextManager = new TextManager();
         gShaderPipe->SetDefaultStates();
         glDisable(GL_DEPTH_TEST);
         Clear();
@@ -122,7 +113,29 @@ protected:
     void TearDown() override
     {
         gTextShadowOffset = gTextShadowDefault;
+        gTextFont = 1;
+        DiscardTextManager();
         GLTest::TearDown();
+    }
+
+    // Gives back the manager's cached textures and fonts and deletes it; its
+    // button glyphs belong to the resource cache.
+    static void DiscardTextManager()
+    {
+        TextManager* manager = gTextManager;
+        gTextManager = nullptr;
+        // A frame in which nothing is drawn releases every cached texture.
+        manager->BeginFrame();
+        manager->EndFrame();
+        std::set<TTF_Font*> fonts(std::begin(manager->mFonts), std::end(manager->mFonts));
+        for (TTF_Font* font : fonts)
+        {
+            if (font != nullptr)
+            {
+                TTF_CloseFont(font);
+            }
+        }
+        delete manager;
     }
 
     static void Clear()

@@ -10,6 +10,7 @@
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
 
+#include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
 
 #include <SDL.h>
@@ -69,12 +70,7 @@ protected:
         mCache = new ResourceManager();
         gResourceManager = mCache;
     }
-    void TearDown() override
-    {
-        GLTest::TearDown();
-        gResourceManager = nullptr;
-    }
-
+    ScopedFileRoots mRoots;
     TempFolder mAssets;
     ResourceManager* mCache = nullptr;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/FileSystem.h"
+
+#include <string>
+
+// Gives the file layer back the assets and user roots it had when the object
+// was made, so a test that points them at a folder of its own leaves the
+// next test of the process the roots it found.
+class ScopedFileRoots
+{
+public:
+    ScopedFileRoots()
+        : mAssets(FileSystem::Instance()->GetAssetsPath()), mUser(FileSystem::Instance()->GetUserPath())
+    {
+    }
+    ~ScopedFileRoots() { FileSystem::Instance()->SetPaths(mAssets, mUser); }
+    ScopedFileRoots(const ScopedFileRoots&) = delete;
+    ScopedFileRoots& operator=(const ScopedFileRoots&) = delete;
+
+private:
+    std::string mAssets;
+    std::string mUser;
+};
