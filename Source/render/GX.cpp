@@ -62,6 +62,13 @@ int32_t RectHeight(const GXRect& rect)
 {
     return rect.bottom - rect.top;
 }
+
+// A shader pair that cannot draw selects program 0, with which GL would
+// draw undefined results: such draws are skipped.
+bool ProgramCanDraw()
+{
+    return gShaderPipe == nullptr || gShaderPipe->mCurrentProgram != kUnusableProgram;
+}
 } // namespace
 
 void GX::InitSettings()
@@ -865,6 +872,12 @@ void GX::CopyTexture(Texture* source, Texture* target, const GXPoint* offset)
 void GX::DrawPrimitive(int32_t type, int32_t ignored, int32_t ignored2, uint32_t indexCount,
                        uint32_t start, uint32_t primitiveCount, const void* indices)
 {
+    if (!ProgramCanDraw())
+    {
+        // The textures set for the draw are let go as after a real one.
+        ResetTextures(0);
+        return;
+    }
     ApplyTextures();
     SetVertexDeclaration(-1);
     const GLint first = static_cast<GLint>(start / 3u);
@@ -887,6 +900,12 @@ void GX::DrawPrimitive(int32_t type, int32_t ignored, int32_t ignored2, uint32_t
 void GX::DrawIndexedPrimitive(int32_t type, int32_t baseVertex, uint32_t minIndex,
                               uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount)
 {
+    if (!ProgramCanDraw())
+    {
+        // The textures set for the draw are let go as after a real one.
+        ResetTextures(0);
+        return;
+    }
     ApplyTextures();
     SetVertexDeclaration(-1);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(3 * primitiveCount), GL_UNSIGNED_SHORT,
@@ -939,6 +958,12 @@ void GX::DrawIndexedPrimitiveUP(int32_t type, uint32_t minIndex, uint32_t vertex
                                 uint32_t primitiveCount, const void* indices, int32_t indexFormat,
                                 const void* vertices, uint32_t stride)
 {
+    if (!ProgramCanDraw())
+    {
+        // The textures set for the draw are let go as after a real one.
+        ResetTextures(0);
+        return;
+    }
     const uint32_t bytes = vertexCount * stride;
     if (!StreamVertices(ChooseDynamicBuffer(vertexCount, bytes), vertices, bytes))
     {
@@ -969,6 +994,10 @@ void GX::DrawIndexedLineStripUP(int32_t type, uint32_t minIndex, uint32_t vertex
                                 uint32_t indexCount, const void* indices, int32_t indexFormat,
                                 const void* vertices, uint32_t stride)
 {
+    if (!ProgramCanDraw())
+    {
+        return;
+    }
     if (gShaderPipe == nullptr || indices == nullptr)
     {
         return;
@@ -995,6 +1024,12 @@ void GX::DrawIndexedLineStripUP(int32_t type, uint32_t minIndex, uint32_t vertex
 void GX::DrawPrimitiveUPToBuffer(int32_t type, uint32_t count, const void* vertices,
                                  uint32_t stride, uint32_t buffer)
 {
+    if (!ProgramCanDraw())
+    {
+        // The textures set for the draw are let go as after a real one.
+        ResetTextures(0);
+        return;
+    }
     if (buffer == 0)
     {
         return;

@@ -188,7 +188,7 @@ ShaderPipe::ShaderPipe()
     // tint, draws are untinted rather than black.
     for (int32_t& program : mProgramTable)
     {
-        program = -1;
+        program = kProgramNotLinked;
     }
     mPixelConstants[2] = ShaderConstant{{1.0f, 1.0f, 1.0f, 1.0f}, 1};
     mCamera = nullptr;
@@ -313,31 +313,93 @@ void ShaderPipe::SetShader(int32_t vertexSlot, int32_t pixelSlot)
         return;
     }
     int32_t& program = mProgramTable[vertexSlot * 100 + pixelSlot];
-    if (program == -1)
+    if (program == kProgramNotLinked)
     {
-        const GLuint made = glCreateProgram();
-        program = static_cast<int32_t>(made);
-        const Shader* vertex = mVertexShaders[vertexSlot];
-        const Shader* pixel = mPixelShaders[pixelSlot];
-        if (vertex != nullptr && vertex->mVertexName >= 0)
-        {
-            glAttachShader(made, static_cast<GLuint>(vertex->mVertexName));
-        }
-        glGetError();
-        if (pixel != nullptr && pixel->mPixelName >= 0)
-        {
-            glAttachShader(made, static_cast<GLuint>(pixel->mPixelName));
-        }
-        glGetError();
-        glLinkProgram(made);
-        glGetError();
-        // A program missing a stage or failing to link draws nothing; the
-        // register and sampler lookups below then find nothing.
-        LookUpSamplers(program, pixelSlot);
-        gGX.RegisterProgram(program);
+        program = LinkProgram(vertexSlot, pixelSlot);
     }
+    // An unusable pair selects no program at all, so neither the program
+    // selected before it nor that program's constants can draw in its place;
+    // the device layer skips every draw until a usable pair is selected.
     gGX.UseProgram(program, vertexSlot, pixelSlot);
     glGetError();
+}
+
+namespace
+{
+const char* SlotName(const char* name)
+{
+    return name != nullptr ? name : "empty";
+}
+
+// The GL log as one line.
+std::string OneLine(const char* text)
+{
+    std::string line;
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        const bool breakChar = *c == '\n' || *c == '\r';
+        if (breakChar && (line.empty() || line.back() == ' '))
+        {
+            continue;
+        }
+        line += breakChar ? ' ' : *c;
+    }
+    while (!line.empty() && line.back() == ' ')
+    {
+        line.pop_back();
+    }
+    return line;
+}
+} // namespace
+
+int32_t ShaderPipe::LinkProgram(int32_t vertexSlot, int32_t pixelSlot)
+{
+    const Shader* vertex = mVertexShaders[vertexSlot];
+    const Shader* pixel = mPixelShaders[pixelSlot];
+    std::string reason;
+    int32_t program = kUnusableProgram;
+    if (vertex == nullptr || vertex->mVertexName < 0)
+    {
+        reason = "the vertex slot has no compiled shader";
+    }
+    else if (pixel == nullptr || pixel->mPixelName < 0)
+    {
+        // GL would link a vertex stage alone and paint whatever the driver
+        // likes (white on Mesa).
+        reason = "the pixel slot has no compiled shader";
+    }
+    else
+    {
+        const GLuint made = glCreateProgram();
+        glAttachShader(made, static_cast<GLuint>(vertex->mVertexName));
+        glAttachShader(made, static_cast<GLuint>(pixel->mPixelName));
+        glLinkProgram(made);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(made, GL_LINK_STATUS, &linked);
+        if (linked == GL_TRUE)
+        {
+            program = static_cast<int32_t>(made);
+        }
+        else
+        {
+            char info[1024] = {};
+            glGetProgramInfoLog(made, sizeof(info), nullptr, info);
+            glDeleteProgram(made);
+            reason = "the link failed: " + OneLine(info);
+        }
+    }
+    glGetError();
+    if (program == kUnusableProgram)
+    {
+        LogString(1, "Shader pair of vertex slot " + std::to_string(vertexSlot) + " (" +
+                         SlotName(kVertexShaderSlotNames[vertexSlot]) + ") and pixel slot " +
+                         std::to_string(pixelSlot) + " (" + SlotName(kPixelShaderSlotTable[pixelSlot].mName) +
+                         ") draws nothing: " + reason);
+        return program;
+    }
+    LookUpSamplers(program, pixelSlot);
+    gGX.RegisterProgram(program);
+    return program;
 }
 
 void ShaderPipe::LookUpSamplers(int32_t program, int32_t pixelSlot)

@@ -16,6 +16,10 @@ constexpr int kPixelShaderSlots = 64;
 constexpr int kMaxSamplersPerSlot = 8;
 // The program of (vertex slot v, pixel slot p) sits at v * 100 + p.
 constexpr int kProgramTableSize = 10000;
+// Program table entries: not linked yet, and a pair that can never draw (a
+// stage is missing or the link failed); any other entry is a GL program.
+constexpr int32_t kProgramNotLinked = -1;
+constexpr int32_t kUnusableProgram = 0;
 
 // Slot numbers the drawing code names.
 constexpr int kVertexScreen = 1;
@@ -74,11 +78,13 @@ public:
 
     // Makes the pair's program current, linking it on first use, and
     // re-sends the stored constants that it uses. Out-of-range slots select
-    // no program.
+    // no program. A pair with an empty stage or a failed link is logged once
+    // and selects no program: draws made with it draw nothing.
     void SetShader(int32_t vertexSlot, int32_t pixelSlot);
     // Stores where a freshly linked program's samplers are, by unit.
     void LookUpSamplers(int32_t program, int32_t pixelSlot);
-    // The GL program linked for the pair, or -1.
+    // The GL program linked for the pair, kProgramNotLinked, or
+    // kUnusableProgram.
     int32_t GetProgram(int32_t vertexSlot, int32_t pixelSlot) const;
 
     void SetDefaultStates();
@@ -159,6 +165,10 @@ public:
     Shader* mVertexShaders[kVertexShaderSlots] = {};
     Shader* mPixelShaders[kPixelShaderSlots] = {};
     int32_t mProgramTable[kProgramTableSize];
+
+private:
+    // Links the pair once; kUnusableProgram (logged) when it cannot draw.
+    int32_t LinkProgram(int32_t vertexSlot, int32_t pixelSlot);
 };
 
 extern ShaderPipe* gShaderPipe;

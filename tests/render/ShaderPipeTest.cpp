@@ -13,6 +13,7 @@
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
 
+#include "support/LogCapture.h"
 #include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
 
@@ -212,6 +213,89 @@ TEST_F(ShaderPipeTest, AnEmptyVertexSlotGivesAProgramThatDrawsNothing)
     while (glGetError() != GL_NO_ERROR)
     {
     }
+}
+
+// Shader files of this test's own: vertex slot 1 and pixel slot 1 make a
+// pair that paints its tint; vertex slot 0 does not compile; pixel slot 56
+// compiles but reads its coordinate with another type than the vertex stage
+// writes, so no program with it links. Every other slot has no file.
+class ShaderPairTest : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        std::filesystem::create_directories(mAssets / "Shaders");
+        WriteText(mAssets / "Shaders/ScreenVertex.glsl.vert",
+                  "#version 330 core\nlayout(location = 0) in vec3 inPosition;\nout vec2 vUV;\n"
+                  "void main() { vUV = inPosition.xy; gl_Position = vec4(inPosition, 1.0); }\n");
+        WriteText(mAssets / "Shaders/DefaultVertex.glsl.vert", "#version 330 core\nvoid main() { broken }\n");
+        WriteText(mAssets / "Shaders/ScreenPixel.glsl.frag",
+                  "#version 330 core\nin vec2 vUV;\nuniform vec4 g_vHue;\nout vec4 fragColor;\n"
+                  "void main() { fragColor = g_vHue + vec4(vUV, 0.0, 0.0) * 0.0; }\n");
+        WriteText(mAssets / "Shaders/ScreenPixelQuick.glsl.frag",
+                  "#version 330 core\nin vec3 vUV;\nuniform vec4 g_vHue;\nout vec4 fragColor;\n"
+                  "void main() { fragColor = g_vHue + vec4(vUV, 0.0) * 0.0; }\n");
+        FileSystem::Instance()->SetPaths(mAssets.Path() + "/", "");
+        UseFreshShaderPipe(true);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+
+    // Fills the window with a rectangle of the pair and the tint; the
+    // window's middle pixel afterwards.
+    static std::array<int, 4> Fill(int vertexSlot, int pixelSlot, const Vector4& tint)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        gShaderPipe->DrawScreenRect(0.0f, 0.0f, 1280.0f, 720.0f, nullptr, tint, 0.0f, 0.0f, 1.0f, 1.0f,
+                                    pixelSlot, vertexSlot, 0.0f);
+        return ReadPixel(640, 360);
+    }
+
+    ScopedFileRoots mRoots;
+    TempFolder mAssets;
+};
+
+TEST_F(ShaderPairTest, APairWithAnEmptyStageOrAFailedLinkDrawsNothingAndIsLoggedOnce)
+{
+    struct Case
+    {
+        int vertexSlot;
+        int pixelSlot;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {1, 2, "the pixel slot has no compiled shader"},  // a slot without a file name
+        {1, 0, "the pixel slot has no compiled shader"},  // a file that is missing
+        {4, 1, "the vertex slot has no compiled shader"}, // a slot without a file name
+        {0, 1, "the vertex slot has no compiled shader"}, // a file that does not compile
+        {1, 56, "the link failed: "},
+    };
+    const Vector4 red = VectorSet(1.0f, 0.0f, 0.0f, 1.0f);
+    const Vector4 green = VectorSet(0.0f, 1.0f, 0.0f, 1.0f);
+    for (const Case& c : cases)
+    {
+        const std::string pair = "vertex slot " + std::to_string(c.vertexSlot) + " (";
+        LogCapture log;
+        // A pair that draws is current first, so a stale program would show.
+        ASSERT_TRUE(Near(Fill(1, 1, red), 255, 0, 0)) << "the working pair";
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            const std::array<int, 4> pixel = Fill(c.vertexSlot, c.pixelSlot, green);
+            EXPECT_TRUE(Near(pixel, 0, 0, 0)) << pair << pixel[0] << " " << pixel[1] << " " << pixel[2];
+        }
+        EXPECT_EQ(gShaderPipe->GetProgram(c.vertexSlot, c.pixelSlot), kUnusableProgram);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << pair;
+        const std::vector<std::string> lines = log.LinesWith(pair);
+        EXPECT_EQ(lines.size(), 1u) << pair;
+        for (const std::string& line : lines)
+        {
+            EXPECT_EQ(line.rfind("1 ", 0), 0u) << line;
+            EXPECT_NE(line.find("pixel slot " + std::to_string(c.pixelSlot) + " ("), std::string::npos) << line;
+            EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        }
+    }
+    // The working pair still draws afterwards.
+    EXPECT_TRUE(Near(Fill(1, 1, red), 255, 0, 0));
 }
 
 TEST(ShaderLoading, AMissingOrBrokenFileLeavesOnlyItsSlotEmpty)
