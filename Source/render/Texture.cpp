@@ -116,9 +116,29 @@ int32_t Texture::DeleteName(uint32_t* name)
     return 0;
 }
 
+void Texture::ReleaseForRemake(bool keepPixelBuffer)
+{
+    if (mMapped != 0)
+    {
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, mPixelBuffer);
+        glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        mMapped = 0;
+    }
+    Release();
+    if (!keepPixelBuffer && mPixelBuffer != 0)
+    {
+        glDeleteBuffers(1, &mPixelBuffer);
+        mPixelBuffer = 0;
+    }
+}
+
 void Texture::Create(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
                      int32_t pool)
 {
+    // Render targets and loaded pictures have no pixel buffer; a lockable
+    // texture made again reuses its own.
+    ReleaseForRemake(pool != -1);
     mWidth = static_cast<int32_t>(width);
     mHeight = static_cast<int32_t>(height);
     const FormatInfo info = FormatFromCode(format);
@@ -170,6 +190,7 @@ void Texture::Create(uint32_t width, uint32_t height, uint32_t levels, uint32_t 
 
 bool Texture::Load(const std::string& path)
 {
+    ReleaseForRemake(false);
     const std::string root = FileSystem::Instance()->GetAssetsPath();
     SDL_Surface* surface = IMG_Load(ResolveFilePath(root + path).c_str());
     if (surface == nullptr)

@@ -91,5 +91,11 @@ public:
     LockedRect mLocked;
 
 private:
+    // Making a texture again replaces its GL picture: the old name and its
+    // registry slot are given back first (and a mapping ended), or both
+    // would stay taken for the rest of the run. The pixel buffer goes too
+    // unless the new picture is lockable again.
+    void ReleaseForRemake(bool keepPixelBuffer);
+
     int32_t mMapped = 0;
 };

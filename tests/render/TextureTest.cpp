@@ -16,6 +16,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -252,6 +253,82 @@ TEST_F(TextureTest, TexturesAreSharedByFolderAndNameWithCounts)
 
     // Mixed-case names resolve to the file on disk.
     EXPECT_TRUE(mCache->LoadTexture("A.PNG", false, 0)->IsValid());
+}
+
+TEST_F(TextureTest, MakingATextureAgainGivesBackItsOldNameAndRegistrySlot)
+{
+    const auto slotsHolding = [](uint32_t name) {
+        return std::count(std::begin(gTextureNameRegistry), std::end(gTextureNameRegistry), name);
+    };
+    const auto liveNames = [] {
+        return std::count_if(std::begin(gTextureNameRegistry), std::end(gTextureNameRegistry),
+                             [](uint32_t name) { return name != 0; });
+    };
+    const auto create = [](uint32_t width, uint32_t height, int32_t format, int32_t pool) {
+        return [=](Texture& texture) { texture.Create(width, height, 1, 0, format, pool); };
+    };
+    const auto load = [](const char* path) { return [=](Texture& texture) { texture.Load(path); }; };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Texture&)> first;
+        std::function<void(Texture&)> again;
+        int width, height; // of the second picture
+        bool pixelBuffer;  // after the second making
+    };
+    const Case cases[] = {
+        {"lockable made again", create(8, 8, kFormatA8R8G8B8, 0), create(16, 4, kFormatA8R8G8B8, 0), 16, 4, true},
+        {"render target made again", create(8, 8, kFormatA8R8G8B8, -1), create(16, 4, kFormatA16B16G16R16F, -1), 16,
+         4, false},
+        {"lockable made a render target", create(8, 8, kFormatA8R8G8B8, 0), create(16, 4, kFormatA8R8G8B8, -1), 16, 4,
+         false},
+        {"render target made lockable", create(8, 8, kFormatA8R8G8B8, -1), create(16, 4, kFormatX8R8G8B8, 0), 16, 4,
+         true},
+        {"picture loaded again", load("Textures/a.png"), load("UI/a.png"), 32, 2, false},
+        {"lockable made a loaded picture", create(8, 8, kFormatA8R8G8B8, 0), load("UI/a.png"), 32, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        Texture texture;
+        c.first(texture);
+        const uint32_t oldName = texture.mName;
+        const uint32_t oldBuffer = texture.mPixelBuffer;
+        ASSERT_NE(oldName, 0u) << c.name;
+        const auto live = liveNames();
+
+        c.again(texture);
+        ASSERT_TRUE(texture.IsValid()) << c.name;
+        EXPECT_EQ(liveNames(), live) << c.name;
+        EXPECT_EQ(slotsHolding(texture.mName), 1) << c.name;
+        if (texture.mName != oldName)
+        {
+            EXPECT_EQ(slotsHolding(oldName), 0) << c.name;
+            EXPECT_FALSE(glIsTexture(oldName)) << c.name;
+        }
+        GLint width = 0;
+        GLint height = 0;
+        glBindTexture(GL_TEXTURE_2D, texture.mName);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+        EXPECT_EQ(texture.mPixelBuffer != 0, c.pixelBuffer) << c.name;
+        if (texture.mPixelBuffer != 0)
+        {
+            GLint bytes = 0;
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, texture.mPixelBuffer);
+            glGetBufferParameteriv(GL_PIXEL_UNPACK_BUFFER, GL_BUFFER_SIZE, &bytes);
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+            EXPECT_EQ(bytes, texture.mByteSize) << c.name;
+        }
+        else if (oldBuffer != 0)
+        {
+            EXPECT_FALSE(glIsBuffer(oldBuffer)) << c.name << ": only a lockable texture has a pixel buffer";
+        }
+        texture.Release();
+        glDeleteBuffers(1, &texture.mPixelBuffer);
+    }
 }
 
 TEST_F(TextureTest, WithoutADefaultPictureAFailedLoadGivesNull)
