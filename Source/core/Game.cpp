@@ -132,9 +132,11 @@ void GameStartup()
     gStateManager->Update(Globals::gElapsedTime);
     Log(5, "first - gStateManager->Update(Globals::gElapsedTime); - done");
 
-    gShaderPipe->DrawScreenRectNoDepth(0.0f, 0.0f, render->GetWidth(), render->GetHeight(), nullptr,
-                                       VectorSet(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 1.0f, 1.0f, 27,
-                                       21, 0.0f);
+    // The pass-through shader pair paints its texture: the white UI texture
+    // makes the rectangle white (with no texture bound it would be black).
+    gShaderPipe->DrawScreenRectNoDepth(0.0f, 0.0f, render->GetWidth(), render->GetHeight(),
+                                       gShaderPipe->mWhiteTexture, VectorSet(1.0f, 1.0f, 1.0f, 1.0f),
+                                       0.0f, 0.0f, 1.0f, 1.0f, 27, 21, 0.0f);
 
     Globals::gElapsedTime = 0.0f;
     gLastTicks = GetTicks();
