@@ -291,8 +291,9 @@ void Camera::Update(float dt, int32_t phase, int32_t clamp)
         }
         else
         {
+            // Only the mode falls back: the free camera's own step starts
+            // with the next update.
             mMode = kModeFree;
-            UpdateFreeCamera(dt);
         }
         BuildMatrices();
         return;

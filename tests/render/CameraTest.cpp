@@ -288,11 +288,28 @@ TEST_F(CameraTest, TargetModeLooksAboveTheTargetAndFallsBackToTheFreeCameraWitho
     ExpectVector(camera.mPosition, 10.0f, 27.0f, -50.0f);
     ExpectMatrix(camera.mView, MatrixLookAt(camera.mPosition, camera.mLookAt, camera.mUp));
 
+    // Without a target only the mode falls back and the matrices are rebuilt
+    // where the camera stands: the pad that the free camera would follow
+    // moves nothing in that update.
+    UsePad();
+    mPad.mLeftX = 1.0f;
     camera.mTarget = nullptr;
-    camera.Update(0.1f, 0, 0);
+    camera.mPosition = VectorSet(-5.0f, 6.0f, -40.0f, 1.0f);
+    const Vector4 lookAt = camera.mLookAt;
+    const Vector4 lookDirection = camera.mLookDirection;
+    camera.Update(0.5f, 0, 0);
     EXPECT_EQ(camera.mMode, Camera::kModeFree);
-    // The free camera looks one unit ahead along +z, and the matrices follow.
-    ExpectVector(camera.mLookAt, camera.mPosition.x, camera.mPosition.y, camera.mPosition.z + 1.0f);
+    ExpectVector(camera.mPosition, -5.0f, 6.0f, -40.0f);
+    ExpectVector(camera.mLookAt, lookAt.x, lookAt.y, lookAt.z);
+    ExpectVector(camera.mLookDirection, lookDirection.x, lookDirection.y, lookDirection.z);
+    EXPECT_EQ(camera.mMoveSpeed, 15.0f);
+    ExpectMatrix(camera.mView, MatrixLookAt(camera.mPosition, camera.mLookAt, camera.mUp));
+
+    // From the next update on it is the free camera: it pans with the stick
+    // and looks one unit ahead along +z.
+    camera.Update(0.5f, 0, 0);
+    ExpectVector(camera.mPosition, 2.5f, 6.0f, -40.0f);
+    ExpectVector(camera.mLookAt, 2.5f, 6.0f, -39.0f);
     ExpectMatrix(camera.mView, MatrixLookAt(camera.mPosition, camera.mLookAt, camera.mUp));
 }
 
