@@ -183,7 +183,7 @@ void GO_Mesh::CreatePhysics(int32_t)
     }
     Physics* physics = gStateGame->mPhysics;
     const size_t n = mlinepoints.size();
-    const float offset = mRadius < 0.7f ? -0.1f : (mPicObject < 0 ? 0.3f : 0.0f);
+    const float offset = CollisionWallOffset();
     // The walls face outward: for a clockwise outline the triangles turn round.
     float area = 0.0f;
     for (size_t i = 0; i < n; ++i)
@@ -247,6 +247,29 @@ void GO_Mesh::CreatePhysics(int32_t)
         dGeomSetPosition(mGeom, dReal(mPosition.x), dReal(mPosition.y), dReal(mPosition.z));
     }
     SetRotationEuler(mAngles.x, mAngles.y, mAngles.z, mAngles.w);
+}
+
+float GO_Mesh::CollisionWallOffset() const
+{
+    // Small shapes collide a little inside their drawing, plain shapes a
+    // little outside it, pictures exactly on it.
+    if (mRadius < 0.7f)
+    {
+        return -0.1f;
+    }
+    return mPicObject < 0 ? 0.3f : 0.0f;
+}
+
+bool GO_Mesh::HoldsPoint(const Vector4& point) const
+{
+    if (mlinepoints.size() < 3)
+    {
+        return false;
+    }
+    // A point exactly on the drawn edge counts even where the walls stand
+    // inside it; the world points are those the shape took on entering the level.
+    constexpr float kOnEdge = 0.01f;
+    return SignedDistanceToOutline(mlinepoints, point) <= std::max(CollisionWallOffset(), kOnEdge);
 }
 
 void GO_Mesh::ClearPortalReferences()

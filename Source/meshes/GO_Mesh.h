@@ -20,6 +20,9 @@ public:
     // Deletes the render mesh, which returns its buffer set.
     ~GO_Mesh() override;
 
+    // The mesh's per-frame upkeep, ending with the common object update.
+    void Update(float dt) override;
+
     // Subtracts the damage from health; at 0 the mesh is marked for removal.
     // Returns 1 while the mesh is still alive, 0 otherwise.
     int32_t TakeDamage(float amount);
@@ -55,6 +58,11 @@ public:
                              bool makeTexture, GameObject* donor, bool external);
     // Collision from the outline's side walls, with a body when mass > 0.
     void CreatePhysics(int32_t kind);
+    // How far the collision walls stand outside the drawn outline (negative:
+    // inside it).
+    float CollisionWallOffset() const;
+    // Whether a world point lies in the shape or on its collision walls.
+    bool HoldsPoint(const Vector4& point) const;
     // Returns every outline point to the pool.
     void FreeLinePoints(int32_t flag);
 
@@ -75,7 +83,7 @@ public:
 
     std::vector<LinePoint*> mlinepoints;     // the outline, in ring order (pool points)
     int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring
-    int32_t mMaterialOneMark = 0;            // set on meshes of material 1 by their update
+    int32_t mIsIce = 0;                      // set once the material is ice (1); ray casts pass through ice
     int32_t mAlterResult = 0;                // 1 cut away, 2 cut by the editor's alter
     PointLight* mLight = nullptr;            // the point light of a torch or lamp
     GO_Character* mTouchCharacter = nullptr; // the character touching it

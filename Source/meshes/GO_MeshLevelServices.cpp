@@ -46,6 +46,10 @@ bool GO_Mesh::IsEmbeddedIn(GameObject* other)
     {
         return false;
     }
+    // Strictly inside: a part on a shape's edge is not in it. A hinge on the
+    // rim of a fixed shape then holds its other shape to the world at that
+    // point, which holds it just the same; counting the rim would leave the
+    // joint on the bodiless shape alone, holding nothing.
     return SignedDistanceToOutline(shape->mlinepoints, mPosition) < 0.0f;
 }
 

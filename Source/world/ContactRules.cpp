@@ -49,6 +49,58 @@ bool KeptOutOfContacts(const GameObject* object)
            object->mAttachedShapeKind != 0 || object->mMeshType == kMeshPart;
 }
 
+// The point at which a joint holds its object to the world: a hinge's
+// anchor on the world side, else where its part sits.
+Vector4 WorldJointPoint(const GameObject* part)
+{
+    if (dJointGetType(part->mJoint) == dJointTypeHinge)
+    {
+        dVector3 anchor;
+        dJointGetHingeAnchor2(part->mJoint, anchor);
+        return VectorSet(static_cast<float>(anchor[0]), static_cast<float>(anchor[1]),
+                         static_cast<float>(anchor[2]), 0.0f);
+    }
+    return part->mPosition;
+}
+
+// Whether one of the joints on a body holds it to a fixed shape: the joint
+// links that shape, or it holds the body to the world at a point in or on
+// the shape. Fixed shapes have no body for the physics library to see the
+// joint by, and a joint fighting the contacts makes the body rattle.
+bool JointHoldsTo(const GameObject* jointed, dBodyID body, const GameObject* fixed)
+{
+    for (const ObjectLink* link : jointed->mObjects)
+    {
+        const GameObject* part = link->mObject;
+        if (part == nullptr || part->mMeshType != kMeshPart || part->mJoint == nullptr)
+        {
+            continue;
+        }
+        dBodyID first = dJointGetBody(part->mJoint, 0);
+        dBodyID second = dJointGetBody(part->mJoint, 1);
+        if (first != body && second != body)
+        {
+            continue; // a part that lets go of the body holds it to nothing
+        }
+        for (const ObjectLink* held : part->mObjects)
+        {
+            if (held->mObject == fixed)
+            {
+                return true;
+            }
+        }
+        if (first == nullptr || second == nullptr)
+        {
+            const auto* shape = dynamic_cast<const GO_Mesh*>(fixed);
+            if (shape != nullptr && shape->HoldsPoint(WorldJointPoint(part)))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool EditorMarked(const GameObject* object)
 {
     return object->mSelectionMark != 0 || object->mJointState > 0;
@@ -168,9 +220,292 @@ void LeverTouch(GO_Character* character, GameObject* mesh)
         pushed->AddForce(v.x, v.y, 1);
     }
 }
+// Pair filters that look at the two objects themselves: ropes, rigid links,
+// depth layers, the part material, two characters (where star power also
+// hurts), a climbed object and the editor's shape operations.
+bool PairKeptApart(GameObject* a, GameObject* b, GO_Character* characterA, GO_Character* characterB)
+{
+    if (a->mIsRope && b->mIsRope)
+    {
+        return true;
+    }
+    if (!a->mIsRope && !b->mIsRope && !a->mObjects.empty() && gEditor != nullptr &&
+        gEditor->AreRigidlyLinked(a, b, 1))
+    {
+        return true;
+    }
+    if ((a->mDepth < 1.0f && b->mDepth > 1.0f) || (b->mDepth < 1.0f && a->mDepth > 1.0f))
+    {
+        return true;
+    }
+    if (a->mMaterialType == kMaterialPartB || b->mMaterialType == kMaterialPartB)
+    {
+        return true;
+    }
+    if (characterA != nullptr && characterB != nullptr)
+    {
+        if (characterA->GetCurrentAnim() == kAnimRoll || characterB->GetCurrentAnim() == kAnimRoll)
+        {
+            return true;
+        }
+        if (characterA->mSwapMarker != 0.0f && characterB->mSwapMarker != 0.0f)
+        {
+            return true;
+        }
+        if (characterA->mTransitTimer > 0.0f || characterB->mTransitTimer > 0.0f)
+        {
+            return true;
+        }
+        if (characterA->mStarPowerTimer > 0.0f && characterB->mIsAI == 1)
+        {
+            characterB->ApplyDamage(200.0f, 9, nullptr);
+        }
+        if (characterB->mStarPowerTimer > 0.0f && characterA->mIsAI == 1)
+        {
+            characterA->ApplyDamage(200.0f, 9, nullptr);
+        }
+        if (gLevel != nullptr && gLevel->mPlayMode == 1 && characterA->mIsAI != 1 && characterB->mIsAI != 1)
+        {
+            return true;
+        }
+    }
+    if ((a->mContactIgnore != nullptr && a->mContactIgnore == b && a->mContactIgnoreMode == 1) ||
+        (b->mContactIgnore != nullptr && b->mContactIgnore == a && b->mContactIgnoreMode == 1))
+    {
+        return true;
+    }
+    if ((EditorMarked(a) || EditorMarked(b)) && gEditor != nullptr && gEditor->mStaticPage != nullptr)
+    {
+        int32_t operation = gEditor->mStaticPage->mShapeOperation;
+        bool exempt = a->mIsRope || b->mIsRope || a->mPartOfBracket != 0 || b->mPartOfBracket != 0;
+        if (operation >= 1 && operation <= 3 && !exempt)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// When a character meets a mesh it passes through: ropes, bouncy mushrooms
+// (which only note the touch), the dead, the launched, the carried and more.
+bool CharacterPassesMesh(GO_Character* character, GameObject* mesh)
+{
+    if (mesh->mIsRope)
+    {
+        return true;
+    }
+    if (mesh->mDeviceType == kDeviceBouncyMushroom)
+    {
+        mesh->mTouchObject = character;
+        return true;
+    }
+    if (character->mHealth <= 0.0f || (character->mTransitTimer > 0.0f && mesh->mDeviceType != kDeviceLever) ||
+        character->mDead > 0 || character->mLastPusher == mesh || character->mStarPowerTimer > 0.0f ||
+        (mesh->mCarrierIgnoreTime > 0.0f && mesh->mCarrier == character))
+    {
+        return true;
+    }
+    if (character->mLaunchTimer < 0.3f && Vector3LengthScalar(character->mPosition - character->mLaunchPoint) < 4.0f)
+    {
+        return true;
+    }
+    if (mesh->mCarrier == character && character->mCarryMode == 2)
+    {
+        return true;
+    }
+    return mesh->mMaterialType == kMaterialPartA || (gEditor != nullptr && gEditor->mActive) ||
+           (mesh->mMaterialType == kMaterialRubber && mesh->mAnchoring > 0);
+}
+
+// The surface every one of the contact records starts from; a tyre in the
+// pair slips along the faster object's way.
+void SetDefaultSurfaces(GameObject* a, GameObject* b)
+{
+    bool tire = a->mMaterialType == kMaterialTire || b->mMaterialType == kMaterialTire;
+    int slideMode = dContactBounce | dContactSoftERP | dContactSoftCFM;
+    dReal slideDirection[3] = {dReal(0), dReal(0), dReal(0)};
+    if (tire)
+    {
+        GameObject* faster = Speed(b) > Speed(a) ? b : a;
+        Vector4 direction = Vector3Normalize(faster->mVelocity);
+        slideDirection[0] = dReal(direction.x);
+        slideDirection[1] = dReal(direction.y);
+        slideMode = dContactFDir1 | dContactBounce | dContactSoftERP | dContactSoftCFM | dContactSlip1;
+    }
+    for (dContact& contact : gContacts)
+    {
+        contact.surface.mode = slideMode;
+        contact.surface.mu = dReal(0.01);
+        contact.surface.mu2 = dReal(0);
+        contact.surface.bounce = dReal(0.101);
+        // Fixed values for pairs that no rule below gives a surface to, so
+        // that they never inherit what an earlier pair left in the slot.
+        contact.surface.soft_erp = dReal(0.7);
+        contact.surface.soft_cfm = dReal(1e-7);
+        if (tire)
+        {
+            contact.fdir1[0] = slideDirection[0];
+            contact.fdir1[1] = slideDirection[1];
+            contact.fdir1[2] = dReal(0);
+            contact.surface.slip1 = dReal(0.15);
+        }
+    }
+}
+
+// Records the mean normal and position of the n contacts on both objects
+// and returns the mean position.
+Vector4 RecordContactSet(GameObject* a, GameObject* b, int n)
+{
+    Vector4 meanNormal = {};
+    Vector4 meanPoint = {};
+    for (int i = 0; i < n; ++i)
+    {
+        meanNormal.x += static_cast<float>(gContacts[i].geom.normal[0]);
+        meanNormal.y += static_cast<float>(gContacts[i].geom.normal[1]);
+        meanPoint.x += static_cast<float>(gContacts[i].geom.pos[0]);
+        meanPoint.y += static_cast<float>(gContacts[i].geom.pos[1]);
+    }
+    float inverse = 1.0f / static_cast<float>(n);
+    meanNormal.x *= inverse;
+    meanNormal.y *= inverse;
+    meanPoint.x *= inverse;
+    meanPoint.y *= inverse;
+    RecordContact(a, meanNormal, meanPoint);
+    RecordContact(b, meanNormal, meanPoint);
+    return meanPoint;
+}
+
+// SHARP marks what it touches, cuts picture objects, and passes through
+// anything no harder than itself and through characters. True when the
+// pair gets no contacts.
+bool SharpPassesThrough(GameObject* a, GameObject* b)
+{
+    bool sharpA = a->mMaterialType == kMaterialSharp;
+    bool sharpB = b->mMaterialType == kMaterialSharp;
+    if (!sharpA && !sharpB)
+    {
+        return false;
+    }
+    if (sharpA)
+    {
+        SharpRecord(a, b);
+    }
+    if (sharpB)
+    {
+        SharpRecord(b, a);
+    }
+    if (sharpA && b->mPicObject >= 0)
+    {
+        if (auto* target = dynamic_cast<GO_Mesh*>(b))
+        {
+            target->TakeDamage(500.0f);
+        }
+        return true;
+    }
+    if (sharpB && a->mPicObject >= 0)
+    {
+        if (auto* target = dynamic_cast<GO_Mesh*>(a))
+        {
+            target->TakeDamage(500.0f);
+        }
+        return true;
+    }
+    if (sharpA && (MaterialOf(a).density >= MaterialOf(b).density || b->mObjectKind == kObjectKindCharacter))
+    {
+        return true;
+    }
+    return sharpB && (MaterialOf(b).density >= MaterialOf(a).density || a->mObjectKind == kObjectKindCharacter);
+}
+
+// A character on a mesh: levers are pushed and never touched, the touch is
+// recorded and the contacts get the character's surface. True when the
+// pair gets no contacts.
+bool CharacterOnMesh(GO_Character* character, GameObject* mesh, int n, const Vector4& meanPoint)
+{
+    if (mesh->mDeviceType == kDeviceLever)
+    {
+        LeverTouch(character, mesh);
+        return true;
+    }
+    if (mesh->mDeviceType == kDevicePortalDisruptor && mesh->mPicIndex == 1)
+    {
+        return true;
+    }
+    if (auto* touched = dynamic_cast<GO_Mesh*>(mesh))
+    {
+        touched->mTouchCharacter = character;
+    }
+    character->mTouchMesh = mesh;
+    character->mMeshContactPoint = VectorSet(meanPoint.x, meanPoint.y, 0.0f, 0.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        gContacts[i].surface.mu = dReal(0.1);
+        gContacts[i].surface.bounce = dReal(0.01);
+        gContacts[i].surface.soft_erp = dReal(0.05);
+        gContacts[i].surface.soft_cfm = dReal(0.00001);
+    }
+    character->mMeshContact = 1;
+    // RUBBER only holds a character that clings to it.
+    if (mesh->mMaterialType == kMaterialRubber)
+    {
+        return character->mAttachedSurface == nullptr;
+    }
+    if (character->mOnGround && character->mPushPull != 0 && character->mCarried == mesh)
+    {
+        mesh->mPushed = true;
+    }
+    return false;
+}
+
+// A mesh against another object: mines arm, levers take the push, and the
+// contacts take the grip and bounce of the two materials.
+void MeshOnObject(GameObject* a, GameObject* c, int n)
+{
+    ArmMine(a, c);
+    ArmMine(c, a);
+    PushLever(a, c);
+    PushLever(c, a);
+    float frictionA = a->mContactFriction;
+    float frictionC = c->mContactFriction;
+    float bounceA = MaterialOf(a).bounce;
+    float bounceC = MaterialOf(c).bounce;
+    bool tireInPair = a->mMaterialType == kMaterialTire || c->mMaterialType == kMaterialTire;
+    for (int i = 0; i < n; ++i)
+    {
+        dSurfaceParameters& surface = gContacts[i].surface;
+        if (tireInPair)
+        {
+            surface.mu = dReal(frictionA > frictionC ? frictionA : frictionC);
+            surface.bounce = dReal(bounceA < bounceC ? bounceA : bounceC);
+            surface.soft_cfm = dReal(0.03);
+        }
+        else
+        {
+            surface.mu = dReal(frictionA < frictionC ? frictionA : frictionC);
+            surface.bounce = dReal(bounceA > bounceC ? bounceA : bounceC);
+            surface.soft_cfm = dReal(1e-7);
+        }
+        surface.soft_erp = dReal(0.7);
+    }
+}
+
+void CreateContactJoints(dBodyID b1, dBodyID b2, int n)
+{
+    auto* game = gStateManager != nullptr ? static_cast<StateGame*>(gStateManager->GetState(kStateGame)) : nullptr;
+    if (game == nullptr || game->mPhysics == nullptr || game->mPhysics->mWorld == nullptr)
+    {
+        return;
+    }
+    Physics* physics = game->mPhysics;
+    for (int i = 0; i < n; ++i)
+    {
+        dJointID joint = dJointCreateContact(physics->mWorld, physics->mContactGroup, &gContacts[i]);
+        dJointAttach(joint, b1, b2);
+    }
+}
 } // namespace
 
-void Physics::NearCallback(void* data, dGeomID o1, dGeomID o2)
+void Physics::NearCallback(void*, dGeomID o1, dGeomID o2)
 {
     auto* g1 = static_cast<GameObject*>(dGeomGetData(o1));
     auto* g2 = static_cast<GameObject*>(dGeomGetData(o2));
@@ -202,111 +537,22 @@ void Physics::NearCallback(void* data, dGeomID o1, dGeomID o2)
     {
         return;
     }
-
-    if (a->mIsRope && b->mIsRope)
+    // The joined-pair rule for a body and a fixed shape.
+    if ((b1 == nullptr && JointHoldsTo(b, b2, a)) || (b2 == nullptr && JointHoldsTo(a, b1, b)))
     {
         return;
     }
-    if (!a->mIsRope && !b->mIsRope && !a->mObjects.empty() && gEditor != nullptr &&
-        gEditor->AreRigidlyLinked(a, b, 1))
-    {
-        return;
-    }
-    if ((a->mDepth < 1.0f && b->mDepth > 1.0f) || (b->mDepth < 1.0f && a->mDepth > 1.0f))
-    {
-        return;
-    }
-    if (a->mMaterialType == kMaterialPartB || b->mMaterialType == kMaterialPartB)
-    {
-        return;
-    }
-
     GO_Character* characterA = a->mObjectKind == kObjectKindCharacter ? dynamic_cast<GO_Character*>(a) : nullptr;
     GO_Character* characterB = b->mObjectKind == kObjectKindCharacter ? dynamic_cast<GO_Character*>(b) : nullptr;
-    if (characterA != nullptr && characterB != nullptr)
-    {
-        if (characterA->GetCurrentAnim() == kAnimRoll || characterB->GetCurrentAnim() == kAnimRoll)
-        {
-            return;
-        }
-        if (characterA->mSwapMarker != 0.0f && characterB->mSwapMarker != 0.0f)
-        {
-            return;
-        }
-        if (characterA->mTransitTimer > 0.0f || characterB->mTransitTimer > 0.0f)
-        {
-            return;
-        }
-        if (characterA->mStarPowerTimer > 0.0f && characterB->mIsAI == 1)
-        {
-            characterB->ApplyDamage(200.0f, 9, nullptr);
-        }
-        if (characterB->mStarPowerTimer > 0.0f && characterA->mIsAI == 1)
-        {
-            characterA->ApplyDamage(200.0f, 9, nullptr);
-        }
-        if (gLevel != nullptr && gLevel->mPlayMode == 1 && characterA->mIsAI != 1 && characterB->mIsAI != 1)
-        {
-            return;
-        }
-    }
-    if ((a->mContactIgnore != nullptr && a->mContactIgnore == b && a->mContactIgnoreMode == 1) ||
-        (b->mContactIgnore != nullptr && b->mContactIgnore == a && b->mContactIgnoreMode == 1))
+    if (PairKeptApart(a, b, characterA, characterB))
     {
         return;
     }
-    if ((EditorMarked(a) || EditorMarked(b)) && gEditor != nullptr && gEditor->mStaticPage != nullptr)
-    {
-        int32_t operation = gEditor->mStaticPage->mShapeOperation;
-        bool exempt = a->mIsRope || b->mIsRope || a->mPartOfBracket != 0 || b->mPartOfBracket != 0;
-        if (operation >= 1 && operation <= 3 && !exempt)
-        {
-            return;
-        }
-    }
-
     GO_Character* character = characterB != nullptr ? characterB : characterA;
-    GameObject* mesh = nullptr;
-    if (b->mObjectKind == kObjectKindMesh)
+    GameObject* mesh = b->mObjectKind == kObjectKindMesh ? b : (a->mObjectKind == kObjectKindMesh ? a : nullptr);
+    if (character != nullptr && mesh != nullptr && CharacterPassesMesh(character, mesh))
     {
-        mesh = b;
-    }
-    else if (a->mObjectKind == kObjectKindMesh)
-    {
-        mesh = a;
-    }
-
-    if (character != nullptr && mesh != nullptr)
-    {
-        if (mesh->mIsRope)
-        {
-            return;
-        }
-        if (mesh->mDeviceType == kDeviceBouncyMushroom)
-        {
-            mesh->mTouchObject = character;
-            return;
-        }
-        if (character->mHealth <= 0.0f || (character->mTransitTimer > 0.0f && mesh->mDeviceType != kDeviceLever) ||
-            character->mDead > 0 || character->mLastPusher == mesh || character->mStarPowerTimer > 0.0f ||
-            (mesh->mCarrierIgnoreTime > 0.0f && mesh->mCarrier == character))
-        {
-            return;
-        }
-        if (character->mLaunchTimer < 0.3f &&
-            Vector3LengthScalar(character->mPosition - character->mLaunchPoint) < 4.0f)
-        {
-            return;
-        }
-        if (mesh->mCarrier == character && character->mCarryMode == 2)
-        {
-            return;
-        }
-        if (mesh->mMaterialType == kMaterialPartA || (gEditor != nullptr && gEditor->mActive) ||
-            (mesh->mMaterialType == kMaterialRubber && mesh->mAnchoring > 0))
-        {
-            return;
-        }
+        return;
     }
 
     // Phase 2: contacts.
@@ -315,96 +561,14 @@ void Physics::NearCallback(void* data, dGeomID o1, dGeomID o2)
     {
         return;
     }
-
-    bool tire = a->mMaterialType == kMaterialTire || b->mMaterialType == kMaterialTire;
-    int slideMode = dContactBounce | dContactSoftERP | dContactSoftCFM;
-    dReal slideDirection[3] = {dReal(0), dReal(0), dReal(0)};
-    if (tire)
+    SetDefaultSurfaces(a, b);
+    const Vector4 meanPoint = RecordContactSet(a, b, n);
+    if (SharpPassesThrough(a, b))
     {
-        GameObject* faster = Speed(b) > Speed(a) ? b : a;
-        Vector4 direction = Vector3Normalize(faster->mVelocity);
-        slideDirection[0] = dReal(direction.x);
-        slideDirection[1] = dReal(direction.y);
-        slideMode = dContactFDir1 | dContactBounce | dContactSoftERP | dContactSoftCFM | dContactSlip1;
+        return;
     }
-    for (dContact& contact : gContacts)
-    {
-        contact.surface.mode = slideMode;
-        contact.surface.mu = dReal(0.01);
-        contact.surface.mu2 = dReal(0);
-        contact.surface.bounce = dReal(0.101);
-        // Fixed values for pairs that no rule below gives a surface to, so
-        // that they never inherit what an earlier pair left in the slot.
-        contact.surface.soft_erp = dReal(0.7);
-        contact.surface.soft_cfm = dReal(1e-7);
-        if (tire)
-        {
-            contact.fdir1[0] = slideDirection[0];
-            contact.fdir1[1] = slideDirection[1];
-            contact.fdir1[2] = dReal(0);
-            contact.surface.slip1 = dReal(0.15);
-        }
-    }
-
-    Vector4 meanNormal = {};
-    Vector4 meanPoint = {};
-    for (int i = 0; i < n; ++i)
-    {
-        meanNormal.x += static_cast<float>(gContacts[i].geom.normal[0]);
-        meanNormal.y += static_cast<float>(gContacts[i].geom.normal[1]);
-        meanPoint.x += static_cast<float>(gContacts[i].geom.pos[0]);
-        meanPoint.y += static_cast<float>(gContacts[i].geom.pos[1]);
-    }
-    float inverse = 1.0f / static_cast<float>(n);
-    meanNormal.x *= inverse;
-    meanNormal.y *= inverse;
-    meanPoint.x *= inverse;
-    meanPoint.y *= inverse;
-    RecordContact(a, meanNormal, meanPoint);
-    RecordContact(b, meanNormal, meanPoint);
-
-    bool sharpA = a->mMaterialType == kMaterialSharp;
-    bool sharpB = b->mMaterialType == kMaterialSharp;
-    if (sharpA || sharpB)
-    {
-        if (sharpA)
-        {
-            SharpRecord(a, b);
-        }
-        if (sharpB)
-        {
-            SharpRecord(b, a);
-        }
-        if (sharpA && b->mPicObject >= 0)
-        {
-            if (auto* target = dynamic_cast<GO_Mesh*>(b))
-            {
-                target->TakeDamage(500.0f);
-            }
-            return;
-        }
-        if (sharpB && a->mPicObject >= 0)
-        {
-            if (auto* target = dynamic_cast<GO_Mesh*>(a))
-            {
-                target->TakeDamage(500.0f);
-            }
-            return;
-        }
-        // SHARP cuts through anything no harder than itself and through characters.
-        if (sharpA && (MaterialOf(a).density >= MaterialOf(b).density || b->mObjectKind == kObjectKindCharacter))
-        {
-            return;
-        }
-        if (sharpB && (MaterialOf(b).density >= MaterialOf(a).density || a->mObjectKind == kObjectKindCharacter))
-        {
-            return;
-        }
-    }
-
     a->mLastContactGeom = gContacts[0].geom;
     b->mLastContactGeom = gContacts[0].geom;
-
     bool editorSelection = gEditor != nullptr && gEditor->mActive &&
                            (a == gEditor->mSelected || b == gEditor->mSelected);
     RecordTouch(a, b, editorSelection);
@@ -412,82 +576,14 @@ void Physics::NearCallback(void* data, dGeomID o1, dGeomID o2)
 
     if (character != nullptr && mesh != nullptr)
     {
-        if (mesh->mDeviceType == kDeviceLever)
-        {
-            LeverTouch(character, mesh);
-            return;
-        }
-        if (mesh->mDeviceType == kDevicePortalDisruptor && mesh->mPicIndex == 1)
+        if (CharacterOnMesh(character, mesh, n, meanPoint))
         {
             return;
-        }
-        if (auto* touched = dynamic_cast<GO_Mesh*>(mesh))
-        {
-            touched->mTouchCharacter = character;
-        }
-        character->mTouchMesh = mesh;
-        character->mMeshContactPoint = VectorSet(meanPoint.x, meanPoint.y, 0.0f, 0.0f);
-        for (int i = 0; i < n; ++i)
-        {
-            gContacts[i].surface.mu = dReal(0.1);
-            gContacts[i].surface.bounce = dReal(0.01);
-            gContacts[i].surface.soft_erp = dReal(0.05);
-            gContacts[i].surface.soft_cfm = dReal(0.00001);
-        }
-        character->mMeshContact = 1;
-        // RUBBER only holds a character that clings to it.
-        if (mesh->mMaterialType == kMaterialRubber)
-        {
-            if (character->mAttachedSurface == nullptr)
-            {
-                return;
-            }
-        }
-        else if (character->mOnGround && character->mPushPull != 0 && character->mCarried == mesh)
-        {
-            mesh->mPushed = true;
         }
     }
     else if (mesh != nullptr)
     {
-        GameObject* c = g2 != nullptr ? g2 : b;
-        ArmMine(a, c);
-        ArmMine(c, a);
-        PushLever(a, c);
-        PushLever(c, a);
-        float frictionA = a->mContactFriction;
-        float frictionC = c->mContactFriction;
-        float bounceA = MaterialOf(a).bounce;
-        float bounceC = MaterialOf(c).bounce;
-        bool tireInPair = a->mMaterialType == kMaterialTire || c->mMaterialType == kMaterialTire;
-        for (int i = 0; i < n; ++i)
-        {
-            dSurfaceParameters& surface = gContacts[i].surface;
-            if (tireInPair)
-            {
-                surface.mu = dReal(frictionA > frictionC ? frictionA : frictionC);
-                surface.bounce = dReal(bounceA < bounceC ? bounceA : bounceC);
-                surface.soft_cfm = dReal(0.03);
-            }
-            else
-            {
-                surface.mu = dReal(frictionA < frictionC ? frictionA : frictionC);
-                surface.bounce = dReal(bounceA > bounceC ? bounceA : bounceC);
-                surface.soft_cfm = dReal(1e-7);
-            }
-            surface.soft_erp = dReal(0.7);
-        }
+        MeshOnObject(a, g2 != nullptr ? g2 : b, n);
     }
-
-    auto* game = gStateManager != nullptr ? static_cast<StateGame*>(gStateManager->GetState(kStateGame)) : nullptr;
-    if (game == nullptr || game->mPhysics == nullptr || game->mPhysics->mWorld == nullptr)
-    {
-        return;
-    }
-    Physics* physics = game->mPhysics;
-    for (int i = 0; i < n; ++i)
-    {
-        dJointID joint = dJointCreateContact(physics->mWorld, physics->mContactGroup, &gContacts[i]);
-        dJointAttach(joint, b1, b2);
-    }
+    CreateContactJoints(b1, b2, n);
 }

@@ -136,7 +136,7 @@ bool RayAcceptsOwner(GameObject* owner, GameObject* onlyOwner, int32_t includeCh
         return false;
     }
     const GO_Mesh* mesh = AsMesh(owner);
-    if (mesh != nullptr && mesh->mMaterialOneMark != 0 && includeMaterialOne == 0)
+    if (mesh != nullptr && mesh->mIsIce != 0 && includeMaterialOne == 0)
     {
         return false;
     }

@@ -4,7 +4,6 @@
 
 #include "characters/GO_Character.h"
 #include "core/Game.h"
-#include "core/GameJobs.h"
 #include "core/Globals.h"
 #include "core/StateGame.h"
 #include "core/StateManager.h"
@@ -22,6 +21,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -45,19 +45,20 @@ BodyState StateOf(dBodyID body)
     return {p[1], std::sqrt(v[0] * v[0] + v[1] * v[1])};
 }
 
-// One frame of the loop, then one physics job as the game update runs it.
+// Frames of the game loop as it runs them, 16 ms apart on the test clock.
 void RunFrames(int count)
 {
     for (int i = 0; i < count; ++i)
     {
         gLevelTestTicks += 16;
         ASSERT_TRUE(GameRunFrame());
-        // The level's own update counts these down once the game runs.
-        gLevel->mRebindCountdown = 0;
-        gUI->mFreezeTimer = 0.0f;
-        Globals::gElapsedTime = 1.0f / 60.0f;
-        RunGameJob(gGameJobIds[4]);
     }
+}
+
+double DistanceFrom(dBodyID body, double x, double y)
+{
+    const dReal* p = dBodyGetPosition(body);
+    return std::hypot(p[0] - x, p[1] - y);
 }
 } // namespace
 
@@ -111,27 +112,37 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     const BodyState heroStart = StateOf(gCharacters[0]->mBody);
     RunFrames(1);
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
-    RunFrames(119);
+    // The world waits for the rebinding countdown and the start freeze.
+    EXPECT_DOUBLE_EQ(StateOf(box->mBody).y, boxStart.y);
+    RunFrames(149);
+    EXPECT_EQ(gLevel->mRebindCountdown, 0);
     const BodyState heroEnd = StateOf(gCharacters[0]->mBody);
     EXPECT_LT(heroEnd.y, heroStart.y - 0.5) << "the hero fell";
     EXPECT_GT(heroEnd.y, 7.0) << "and stands on the ground";
     EXPECT_LT(heroEnd.speed, 0.5) << "at rest";
     const BodyState boxOnSlope = StateOf(box->mBody);
     EXPECT_LT(boxOnSlope.y, boxStart.y - 1.0) << "the box fell onto the slope";
-    EXPECT_GT(boxOnSlope.y, 7.0);
+    EXPECT_GT(boxOnSlope.y, 12.0) << "and lies on it, above the ground";
+    EXPECT_LT(boxOnSlope.speed, 0.05);
 
-    // It slides down the slope onto the ground, never through either.
+    // Earth on earth grips: the box stays where it came to rest on the slope.
+    const dReal* rest = dBodyGetPosition(box->mBody);
+    const double restX = rest[0];
+    const double restY = rest[1];
     RunFrames(120);
-    const dReal* boxPosition = dBodyGetPosition(box->mBody);
-    EXPECT_LT(boxPosition[0], 55.0) << "down the slope";
-    EXPECT_GT(boxPosition[1], 7.0) << "on the ground's top";
-    EXPECT_LT(boxPosition[1], 10.0);
+    EXPECT_LT(DistanceFrom(box->mBody, restX, restY), 0.05) << "resting on the slope";
+    EXPECT_NEAR(box->mAngles.z, std::atan(0.25), 0.02) << "flat on the slope";
+    EXPECT_FLOAT_EQ(box->mContactFriction, 7.5f) << "the grip of earth";
 
     // Physics holds still while the freeze timer runs.
     gUI->mFreezeTimer = 1.0f;
     const BodyState frozen = StateOf(gCharacters[0]->mBody);
-    RunGameJob(gGameJobIds[4]);
+    const dReal* boxBefore = dBodyGetPosition(box->mBody);
+    const double boxFrozenX = boxBefore[0];
+    const double boxFrozenY = boxBefore[1];
+    RunFrames(1);
     EXPECT_DOUBLE_EQ(StateOf(gCharacters[0]->mBody).y, frozen.y);
+    EXPECT_EQ(DistanceFrom(box->mBody, boxFrozenX, boxFrozenY), 0.0);
 
     gStateManager->RequestState(kStateFrontEnd);
     gLevelTestTicks += 16;
@@ -148,6 +159,7 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
 
     // The hinged plank: its joint part joins the post and the plank.
     gUI->mLevel = 2;
+    gStateManager->RequestState(kStateGame);
     ASSERT_TRUE(gStateGame->LoadLevel(0));
     ASSERT_EQ(gLevel->mObjects.size(), 4u);
     GameObject* part = gLevel->mObjects[3];
@@ -156,6 +168,44 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     EXPECT_EQ(part->mObjects[0]->mObject, gLevel->mObjects[1]) << "links resolved from their UIDs";
     EXPECT_EQ(part->mObjects[1]->mObject, gLevel->mObjects[2]);
     EXPECT_NE(part->mJoint, nullptr);
+
+    // The hinge sits on the post's top edge: the rebinding lets the post go
+    // and the joint holds the plank to the world at that point. The plank
+    // stays on its hinge and never fights the post it rests on.
+    GameObject* plank = gLevel->mObjects[2];
+    ASSERT_NE(plank->mBody, nullptr);
+    const double anchorX = part->mPosition.x;
+    const double anchorY = part->mPosition.y;
+    double farthest = 0.0;
+    double fastestSpin = 0.0;
+    for (int i = 0; i < 240; ++i)
+    {
+        RunFrames(1);
+        farthest = std::max(farthest, DistanceFrom(plank->mBody, anchorX, anchorY));
+        fastestSpin = std::max(fastestSpin, std::fabs(dBodyGetAngularVel(plank->mBody)[2]));
+    }
+    ASSERT_EQ(part->mObjects.size(), 1u);
+    EXPECT_EQ(part->mObjects[0]->mObject, plank);
+    EXPECT_LT(farthest, 0.05) << "the plank stays on its hinge";
+    EXPECT_LT(fastestSpin, 0.5) << "and does not rattle";
+
+    // A motor (the editor's settings, switched on as a lever channel would)
+    // turns the plank round its hinge.
+    part->mJointMotorMax = 1.0f;
+    part->mJointMotorMaxVel = 4.0f;
+    part->mElectricState = 1.0f;
+    double turned = 0.0;
+    float lastAngle = plank->mAngles.z;
+    for (int i = 0; i < 240; ++i)
+    {
+        RunFrames(1);
+        farthest = std::max(farthest, DistanceFrom(plank->mBody, anchorX, anchorY));
+        // The pitch is kept within one turn: count the change the short way round.
+        turned += std::remainder(static_cast<double>(plank->mAngles.z - lastAngle), 2.0 * M_PI);
+        lastAngle = plank->mAngles.z;
+    }
+    EXPECT_GT(std::fabs(turned), 2.0 * M_PI) << "a whole turn at least";
+    EXPECT_LT(farthest, 0.05) << "still on its hinge";
     gStateGame->Exit();
     EXPECT_TRUE(gLineObjects.empty()) << "the ended level's outlines go with it";
 

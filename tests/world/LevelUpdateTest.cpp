@@ -110,6 +110,18 @@ struct LevelUpdateFixture : WorldFixture
         return part;
     }
 
+    // A hinge part without strength at the point, holding nothing yet.
+    GO_Mesh* HingePart(float x, float y)
+    {
+        auto* part = new GO_Mesh();
+        part->mMeshType = kMeshPart;
+        part->mRadius = 0.5f;
+        part->mPosition = VectorSet(x, y, 0.0f, 1.0f);
+        part->mJoint = dJointCreateHinge(physics->mWorld, nullptr);
+        level->mObjects.push_back(part);
+        return part;
+    }
+
     GO_Character* Character(int32_t slot, float x, float y, bool ai)
     {
         auto* character = new GO_Character();
@@ -120,8 +132,9 @@ struct LevelUpdateFixture : WorldFixture
         return character;
     }
 
-    // A shape with a body and a square outline of points one unit apart.
-    GO_Mesh* Square(float x0, float y0, float x1, float y1, float depth)
+    // A shape with a square outline of points one unit apart, with a body
+    // unless it is fixed.
+    GO_Mesh* Square(float x0, float y0, float x1, float y1, float depth, bool fixed = false)
     {
         GO_Mesh* mesh = Shape(0.0f, 0.0f);
         mesh->mDepth = depth;
@@ -147,7 +160,10 @@ struct LevelUpdateFixture : WorldFixture
             point->mWorldNormal = point->mNormal;
             point->mWorldEdgeNormal = point->mEdgeNormal;
         }
-        mesh->mBody = dBodyCreate(physics->mWorld);
+        if (!fixed)
+        {
+            mesh->mBody = dBodyCreate(physics->mWorld);
+        }
         return mesh;
     }
 
@@ -460,12 +476,7 @@ TEST_F(LevelUpdateFixture, APartJoinsTheThickAndTheThinShapeItSitsIn)
 {
     GO_Mesh* wall = Square(10.0f, 10.0f, 14.0f, 14.0f, 1.2f);
     GO_Mesh* plank = Square(11.0f, 11.0f, 16.0f, 13.0f, 0.5f);
-    auto* part = new GO_Mesh();
-    part->mMeshType = kMeshPart;
-    part->mRadius = 0.5f;
-    part->mPosition = VectorSet(12.0f, 12.0f, 0.0f, 1.0f);
-    part->mJoint = dJointCreateHinge(physics->mWorld, nullptr);
-    level->mObjects.push_back(part);
+    GO_Mesh* part = HingePart(12.0f, 12.0f);
 
     level->RebindJointParts(1);
     ASSERT_EQ(part->mObjects.size(), 2u);
@@ -493,6 +504,31 @@ TEST_F(LevelUpdateFixture, APartJoinsTheThickAndTheThinShapeItSitsIn)
             FreeLinePoints(mesh->mlinepoints);
         }
     }
+}
+
+TEST_F(LevelUpdateFixture, APartOnTheEdgeOfAFixedShapeHoldsTheOtherShapeToTheWorldThere)
+{
+    // A plank hinged on a post's top edge, linked to both as a level file
+    // holds it. A point on an edge is not inside the shape: the post is let
+    // go and the joint holds the plank to the world at that point, which
+    // the fixed post never leaves.
+    GO_Mesh* post = Square(9.0f, 0.0f, 11.0f, 10.0f, 1.2f, true);
+    GO_Mesh* plank = Square(2.0f, 9.0f, 18.0f, 11.0f, 1.2f);
+    GO_Mesh* part = HingePart(10.0f, 10.0f);
+    part->LinkMutual(post);
+    part->LinkMutual(plank);
+    dJointAttach(part->mJoint, nullptr, plank->mBody);
+
+    level->RebindJointParts(1);
+    ASSERT_EQ(part->mObjects.size(), 1u);
+    EXPECT_EQ(part->mObjects[0]->mObject, plank);
+    EXPECT_TRUE(post->mObjects.empty());
+    EXPECT_EQ(dJointGetBody(part->mJoint, 0), plank->mBody);
+    EXPECT_EQ(dJointGetBody(part->mJoint, 1), nullptr);
+    dVector3 anchor;
+    dJointGetHingeAnchor2(part->mJoint, anchor);
+    EXPECT_NEAR(anchor[0], 10.0, 1e-6);
+    EXPECT_NEAR(anchor[1], 10.0, 1e-6);
 }
 
 TEST_F(LevelUpdateFixture, APoweredPistonHandsItsSwitchToItsFirstHalf)

@@ -5,12 +5,17 @@
 #include "core/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
+#include "effects/LinePointGrid.h"
+#include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
 #include "world/Level.h"
 #include "world/Physics.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +47,10 @@ struct PhysicsFixture : ::testing::Test
         physics->Shutdown();
         gEditor = nullptr;
         gLevel = nullptr;
+        gPhysicsSettleFrames = 0;
+        // The drawn shapes' points are gone with them.
+        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
     }
 
     // A fixed shape: a geometry without a body, owned through its user data.
@@ -87,17 +96,46 @@ struct PhysicsFixture : ::testing::Test
         return character;
     }
 
+    // A drawn shape made the way a level makes one: its outline (object-local
+    // corners, counter-clockwise), triangle-mesh collision from
+    // GO_Mesh::CreatePhysics (a body when the mass is above 0) and its
+    // outline placed in the world as the level's point grid takes it.
+    GO_Mesh* Drawn(float x, float y, const std::vector<Vector4>& corners, float mass, int32_t material)
+    {
+        auto* mesh = Own(std::make_unique<GO_Mesh>(), material);
+        mesh->mMass = mass;
+        mesh->mPosition = VectorSet(x, y, 0.0f, 0.0f);
+        for (const Vector4& corner : corners)
+        {
+            LinePoint* point = AllocLinePoint(mesh);
+            point->mPos = corner;
+            mesh->mlinepoints.push_back(point);
+        }
+        mesh->BuildFromLinePoints(kMeshStatic, static_cast<int32_t>(corners.size()), mesh->mlinepoints, false,
+                                  true, nullptr, false);
+        mesh->CreatePhysics(-1);
+        water.AddObject(mesh);
+        return mesh;
+    }
+
+    static std::vector<Vector4> BoxOutline(float halfWidth, float halfHeight)
+    {
+        return {VectorSet(-halfWidth, -halfHeight, 0, 0), VectorSet(halfWidth, -halfHeight, 0, 0),
+                VectorSet(halfWidth, halfHeight, 0, 0), VectorSet(-halfWidth, halfHeight, 0, 0)};
+    }
+
     GO_Mesh* Own(std::unique_ptr<GO_Mesh> mesh, int32_t material)
     {
         GO_Mesh* raw = mesh.get();
         raw->mMaterialType = material;
-        raw->mContactFriction = gMaterialTypes[material].friction;
         objects.push_back(std::move(mesh));
         return raw;
     }
 
-    // Frames of the physics job, keeping the objects' pose and velocity as
-    // the object updates would.
+    // Frames as the game runs them: the contact records cleared, every
+    // mesh's own update (which also gives it the grip of its material),
+    // then the physics job. A character's own update needs its animation
+    // data, so here its pose and velocity are kept as that update would.
     void Run(int frames, const std::function<void()>& eachFrame = nullptr)
     {
         for (int i = 0; i < frames; ++i)
@@ -107,7 +145,11 @@ struct PhysicsFixture : ::testing::Test
                 object->mHasContact = 0;
                 object->mContactContinues = 0;
                 object->mTouchObject = nullptr;
-                if (object->mBody != nullptr)
+                if (dynamic_cast<GO_Mesh*>(object.get()) != nullptr)
+                {
+                    object->Update(kFrame);
+                }
+                else if (object->mBody != nullptr)
                 {
                     const dReal* p = dBodyGetPosition(object->mBody);
                     const dReal* v = dBodyGetLinearVel(object->mBody);
@@ -128,6 +170,7 @@ struct PhysicsFixture : ::testing::Test
     static double Y(const GameObject* object) { return dBodyGetPosition(object->mBody)[1]; }
 
     Physics* physics = nullptr;
+    WaterProcess water;
     std::vector<std::unique_ptr<GameObject>> objects;
 };
 } // namespace
@@ -503,4 +546,95 @@ TEST_F(PhysicsFixture, TwoFixedShapesNeverMeet)
     EXPECT_EQ(b->mHasContact, 0);
     EXPECT_EQ(a->mTouchObject, nullptr);
     physics->Step(kFrame);
+}
+
+TEST_F(PhysicsFixture, ADrawnBoxRestsOnADrawnSlopeByItsMaterialsGripAndSlidesOnIce)
+{
+    // A level load applies the masses of its new bodies.
+    gPhysicsSettleFrames = 10;
+    struct Case
+    {
+        const char* name;
+        int32_t material;
+        bool rests;
+    };
+    for (const Case& c : {Case{"earth", kMaterialEarth, true}, Case{"ice", kMaterialIce, false}})
+    {
+        objects.clear();
+        // A slope rising one unit in four, and a box dropped onto it.
+        Drawn(0.0f, 0.0f, {VectorSet(-20, -5, 0, 0), VectorSet(20, -5, 0, 0), VectorSet(20, 5, 0, 0)}, 0.0f,
+              c.material);
+        GO_Mesh* box = Drawn(8.0f, 6.0f, BoxOutline(1.5f, 1.5f), 0.5f, c.material);
+        ASSERT_NE(box->mBody, nullptr) << c.name;
+        Run(120);
+        const double x = dBodyGetPosition(box->mBody)[0];
+        const double y = dBodyGetPosition(box->mBody)[1];
+        EXPECT_LT(y, 6.0) << c.name << ": it fell onto the slope";
+        EXPECT_FLOAT_EQ(box->mContactFriction, gMaterialTypes[c.material].friction) << c.name;
+        Run(60);
+        const double moved = std::hypot(dBodyGetPosition(box->mBody)[0] - x, dBodyGetPosition(box->mBody)[1] - y);
+        if (c.rests)
+        {
+            EXPECT_LT(moved, 0.05) << c.name;
+            EXPECT_NEAR(box->mAngles.z, std::atan(0.25), 0.02) << c.name << ": lying flat on the slope";
+        }
+        else
+        {
+            EXPECT_GT(moved, 1.0) << c.name;
+            EXPECT_LT(dBodyGetPosition(box->mBody)[0], x) << c.name << ": down the slope";
+        }
+    }
+}
+
+TEST_F(PhysicsFixture, AJointedBodyPassesThroughTheFixedShapeItsJointHoldsItTo)
+{
+    struct Case
+    {
+        const char* name;
+        float anchorX;
+        float anchorY;
+        // 0 no joint, 1 a joint to the world, 2 the same with the post in the
+        // part's links as a level file may hold it, 3 a joint to another body,
+        // 4 the post in the links of a part whose joint lets go of the plank.
+        int32_t joint;
+        bool touches;
+    };
+    const Case cases[] = {
+        {"no joint", 0.0f, 5.0f, 0, true},
+        {"to the world on the post's top edge", 0.0f, 5.0f, 1, false},
+        {"to the world inside the post", 0.0f, 3.0f, 1, false},
+        {"to the world within the post's walls", 0.0f, 5.2f, 1, false},
+        {"to the world beside the post", 3.0f, 5.0f, 1, true},
+        {"linking the post", 3.0f, 5.0f, 2, false},
+        {"to another body on the post's edge", 0.0f, 5.0f, 3, true},
+        {"linking the post, holding nothing", 3.0f, 5.0f, 4, true},
+    };
+    for (const Case& c : cases)
+    {
+        objects.clear();
+        GO_Mesh* post = Drawn(0.0f, 0.0f, BoxOutline(0.5f, 5.0f), 0.0f, kMaterialEarth);
+        GO_Mesh* plank = Drawn(0.0f, 5.0f, BoxOutline(8.0f, 0.5f), 0.4f, kMaterialEarth);
+        GO_Mesh* other = Drawn(0.0f, 9.0f, BoxOutline(1.0f, 1.0f), 0.4f, kMaterialEarth);
+        auto* part = Own(std::make_unique<GO_Mesh>(), kMaterialEarth);
+        part->mMeshType = kMeshPart;
+        part->SetPosition(c.anchorX, c.anchorY, 0.0f, 0.0f);
+        part->mJoint = dJointCreateHinge(physics->mWorld, nullptr);
+        if (c.joint == 2 || c.joint == 4)
+        {
+            part->AddLink(post);
+        }
+        if (c.joint > 0)
+        {
+            part->AttachJoint(plank, c.joint == 3 ? other : nullptr);
+        }
+        if (c.joint == 4)
+        {
+            dJointAttach(part->mJoint, nullptr, nullptr);
+        }
+        physics->Collide();
+        EXPECT_EQ(plank->mTouchObject == post, c.touches) << c.name;
+        EXPECT_EQ(post->mHasContact, c.touches ? 1 : 0) << c.name;
+        EXPECT_EQ(other->mHasContact, 0) << c.name;
+        physics->Step(0.0f);
+    }
 }

@@ -153,8 +153,8 @@ TEST_F(RayCastFixture, OwnerFiltersDecideWhichOutlinesCount)
         {"rope allowed", [](GO_Mesh* m) { m->mIsRope = true; }, 0, 1, 0, 0, true},
         {"picture", [](GO_Mesh* m) { m->mPicIndex = 1; }, 0, 0, 0, 0, false},
         {"picture allowed", [](GO_Mesh* m) { m->mPicIndex = 1; }, 0, 0, 1, 0, true},
-        {"material one", [](GO_Mesh* m) { m->mMaterialOneMark = 1; }, 0, 0, 0, 0, false},
-        {"material one allowed", [](GO_Mesh* m) { m->mMaterialOneMark = 1; }, 0, 0, 0, 1, true},
+        {"material one", [](GO_Mesh* m) { m->mIsIce = 1; }, 0, 0, 0, 0, false},
+        {"material one allowed", [](GO_Mesh* m) { m->mIsIce = 1; }, 0, 0, 0, 1, true},
         {"character disc", [](GO_Mesh* m) { m->mAttachedShapeKind = 1; }, 0, 0, 0, 0, false},
         {"character disc allowed", [](GO_Mesh* m) { m->mAttachedShapeKind = 2; }, 1, 0, 0, 0, true},
         {"dynamic shape", [](GO_Mesh* m) { m->mMeshType = kMeshDynamic; }, 0, 0, 0, 0, false},
@@ -169,7 +169,7 @@ TEST_F(RayCastFixture, OwnerFiltersDecideWhichOutlinesCount)
         square->mPathObject = 0;
         square->mIsRope = false;
         square->mPicIndex = 0;
-        square->mMaterialOneMark = 0;
+        square->mIsIce = 0;
         square->mAttachedShapeKind = 0;
         square->mMeshType = kMeshStatic;
         square->mGenerateLiquidType = 0;
