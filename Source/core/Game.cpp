@@ -149,9 +149,15 @@ bool GameRunFrame()
     {
         gUI->mBackdropPulse = 0.0f;
     }
-    if (SDL_PollEvent(gSDLEvent) != 0 && gSDLEvent->type == SDL_QUIT)
+    // Every pending event is taken each frame: input is read from device
+    // state, so the rest are dropped, but a fast mouse must not grow the queue
+    // until a window close waits behind it or no longer fits.
+    while (SDL_PollEvent(gSDLEvent) != 0)
     {
-        return false;
+        if (gSDLEvent->type == SDL_QUIT)
+        {
+            return false;
+        }
     }
     if (gTextManager != nullptr)
     {

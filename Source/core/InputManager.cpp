@@ -82,6 +82,12 @@ void InputManager::Update(float dt)
         mSteerY = 0;
         mLeftHeld = 0;
         mRightHeld = 0;
+        // A swipe or a right-button anchor left from before a pad took slot 0
+        // would go on steering and keep the pad from ever being read.
+        mAnchor = Vector4{};
+        mAnchorDir = Vector4{};
+        mAnchorDistance = 0.0f;
+        mSwipeTimer = 0.0f;
     }
 
     if (mPadSystem != nullptr)

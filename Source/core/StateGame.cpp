@@ -190,6 +190,13 @@ void PlaceCharactersSingle(Level* level)
     }
 }
 
+// The type of player 0's hero; -1 without one.
+int32_t FirstPlayersHeroType()
+{
+    const Player* first = gPlayers[0];
+    return first != nullptr && first->mCharacter != nullptr ? first->mCharacter->mType : -1;
+}
+
 void PlaceCharactersShared(Level* level)
 {
     int32_t heroes = 0;
@@ -250,6 +257,19 @@ void PlaceCharactersShared(Level* level)
         }
     }
     level->mNumBoundPlayers = bound;
+
+    // Swap mode starts on the level's start character when one of the bound
+    // heroes has it. Each swap rewrites the start character, so the wanted
+    // type is kept aside; the bound players' count of swaps turns them all
+    // once round, back to the first when none has it.
+    if (level->mPlayMode == 1)
+    {
+        const int32_t wanted = level->mStartCharacter;
+        for (int32_t swaps = 0; swaps < bound && FirstPlayersHeroType() != wanted; ++swaps)
+        {
+            SwapPlayerCharacters(0.0f);
+        }
+    }
     for (int32_t& available : level->mAvailableCharacters)
     {
         available = 0;

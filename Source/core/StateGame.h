@@ -38,6 +38,14 @@ private:
     // One pass of the frame's update; true when it reloaded the level, which
     // then gets one update of its own before it is drawn.
     bool UpdateFrame(float dt);
+    // The frame's steps before play: level flags, counters, lights and the
+    // particle clocks.
+    void BeginFrame(float dt);
+    // Input, characters, devices, weather, liquids, particles and the world.
+    void UpdatePlay(float dt);
+    // After the world: the editor, contact flags, terrain, the liquid and
+    // physics jobs and the sounds.
+    void UpdateAfterWorld(float dt);
     // The level end: reload, next level or back to the front end.
     bool UpdateLevelEnd(float dt);
 };

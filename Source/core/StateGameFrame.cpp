@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
+#include "core/FileSystem.h"
 #include "core/GameJobs.h"
 #include "core/Globals.h"
 #include "core/InputManager.h"
@@ -32,10 +33,13 @@
 #include "render/Texture.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
+#include "world/LevelContainer.h"
 
 #include <GL/glew.h>
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 FrameTraceHook gFrameTraceHook = nullptr;
 int32_t gLevelEndMusic = -1;
@@ -105,6 +109,42 @@ void ClearResult()
     if (gUI != nullptr)
     {
         gUI->mLevelIntro = 0;
+    }
+}
+
+// Whether the story level after the front end's selection ships with the
+// game; the last level of a world has none.
+bool NextStoryLevelExists()
+{
+    ++gUI->mLevel;
+    const LevelFileNames next = GetLevelFileNames(0, false);
+    --gUI->mLevel;
+    std::error_code error;
+    const std::string path = ResolveFilePath(FileSystem::Instance()->GetAssetsPath() + next.mContainerPath);
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// The camera distance while the level starts, once the freeze timer has run
+// down from before to its value now.
+void SetStartCameraDistance(Camera* camera, const Player* first, float before)
+{
+    const float v = gUI->mLevelCameraValues[3];
+    const float zoomTimer = first != nullptr ? first->mZoomTimer : 0.0f;
+    if (before < 1.0f)
+    {
+        // The moment the timer passes 0.5 (an exact float match would practically never happen).
+        if (before > 0.5f && gUI->mFreezeTimer <= 0.5f && std::fabs(v) > 160.0f)
+        {
+            camera->SetMinDistance(-v);
+        }
+        else if (zoomTimer <= 0.0f)
+        {
+            camera->SetMinDistance(camera->mDefaultMinDistance);
+        }
+    }
+    else if (first != nullptr && zoomTimer <= 0.0f && std::fabs(v) <= 160.0f)
+    {
+        camera->SetMinDistance(camera->mDefaultMinDistance);
     }
 }
 
@@ -191,6 +231,63 @@ bool StateGame::UpdateFrame(float dt)
         }
     }
 
+    BeginFrame(dt);
+    UpdatePlay(dt);
+    UpdateAfterWorld(dt);
+
+    // The editor's Paste Level loads its copy of the level again.
+    Level* level = mLevel;
+    if (level != nullptr && level->mPasteRequest == 1)
+    {
+        Trace("paste reload");
+        Exit();
+        ClearResult();
+        mEditorTestLevel = 1;
+        LoadLevel(gCurrentLevelId);
+        if (gUI != nullptr)
+        {
+            gUI->mLaunching = 1;
+        }
+        return true;
+    }
+
+    if (gRuleset != nullptr && UpdateLevelEnd(dt))
+    {
+        return true;
+    }
+
+    if (gWaterGrib != nullptr)
+    {
+        Trace("WaterGrib::Update");
+        gWaterGrib->Update(dt);
+    }
+
+    // The freeze timer runs down whether or not player 0 has a camera to
+    // hold out while the level starts.
+    if (gUI != nullptr)
+    {
+        const float before = gUI->mFreezeTimer;
+        if (before < 1.0f)
+        {
+            gUI->mFreezeTimer -= dt;
+        }
+        Camera* camera = PlayerCamera();
+        if (camera != nullptr)
+        {
+            SetStartCameraDistance(camera, gPlayers[0], before);
+        }
+    }
+
+    if (gTextManager != nullptr)
+    {
+        Trace("TextManager::UpdateFloatingTexts");
+        gTextManager->UpdateFloatingTexts(dt);
+    }
+    return false;
+}
+
+void StateGame::BeginFrame(float dt)
+{
     Level* level = mLevel;
     if (level != nullptr)
     {
@@ -242,7 +339,11 @@ bool StateGame::UpdateFrame(float dt)
             }
         }
     }
+}
 
+void StateGame::UpdatePlay(float dt)
+{
+    Level* level = mLevel;
     const float t = level != nullptr ? level->mClock : 0.0f;
     Player* first = gPlayers[0];
     if (first != nullptr && first->mSelecting == 1)
@@ -329,6 +430,10 @@ bool StateGame::UpdateFrame(float dt)
             gEditor->SelectNearestObject(0, 1);
         }
     }
+}
+
+void StateGame::UpdateAfterWorld(float dt)
+{
     if (gEditor != nullptr)
     {
         Trace("Editor::Update");
@@ -339,7 +444,7 @@ bool StateGame::UpdateFrame(float dt)
             PurgeDeletedObjects();
         }
     }
-    level = mLevel;
+    Level* level = mLevel;
 
     if (level != nullptr)
     {
@@ -397,65 +502,6 @@ bool StateGame::UpdateFrame(float dt)
         Trace("SoundBank::Update");
         gSoundBank->Update(dt);
     }
-
-    // The editor's Paste Level loads its copy of the level again.
-    if (level != nullptr && level->mPasteRequest == 1)
-    {
-        Trace("paste reload");
-        Exit();
-        ClearResult();
-        mEditorTestLevel = 1;
-        LoadLevel(gCurrentLevelId);
-        if (gUI != nullptr)
-        {
-            gUI->mLaunching = 1;
-        }
-        return true;
-    }
-
-    if (gRuleset != nullptr && UpdateLevelEnd(dt))
-    {
-        return true;
-    }
-
-    if (gWaterGrib != nullptr)
-    {
-        Trace("WaterGrib::Update");
-        gWaterGrib->Update(dt);
-    }
-
-    // The camera distance while the level starts.
-    Camera* camera = PlayerCamera();
-    if (gUI != nullptr && camera != nullptr)
-    {
-        const float v = gUI->mLevelCameraValues[3];
-        const float zoomTimer = first != nullptr ? first->mZoomTimer : 0.0f;
-        if (gUI->mFreezeTimer < 1.0f)
-        {
-            const float before = gUI->mFreezeTimer;
-            gUI->mFreezeTimer -= dt;
-            // The moment the timer passes 0.5 (an exact float match would practically never happen).
-            if (before > 0.5f && gUI->mFreezeTimer <= 0.5f && std::fabs(v) > 160.0f)
-            {
-                camera->SetMinDistance(-v);
-            }
-            else if (zoomTimer <= 0.0f)
-            {
-                camera->SetMinDistance(camera->mDefaultMinDistance);
-            }
-        }
-        else if (first != nullptr && zoomTimer <= 0.0f && std::fabs(v) <= 160.0f)
-        {
-            camera->SetMinDistance(camera->mDefaultMinDistance);
-        }
-    }
-
-    if (gTextManager != nullptr)
-    {
-        Trace("TextManager::UpdateFloatingTexts");
-        gTextManager->UpdateFloatingTexts(dt);
-    }
-    return false;
 }
 
 bool StateGame::UpdateLevelEnd(float dt)
@@ -471,7 +517,10 @@ bool StateGame::UpdateLevelEnd(float dt)
             gUI->mLaunching = 0;
         }
         const int32_t gameType = gUI != nullptr ? gUI->mGameType : 0;
-        if (lost || gameType == 3)
+        // After a world's last story level there is no next one to go on
+        // to: that run ends on the level-end page as any other does.
+        const bool noNextLevel = exitReached && gUI != nullptr && gCurrentLevelId == 0 && !NextStoryLevelExists();
+        if ((lost || gameType == 3) && !noNextLevel)
         {
             Trace("level reload");
             Exit();

@@ -1,6 +1,8 @@
 #include "players/Player.h"
 
+#include "characters/GO_Character.h"
 #include "render/Camera.h"
+#include "world/Level.h"
 
 Player* gPlayers[kPlayerCount] = {};
 
@@ -30,4 +32,54 @@ void Player::Update(float dt)
     {
         mCamera->Update(dt, 0, 0);
     }
+}
+
+void SwapPlayerCharacters(float /*lockSeconds*/)
+{
+    Player* first = gPlayers[0];
+    Player* second = gPlayers[1];
+    if (first == nullptr || second == nullptr)
+    {
+        return;
+    }
+    if (second->mCharacter == nullptr)
+    {
+        // Nobody to swap with: player 0's hero is the one the level starts with.
+        if (gLevel != nullptr && first->mCharacter != nullptr)
+        {
+            gLevel->mStartCharacter = first->mCharacter->mType;
+        }
+        return;
+    }
+
+    GO_Character* previous = first->mCharacter;
+    for (int32_t slot = 0; slot + 1 < kPlayerCount; ++slot)
+    {
+        Player* next = gPlayers[slot + 1];
+        if (gPlayers[slot] != nullptr)
+        {
+            gPlayers[slot]->mCharacter = next != nullptr ? next->mCharacter : nullptr;
+        }
+    }
+    // The hero player 0 let go of goes to the last player taking part, if any.
+    for (int32_t slot = kPlayerCount - 1; slot >= 1; --slot)
+    {
+        if (gPlayers[slot] != nullptr && gPlayers[slot]->mActive != 0)
+        {
+            gPlayers[slot]->mCharacter = previous;
+            break;
+        }
+    }
+
+    GO_Character* hero = first->mCharacter;
+    if (gLevel != nullptr && hero != nullptr)
+    {
+        gLevel->mStartCharacter = hero->mType;
+    }
+    if (first->mCamera != nullptr)
+    {
+        first->mCamera->mTarget = hero;
+    }
+    // The switch glow and speed boost (due only once the level has run a
+    // second) and the new hero's input lock come with swap play.
 }

@@ -49,3 +49,10 @@ public:
 };
 
 extern Player* gPlayers[kPlayerCount];
+
+// Rotates the heroes among the active players so that player 0 takes over
+// the next one (player 1's); player 0's old hero goes to the last active
+// player. The level's start character becomes player 0's new hero's type and
+// player 0's camera follows that hero. lockSeconds is how long the new hero
+// is to ignore input, once swap play keeps that lock.
+void SwapPlayerCharacters(float lockSeconds);

@@ -21,6 +21,7 @@
 #include "world/Level.h"
 #include "world/Physics.h"
 
+#include "support/GameRun.h"
 #include "support/TestEnv.h"
 
 #include <GL/glew.h>
@@ -39,27 +40,12 @@ namespace
 {
 std::atomic<int64_t> gNewCalls{0};
 
-uint64_t gFrameTicks = 5000;
-uint64_t FrameClock()
-{
-    return gFrameTicks;
-}
-
 std::vector<std::string>* gSteps = nullptr;
 void RecordStep(const char* step)
 {
     if (gSteps != nullptr)
     {
         gSteps->push_back(step);
-    }
-}
-
-void RunFrames(int count, uint64_t milliseconds = 16)
-{
-    for (int i = 0; i < count; ++i)
-    {
-        gFrameTicks += milliseconds;
-        ASSERT_TRUE(GameRunFrame());
     }
 }
 
@@ -102,9 +88,9 @@ double BodySpeed(const GameObject* object)
 void Press(TestInputSource& source, int scancode)
 {
     source.SetKey(scancode, true);
-    RunFrames(1);
+    RunGameFrames(1);
     source.SetKey(scancode, false);
-    RunFrames(1);
+    RunGameFrames(1);
 }
 
 // Update steps of one frame in their fixed order (the optional ones only
@@ -192,13 +178,9 @@ void operator delete(void* memory, const std::nothrow_t&) noexcept
 TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
 {
     ScopedUserRoot user;
-    gTickSource = FrameClock;
     TestInputSource source;
     SetInputSource(&source);
-    GameStartup();
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    RunFrames(1);
+    BootToFrontEnd();
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
 
     // The slope with a dynamic box, launched as the level menu does.
@@ -219,7 +201,7 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     const double boxStart = BodyY(box);
     const double heroStart = BodyY(hero);
 
-    RunFrames(1);
+    RunGameFrames(1);
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
     EXPECT_EQ(gLevel->mUpdatedOnce, 1);
     EXPECT_EQ(gUI->mLaunching, 1);
@@ -228,7 +210,7 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     EXPECT_LE(camera->mOffset.z, -160.0f);
 
     // A few hundred frames: the hero falls and rests on the ground, the box falls onto the slope.
-    RunFrames(200);
+    RunGameFrames(200);
     EXPECT_GT(gLevel->mClock, 3.0f);
     EXPECT_LT(BodyY(hero), heroStart - 0.5) << "the hero fell";
     EXPECT_GT(BodyY(hero), 7.0) << "onto the ground";
@@ -252,7 +234,7 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     std::vector<std::string> steps;
     gSteps = &steps;
     gFrameTraceHook = RecordStep;
-    RunFrames(1);
+    RunGameFrames(1);
     gFrameTraceHook = nullptr;
     gSteps = nullptr;
     // While playing (capture mode 1) the frame goes to the window, so nothing is kept in capture target B.
@@ -270,7 +252,7 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     const double boxBefore = BodyY(box);
     const double boxXBefore = dBodyGetPosition(box->mBody)[0];
     const float clockBefore = gLevel->mClock;
-    RunFrames(1, 0);
+    RunGameFrames(1, 0);
     EXPECT_FLOAT_EQ(Globals::gElapsedTime, 0.0f);
     EXPECT_NEAR(BodyY(box), boxBefore, 1e-5) << "only the float pose is written back";
     EXPECT_NEAR(dBodyGetPosition(box->mBody)[0], boxXBefore, 1e-5);
@@ -278,9 +260,9 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     EXPECT_TRUE(std::isfinite(camera->mPosition.x) && std::isfinite(camera->mPosition.z));
 
     // Frames allocate nothing once warm.
-    RunFrames(10);
+    RunGameFrames(10);
     const int64_t before = gNewCalls.load();
-    RunFrames(5);
+    RunGameFrames(5);
     EXPECT_EQ(gNewCalls.load() - before, 0) << "the frame loop allocated";
 
     // Escape brings up the pause menu: the world stands still and the menu is drawn.
@@ -288,7 +270,7 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     ASSERT_EQ(gRuleset->mPauseState, 2);
     const float pausedClock = gLevel->mClock;
     const double pausedHeroY = BodyY(hero);
-    RunFrames(30);
+    RunGameFrames(30);
     EXPECT_FLOAT_EQ(gLevel->mClock, pausedClock);
     EXPECT_DOUBLE_EQ(BodyY(hero), pausedHeroY);
     const std::vector<uint32_t> paused = RenderAndReadWindow();
@@ -299,12 +281,12 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     // Escape again: play resumes.
     Press(source, SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(gRuleset->mPauseState, 0);
-    RunFrames(5);
+    RunGameFrames(5);
     EXPECT_GT(gLevel->mClock, pausedClock);
 
     // Back to the front end; the level and its characters are gone.
     gStateManager->RequestState(kStateFrontEnd);
-    RunFrames(1);
+    RunGameFrames(1);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
     EXPECT_EQ(gLevel, nullptr);
     EXPECT_EQ(gStateGame->mPhysics->mWorld, nullptr);
@@ -320,18 +302,6 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
 
 namespace
 {
-void LaunchSlope()
-{
-    gUI->mPlayers = 0;
-    gUI->mMode = 0;
-    gUI->mWorld = 1;
-    gUI->mLevel = 1;
-    gUI->mGameType = 0;
-    gCurrentLevelId = 0;
-    gUI->LaunchLevel();
-    RunFrames(40);
-}
-
 // A level that has run for a while; a reloaded one starts its clock again.
 void MarkRunning()
 {
@@ -347,19 +317,16 @@ bool Reloaded()
 TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
 {
     ScopedUserRoot user;
-    gTickSource = FrameClock;
-    GameStartup();
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    RunFrames(1);
-    LaunchSlope();
+    BootToFrontEnd();
+    // The slope with a dynamic box.
+    LaunchStoryLevel(1, 1, 0);
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
 
     // Losing reloads the same level, which has had one update of its own before it is drawn.
     MarkRunning();
     gRuleset->mResultCountdown = -0.1f;
     gRuleset->mOutcome = 1;
-    RunFrames(1);
+    RunGameFrames(1);
     ASSERT_TRUE(Reloaded());
     EXPECT_EQ(gUI->mLevel, 1);
     EXPECT_EQ(gLevel->mUpdatedOnce, 1);
@@ -370,11 +337,11 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
 
     // Reaching the exit in game type 3 goes on to the next level without the level-end page.
-    RunFrames(5);
+    RunGameFrames(5);
     MarkRunning();
     gUI->mGameType = 3;
     gLevel->mExitPortal->mPortalState = 3;
-    RunFrames(1);
+    RunGameFrames(1);
     ASSERT_TRUE(Reloaded());
     EXPECT_EQ(gUI->mLevel, 2);
     EXPECT_EQ(gLevel->mObjects.size(), 4u) << "the hinged plank level";
@@ -407,7 +374,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
 
     // A copy request photographs the level in the frame after it and saves it
     // into the editor's copy slot three frames after it started.
-    RunFrames(5);
+    RunGameFrames(5);
     // As for a level of the player's own: its picture goes to the user folder.
     gCurrentLevelId = 1;
     gLevel->mCopyRequest = 1;
@@ -415,7 +382,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     std::vector<int32_t> requests;
     for (int i = 0; i < 4; ++i)
     {
-        RunFrames(1);
+        RunGameFrames(1);
         modes.push_back(gCaptureMode);
         requests.push_back(gLevel->mSaveRequest);
     }
@@ -431,13 +398,13 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     ASSERT_NE(gEditor, nullptr);
     EXPECT_TRUE(gEditor->mActive) << "the editor is open again after the capture";
     gEditor->mActive = false;
-    RunFrames(1);
+    RunGameFrames(1);
     EXPECT_EQ(gLevel->mSaveAsCopy, 0);
 
     // The editor's Paste Level loads its copy again.
     MarkRunning();
     gLevel->mPasteRequest = 1;
-    RunFrames(1);
+    RunGameFrames(1);
     ASSERT_TRUE(Reloaded());
     EXPECT_EQ(gLevel->mObjects.size(), 4u);
     EXPECT_EQ(gLevel->mPasteRequest, 0);
@@ -448,10 +415,33 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     // Reaching the exit in any other game type shows the level-end page in the front end.
     gUI->mGameType = 0;
     gLevel->mExitPortal->mPortalState = 3;
-    RunFrames(2);
+    RunGameFrames(2);
     EXPECT_EQ(gUI->mShowLevelEnd, 1);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
     EXPECT_EQ(gLevel, nullptr);
 
+    GameShutdown();
+}
+
+TEST(GameFrame, TheExitOfAWorldsLastLevelInGameType3ShowsTheLevelEndPage)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+
+    // The hinged plank is the last level of world 1: no level 3 ships.
+    LaunchStoryLevel(1, 2, 3);
+    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
+    ASSERT_EQ(gLevel->mObjects.size(), 4u);
+
+    // Reaching its exit ends the run on the level-end page of the level just played.
+    gLevel->mExitPortal->mPortalState = 3;
+    RunGameFrames(2);
+    EXPECT_EQ(gUI->mShowLevelEnd, 1);
+    EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+    EXPECT_EQ(gLevel, nullptr);
+    EXPECT_EQ(gUI->mLevel, 2);
+
+    gUI->mShowLevelEnd = 0;
+    gUI->mGameType = 0;
     GameShutdown();
 }

@@ -2,11 +2,19 @@
 // joysticks: sticks, triggers, the button word, the keyboard taking over, and
 // pads plugged in and out while the game runs.
 
+#include "characters/GO_Character.h"
 #include "core/Controller.h"
 #include "core/GamePad.h"
 #include "core/InputManager.h"
 #include "core/InputSource.h"
 #include "core/PadState.h"
+#include "editor/Editor.h"
+#include "frontend/UI.h"
+#include "players/Player.h"
+#include "render/Camera.h"
+#include "render/ShaderPipe.h"
+
+#include "support/ScopedGlobal.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,6 +27,9 @@ protected:
     void SetUp() override
     {
         SetInputSource(&mSource);
+        // SDL drops pad input while a window exists without the keyboard
+        // focus, as one left by an earlier whole-game test may be.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         StartPadSubsystems();
         if (SDL_NumJoysticks() > 0)
         {
@@ -28,6 +39,7 @@ protected:
     void TearDown() override
     {
         SetInputSource(nullptr);
+        SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
         for (int device = SDL_NumJoysticks() - 1; device >= 0; --device)
         {
             if (SDL_JoystickIsVirtual(device))
@@ -237,4 +249,69 @@ TEST_F(GamePadTest, PlainJoystickIsNeverUsed)
     EXPECT_NE(pad.mJoystick, nullptr);
     EXPECT_EQ(pad.GetAxis(SDL_CONTROLLER_AXIS_LEFTX), 0);
     EXPECT_FALSE(pad.GetButton(SDL_CONTROLLER_BUTTON_A));
+}
+
+TEST_F(GamePadTest, AMouseAnchorLeftBeforeAPadIsPluggedInNeverKeepsThePadOut)
+{
+    // Playing with the mouse: the pointer maps around player 0's hero in the
+    // middle of the view, 0.058 units a pixel.
+    ShaderPipe pipe;
+    Camera camera;
+    camera.SetViewport(0, 0, 1280, 720);
+    camera.mPosition = Vector4{10.0f, 20.0f, -100.0f, 1.0f};
+    camera.mLookAt = Vector4{10.0f, 20.0f, 0.0f, 0.0f};
+    camera.BuildMatrices();
+    pipe.SetCamera(&camera);
+    Player player;
+    GO_Character hero;
+    hero.mPosition = Vector4{10.0f, 20.0f, 0.0f, 1.0f};
+    player.mCharacter = &hero;
+    const ScopedGlobal<ShaderPipe*> pipeGlobal(gShaderPipe, &pipe);
+    const ScopedGlobal<Player*> playerGlobal(gPlayers[0], &player);
+    // In play: no editor, no level-end page.
+    const ScopedGlobal<Editor*> editorGlobal(gEditor, nullptr);
+    const ScopedGlobal<UI*> uiGlobal(gUI, nullptr);
+
+    mInput.Initialize();
+    Controller* first = mInput.GetController(0);
+    ASSERT_EQ(first->mPad, nullptr);
+
+    // A swipe to the right of the hero, then a right click left of it: the
+    // click leaves an anchor that the stick follows.
+    mSource.SetMouse(740, 360, kMouseLeftMask);
+    mInput.Update(0.016f);
+    mSource.SetMouse(540, 360, kMouseRightMask);
+    mInput.Update(0.016f);
+    mSource.SetMouse(540, 360, 0);
+    mInput.Update(0.016f);
+    ASSERT_EQ(mInput.mAnchor.z, 1.0f);
+    ASSERT_GT(mInput.mSwipeTimer, 0.0f);
+    EXPECT_LT(first->mState->mLeftX, -0.9f) << "the stick follows the anchor";
+
+    // A pad is plugged in, pushed right with A down: it is read, not the anchor.
+    const int device = AttachPad();
+    mInput.Update(0.016f);
+    ASSERT_NE(first->mPad, nullptr);
+    SDL_Joystick* joystick = Joystick(first);
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.mMouseActive, 0);
+    const PadState& s = *first->mState;
+    EXPECT_FLOAT_EQ(s.mLeftX, 1.0f);
+    EXPECT_EQ(s.mButtons, kPadA);
+    EXPECT_EQ(mInput.mAnchor.z, 0.0f);
+    EXPECT_EQ(mInput.mSwipeTimer, 0.0f);
+
+    // Unplugged, the mouse is back with nothing held and steers nowhere:
+    // neither the anchor nor the swipe outlived the pad.
+    SDL_JoystickDetachVirtual(device);
+    mInput.Update(0.016f);
+    ASSERT_EQ(first->mPad, nullptr);
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.mMouseActive, 1);
+    EXPECT_EQ(s.mLeftX, 0.0f);
+    EXPECT_EQ(s.mLeftY, 0.0f);
+    EXPECT_EQ(s.mButtons, 0);
 }

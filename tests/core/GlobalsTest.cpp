@@ -11,6 +11,7 @@
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
 
+#include "support/FreshProcess.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,11 @@ std::string AssetsRoot()
 
 TEST(Globals, TextShadowIsSetBeforeTheProgramStarts)
 {
-    ExpectColor(gTextShadowOffset, {-2.5f, 2.5f, 0.4f, 1.0f});
-    ExpectColor(COLOR_GOLD, {2.0f, 1.5f, 0.5f, 1.0f});
-    EXPECT_FALSE(Globals::IsGloballyInitialized());
+    RunInFreshProcess([] {
+        ExpectColor(gTextShadowOffset, {-2.5f, 2.5f, 0.4f, 1.0f});
+        ExpectColor(COLOR_GOLD, {2.0f, 1.5f, 0.5f, 1.0f});
+        EXPECT_FALSE(Globals::IsGloballyInitialized());
+    });
 }
 
 // The rows the contact rules, meshes, heat and sound code depend on.
@@ -150,11 +153,12 @@ TEST(Materials, IdsOutsideTheTableMapToAValidMaterial)
     EXPECT_STREQ(MaterialName(-1), "");
 }
 
-// The full start-up initialisation against the generated assets.
+// The full start-up initialisation against the generated assets. It does its
+// work once per process, so each case runs it in a fresh one.
 class GlobalInitializeTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void Initialize()
     {
         FileSystem::Instance()->SetPaths(AssetsRoot(), "");
         Render* render = Render::Instance();
@@ -169,114 +173,129 @@ protected:
 
 TEST_F(GlobalInitializeTest, FillsTablesAndTuningValues)
 {
-    ASSERT_TRUE(Globals::IsGloballyInitialized());
-    EXPECT_EQ(gReciprocals[0], 0.0f);
-    EXPECT_EQ(gReciprocals[1], 1.0f);
-    EXPECT_FLOAT_EQ(gReciprocals[999], 1.0f / 999.0f);
-    EXPECT_FLOAT_EQ(gReciprocals[7] * 7.0f, 1.0f);
+    RunInFreshProcess([] {
+        Initialize();
+        ASSERT_TRUE(Globals::IsGloballyInitialized());
+        EXPECT_EQ(gReciprocals[0], 0.0f);
+        EXPECT_EQ(gReciprocals[1], 1.0f);
+        EXPECT_FLOAT_EQ(gReciprocals[999], 1.0f / 999.0f);
+        EXPECT_FLOAT_EQ(gReciprocals[7] * 7.0f, 1.0f);
 
-    EXPECT_EQ(gBackgroundTags[0], "background_sunnyhills");
-    EXPECT_EQ(gBackgroundTags[11], "background_underground");
-    EXPECT_EQ(gBackgroundTags[12], "");
-    EXPECT_EQ(gModeTags[5], "mode_coop");
-    EXPECT_EQ(gModeTags[7], "");
-    EXPECT_EQ(gPlayerCountTags[4], "players_four");
+        EXPECT_EQ(gBackgroundTags[0], "background_sunnyhills");
+        EXPECT_EQ(gBackgroundTags[11], "background_underground");
+        EXPECT_EQ(gBackgroundTags[12], "");
+        EXPECT_EQ(gModeTags[5], "mode_coop");
+        EXPECT_EQ(gModeTags[7], "");
+        EXPECT_EQ(gPlayerCountTags[4], "players_four");
 
-    EXPECT_FLOAT_EQ(gGravity, 53.0f);
-    EXPECT_FLOAT_EQ(gGravityScale, 1.0f);
-    EXPECT_EQ(gCurrentBackgroundTheme, -1);
-    EXPECT_FLOAT_EQ(Globals::gElapsedTime, 0.01f);
-    EXPECT_FLOAT_EQ(gLiquidTuning7, 187.0f);
-    ExpectColor(gCharacterShaderParams, {5.0f, 0.5f, 3.0f, 0.35f});
-    EXPECT_FLOAT_EQ(gOverlayTint[0], 1.3f);
-    EXPECT_FLOAT_EQ(gSunX, 1160.0f);
+        EXPECT_FLOAT_EQ(gGravity, 53.0f);
+        EXPECT_FLOAT_EQ(gGravityScale, 1.0f);
+        EXPECT_EQ(gCurrentBackgroundTheme, -1);
+        EXPECT_FLOAT_EQ(Globals::gElapsedTime, 0.01f);
+        EXPECT_FLOAT_EQ(gLiquidTuning7, 187.0f);
+        ExpectColor(gCharacterShaderParams, {5.0f, 0.5f, 3.0f, 0.35f});
+        EXPECT_FLOAT_EQ(gOverlayTint[0], 1.3f);
+        EXPECT_FLOAT_EQ(gSunX, 1160.0f);
 
-    ExpectColor(gCharacterColors[3], {1.1f, 0.75f, 0.2f, 1.0f});
-    ExpectColor(gCharacterColors[14], {0.0f, 0.0f, 0.0f, 0.0f});
-    ExpectColor(gEffectColors[1], {0.4f, 0.7f, 1.0f, 0.5f});
-    ExpectColor(gElectricColors[6], {1.1f, 0.8f, 0.55f, 1.0f});
-    EXPECT_EQ(std::u16string(gElectricColorNames[5]), u"blue");
-    EXPECT_EQ(std::u16string(gElectricColorNames[7]), u"purple");
-    EXPECT_EQ(gMaterialCategoryEnds[4], 63);
+        ExpectColor(gCharacterColors[3], {1.1f, 0.75f, 0.2f, 1.0f});
+        ExpectColor(gCharacterColors[14], {0.0f, 0.0f, 0.0f, 0.0f});
+        ExpectColor(gEffectColors[1], {0.4f, 0.7f, 1.0f, 0.5f});
+        ExpectColor(gElectricColors[6], {1.1f, 0.8f, 0.55f, 1.0f});
+        EXPECT_EQ(std::u16string(gElectricColorNames[5]), u"blue");
+        EXPECT_EQ(std::u16string(gElectricColorNames[7]), u"purple");
+        EXPECT_EQ(gMaterialCategoryEnds[4], 63);
+    });
 }
 
 TEST_F(GlobalInitializeTest, LoadsTheStartUpCharactersOnly)
 {
-    for (int32_t type = 0; type < kCharacterTypeCount; ++type)
-    {
-        SCOPED_TRACE(type);
-        const CharacterDef& def = gCharacterDefs[type];
-        const bool startUp = type != 4 && type != 5 && type != 13;
-        EXPECT_EQ(def.mDefinitionLoaded, startUp ? 1 : 0);
-        EXPECT_EQ(def.mAllAnimationsLoaded, startUp ? 1 : 0);
-        if (!startUp)
+    RunInFreshProcess([] {
+        Initialize();
+        for (int32_t type = 0; type < kCharacterTypeCount; ++type)
         {
-            continue;
+            SCOPED_TRACE(type);
+            const CharacterDef& def = gCharacterDefs[type];
+            const bool startUp = type != 4 && type != 5 && type != 13;
+            EXPECT_EQ(def.mDefinitionLoaded, startUp ? 1 : 0);
+            EXPECT_EQ(def.mAllAnimationsLoaded, startUp ? 1 : 0);
+            if (!startUp)
+            {
+                continue;
+            }
+            EXPECT_EQ(def.name, CharacterTypeName(type));
+            EXPECT_GT(def.mWeight, 0.0f);
+            EXPECT_GT(def.mMaxSpeed, 0.0f);
+            EXPECT_GT(def.mJump, 0.0f);
+            ASSERT_EQ(def.mAnimationSet.mClipSlots.size(), 100u);
+            EXPECT_EQ(def.mAnimationSet.mClipSlots[0], 0);
+            ASSERT_NE(def.mAnimationSet.mMesh, nullptr);
+            EXPECT_GT(def.mAnimationSet.mMesh->mVertexCount, 0);
+            EXPECT_GT(def.mAnimationSet.mClipDurations[0], 0.0f);
         }
-        EXPECT_EQ(def.name, CharacterTypeName(type));
-        EXPECT_GT(def.mWeight, 0.0f);
-        EXPECT_GT(def.mMaxSpeed, 0.0f);
-        EXPECT_GT(def.mJump, 0.0f);
-        ASSERT_EQ(def.mAnimationSet.mClipSlots.size(), 100u);
-        EXPECT_EQ(def.mAnimationSet.mClipSlots[0], 0);
-        ASSERT_NE(def.mAnimationSet.mMesh, nullptr);
-        EXPECT_GT(def.mAnimationSet.mMesh->mVertexCount, 0);
-        EXPECT_GT(def.mAnimationSet.mClipDurations[0], 0.0f);
-    }
+    });
 }
 
 TEST_F(GlobalInitializeTest, LoadsTheSharedTexturesAndLeavesEmptyRopeCellsNull)
 {
-    // A file missing or in the wrong folder would give the default texture.
-    Texture* fallback = gResourceManager->GetDefaultTexture();
-    for (const SharedTextureFile& file : gSharedTextureFiles)
-    {
-        ASSERT_NE(*file.target, nullptr) << file.name;
-        EXPECT_NE(*file.target, fallback) << file.name;
-        EXPECT_TRUE((*file.target)->IsValid()) << file.name;
-    }
-    // The particle sheets are lockable copies that replace the cache entry.
-    EXPECT_EQ(gResourceManager->FindTexture("FX/particles.png", 0), gTexParticles);
-    EXPECT_EQ(gTexParticles->mWidth, 512);
-    for (int32_t type = 0; type < kRopeTypeCount; ++type)
-    {
-        EXPECT_NE(gRopeTextures[type], nullptr);
-        EXPECT_NE(gRopeTextures[type], fallback);
-        EXPECT_NE(gRopeNormalTextures[type], nullptr);
-        EXPECT_EQ(gRopeStartTextures[type] == nullptr, type == 4);
-        EXPECT_EQ(gRopeEndNormalTextures[type] == nullptr, type == 4);
-    }
-    // A file named in two tables shares one cache entry.
-    EXPECT_EQ(gRopeNormalTextures[0], gRopeEndNormalTextures[0]);
-    EXPECT_EQ(gRopeNormalTextures[1], gRopeStartNormalTextures[1]);
-    for (int32_t i = kRopeTypeCount; i < kRopeTextureCount; ++i)
-    {
-        EXPECT_EQ(gRopeTextures[i], nullptr);
-        EXPECT_EQ(gRopeEndNormalTextures[i], nullptr);
-    }
+    RunInFreshProcess([] {
+        Initialize();
+        // A file missing or in the wrong folder would give the default texture.
+        Texture* fallback = gResourceManager->GetDefaultTexture();
+        for (const SharedTextureFile& file : gSharedTextureFiles)
+        {
+            ASSERT_NE(*file.target, nullptr) << file.name;
+            EXPECT_NE(*file.target, fallback) << file.name;
+            EXPECT_TRUE((*file.target)->IsValid()) << file.name;
+        }
+        // The particle sheets are lockable copies that replace the cache entry.
+        EXPECT_EQ(gResourceManager->FindTexture("FX/particles.png", 0), gTexParticles);
+        EXPECT_EQ(gTexParticles->mWidth, 512);
+        for (int32_t type = 0; type < kRopeTypeCount; ++type)
+        {
+            EXPECT_NE(gRopeTextures[type], nullptr);
+            EXPECT_NE(gRopeTextures[type], fallback);
+            EXPECT_NE(gRopeNormalTextures[type], nullptr);
+            EXPECT_EQ(gRopeStartTextures[type] == nullptr, type == 4);
+            EXPECT_EQ(gRopeEndNormalTextures[type] == nullptr, type == 4);
+        }
+        // A file named in two tables shares one cache entry.
+        EXPECT_EQ(gRopeNormalTextures[0], gRopeEndNormalTextures[0]);
+        EXPECT_EQ(gRopeNormalTextures[1], gRopeStartNormalTextures[1]);
+        for (int32_t i = kRopeTypeCount; i < kRopeTextureCount; ++i)
+        {
+            EXPECT_EQ(gRopeTextures[i], nullptr);
+            EXPECT_EQ(gRopeEndNormalTextures[i], nullptr);
+        }
+    });
 }
 
 TEST_F(GlobalInitializeTest, LeavesEveryMeshBufferSetFree)
 {
-    EXPECT_EQ(gSmallMeshBufferPool.FreeCount(), MAX_SMALLOBJECTBUFFERS);
-    EXPECT_EQ(gMeshBufferPool.FreeCount(), MAX_OBJECTS);
-    EXPECT_EQ(gSmallMeshBufferPool.mCursor, 0);
-    // The small sets exist from start-up on, each with its CPU copies.
-    EXPECT_NE(gSmallMeshBufferPool.mSets[0].mShadows[kMeshMainVertices], nullptr);
-    EXPECT_NE(gSmallMeshBufferPool.mSets[MAX_SMALLOBJECTBUFFERS - 1].mShadows[kMeshMainVertices], nullptr);
+    RunInFreshProcess([] {
+        Initialize();
+        EXPECT_EQ(gSmallMeshBufferPool.FreeCount(), MAX_SMALLOBJECTBUFFERS);
+        EXPECT_EQ(gMeshBufferPool.FreeCount(), MAX_OBJECTS);
+        EXPECT_EQ(gSmallMeshBufferPool.mCursor, 0);
+        // The small sets exist from start-up on, each with its CPU copies.
+        EXPECT_NE(gSmallMeshBufferPool.mSets[0].mShadows[kMeshMainVertices], nullptr);
+        EXPECT_NE(gSmallMeshBufferPool.mSets[MAX_SMALLOBJECTBUFFERS - 1].mShadows[kMeshMainVertices], nullptr);
+    });
 }
 
 TEST_F(GlobalInitializeTest, RunsOncePerProcess)
 {
-    // Entering the game state again without a level calls it again; nothing
-    // is reset or loaded a second time.
-    gGravity = 40.0f;
-    Texture* shadow = gTexShadowTop;
-    Globals::GlobalInitialize();
-    EXPECT_FLOAT_EQ(gGravity, 40.0f);
-    EXPECT_EQ(gTexShadowTop, shadow);
-    EXPECT_EQ(gCharacterDefs[0].mAnimationSet.mClipSlots.size(), 100u);
-    gGravity = 53.0f;
+    RunInFreshProcess([] {
+        Initialize();
+        // Entering the game state again without a level calls it again; nothing
+        // is reset or loaded a second time.
+        gGravity = 40.0f;
+        Texture* shadow = gTexShadowTop;
+        Globals::GlobalInitialize();
+        EXPECT_FLOAT_EQ(gGravity, 40.0f);
+        EXPECT_EQ(gTexShadowTop, shadow);
+        EXPECT_EQ(gCharacterDefs[0].mAnimationSet.mClipSlots.size(), 100u);
+        gGravity = 53.0f;
+    });
 }
 
 // Every file the initialisation reads is written by the asset generator.
@@ -309,24 +328,26 @@ TEST(GeneratedAssets, EverySharedFileExists)
 // A missing definition file stops the start-up with the loader's message.
 TEST(GlobalInitializeFailure, AMissingDefinitionRaisesTheLoaderError)
 {
-    TempFolder assets;
-    const std::string real = AssetsRoot();
-    std::filesystem::copy(real + "Characters", assets / "Characters");
-    std::filesystem::remove(assets / "Characters/character_carrot.xml");
-    FileSystem::Instance()->SetPaths(assets.Path() + "/", "");
+    RunInFreshProcess([] {
+        TempFolder assets;
+        const std::string real = AssetsRoot();
+        std::filesystem::copy(real + "Characters", assets / "Characters");
+        std::filesystem::remove(assets / "Characters/character_carrot.xml");
+        FileSystem::Instance()->SetPaths(assets.Path() + "/", "");
 
-    std::string message;
-    try
-    {
-        Globals::GlobalInitialize();
-    }
-    catch (const char* text)
-    {
-        message = text;
-    }
-    EXPECT_EQ(message, "Failed to load charecter");
-    EXPECT_FALSE(Globals::IsGloballyInitialized());
-    // The heroes before the carrot loaded; the carrot did not.
-    EXPECT_EQ(gCharacterDefs[2].mDefinitionLoaded, 1);
-    EXPECT_EQ(gCharacterDefs[3].mDefinitionLoaded, 0);
+        std::string message;
+        try
+        {
+            Globals::GlobalInitialize();
+        }
+        catch (const char* text)
+        {
+            message = text;
+        }
+        EXPECT_EQ(message, "Failed to load charecter");
+        EXPECT_FALSE(Globals::IsGloballyInitialized());
+        // The heroes before the carrot loaded; the carrot did not.
+        EXPECT_EQ(gCharacterDefs[2].mDefinitionLoaded, 1);
+        EXPECT_EQ(gCharacterDefs[3].mDefinitionLoaded, 0);
+    });
 }

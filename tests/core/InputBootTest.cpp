@@ -54,7 +54,11 @@ TEST(InputBoot, BootedGameReadsTheInjectedSourceAndLatePads)
     gInputManager->Update(0.016f);
     EXPECT_EQ(gInputManager->mMouseActive, 0);
 
+    // Unplugged, it is let go of at the next update (and no open handle of
+    // it outlives this test).
     SDL_JoystickDetachVirtual(device);
+    gInputManager->Update(0.016f);
+    EXPECT_EQ(gInputManager->GetController(0)->mPad, nullptr);
     SetInputSource(nullptr);
     GameShutdown();
 }

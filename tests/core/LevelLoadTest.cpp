@@ -16,6 +16,7 @@
 #include "world/LineObjects.h"
 #include "world/Physics.h"
 
+#include "support/GameRun.h"
 #include "support/TestEnv.h"
 
 #include <SDL.h>
@@ -211,29 +212,8 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
 
     // Levels of the player's own: start points of types 4 and 5 and an
     // enemy (id 1), and an enemy alone (id 2).
-    const int32_t startTypes[2][3] = {{8, 4, 5}, {8, -1, -1}};
-    for (int32_t id = 1; id <= 2; ++id)
-    {
-        gCurrentLevelId = id;
-        gLevel = new Level();
-        gLevel->mExitPortal = new Portal();
-        for (int32_t slot = 0; slot < 3; ++slot)
-        {
-            if (startTypes[id - 1][slot] >= 0)
-            {
-                gCharacters[slot] = new GO_Character(startTypes[id - 1][slot], slot, false);
-                gCharacters[slot]->mPosition = VectorSet(30.0f + 10.0f * slot, 20.0f, 0.0f, 0.0f);
-            }
-        }
-        gLevel->Save();
-        for (GO_Character*& character : gCharacters)
-        {
-            delete character;
-            character = nullptr;
-        }
-        delete gLevel;
-        gLevel = nullptr;
-    }
+    SaveUserLevel(1, 0, {8, 4, 5});
+    SaveUserLevel(2, 0, {8});
     struct PlayCase
     {
         int32_t playMode;

@@ -1,5 +1,7 @@
 #include "meshes/LinePoint.h"
 
+#include "support/FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,21 +33,25 @@ GameObject* FakeOwner(uintptr_t value)
 }
 } // namespace
 
-TEST_F(LinePointPool, StartUpStateOfEveryRecord)
+// Not under the fixture, which frees the pool: the records are checked as
+// the program starts, before anything has used them.
+TEST(LinePointPoolAtStart, StartUpStateOfEveryRecord)
 {
-    // Built before the program runs: free, no owner, never handed out.
-    for (int32_t i : {0, 1, 12345, kLinePointPoolSize - 1})
-    {
-        const LinePoint& p = gLinePointPool[i];
-        EXPECT_EQ(p.mFree, 1);
-        EXPECT_EQ(p.mPoolIndex, -1);
-        EXPECT_EQ(p.mOwner, nullptr);
-        EXPECT_EQ(p.mNext, nullptr);
-        EXPECT_EQ(p.mPrev, nullptr);
-        EXPECT_EQ(p.mPointKind, 2);
-        EXPECT_EQ(p.mTopRest, 0.2f);
-        EXPECT_EQ(p.mFade, 1.0f);
-    }
+    RunInFreshProcess([] {
+        // Built before the program runs: free, no owner, never handed out.
+        for (int32_t i : {0, 1, 12345, kLinePointPoolSize - 1})
+        {
+            const LinePoint& p = gLinePointPool[i];
+            EXPECT_EQ(p.mFree, 1);
+            EXPECT_EQ(p.mPoolIndex, -1);
+            EXPECT_EQ(p.mOwner, nullptr);
+            EXPECT_EQ(p.mNext, nullptr);
+            EXPECT_EQ(p.mPrev, nullptr);
+            EXPECT_EQ(p.mPointKind, 2);
+            EXPECT_EQ(p.mTopRest, 0.2f);
+            EXPECT_EQ(p.mFade, 1.0f);
+        }
+    });
 }
 
 TEST_F(LinePointPool, HandsOutSlotsInOrderAndSkipsThoseInUse)

@@ -1,0 +1,74 @@
+#include "support/GameRun.h"
+
+#include "characters/GO_Character.h"
+#include "core/Game.h"
+#include "core/Globals.h"
+#include "frontend/UI.h"
+#include "meshes/Portal.h"
+#include "world/Level.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+uint64_t gGameTestTicks = 5000;
+
+uint64_t GameTestClock()
+{
+    return gGameTestTicks;
+}
+
+void BootToFrontEnd()
+{
+    gTickSource = GameTestClock;
+    GameStartup();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    RunGameFrames(1);
+}
+
+void RunGameFrames(int count, uint64_t milliseconds)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        gGameTestTicks += milliseconds;
+        ASSERT_TRUE(GameRunFrame()) << "the loop ended in frame " << i;
+    }
+}
+
+void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType)
+{
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = world;
+    gUI->mLevel = level;
+    gUI->mGameType = gameType;
+    gCurrentLevelId = 0;
+    gUI->LaunchLevel();
+    RunGameFrames(40);
+}
+
+void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<int32_t>& characterTypes)
+{
+    gCurrentLevelId = id;
+    gLevel = new Level();
+    gLevel->mExitPortal = new Portal();
+    gLevel->mStartCharacter = startCharacter;
+    for (size_t slot = 0; slot < characterTypes.size() && slot < static_cast<size_t>(kMaxCharacters); ++slot)
+    {
+        if (characterTypes[slot] < 0)
+        {
+            continue;
+        }
+        auto* character = new GO_Character(characterTypes[slot], static_cast<int32_t>(slot), false);
+        character->mPosition = VectorSet(30.0f + 10.0f * static_cast<float>(slot), 20.0f, 0.0f, 0.0f);
+        gCharacters[slot] = character;
+    }
+    gLevel->Save();
+    for (GO_Character*& character : gCharacters)
+    {
+        delete character;
+        character = nullptr;
+    }
+    delete gLevel;
+    gLevel = nullptr;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Whole-game runs: the game on a test clock that moves only when the test
+// moves it, driven frame by frame through the production frame loop.
+
+// The test clock's reading, in milliseconds.
+extern uint64_t gGameTestTicks;
+uint64_t GameTestClock();
+
+// Puts the test clock in, starts the game and runs its first frame, which
+// leaves the boot for the front end. The window events of start-up are
+// dropped first.
+void BootToFrontEnd();
+// Runs count frames of the loop, each the given milliseconds after the last;
+// a frame that ends the loop fails the test.
+void RunGameFrames(int count, uint64_t milliseconds = 16);
+// Launches a story level of the first mode for one player as the level menu
+// does, in the given front-end game type, and runs 40 frames of it.
+void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType);
+// Writes a level of the player's own (id above 0) through the game's level
+// writer: a character of each type at start points 0, 1, ... (-1 leaves the
+// point empty) and the level's start character.
+void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<int32_t>& characterTypes);
