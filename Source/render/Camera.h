@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class GameObject;
+class Level;
+class Player;
 
 // A perspective camera for the 2.5D world: it looks along +z at its look-at
 // point from a position set back by its offset, keeps the part of the play
@@ -109,9 +111,42 @@ public:
     Vector4 mFramingOffset = {};
 
 private:
+    // What one follow update reads once and hands to each of its steps.
+    struct FollowInputs;
+    // The look-at and offset changes the easing works from, and its rates.
+    struct FollowEasing;
+
     // Phase 0, mode 2, with a character to follow: framing, zoom, easing,
-    // shake and the flight into the exit portal.
+    // shake and the flight into the exit portal, in the steps below.
     void UpdateFollow(float dt, GameObject* target);
+    float FollowTilt(const FollowInputs& in) const;
+    Vector4 LookAheadTarget(const FollowInputs& in) const;
+    void EaseLookAhead(const FollowInputs& in, const Vector4& ahead);
+    void LeanLookAheadInAtLevelEdge(const FollowInputs& in, const Vector4& ahead);
+    void HoldLookAheadAtStart(const FollowInputs& in);
+    Vector4 FollowedPoint(const FollowInputs& in);
+    Vector4 FramePlayers(const FollowInputs& in, const Vector4& followed);
+    void ShiftByFramingOffset(const FollowInputs& in, const Player& player, Vector4* point);
+    void FrameFocusObjects(const FollowInputs& in, Vector4* frame);
+    void LookAtFrameCentre(const Vector4& frame);
+    float FollowDistance(const FollowInputs& in, const Vector4& frame) const;
+    void SetFollowOffset(const FollowInputs& in, float distance, float tilt);
+    void EaseLookAtAndZoom(const FollowInputs& in, const Vector4& previousOffset);
+    void HoldEasingAtLevelStart();
+    void EaseLookAtSpeed(const FollowInputs& in, FollowEasing* easing);
+    void EaseZoomSpeeds(const FollowInputs& in, FollowEasing* easing);
+    void MoveLookAtAndOffset(const FollowInputs& in, const FollowEasing& easing, const Vector4& previousOffset);
+    void KeepIntroDistance(const FollowInputs& in, float dt);
+    void CloseInOnExitPortal(const FollowInputs& in);
+    void Shake(const FollowInputs& in);
+    void FlyIntoExitPortal(const FollowInputs& in);
+
+    // The steps of UpdateFocusPoints: the upkeep of one occupied slot, then
+    // the two kinds of candidates near a player's character.
+    void KeepFocusSlot(Level* level, int32_t slot);
+    float FocusOffsetRate(const GameObject& object);
+    void AddFocusCharacters(const Vector4& centre);
+    void AddFocusDevices(Level* level, const Vector4& centre);
     // Puts the object into the focus list unless it is there already;
     // true when it was added.
     bool StoreFocusObject(GameObject* object, const Vector4& centre);

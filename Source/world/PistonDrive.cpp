@@ -49,17 +49,301 @@ float Across(const Vector4& axis, const Vector4& v)
     return 1.0f - std::fabs(Vector3DotScalar(axis, Vector3Normalize(v)));
 }
 
+// One of the piston's two halves, with what the force drive works out for it.
 struct Half
 {
-    GameObject* object;
-    float mass;
-    Vector4 velocity;
-    Vector4 partnerVelocity;
-    Vector4 target;
-    Vector4 force;
-    Vector4 damped;
-    float grip;
+    GameObject* object = nullptr;
+    float mass = 0.0f; // of the cluster the half moves
+    Vector4 velocity = {};
+    Vector4 partnerVelocity = {}; // the other half's velocity
+    Vector4 target = {};
+    Vector4 force = {};
+    Vector4 damped = {};
+    float grip = 0.0f;
 };
+
+// What the drive reads about a piston part as its frame begins.
+struct PistonPart
+{
+    GameObject* part = nullptr;
+    dJointID joint = nullptr;
+    GameObject* a = nullptr; // link 0
+    GameObject* b = nullptr; // link 1
+    bool twoHalves = false;
+    bool editorOpen = false;
+    float r = 0.0f;          // A's mass-sphere radius: the longest length is 2r
+    bool stretched = false;  // the editor pulls the halves further apart than that
+    bool grabbed = false;    // the editor holds this part
+    bool dragged = false;    // ... and drags it
+};
+
+// B's up direction and the two ends of travel as seen from B: the near
+// point 0.9 from A, the far point 2r from A.
+struct PistonAxis
+{
+    Vector4 u;
+    float length = 0.0f;
+    float dNear = 0.0f;
+    float dFar = 0.0f;
+    float cNear = 0.0f;
+    float cFar = 0.0f;
+};
+
+// This frame's force scale and whether the piston is driven to an end or
+// held at one of its limits.
+struct PistonAim
+{
+    float s = 1.0f;
+    bool driven = false;
+    bool limited = false;
+};
+
+PistonPart ReadPiston(GameObject* part)
+{
+    PistonPart piston;
+    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    piston.editorOpen = editorOpen;
+    piston.part = part;
+    piston.joint = part->mJoint;
+    const size_t links = part->mObjects.size();
+    piston.a = links > 0 ? part->mObjects[0]->mObject : nullptr;
+    piston.b = links > 1 ? part->mObjects[1]->mObject : nullptr;
+    piston.twoHalves = links == 2 && piston.a != nullptr && piston.b != nullptr;
+    piston.r = piston.a != nullptr ? piston.a->mRadius : 0.0f;
+    piston.stretched = editorOpen && piston.twoHalves &&
+                       Length(piston.a->mPosition - piston.b->mPosition) > 2.0f * piston.r;
+    piston.grabbed = editorOpen && gEditor->mGrabbedJoint == part;
+    piston.dragged = piston.grabbed && gEditor->mDragMode == 1;
+    return piston;
+}
+
+// While the editor is open and leaves the piston alone, it neither moves
+// nor pushes.
+void HoldStill(dJointID joint)
+{
+    SetParam(joint, dParamVel, 0.0f);
+    SetParam(joint, dParamFMax, 0.0f);
+}
+
+// Without two halves or a torque the slider's own motor runs it; a
+// negative "in" makes it a spring instead.
+void DriveByMotorOrSpring(GameObject* part, dJointID joint)
+{
+    if (part->mPistonIn >= 0.0f)
+    {
+        SetParam(joint, dParamVel, -part->mJointMotorTorque);
+        // A negative force would make the motor row's limits cross.
+        SetParam(joint, dParamFMax, std::fmax(part->mJointMotorMax, 0.0f));
+    }
+    else
+    {
+        // A spring: both stops at the rest length, softened by in and out.
+        SetParam(joint, dParamVel, 0.0f);
+        SetParam(joint, dParamFMax, 0.0f);
+        part->mJointLoStop = 0.0f;
+        part->mJointHiStop = 0.0f;
+        part->mJointStopERP = Clamp(-0.1f * part->mPistonIn, 0.01f, 1.0f);
+        part->mJointStopCFM = Clamp(-0.1f * part->mPistonOut, 0.01f, 1.0f);
+    }
+}
+
+// Each half pushes the mass of the cluster it moves (all of it while the
+// editor stretches the piston), and feels the other half's velocity.
+void WeighHalves(const PistonPart& piston, Half* ha, Half* hb)
+{
+    GameObject* a = piston.a;
+    GameObject* b = piston.b;
+    if (piston.stretched)
+    {
+        ha->mass = gEditor->ComputeClusterMass(a, nullptr, 1);
+        hb->mass = gEditor->ComputeClusterMass(b, nullptr, 1);
+    }
+    else
+    {
+        ha->mass = gEditor->ComputeClusterMass(a, b, 0);
+        hb->mass = gEditor->ComputeClusterMass(b, a, 0);
+    }
+    ha->velocity = Velocity2D(a);
+    hb->velocity = Velocity2D(b);
+    ha->partnerVelocity = hb->velocity;
+    hb->partnerVelocity = ha->velocity;
+}
+
+PistonAxis MeasureAxis(const PistonPart& piston)
+{
+    const GameObject* a = piston.a;
+    const GameObject* b = piston.b;
+    PistonAxis axis;
+    axis.u = RotateVectorByAngles(VectorSet(0.0f, 1.0f, 0.0f, 0.0f), VectorSet(0.0f, 0.0f, b->mAngles.z, 0.0f));
+    const Vector4& u = axis.u;
+    axis.length = Length(a->mPosition - b->mPosition);
+    const Vector4 nearPoint = a->mPosition - u * 0.9f;
+    const Vector4 farPoint = a->mPosition - u * (2.0f * piston.r);
+    axis.dNear = Length(nearPoint - b->mPosition);
+    axis.dFar = Length(farPoint - b->mPosition);
+    axis.cNear = Vector3DotScalar(u, Vector3Normalize(nearPoint - b->mPosition));
+    axis.cFar = Vector3DotScalar(u, Vector3Normalize(farPoint - b->mPosition));
+    return axis;
+}
+
+// A one-shot or switched-off piston heads for one end and slows over the
+// last unit; at either limit a switched-on one turns round.
+PistonAim AimPiston(const PistonPart& piston, const PistonAxis& axis)
+{
+    GameObject* part = piston.part;
+    PistonAim aim;
+    if (!piston.grabbed && (part->mPistonOnce != 0.0f || part->mElectricState == 0.0f))
+    {
+        aim.driven = true;
+        const bool toNear = (part->mElectricState == 0.0f && part->mPistonOnce >= 0.0f) ||
+                            (part->mPistonOnce < 0.0f && part->mElectricState == 1.0f);
+        aim.s = Clamp(toNear ? axis.dNear : axis.dFar, 0.01f, 1.0f);
+        const float c = toNear ? axis.cNear : axis.cFar;
+        part->mPistonDirection = c <= 0.0f ? 1.0f : -1.0f;
+    }
+
+    if (axis.length < 0.5f || axis.cNear < 0.0f)
+    {
+        aim.limited = true;
+        if (!aim.driven)
+        {
+            part->mPistonDirection = 1.0f;
+        }
+    }
+    else if (axis.length > 2.0f * piston.r - 0.5f)
+    {
+        aim.limited = true;
+        if (!aim.driven)
+        {
+            part->mPistonDirection = -1.0f;
+        }
+    }
+    return aim;
+}
+
+// A slowly moving half, or one moving across the axis, keeps less of its
+// velocity; the faster it moves across, the firmer its grip at a limit.
+void DampHalves(const Vector4& u, Half* ha, Half* hb)
+{
+    for (Half* h : {ha, hb})
+    {
+        const float speed = Length(h->velocity);
+        const float across = Across(u, h->velocity);
+        const float k = Clamp((Clamp(1.0f - speed, 0.0f, 1.0f) + across) * 0.6f + 0.3f - 0.1f * speed, 0.0f,
+                              1.0f);
+        h->damped = h->velocity * k;
+        h->grip = Clamp(across * Clamp(speed, 0.0f, 10.0f) * 0.1f + 1.0f, 1.0f, 1.5f);
+    }
+}
+
+// Out pushes the halves apart along the axis, in pulls them together,
+// each scaled by its own cluster's mass; a held piston pushes five times
+// as hard.
+void AimTargetForces(const PistonPart& piston, const PistonAxis& axis, const PistonAim& aim, Half* ha, Half* hb)
+{
+    const GameObject* part = piston.part;
+    const Vector4& u = axis.u;
+    float out = 0.5f * part->mPistonOut;
+    float in = 0.5f * part->mPistonIn;
+    if (piston.grabbed)
+    {
+        out *= 5.0f;
+        in *= 5.0f;
+    }
+    if (part->mPistonDirection > 0.0f)
+    {
+        const float push = std::fabs(part->mJointLoStop) * out * aim.s;
+        ha->target = u * (push * ha->mass);
+        hb->target = u * (-push * hb->mass);
+    }
+    else
+    {
+        const float pull = std::fabs(part->mJointHiStop) * in * aim.s;
+        ha->target = u * (-pull * ha->mass);
+        hb->target = u * (pull * hb->mass);
+    }
+}
+
+// At a limit only the gripped target acts; between the limits the target is
+// damped against the half's velocity and coupled to its partner's.
+void ComputeHalfForces(const Vector4& u, bool limited, Half* ha, Half* hb)
+{
+    for (Half* h : {ha, hb})
+    {
+        if (limited)
+        {
+            h->force = h->target * h->grip;
+        }
+        else
+        {
+            const float damping = gPistonDamping * (1.0f + Across(u, h->velocity) * 0.5f * Length(h->velocity));
+            h->force = h->target + (h->target - h->velocity) * damping +
+                       h->partnerVelocity * (gPistonCoupling * h->mass);
+        }
+    }
+}
+
+// A half held by a one-ended joint of its own stays put unless the editor
+// stretches the piston; an anchored half at a limit is also set moving.
+void ApplyHalfForces(const PistonPart& piston, bool limited, Half* ha, Half* hb)
+{
+    for (Half* h : {ha, hb})
+    {
+        if (h->object->mAnchoring == 2 && !piston.stretched)
+        {
+            continue;
+        }
+        if (limited && h->object->mAnchoring != 0)
+        {
+            h->object->SetVelocity2D(h->damped.x + h->force.x, h->damped.y + h->force.y);
+        }
+        h->object->SetForce(h->force.x, h->force.y, 0);
+    }
+}
+
+// The drive with two halves: forces on each half, scaled by the masses of
+// the clusters they move, rather than the slider's motor.
+void DriveByForces(const PistonPart& piston)
+{
+    Half ha;
+    Half hb;
+    ha.object = piston.a;
+    hb.object = piston.b;
+    WeighHalves(piston, &ha, &hb);
+    const PistonAxis axis = MeasureAxis(piston);
+    const PistonAim aim = AimPiston(piston, axis);
+    DampHalves(axis.u, &ha, &hb);
+    if (piston.part->mPistonDirection == 0.0f)
+    {
+        piston.a->SetVelocity2D(0.0f, 0.0f);
+        return;
+    }
+    AimTargetForces(piston, axis, aim, &ha, &hb);
+    ComputeHalfForces(axis.u, aim.limited, &ha, &hb);
+    ApplyHalfForces(piston, aim.limited, &ha, &hb);
+}
+
+// The slider's stops, softness, bounce and CFM; glue holds the slider
+// stiffly until the glue object weakens.
+void SetSliderParams(const GameObject* part, dJointID joint)
+{
+    SetParam(joint, dParamLoStop, part->mJointLoStop);
+    SetParam(joint, dParamHiStop, part->mJointHiStop);
+    float stopERP = part->mJointStopERP;
+    float stopCFM = part->mJointStopCFM;
+    if (part->mGlueHelper >= 1 && part->mGlueObject != nullptr)
+    {
+        const float f = Clamp(part->mGlueObject->mObjectDefence / 10.0f, 0.0f, 1.0f);
+        // A strong glue object would give a negative error reduction,
+        // which drives the stop apart instead of holding it.
+        stopERP = std::fmax(0.9f - f, 0.0f);
+        stopCFM = f + 0.0001f;
+    }
+    SetParam(joint, dParamStopERP, stopERP);
+    SetParam(joint, dParamStopCFM, stopCFM);
+    SetParam(joint, dParamBounce, 1.0f);
+    SetParam(joint, dParamCFM, 1.0f);
+}
 } // namespace
 
 void UpdatePistonSounds(GameObject* object)
@@ -86,190 +370,28 @@ void UpdatePistonSounds(GameObject* object)
 
 Vector4 DrivePiston(GameObject* part)
 {
-    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
-    const dJointID joint = part->mJoint;
-    const size_t links = part->mObjects.size();
-    GameObject* a = links > 0 ? part->mObjects[0]->mObject : nullptr;
-    GameObject* b = links > 1 ? part->mObjects[1]->mObject : nullptr;
-    const bool twoHalves = links == 2 && a != nullptr && b != nullptr;
-    const float r = a != nullptr ? a->mRadius : 0.0f;
-
-    const bool stretched = editorOpen && twoHalves && Length(a->mPosition - b->mPosition) > 2.0f * r;
-    const bool grabbed = editorOpen && gEditor->mGrabbedJoint == part;
-    const bool dragged = grabbed && gEditor->mDragMode == 1;
-
-    if (editorOpen && !stretched && !dragged)
+    const PistonPart piston = ReadPiston(part);
+    if (piston.editorOpen && !piston.stretched && !piston.dragged)
     {
-        SetParam(joint, dParamVel, 0.0f);
-        SetParam(joint, dParamFMax, 0.0f);
+        HoldStill(piston.joint);
     }
     else
     {
-        if (!twoHalves || part->mJointMotorTorque == 0.0f || part->mPistonIn < 0.0f || gEditor == nullptr)
+        if (!piston.twoHalves || part->mJointMotorTorque == 0.0f || part->mPistonIn < 0.0f || gEditor == nullptr)
         {
-            if (part->mPistonIn >= 0.0f)
-            {
-                SetParam(joint, dParamVel, -part->mJointMotorTorque);
-                // A negative force would make the motor row's limits cross.
-                SetParam(joint, dParamFMax, std::fmax(part->mJointMotorMax, 0.0f));
-            }
-            else
-            {
-                // A spring: both stops at the rest length, softened by in and out.
-                SetParam(joint, dParamVel, 0.0f);
-                SetParam(joint, dParamFMax, 0.0f);
-                part->mJointLoStop = 0.0f;
-                part->mJointHiStop = 0.0f;
-                part->mJointStopERP = Clamp(-0.1f * part->mPistonIn, 0.01f, 1.0f);
-                part->mJointStopCFM = Clamp(-0.1f * part->mPistonOut, 0.01f, 1.0f);
-            }
+            DriveByMotorOrSpring(part, piston.joint);
         }
         else
         {
-            Half ha{a};
-            Half hb{b};
-            if (stretched)
-            {
-                ha.mass = gEditor->ComputeClusterMass(a, nullptr, 1);
-                hb.mass = gEditor->ComputeClusterMass(b, nullptr, 1);
-            }
-            else
-            {
-                ha.mass = gEditor->ComputeClusterMass(a, b, 0);
-                hb.mass = gEditor->ComputeClusterMass(b, a, 0);
-            }
-            ha.velocity = Velocity2D(a);
-            hb.velocity = Velocity2D(b);
-            ha.partnerVelocity = hb.velocity;
-            hb.partnerVelocity = ha.velocity;
-
-            const Vector4 u = RotateVectorByAngles(VectorSet(0.0f, 1.0f, 0.0f, 0.0f), VectorSet(0.0f, 0.0f, b->mAngles.z, 0.0f));
-            const float length = Length(a->mPosition - b->mPosition);
-            const Vector4 nearPoint = a->mPosition - u * 0.9f;
-            const Vector4 farPoint = a->mPosition - u * (2.0f * r);
-            const float dNear = Length(nearPoint - b->mPosition);
-            const float dFar = Length(farPoint - b->mPosition);
-            const float cNear = Vector3DotScalar(u, Vector3Normalize(nearPoint - b->mPosition));
-            const float cFar = Vector3DotScalar(u, Vector3Normalize(farPoint - b->mPosition));
-
-            float s = 1.0f;
-            bool driven = false;
-            if (!grabbed && (part->mPistonOnce != 0.0f || part->mElectricState == 0.0f))
-            {
-                driven = true;
-                const bool toNear = (part->mElectricState == 0.0f && part->mPistonOnce >= 0.0f) ||
-                                    (part->mPistonOnce < 0.0f && part->mElectricState == 1.0f);
-                s = Clamp(toNear ? dNear : dFar, 0.01f, 1.0f);
-                const float c = toNear ? cNear : cFar;
-                part->mPistonDirection = c <= 0.0f ? 1.0f : -1.0f;
-            }
-
-            bool limited = false;
-            if (length < 0.5f || cNear < 0.0f)
-            {
-                limited = true;
-                if (!driven)
-                {
-                    part->mPistonDirection = 1.0f;
-                }
-            }
-            else if (length > 2.0f * r - 0.5f)
-            {
-                limited = true;
-                if (!driven)
-                {
-                    part->mPistonDirection = -1.0f;
-                }
-            }
-
-            float out = 0.5f * part->mPistonOut;
-            float in = 0.5f * part->mPistonIn;
-            if (grabbed)
-            {
-                out *= 5.0f;
-                in *= 5.0f;
-            }
-
-            for (Half* h : {&ha, &hb})
-            {
-                const float speed = Length(h->velocity);
-                const float across = Across(u, h->velocity);
-                const float k = Clamp((Clamp(1.0f - speed, 0.0f, 1.0f) + across) * 0.6f + 0.3f - 0.1f * speed, 0.0f,
-                                      1.0f);
-                h->damped = h->velocity * k;
-                h->grip = Clamp(across * Clamp(speed, 0.0f, 10.0f) * 0.1f + 1.0f, 1.0f, 1.5f);
-            }
-
-            if (part->mPistonDirection == 0.0f)
-            {
-                a->SetVelocity2D(0.0f, 0.0f);
-            }
-            else
-            {
-                if (part->mPistonDirection > 0.0f)
-                {
-                    const float push = std::fabs(part->mJointLoStop) * out * s;
-                    ha.target = u * (push * ha.mass);
-                    hb.target = u * (-push * hb.mass);
-                }
-                else
-                {
-                    const float pull = std::fabs(part->mJointHiStop) * in * s;
-                    ha.target = u * (-pull * ha.mass);
-                    hb.target = u * (pull * hb.mass);
-                }
-                for (Half* h : {&ha, &hb})
-                {
-                    if (limited)
-                    {
-                        h->force = h->target * h->grip;
-                    }
-                    else
-                    {
-                        const float damping =
-                            gPistonDamping * (1.0f + Across(u, h->velocity) * 0.5f * Length(h->velocity));
-                        h->force = h->target + (h->target - h->velocity) * damping +
-                                   h->partnerVelocity * (gPistonCoupling * h->mass);
-                    }
-                }
-                for (Half* h : {&ha, &hb})
-                {
-                    if (h->object->mAnchoring == 2 && !stretched)
-                    {
-                        continue;
-                    }
-                    if (limited && h->object->mAnchoring != 0)
-                    {
-                        h->object->SetVelocity2D(h->damped.x + h->force.x, h->damped.y + h->force.y);
-                    }
-                    h->object->SetForce(h->force.x, h->force.y, 0);
-                }
-            }
+            DriveByForces(piston);
         }
-
-        SetParam(joint, dParamLoStop, part->mJointLoStop);
-        SetParam(joint, dParamHiStop, part->mJointHiStop);
-        float stopERP = part->mJointStopERP;
-        float stopCFM = part->mJointStopCFM;
-        if (part->mGlueHelper >= 1 && part->mGlueObject != nullptr)
-        {
-            // Glue holds the slider stiffly until the glue object weakens.
-            const float f = Clamp(part->mGlueObject->mObjectDefence / 10.0f, 0.0f, 1.0f);
-            // A strong glue object would give a negative error reduction,
-            // which drives the stop apart instead of holding it.
-            stopERP = std::fmax(0.9f - f, 0.0f);
-            stopCFM = f + 0.0001f;
-        }
-        SetParam(joint, dParamStopERP, stopERP);
-        SetParam(joint, dParamStopCFM, stopCFM);
-        SetParam(joint, dParamBounce, 1.0f);
-        SetParam(joint, dParamCFM, 1.0f);
+        SetSliderParams(part, piston.joint);
     }
 
-    if (!twoHalves)
+    // The part sits at the joint point: between its halves when it has two.
+    if (!piston.twoHalves)
     {
         return part->mPosition;
     }
-    Vector4 p = (a->mPosition + b->mPosition) * 0.5f;
-    return p;
+    return (piston.a->mPosition + piston.b->mPosition) * 0.5f;
 }
