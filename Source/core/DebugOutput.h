@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 class Texture;
 struct Vector4;
@@ -11,7 +11,12 @@ struct Vector4;
 class DebugOutput
 {
 public:
-    void PrintString(uint8_t flag, const std::string& text) {}
+    // A line of debug text, handed over as its pieces (texts, names) and never
+    // joined, so that a call builds no string.
+    template <typename... Pieces>
+    void PrintString(uint8_t /*flag*/, std::string_view /*text*/, const Pieces&... /*pieces*/)
+    {
+    }
 
     // A 2-pixel line between two world points.
     void DrawLine(const Vector4& p1, const Vector4& p2, const Vector4& colour);

@@ -46,6 +46,12 @@ int32_t Smaller(int32_t a, int32_t b)
 {
     return a < b ? a : b;
 }
+
+// The scenario a number selects; outside the table, the last one.
+const TilingScenario& SelectedScenario(int32_t scenario)
+{
+    return kTilingScenarios[scenario >= 0 && scenario < kTilingScenarioCount ? scenario : 6];
+}
 } // namespace
 
 PredicatedTiling::PredicatedTiling()
@@ -133,19 +139,22 @@ Texture* PredicatedTiling::GetTarget(int32_t number) const
     return number >= 1 && number <= kScreenTargetCount ? targets[number - 1] : nullptr;
 }
 
+int32_t PredicatedTiling::TilesToClear() const
+{
+    const TilingScenario& scenario = SelectedScenario(mScenario);
+    return scenario.mTileCount > 1 ? Smaller(scenario.mTileCount, 15) : 0;
+}
+
 bool PredicatedTiling::BeginTiling()
 {
-    const TilingScenario& scenario = kTilingScenarios[mScenario >= 0 && mScenario < kTilingScenarioCount ? mScenario : 6];
-    if (scenario.mTileCount > 1)
+    const TilingScenario& scenario = SelectedScenario(mScenario);
+    const int32_t tiles = TilesToClear();
+    for (int32_t i = 0; i < tiles; ++i)
     {
-        for (int32_t i = 0; i < scenario.mTileCount && i < 15; ++i)
-        {
-            const GXRect tile{scenario.mTiles[i][0], scenario.mTiles[i][1], scenario.mTiles[i][2],
-                              scenario.mTiles[i][3]};
-            // Colour (0.7, 0.7, 0.7, 0.7), depth 1, stencil 0; the device's clear is empty.
-            gGX.Clear(1, &tile, 7, 0xB3B3B3B3u, 1.0f, 0);
-            ++mTileClears;
-        }
+        const GXRect tile{scenario.mTiles[i][0], scenario.mTiles[i][1], scenario.mTiles[i][2],
+                          scenario.mTiles[i][3]};
+        // Colour (0.7, 0.7, 0.7, 0.7), depth 1, stencil 0; the device's clear is empty.
+        gGX.Clear(1, &tile, 7, 0xB3B3B3B3u, 1.0f, 0);
     }
     return false;
 }

@@ -37,9 +37,13 @@ public:
 
     // Gives every target its size, format and storage from the window size.
     void CreateTargets();
-    // The tiling hook before a level is drawn; with one tile it does nothing.
-    // Always false.
+    // The tiling hook before a level is drawn: clears each tile of the
+    // selected scenario (the device's clear does nothing); with one tile it
+    // does nothing. Always false.
     bool BeginTiling();
+    // The tiles BeginTiling clears: the selected scenario's tiles (at most
+    // 15) when it has several, else none.
+    int32_t TilesToClear() const;
     // Copies the current frame by gCaptureMode; always false.
     bool CaptureFrame(int32_t ignored);
     // Makes the 1024 x 1024 level snapshot in UI::mSnapshotTexture from the
@@ -66,8 +70,6 @@ public:
     uint32_t mWidth = 0;
     uint32_t mHeight = 0;
     int32_t mSmallSize = 256;
-    // Clears issued by BeginTiling (the device's clear does nothing).
-    int32_t mTileClears = 0;
 };
 
 extern PredicatedTiling* gPredicatedTiling;

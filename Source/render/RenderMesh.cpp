@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 MeshBufferPool<MAX_OBJECTS> gMeshBufferPool;
 MeshBufferPool<MAX_SMALLOBJECTBUFFERS> gSmallMeshBufferPool;
@@ -24,7 +25,7 @@ namespace
 // Mesh files beyond this size are not meshes of this game.
 constexpr int64_t kMaxMeshFileBytes = 64 * 1024 * 1024;
 
-void Discard(const std::string& text)
+void Discard(std::string_view text)
 {
     if (gDebugOutput != nullptr)
     {

@@ -196,7 +196,7 @@ void RenderMesh::Render(int32_t m, int32_t meshType, GO_Mesh* owner)
     {
         if (gDebugOutput != nullptr)
         {
-            gDebugOutput->PrintString(0, "THERE IS A NULL m_pMeshData ATTPTING TO RENDER, filename = " + mFileName + "\n");
+            gDebugOutput->PrintString(0, "THERE IS A NULL m_pMeshData ATTPTING TO RENDER, filename = ", mFileName, "\n");
         }
         return;
     }

@@ -91,7 +91,7 @@ Texture* ResourceManager::LoadTexture(const std::string& requested, bool persist
 
     if (gDebugOutput != nullptr)
     {
-        gDebugOutput->PrintString(0, "Loading texture " + name);
+        gDebugOutput->PrintString(0, "Loading texture ", name);
     }
     Texture* texture = new Texture();
     if (texture->Load(key))
@@ -255,7 +255,7 @@ RenderMesh* ResourceManager::LoadRenderMesh(const std::string& name, bool persis
     const std::string path = FileSystem::Instance()->GetAssetsPath() + "Meshes/" + name;
     if (gDebugOutput != nullptr)
     {
-        gDebugOutput->PrintString(0, "Loading render mesh " + name);
+        gDebugOutput->PrintString(0, "Loading render mesh ", name);
     }
     const auto found = mMeshCache.find(path);
     if (found != mMeshCache.end())

@@ -531,7 +531,6 @@ void TextManager::RenderQueued(int32_t ignored)
                 LogString(1, std::string("SDL_ttf Error: ") + TTF_GetError());
                 continue;
             }
-            ++mRenderCount;
             UploadSurface(slot, surface);
         }
 

@@ -132,8 +132,6 @@ public:
     // While above 0, texts are drawn as they are queued.
     int32_t mRenderAtOnce = 1;
     TextCacheSlot mCache[kTextCacheSlots] = {};
-    // Texts rendered with the font library since start-up (for diagnostics).
-    int32_t mRenderCount = 0;
 
 private:
     TTF_Font* FontFor(int32_t font, bool large) const;

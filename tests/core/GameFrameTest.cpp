@@ -21,6 +21,7 @@
 #include "world/Level.h"
 #include "world/Physics.h"
 
+#include "support/AllocationCount.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
@@ -29,16 +30,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::atomic<int64_t> gNewCalls{0};
 
 std::vector<std::string>* gSteps = nullptr;
 void RecordStep(const char* step)
@@ -139,42 +136,6 @@ const std::vector<std::string> kRenderSteps = {
 };
 } // namespace
 
-// Counts every allocation of this test program, so that a test can tell
-// whether a stretch of frames allocated anything.
-void* operator new(std::size_t size)
-{
-    gNewCalls.fetch_add(1, std::memory_order_relaxed);
-    void* memory = std::malloc(size != 0 ? size : 1);
-    if (memory == nullptr)
-    {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-// The no-throw forms too, so that every plain new and delete in the program
-// (the GL driver's included) goes through the same pair.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    gNewCalls.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size != 0 ? size : 1);
-}
-
-void operator delete(void* memory, const std::nothrow_t&) noexcept
-{
-    std::free(memory);
-}
-
 TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
 {
     ScopedUserRoot user;
@@ -261,9 +222,9 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
 
     // Frames allocate nothing once warm.
     RunGameFrames(10);
-    const int64_t before = gNewCalls.load();
+    const int64_t before = AllocationCount();
     RunGameFrames(5);
-    EXPECT_EQ(gNewCalls.load() - before, 0) << "the frame loop allocated";
+    EXPECT_EQ(AllocationCount() - before, 0) << "the frame loop allocated";
 
     // Escape brings up the pause menu: the world stands still and the menu is drawn.
     Press(source, SDL_SCANCODE_ESCAPE);

@@ -131,19 +131,23 @@ TEST_F(PredicatedTilingTest, AnotherWindowSizeResizesOnlyTheWindowSizedTargets)
     EXPECT_EQ(mTiling->GetTarget(18)->mWidth, 256);
 }
 
-TEST_F(PredicatedTilingTest, BeginTilingClearsOnlyScenariosOfSeveralTiles)
+TEST_F(PredicatedTilingTest, BeginTilingClearsOnlyScenariosOfSeveralTilesAndLeavesTheFrameAlone)
 {
     struct Case
     {
         int scenario;
         int clears;
     };
-    for (const Case c : {Case{6, 0}, Case{5, 0}, Case{1, 2}, Case{4, 4}})
+    gGX.SetRenderTarget(0, mTiling->mSceneTarget);
+    Fill(0.0f, 1.0f, 0.0f);
+    // A number outside the table selects the last scenario.
+    for (const Case c : {Case{6, 0}, Case{5, 0}, Case{1, 2}, Case{4, 4}, Case{7, 0}})
     {
         mTiling->mScenario = c.scenario;
-        mTiling->mTileClears = 0;
+        EXPECT_EQ(mTiling->TilesToClear(), c.clears) << c.scenario;
         EXPECT_FALSE(mTiling->BeginTiling());
-        EXPECT_EQ(mTiling->mTileClears, c.clears) << c.scenario;
+        // The device's clear is empty: what was drawn stays.
+        EXPECT_EQ(Texel(mTiling->mSceneTarget, 640, 360) & 0x00FFFFFFu, 0x00FF00u) << c.scenario;
     }
 }
 

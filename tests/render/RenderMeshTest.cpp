@@ -1,5 +1,6 @@
 #include "QuadTestEnv.h"
 
+#include "core/DebugOutput.h"
 #include "core/FileSystem.h"
 #include "core/Globals.h"
 #include "core/MathUtil.h"
@@ -12,6 +13,7 @@
 #include "render/ResourceManager.h"
 #include "world/Level.h"
 
+#include "support/AllocationCount.h"
 #include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
 
@@ -559,6 +561,25 @@ TEST_F(RenderMeshDrawTest, AMeshWithoutRecordOrBuffersDrawsNothing)
                   bare.RenderOutline(11, 1, &mOwner);
               }),
               (std::array<bool, 4>{}));
+}
+
+TEST_F(RenderMeshDrawTest, DrawingAMeshWithoutItsRecordBuildsNoDebugText)
+{
+    // The debug channel is there, as in the game, and prints nothing; a mesh
+    // drawn every frame without its record must not build the line anyway.
+    DebugOutput output;
+    DebugOutput* const saved = gDebugOutput;
+    gDebugOutput = &output;
+    RenderMesh bare;
+    bare.mFileName = "Meshes/a_mesh_whose_file_name_is_long.mesh";
+    bare.Render(11, 0, &mOwner);
+    const int64_t before = AllocationCount();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        bare.Render(11, 0, &mOwner);
+    }
+    EXPECT_EQ(AllocationCount() - before, 0);
+    gDebugOutput = saved;
 }
 
 TEST_F(RenderMeshDrawTest, TheEditorLightsSelectedOwnersAndRestoresTheAmbientAfterwards)

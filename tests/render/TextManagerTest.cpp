@@ -88,6 +88,34 @@ const TextCacheSlot* SlotOf(const TextManager& manager, const std::u16string& te
     }
     return nullptr;
 }
+
+int SlotsHolding(const TextManager& manager, const std::u16string& text)
+{
+    int count = 0;
+    for (const TextCacheSlot& slot : manager.mCache)
+    {
+        count += slot.mTexture != nullptr && text == slot.mCurrent.mText ? 1 : 0;
+    }
+    return count;
+}
+
+// A texel that no rendering of a text leaves in a picture's first corner (the
+// font library's clear corner has alpha 0). Written into a cached picture, it
+// stays only as long as the text is not rendered again.
+constexpr uint32_t kMark = 0x5A17C3E1u;
+
+void MarkPicture(const TextCacheSlot& slot)
+{
+    glBindTexture(GL_TEXTURE_2D, slot.mTexture->mName);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &kMark);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool Marked(const TextCacheSlot& slot)
+{
+    return slot.mTexture != nullptr &&
+           ReadTexture(slot.mTexture->mName, slot.mCurrent.mTextureWidth, slot.mCurrent.mTextureHeight)[0] == kMark;
+}
 } // namespace
 
 class TextTest : public GLTest
@@ -269,25 +297,34 @@ TEST_F(TextTest, TheTextureHoldsTheFontsPixelsRowForRowWithLatin1Characters)
 
 TEST_F(TextTest, ATextKeepsItsTextureWhileDrawnEveryFrameAndLosesItAfterAFrameWithout)
 {
-    const int before = text->mRenderCount;
     // The same text at two places and sizes in one frame: one picture.
     text->DrawText(100.0f, 100.0f, u"Score", 1.0f, 255, 255, 255, 255, 0, 1, 0);
     text->DrawText(100.0f, 300.0f, u"Score", 1.5f, 255, 255, 255, 255, 0, 1, 0);
     text->RenderQueued(1);
-    EXPECT_EQ(text->mRenderCount, before + 1);
+    EXPECT_EQ(SlotsHolding(*text, u"Score"), 1);
     const TextCacheSlot* slot = SlotOf(*text, u"Score");
     ASSERT_NE(slot, nullptr);
     const Texture* texture = slot->mTexture;
     const uint32_t name = texture->mName;
     const uint32_t pixelBuffer = texture->mPixelBuffer;
+    // Reused, the marked picture is the text's only one.
+    MarkPicture(*slot);
+    const auto expectReused = [&](const std::string& when) {
+        EXPECT_EQ(SlotOf(*text, u"Score"), slot) << when;
+        EXPECT_EQ(SlotsHolding(*text, u"Score"), 1) << when;
+        EXPECT_TRUE(Marked(*slot)) << when;
+        EXPECT_EQ(slot->mTexture, texture) << when;
+    };
+    text->DrawText(300.0f, 200.0f, u"Score", 1.25f, 255, 255, 255, 255, 0, 1, 0);
+    text->RenderQueued(1);
+    expectReused("later in the frame");
 
     for (int frame = 0; frame < 3; ++frame)
     {
         NextFrame();
         text->DrawText(100.0f, 100.0f, u"Score", 1.0f, 255, 255, 255, 255, 0, 1, 0);
         text->RenderQueued(1);
-        EXPECT_EQ(text->mRenderCount, before + 1) << "reused in frame " << frame;
-        EXPECT_EQ(slot->mTexture, texture);
+        expectReused("in frame " + std::to_string(frame));
     }
 
     // A frame without it: released at that frame's end.
@@ -304,7 +341,9 @@ TEST_F(TextTest, ATextKeepsItsTextureWhileDrawnEveryFrameAndLosesItAfterAFrameWi
     // Drawn again, it is rendered anew.
     text->DrawText(100.0f, 100.0f, u"Score", 1.0f, 255, 255, 255, 255, 0, 1, 0);
     text->RenderQueued(1);
-    EXPECT_EQ(text->mRenderCount, before + 3);
+    const TextCacheSlot* again = SlotOf(*text, u"Score");
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(Marked(*again));
     NextFrame();
     NextFrame();
     EXPECT_EQ(CachedTextures(*text), 0);
@@ -334,19 +373,20 @@ TEST_F(TextTest, AFullCacheHandsSlot0OnWithoutLeakingItsTexture)
         replaced = text->mCache[0].mTexture->mName;
         EXPECT_EQ(CachedTextures(*text), kTextCacheSlots);
     }
-    // Slot 0's text of the last frame gets a picture of its own again.
-    const int renders = text->mRenderCount;
+    // Slot 0's text of the last frame gets a picture of its own again, not
+    // the one slot 0 holds now.
+    MarkPicture(text->mCache[0]);
     text->DrawText(0.0f, 0.0f, number(0).c_str(), 0.5f, 255, 255, 255, 255, 0, 1, 0);
     text->RenderQueued(1);
-    EXPECT_EQ(text->mRenderCount, renders + 1);
     EXPECT_EQ(std::u16string(text->mCache[0].mCurrent.mText), number(0));
+    EXPECT_FALSE(Marked(text->mCache[0]));
+    EXPECT_FALSE(glIsTexture(replaced));
     NextFrame();
     EXPECT_EQ(CachedTextures(*text), 1);
 }
 
 TEST_F(TextTest, DifferentTextsColoursAndFontsNeverShareAPicture)
 {
-    const int before = text->mRenderCount;
     // The same characters in another order, colour, font or font size.
     text->DrawText(0.0f, 0.0f, u"12", 1.0f, 255, 255, 255, 255, 0, 1, 0);
     text->DrawText(0.0f, 0.0f, u"21", 1.0f, 255, 255, 255, 255, 0, 1, 0);
@@ -355,7 +395,6 @@ TEST_F(TextTest, DifferentTextsColoursAndFontsNeverShareAPicture)
     gTextFont = 2;
     text->DrawText(0.0f, 0.0f, u"12", 1.0f, 255, 255, 255, 255, 0, 1, 0);
     text->RenderQueued(1);
-    EXPECT_EQ(text->mRenderCount, before + 5);
     EXPECT_EQ(CachedTextures(*text), 5);
 }
 

@@ -23,11 +23,11 @@ public:
     bool WritePng(const std::string& name, SDL_Surface* surface);
     bool WriteJpg(const std::string& name, SDL_Surface* surface);
 
+    // Says what went wrong and counts it; always false.
+    bool Fail(const std::string& what);
     int Failures() const { return mFailures; }
 
 private:
-    bool Fail(const std::string& what);
-
     std::string mRoot;
     int mFailures = 0;
     std::map<std::string, std::string> mWritten; // name -> bytes, this run

@@ -1,20 +1,26 @@
 #include "AssetWriter.h"
+#include "ShaderSource.h"
 #include "Surface.h"
 
 #include "render/ShaderPipe.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 namespace
 {
-// The GLSL sources live beside this file; they are copied on every build so
-// that an edited shader reaches Assets/ without a rebuild of the generator.
-std::string ShaderSourceFolder()
+// Composed from the templates on every build, so that an edited template or
+// snippet reaches Assets/ without a rebuild of the generator.
+void WriteShader(AssetWriter& writer, const std::string& file)
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "shaders").string() + "/";
+    const ComposedShader shader = ComposeShader(ShaderTemplateFolder(), file);
+    if (!shader.mError.empty())
+    {
+        writer.Fail(shader.mError);
+        return;
+    }
+    writer.WriteText("Shaders/" + file, shader.mText);
 }
 } // namespace
 
@@ -22,21 +28,18 @@ std::string ShaderSourceFolder()
 // ramp that the shader pipeline loads with them.
 ASSET_GENERATOR(ShaderAssets)
 {
-    const std::string folder = ShaderSourceFolder();
     for (const char* name : kVertexShaderSlotNames)
     {
         if (name != nullptr)
         {
-            const std::string file = std::string(name) + ".glsl.vert";
-            writer.CopyFile("Shaders/" + file, folder + file);
+            WriteShader(writer, std::string(name) + ".glsl.vert");
         }
     }
     for (const PixelShaderSlot& slot : kPixelShaderSlotTable)
     {
         if (slot.mName != nullptr)
         {
-            const std::string file = std::string(slot.mName) + ".glsl.frag";
-            writer.CopyFile("Shaders/" + file, folder + file);
+            WriteShader(writer, std::string(slot.mName) + ".glsl.frag");
         }
     }
 

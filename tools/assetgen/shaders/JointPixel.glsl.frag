@@ -14,37 +14,13 @@ uniform sampler2D BaseTexture;
 uniform vec4 g_vHue;
 uniform vec4 gColorOffset;
 uniform vec4 g_zoff;
-uniform vec4 g_ambient;
-uniform vec4 g_mainLightColor;
-uniform vec4 g_mainLightColor2;
-uniform vec4 g_NumLights;
-uniform vec4 g_vLightPos[14];
-uniform vec4 g_vLightColor[14];
+#include "lighting_uniforms.glsl"
 
 out vec4 fragColor;
 
-// Ambient, the two main lights and the point lights near the object. A point
-// light carries its inner radius in w and 1 / (outer - inner) in its colour's w.
-vec3 Lighting(vec3 normal)
-{
-    vec3 n = length(normal) > 0.0 ? normalize(normal) : vec3(0.0, 0.0, -1.0);
-    vec3 light = g_ambient.rgb;
-    light += g_mainLightColor.rgb * max(dot(n, -normalize(vLightDir)), 0.0);
-    light += g_mainLightColor2.rgb * max(dot(n, -normalize(vLightDir2)), 0.0);
-    int count = clamp(int(g_NumLights.x + 0.5), 0, 14);
-    for (int i = 0; i < count; ++i)
-    {
-        vec3 toLight = g_vLightPos[i].xyz - vLocalPos;
-        float fade = clamp(1.0 - (length(toLight.xy) - g_vLightPos[i].w) * g_vLightColor[i].w, 0.0, 1.0);
-        light += g_vLightColor[i].rgb * fade;
-    }
-    return light;
-}
+#include "lighting.glsl"
 
-vec3 UnpackNormal(vec4 texel)
-{
-    return vec3(texel.xy * 2.0 - 1.0, -max(texel.z, 0.2));
-}
+#include "unpack_normal.glsl"
 
 void main()
 {

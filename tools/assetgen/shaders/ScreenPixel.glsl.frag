@@ -1,14 +1,4 @@
 #version 330 core
 // Screen rectangles, lines and sprites: the texture times the tint.
 
-in vec2 vUV;
-
-uniform sampler2D DiffTexture;
-uniform vec4 g_vHue;
-
-out vec4 fragColor;
-
-void main()
-{
-    fragColor = texture(DiffTexture, vUV) * g_vHue;
-}
+#include "tinted_texture_pixel.glsl"

@@ -16,26 +16,11 @@ uniform vec4 g_cameraPosition;
 uniform vec4 ExtrusionFactor;
 uniform mat4 mWorldMatrixArray[50];
 
-out vec2 vUV;
-out vec2 vUV2;
-out vec4 vColor;
-out vec4 vParam;
-out vec3 vNormal;
-out vec3 vLocalPos;
-out vec3 vLightDir;
-out vec3 vLightDir2;
-out vec4 vScreen;
+#include "vertex_outputs.glsl"
 
 void main()
 {
-    vUV = vec2(0.0);
-    vUV2 = vec2(0.0);
-    vColor = vec4(1.0);
-    vParam = vec4(0.0);
-    vNormal = vec3(0.0, 0.0, -1.0);
-    vLocalPos = vec3(0.0);
-    vLightDir = vec3(0.0, 0.0, 1.0);
-    vLightDir2 = vec3(0.0, 0.0, 1.0);
+    #include "vertex_output_defaults.glsl"
     vec4 skinned = vec4(0.0);
     vec3 normal = vec3(0.0);
     float total = 0.0;

@@ -11,11 +11,7 @@ uniform vec4 WaterColor;
 
 out vec4 fragColor;
 
-// Where this pixel lies in the frame copy (0..1).
-vec2 ScreenUV()
-{
-    return vScreen.xy / max(abs(vScreen.w), 0.0001) * 0.5 + 0.5;
-}
+#include "screen_uv.glsl"
 
 void main()
 {
