@@ -13,7 +13,7 @@
 TEST(LevelFilesCorpus, EveryCaseLoadsOrIsRefusedWithoutHarm)
 {
     const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / "level_files";
+        std::filesystem::path(GAME_FUZZ_CORPUS_FOLDER) / "level_files";
     int cases = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus))
     {
