@@ -1142,7 +1142,7 @@ void Level::UpdateTerrainCuts()
     }
     for (LinePoint* point : page->mPath)
     {
-        point->mHeat = cut.mPointDamage;
+        point->mPointDamage = cut.mPointDamage;
     }
 
     gTerrainCutActive = 1;
@@ -1168,9 +1168,9 @@ void Level::UpdateTerrainCuts()
             character->SetVelocity(velocity.x, velocity.y, velocity.z, velocity.w);
             LinePoint* point = FindNearestGridPoint(character->mCentre, nullptr, nullptr, 3, 0);
             GameObject* owner = point != nullptr ? point->mOwner : nullptr;
-            if (owner != nullptr && owner->mMaterialType == 2 && point->mHeat > 5.0f)
+            if (owner != nullptr && owner->mMaterialType == 2 && point->mPointDamage > 5.0f)
             {
-                character->ApplyDamage((point->mHeat - 5.0f) * Globals::gElapsedTime * 2.0f, 2, owner);
+                character->ApplyDamage((point->mPointDamage - 5.0f) * Globals::gElapsedTime * 2.0f, 2, owner);
             }
         }
     }

@@ -610,7 +610,8 @@ TEST_F(LevelFixture, TerrainCutsRunLastInFirstOutOnePerFrame)
     // The burrowing cut comes first and never shakes the camera.
     level->UpdateTerrainCuts();
     EXPECT_EQ(page.mAlterCount, 1);
-    EXPECT_EQ(page.mAlterPathHeat, 2.0f);
+    EXPECT_EQ(page.mAlterPathDamage, 2.0f);
+    EXPECT_EQ(page.mAlterPathHeat, 0.0f) << "the damage never passes for heat";
     EXPECT_EQ(player.mCamera->mShakeStrength, 0.0f);
     EXPECT_EQ(level->mTerrainCutCount, 2);
 
@@ -619,13 +620,15 @@ TEST_F(LevelFixture, TerrainCutsRunLastInFirstOutOnePerFrame)
     EXPECT_EQ(page.mAlterCount, 2);
     EXPECT_EQ(page.mAlterFilter, 3);
     EXPECT_EQ(page.mAlterOption, 1);
-    EXPECT_EQ(page.mAlterPathHeat, 1.0f);
+    EXPECT_EQ(page.mAlterPathDamage, 1.0f);
+    EXPECT_EQ(page.mAlterPathHeat, 0.0f) << "the damage never passes for heat";
     EXPECT_GE(page.mAlterPathSize, 12);
     EXPECT_FLOAT_EQ(player.mCamera->mShakeStrength, 0.3f);
 
     level->UpdateTerrainCuts();
     EXPECT_EQ(page.mAlterCount, 3);
-    EXPECT_EQ(page.mAlterPathHeat, 8.0f);
+    EXPECT_EQ(page.mAlterPathDamage, 8.0f);
+    EXPECT_EQ(page.mAlterPathHeat, 0.0f) << "the damage never passes for heat";
     EXPECT_GE(page.mAlterPathSize, 10);
     EXPECT_FLOAT_EQ(player.mCamera->mShakeStrength, 0.2f);
 
