@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 float gLevelScore = 0.0f;
 float gRoundScores[4] = {};
@@ -88,6 +89,21 @@ void DropLinksTo(ObjectLinkList& list, const GameObject* object)
             ++i;
         }
     }
+}
+
+// The objects the lists name, in list order, read before any of them is
+// removed (a removal changes the lists).
+std::vector<GameObject*> LinkedObjects(std::initializer_list<const ObjectLinkList*> lists)
+{
+    std::vector<GameObject*> objects;
+    for (const ObjectLinkList* list : lists)
+    {
+        for (const ObjectLink* link : *list)
+        {
+            objects.push_back(link->mObject);
+        }
+    }
+    return objects;
 }
 
 GameObject* FindIn(const std::vector<GameObject*>& list, int32_t uid)
@@ -322,25 +338,25 @@ void Level::RemoveGameObject(GameObject* o, bool releaseTexture, bool cascade)
         const bool editorOpen = gEditor != nullptr && gEditor->mActive;
         if (cascade && (editorOpen || o->mJointStrength != 0.0f))
         {
-            // Dependants first. A removal can delete objects that other
-            // entries of these lists still name, so only objects still in
-            // the level are looked at, and an entry that vanished from the
-            // list is not stepped over.
-            for (ObjectLinkList* list : {&o->mJointsLinked, &o->mPistonBrother})
+            // The halves of a piston go with it; which objects are halves is
+            // read before the dependants go, as their removal drops the
+            // brother links that tell.
+            std::vector<GameObject*> pistonHalves;
+            for (ObjectLink* link : o->mObjects)
             {
-                size_t i = 0;
-                while (i < list->size())
+                if (link->mObject != nullptr && !link->mObject->mPistonBrother.empty())
                 {
-                    ObjectLink* link = (*list)[i];
-                    GameObject* it = link->mObject;
-                    if (it != o && Contains(mObjects, it) && it->mRemoveCode == 0)
-                    {
-                        RemoveGameObject(it, true, true);
-                    }
-                    if (i < list->size() && (*list)[i] == link)
-                    {
-                        ++i;
-                    }
+                    pistonHalves.push_back(link->mObject);
+                }
+            }
+            // Dependants first. A removal deletes the link records that name
+            // the removed object, so the lists are read before anything
+            // goes, and only objects still in the level are looked at.
+            for (GameObject* it : LinkedObjects({&o->mJointsLinked, &o->mPistonBrother}))
+            {
+                if (it != o && Contains(mObjects, it) && it->mRemoveCode == 0)
+                {
+                    RemoveGameObject(it, true, true);
                 }
             }
             if (o->mWelded == 2)
@@ -353,19 +369,15 @@ void Level::RemoveGameObject(GameObject* o, bool releaseTexture, bool cascade)
                     }
                 }
             }
-            for (ObjectLink* link : o->mObjects)
+            for (GameObject* it : pistonHalves)
             {
-                GameObject* it = link->mObject;
-                if (Contains(mObjects, it) && !it->mPistonBrother.empty() && it->mRemoveCode != kRemovingCode)
+                if (Contains(mObjects, it) && it->mRemoveCode != kRemovingCode)
                 {
                     it->ReleaseReferences(kCascadeCode);
                 }
             }
-            size_t i = 0;
-            while (i < o->mObjects.size())
+            for (GameObject* it : LinkedObjects({&o->mObjects}))
             {
-                ObjectLink* link = o->mObjects[i];
-                GameObject* it = link->mObject;
                 if (Contains(mObjects, it))
                 {
                     if (it->mRemoveCode == kCascadeCode)
@@ -376,10 +388,6 @@ void Level::RemoveGameObject(GameObject* o, bool releaseTexture, bool cascade)
                     {
                         o->Unlink(it, false);
                     }
-                }
-                if (i < o->mObjects.size() && o->mObjects[i] == link)
-                {
-                    ++i;
                 }
             }
         }
@@ -490,8 +498,41 @@ void Level::RemoveGameObject(GameObject* o, bool releaseTexture, bool cascade)
         gJointsDirty = 1;
         AttachFreeJoints();
     }
+    ForgetLinksTo(o);
     delete o;
     SortObjects(0);
+}
+
+void Level::ForgetLinksTo(const GameObject* removed)
+{
+    auto forget = [removed](GameObject* holder) {
+        if (holder == nullptr || holder == removed)
+        {
+            return;
+        }
+        for (ObjectLinkList* list :
+             {&holder->mObjects, &holder->mPistonBrother, &holder->mJointsLinked, &holder->mPortalBrother})
+        {
+            DropLinksTo(*list, removed);
+        }
+        if (holder->mPath == removed)
+        {
+            holder->mPath = nullptr;
+        }
+        if (holder->mGlueObject == removed)
+        {
+            holder->mGlueObject = nullptr;
+        }
+    };
+    for (GameObject* object : mObjects)
+    {
+        forget(object);
+    }
+    for (GO_Character* character : gCharacters)
+    {
+        forget(character);
+    }
+    forget(mExitPortal);
 }
 
 void PurgeDeletedObjects()

@@ -74,6 +74,9 @@ public:
     void AttachFreeJoints();
     // Characters holding the object as their rope let go.
     void ReleaseRopeHolders(GameObject* object);
+    // Drops every link of the level's objects, characters and exit portal
+    // that names the object (it is about to be deleted).
+    void ForgetLinksTo(const GameObject* removed);
 
     // The per-frame updates, called by the game state in its order.
     // Music, timers, meters, time limit, clock, lever channels, devices and the object updates.
