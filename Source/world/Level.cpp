@@ -170,13 +170,17 @@ bool RayAcceptsOwner(GameObject* owner, GameObject* onlyOwner, int32_t includeCh
 LinePoint* NearestJointPoint(const Vector4& position, const GameObject* exclude, const GameObject* excludeRopesOf)
 {
     const bool editorOpen = gEditor != nullptr && gEditor->mActive;
-    const int32_t cx = static_cast<int32_t>(position.x);
-    const int32_t cy = static_cast<int32_t>(position.y);
+    int64_t cx = 0;
+    int64_t cy = 0;
+    if (!LinePointGridCell(position.x, &cx) || !LinePointGridCell(position.y, &cy))
+    {
+        return nullptr;
+    }
     LinePoint* best = nullptr;
     float bestDistance = kNoDistance;
-    for (int32_t x = cx - 1; x <= cx + 1; ++x)
+    for (int64_t x = cx - 1; x <= cx + 1; ++x)
     {
-        for (int32_t y = cy - 1; y <= cy + 1; ++y)
+        for (int64_t y = cy - 1; y <= cy + 1; ++y)
         {
             if (x < 0 || x >= kLinePointGridColumns || y < 0 || y >= kLinePointGridRows)
             {
@@ -701,10 +705,19 @@ bool Level::RayCast(Vector4 start, Vector4 direction, float length, RayHit* resu
     r.mHit = false;
     r.mOwner = nullptr;
 
-    int32_t minX = static_cast<int32_t>(start.x);
-    int32_t maxX = static_cast<int32_t>(end.x);
-    int32_t minY = static_cast<int32_t>(start.y);
-    int32_t maxY = static_cast<int32_t>(end.y);
+    // The ends may lie anywhere (or be no numbers at all); they are brought
+    // just beyond the grid as floats, before they become cell indexes.
+    if (std::isnan(start.x) || std::isnan(start.y) || std::isnan(end.x) || std::isnan(end.y))
+    {
+        return false;
+    }
+    auto cell = [](float coordinate, int32_t cells) {
+        return static_cast<int32_t>(std::clamp(coordinate, -2.0f, static_cast<float>(cells + 1)));
+    };
+    int32_t minX = cell(start.x, kLinePointGridColumns);
+    int32_t maxX = cell(end.x, kLinePointGridColumns);
+    int32_t minY = cell(start.y, kLinePointGridRows);
+    int32_t maxY = cell(end.y, kLinePointGridRows);
     if (minX > maxX)
     {
         std::swap(minX, maxX);
