@@ -26,6 +26,7 @@
 #include "render/Camera.h"
 #include "render/LightManager.h"
 #include "render/Texture.h"
+#include "world/LevelFileRead.h"
 #include "world/LineObjects.h"
 #include "world/Physics.h"
 
@@ -980,6 +981,12 @@ void Level::CreateJoints(bool all)
             for (ObjectLink* link : *list)
             {
                 link->mObject = FindIn(mObjects, link->mUID);
+                if (link->mObject == nullptr)
+                {
+                    // The joint of such a link holds on to the world instead.
+                    LogLevelFileRepair(1, "object " + std::to_string(object->mUID) + " links to UID " +
+                                              std::to_string(link->mUID) + ", which names no object");
+                }
             }
         }
     }
@@ -994,6 +1001,8 @@ void Level::CreateJoints(bool all)
         const int32_t type = part->mJointType;
         if (type != 0 && type != 1 && type != 4 && type != 5)
         {
+            LogLevelFileRepair(2, "part " + std::to_string(part->mUID) + ": joint_type " + std::to_string(type) +
+                                      " makes no joint");
             continue;
         }
         if (world == nullptr)
