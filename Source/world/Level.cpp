@@ -333,179 +333,193 @@ void Level::RemoveGameObject(GameObject* o, bool releaseTexture, bool cascade)
     }
     o->ReleaseReferences(kRemovingCode);
     ReleaseRopeHolders(o);
-
     if (o->mMeshType == kMeshPart)
     {
-        if (gEditor != nullptr && gEditor->mHoveredPart == o)
-        {
-            gEditor->mHoveredPart = nullptr;
-        }
-        const bool editorOpen = gEditor != nullptr && gEditor->mActive;
-        if (cascade && (editorOpen || o->mJointStrength != 0.0f))
-        {
-            // The halves of a piston go with it; which objects are halves is
-            // read before the dependants go, as their removal drops the
-            // brother links that tell.
-            std::vector<GameObject*> pistonHalves;
-            for (ObjectLink* link : o->mObjects)
-            {
-                if (link->mObject != nullptr && !link->mObject->mPistonBrother.empty())
-                {
-                    pistonHalves.push_back(link->mObject);
-                }
-            }
-            // Dependants first. A removal deletes the link records that name
-            // the removed object, so the lists are read before anything
-            // goes, and only objects still in the level are looked at.
-            for (GameObject* it : LinkedObjects({&o->mJointsLinked, &o->mPistonBrother}))
-            {
-                if (it != o && Contains(mObjects, it) && it->mRemoveCode == 0)
-                {
-                    RemoveGameObject(it, true, true);
-                }
-            }
-            if (o->mWelded == 2)
-            {
-                for (ObjectLink* link : o->mObjects)
-                {
-                    if (Contains(mObjects, link->mObject))
-                    {
-                        link->mObject->mWelded = 0;
-                    }
-                }
-            }
-            for (GameObject* it : pistonHalves)
-            {
-                if (Contains(mObjects, it) && it->mRemoveCode != kRemovingCode)
-                {
-                    it->ReleaseReferences(kCascadeCode);
-                }
-            }
-            for (GameObject* it : LinkedObjects({&o->mObjects}))
-            {
-                if (Contains(mObjects, it))
-                {
-                    if (it->mRemoveCode == kCascadeCode)
-                    {
-                        RemoveGameObject(it, true, true);
-                    }
-                    else
-                    {
-                        o->Unlink(it, false);
-                    }
-                }
-            }
-        }
-        if (o->mJoint != nullptr)
-        {
-            // An object joined to the world through this joint keeps a copy
-            // of the handle; it must not outlive the joint.
-            for (GameObject* other : mObjects)
-            {
-                if (other != o && other->mJoint == o->mJoint)
-                {
-                    other->mJoint = nullptr;
-                }
-            }
-            dJointDestroy(o->mJoint);
-            o->mJoint = nullptr;
-        }
-        for (ObjectLink* link : o->mObjects)
-        {
-            if (Contains(mObjects, link->mObject))
-            {
-                DropLinksTo(link->mObject->mObjects, o);
-            }
-        }
+        RemovePartLinks(o, cascade);
     }
     else
     {
-        for (GameObject*& near : mNearObjects)
-        {
-            if (near == o)
-            {
-                near = nullptr;
-            }
-        }
-        if (o->mDeviceType == kPortalDisruptor)
-        {
-            if (GO_Mesh* mesh = AsMesh(o))
-            {
-                mesh->ClearPortalReferences();
-            }
-        }
-        if (!o->mObjects.empty())
-        {
-            size_t k = 0;
-            while (k < mObjects.size())
-            {
-                GameObject* r = mObjects[k];
-                if (r == o || r->mMeshType != kMeshPart || !LinksTo(r, o))
-                {
-                    ++k;
-                    continue;
-                }
-                if (r->mJointStrength > 0.0f || r->mRemoveCode == kRemovingCode)
-                {
-                    if (r->mJointType == 5 || r->mRemoveCode == kRemovingCode)
-                    {
-                        r->Unlink(o, true);
-                    }
-                    else
-                    {
-                        RemoveGameObject(r, true, true);
-                    }
-                    k = 0; // the list has changed
-                }
-                else if (o->mPartOfBracket != 0)
-                {
-                    RemoveGameObject(r, true, true);
-                    k = 0;
-                }
-                else
-                {
-                    r->Unlink(o, true);
-                    if (!r->mObjects.empty())
-                    {
-                        r->AttachJoint(r->mObjects[0]->mObject, nullptr);
-                    }
-                    ++k;
-                }
-            }
-        }
+        RemoveShapeLinks(o);
     }
-
-    auto found = std::find(mObjects.begin(), mObjects.end(), o);
-    if (found != mObjects.end())
-    {
-        GO_Mesh* mesh = AsMesh(o);
-        if (mesh != nullptr && mesh->mLight != nullptr && mLightManager != nullptr)
-        {
-            mLightManager->RemoveLight(mesh->mLight);
-            mesh->mLight = nullptr;
-        }
-        if (mesh != nullptr && gWaterProcess != nullptr)
-        {
-            gWaterProcess->RemoveObject(mesh);
-        }
-        RemoveLineObject(o->mUID);
-        if (releaseTexture && mesh != nullptr && mesh->mFrontTextureSlot >= 0 &&
-            mesh->mFrontTextureSlot < kMaxFrontTextures && mFrontTextures[mesh->mFrontTextureSlot] != nullptr)
-        {
-            mFrontTextures[mesh->mFrontTextureSlot]->Release();
-        }
-        mObjects.erase(found);
-        if (gEditor != nullptr && gEditor->mActive && gEditor->mSelected == o)
-        {
-            gEditor->mSelected = nullptr;
-        }
-        SortObjects(0);
-        gJointsDirty = 1;
-        AttachFreeJoints();
-    }
+    TakeOutOfLevel(o, releaseTexture);
     ForgetLinksTo(o);
     delete o;
     SortObjects(0);
+}
+
+void Level::RemovePartLinks(GameObject* o, bool cascade)
+{
+    if (gEditor != nullptr && gEditor->mHoveredPart == o)
+    {
+        gEditor->mHoveredPart = nullptr;
+    }
+    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    if (cascade && (editorOpen || o->mJointStrength != 0.0f))
+    {
+        // The halves of a piston go with it; which objects are halves is
+        // read before the dependants go, as their removal drops the
+        // brother links that tell.
+        std::vector<GameObject*> pistonHalves;
+        for (ObjectLink* link : o->mObjects)
+        {
+            if (link->mObject != nullptr && !link->mObject->mPistonBrother.empty())
+            {
+                pistonHalves.push_back(link->mObject);
+            }
+        }
+        // Dependants first. A removal deletes the link records that name
+        // the removed object, so the lists are read before anything
+        // goes, and only objects still in the level are looked at.
+        for (GameObject* it : LinkedObjects({&o->mJointsLinked, &o->mPistonBrother}))
+        {
+            if (it != o && Contains(mObjects, it) && it->mRemoveCode == 0)
+            {
+                RemoveGameObject(it, true, true);
+            }
+        }
+        if (o->mWelded == 2)
+        {
+            for (ObjectLink* link : o->mObjects)
+            {
+                if (Contains(mObjects, link->mObject))
+                {
+                    link->mObject->mWelded = 0;
+                }
+            }
+        }
+        for (GameObject* it : pistonHalves)
+        {
+            if (Contains(mObjects, it) && it->mRemoveCode != kRemovingCode)
+            {
+                it->ReleaseReferences(kCascadeCode);
+            }
+        }
+        for (GameObject* it : LinkedObjects({&o->mObjects}))
+        {
+            if (Contains(mObjects, it))
+            {
+                if (it->mRemoveCode == kCascadeCode)
+                {
+                    RemoveGameObject(it, true, true);
+                }
+                else
+                {
+                    o->Unlink(it, false);
+                }
+            }
+        }
+    }
+    if (o->mJoint != nullptr)
+    {
+        // An object joined to the world through this joint keeps a copy
+        // of the handle; it must not outlive the joint.
+        for (GameObject* other : mObjects)
+        {
+            if (other != o && other->mJoint == o->mJoint)
+            {
+                other->mJoint = nullptr;
+            }
+        }
+        dJointDestroy(o->mJoint);
+        o->mJoint = nullptr;
+    }
+    for (ObjectLink* link : o->mObjects)
+    {
+        if (Contains(mObjects, link->mObject))
+        {
+            DropLinksTo(link->mObject->mObjects, o);
+        }
+    }
+}
+
+void Level::RemoveShapeLinks(GameObject* o)
+{
+    for (GameObject*& near : mNearObjects)
+    {
+        if (near == o)
+        {
+            near = nullptr;
+        }
+    }
+    if (o->mDeviceType == kPortalDisruptor)
+    {
+        if (GO_Mesh* mesh = AsMesh(o))
+        {
+            mesh->ClearPortalReferences();
+        }
+    }
+    if (!o->mObjects.empty())
+    {
+        size_t k = 0;
+        while (k < mObjects.size())
+        {
+            GameObject* r = mObjects[k];
+            if (r == o || r->mMeshType != kMeshPart || !LinksTo(r, o))
+            {
+                ++k;
+                continue;
+            }
+            if (r->mJointStrength > 0.0f || r->mRemoveCode == kRemovingCode)
+            {
+                if (r->mJointType == 5 || r->mRemoveCode == kRemovingCode)
+                {
+                    r->Unlink(o, true);
+                }
+                else
+                {
+                    RemoveGameObject(r, true, true);
+                }
+                k = 0; // the list has changed
+            }
+            else if (o->mPartOfBracket != 0)
+            {
+                RemoveGameObject(r, true, true);
+                k = 0;
+            }
+            else
+            {
+                r->Unlink(o, true);
+                if (!r->mObjects.empty())
+                {
+                    r->AttachJoint(r->mObjects[0]->mObject, nullptr);
+                }
+                ++k;
+            }
+        }
+    }
+}
+
+void Level::TakeOutOfLevel(GameObject* o, bool releaseTexture)
+{
+    auto found = std::find(mObjects.begin(), mObjects.end(), o);
+    if (found == mObjects.end())
+    {
+        return;
+    }
+    GO_Mesh* mesh = AsMesh(o);
+    if (mesh != nullptr && mesh->mLight != nullptr && mLightManager != nullptr)
+    {
+        mLightManager->RemoveLight(mesh->mLight);
+        mesh->mLight = nullptr;
+    }
+    if (mesh != nullptr && gWaterProcess != nullptr)
+    {
+        gWaterProcess->RemoveObject(mesh);
+    }
+    RemoveLineObject(o->mUID);
+    if (releaseTexture && mesh != nullptr && mesh->mFrontTextureSlot >= 0 &&
+        mesh->mFrontTextureSlot < kMaxFrontTextures && mFrontTextures[mesh->mFrontTextureSlot] != nullptr)
+    {
+        mFrontTextures[mesh->mFrontTextureSlot]->Release();
+    }
+    mObjects.erase(found);
+    if (gEditor != nullptr && gEditor->mActive && gEditor->mSelected == o)
+    {
+        gEditor->mSelected = nullptr;
+    }
+    SortObjects(0);
+    gJointsDirty = 1;
+    AttachFreeJoints();
 }
 
 void Level::ForgetLinksTo(const GameObject* removed)
