@@ -21,18 +21,6 @@ int32_t CellCount(int32_t row, int32_t column)
 {
     return std::clamp(gLinePointGridCounts[row][column], 0, kLinePointGridCellPoints);
 }
-
-// The cell index of a coordinate, truncated toward zero, or nothing when the
-// value is not a number or lies far outside every grid.
-bool CellIndex(float value, int64_t* index)
-{
-    if (!(value > -1.0e9f && value < 1.0e9f))
-    {
-        return false;
-    }
-    *index = static_cast<int64_t>(value);
-    return true;
-}
 } // namespace
 
 LinePoint* FindNearestGridPoint(Vector4 point, GameObject* skip, GameObject* only, int32_t reach,
@@ -138,7 +126,7 @@ LinePoint* FindNearestGridPointAround(const LinePoint* point, GameObject* skip, 
 {
     int64_t column = 0;
     int64_t row = 0;
-    if (point == nullptr || !CellIndex(point->mWorldPos.x, &column) || !CellIndex(point->mWorldPos.y, &row))
+    if (point == nullptr || !LinePointGridCell(point->mWorldPos.x, &column) || !LinePointGridCell(point->mWorldPos.y, &row))
     {
         return nullptr;
     }

@@ -128,7 +128,12 @@ void Editor::CreatePhysicsJoints()
     {
         return;
     }
-    mJointGroup = dJointGroupCreate(0);
+    // A group belongs to no world: the one made for an earlier level would
+    // be lost with every load, so it is made once and kept.
+    if (mJointGroup == nullptr)
+    {
+        mJointGroup = dJointGroupCreate(0);
+    }
     mJoint = dJointCreateHinge(game->mPhysics->mWorld, nullptr);
 }
 

@@ -125,6 +125,7 @@ int32_t EditorPage_Static::ApplyAlter(GameObject*, int32_t, int32_t, int32_t mat
     mAlterFilter = materialFilter;
     mAlterOption = gTerrainCutOption;
     mAlterPathHeat = mPath.empty() ? 0.0f : mPath[0]->mHeat;
+    mAlterPathDamage = mPath.empty() ? 0.0f : mPath[0]->mPointDamage;
     return 0;
 }
 

@@ -56,6 +56,7 @@ public:
     int32_t mAlterFilter = 0;             // its material filter
     int32_t mAlterOption = 0;             // gTerrainCutOption while it ran
     float mAlterPathHeat = 0.0f;          // heat of the path's first point
+    float mAlterPathDamage = 0.0f;        // point damage of the path's first point
 
     int32_t mPlacing = 0; // 0 idle
     // How drawn shapes combine: 0 "Intersect", 1 "Join", 2 "Weld", 3 "Boolean".

@@ -12,3 +12,17 @@ constexpr int kLinePointGridCellPoints = 49;
 
 extern LinePoint* gLinePointGrid[kLinePointGridRows][kLinePointGridColumns][kLinePointGridCellPoints];
 extern int32_t gLinePointGridCounts[kLinePointGridRows][kLinePointGridColumns];
+
+// The grid cell of a coordinate along either axis, truncated toward zero
+// (-0.5 lies in cell 0). Positions come from level files and may hold any
+// number: one that is not a number or lies farther out than any grid gives
+// false, before it is ever turned into an integer.
+inline bool LinePointGridCell(float coordinate, int64_t* cell)
+{
+    if (!(coordinate > -1.0e9f && coordinate < 1.0e9f))
+    {
+        return false;
+    }
+    *cell = static_cast<int64_t>(coordinate);
+    return true;
+}

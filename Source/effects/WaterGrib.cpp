@@ -5,6 +5,7 @@
 #include "effects/WaterProcess.h"
 #include "frontend/UI.h"
 #include "world/Level.h"
+#include "world/LevelFileRead.h"
 
 #include <tinyxml2.h>
 
@@ -134,7 +135,11 @@ bool WaterGrib::LoadFluid(File* file)
     {
         return true;
     }
-    const std::string fluidName = SeparateFluidName(false);
+    // A block of the level container is reported against the container, a
+    // separate liquid file against itself.
+    const std::string fluidName = file == nullptr || LevelFileInRead().empty() ? SeparateFluidName(false)
+                                                                                : LevelFileInRead();
+    const LevelFileReading reading(fluidName);
     std::unique_ptr<File> own;
     bool ok = false;
     try
@@ -148,6 +153,10 @@ bool WaterGrib::LoadFluid(File* file)
         int32_t width = 0;
         int32_t height = 0;
         ok = ReadExactly(file, &width, 4);
+        if (ok && width <= 0 && width != kNoLiquidBlock)
+        {
+            LogLevelFileRepair(2, "liquid block width " + std::to_string(width) + "; read as no liquid");
+        }
         if (ok && width > 0)
         {
             // Cell (x, y) of a block is grid cell (x, y): the block must fit the grid.
@@ -161,6 +170,7 @@ bool WaterGrib::LoadFluid(File* file)
             if (ok)
             {
                 int32_t badKinds = 0;
+                int32_t notFinite = 0;
                 for (int32_t y = 0; y < height; ++y)
                 {
                     for (int32_t x = 0; x < width; ++x)
@@ -171,11 +181,17 @@ bool WaterGrib::LoadFluid(File* file)
                         const float extra = gFluidBlockBuffers[2][i];
                         const double kindValue = std::floor(static_cast<double>(code) * 0.01) - 1.0;
                         const bool kindOk = kindValue >= 0.0 && kindValue < kFluidKindCount;
-                        if (amount > 0.0f && !kindOk)
+                        // An amount or extra value that is no finite number has nothing to stand for.
+                        const bool finite = std::isfinite(amount) && std::isfinite(extra);
+                        if (!finite)
+                        {
+                            ++notFinite;
+                        }
+                        else if (amount > 0.0f && !kindOk)
                         {
                             ++badKinds;
                         }
-                        if (amount > 0.0f && kindOk)
+                        if (finite && amount > 0.0f && kindOk)
                         {
                             const int32_t kind = static_cast<int32_t>(kindValue);
                             MarkDirty(x, y);
@@ -200,8 +216,12 @@ bool WaterGrib::LoadFluid(File* file)
                 if (badKinds > 0)
                 {
                     // A kind outside the 30 liquids has no properties: such cells stay dry.
-                    LogString(1, "WaterGrib::LoadFluid: " + std::to_string(badKinds) +
-                                     " cells of an unknown liquid kind left dry");
+                    LogLevelFileRepair(1, std::to_string(badKinds) + " liquid cells of an unknown kind left dry");
+                }
+                if (notFinite > 0)
+                {
+                    LogLevelFileRepair(1, std::to_string(notFinite) +
+                                              " liquid cells whose amount or extra value is no number left dry");
                 }
             }
         }
@@ -232,8 +252,7 @@ bool WaterGrib::SaveFluid(int32_t width, int32_t height, File* file, int32_t* by
         }
         if (gLevel == nullptr || gLevel->mHasLiquid == 0)
         {
-            const int32_t none = -1;
-            ok = WriteExactly(file, &none, 4, byteCount);
+            ok = WriteExactly(file, &kNoLiquidBlock, 4, byteCount);
         }
         else
         {

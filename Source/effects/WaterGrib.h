@@ -13,6 +13,8 @@ constexpr int32_t kWaterGribWidth = 512;
 constexpr int32_t kWaterGribHeight = 256;
 constexpr int32_t kFluidBlockCells = kWaterGribWidth * kWaterGribHeight; // 131,072
 constexpr int32_t kFluidKindCount = 30;
+// The whole liquid block of a level without liquid.
+constexpr int32_t kNoLiquidBlock = -1;
 // Records written to "Levels/fluiddata.xml" (the rest are never saved).
 constexpr int32_t kFluidSavedCount = 22;
 constexpr int32_t kFluidFieldCount = 34;

@@ -51,10 +51,10 @@ void WaterProcess::AddObject(GO_Mesh* mesh)
         point->mWorldEdgeNormal = TurnOnly(point->mEdgeNormal, place);
 
         // Truncation toward zero: -0.5 still lands in cell 0.
-        const int32_t cx = static_cast<int32_t>(world.x);
-        const int32_t cy = static_cast<int32_t>(world.y);
-        if (!(world.x > -1.0f && world.y > -1.0f) || cx < 0 || cx >= kLinePointGridColumns || cy < 0 ||
-            cy >= kLinePointGridRows || mesh->mObjectKind >= 2)
+        int64_t cx = -1;
+        int64_t cy = -1;
+        if (!LinePointGridCell(world.x, &cx) || !LinePointGridCell(world.y, &cy) || cx < 0 ||
+            cx >= kLinePointGridColumns || cy < 0 || cy >= kLinePointGridRows || mesh->mObjectKind >= 2)
         {
             continue;
         }
@@ -63,8 +63,8 @@ void WaterProcess::AddObject(GO_Mesh* mesh)
         {
             continue;
         }
-        point->mGridX = cx;
-        point->mGridY = cy;
+        point->mGridX = static_cast<int32_t>(cx);
+        point->mGridY = static_cast<int32_t>(cy);
         point->mGridSlot = count;
         gLinePointGrid[cy][cx][count] = point;
         ++count;

@@ -7,6 +7,7 @@
 #include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"
 #include "world/Level.h"
+#include "world/LevelFileRead.h"
 #include "world/LineObjects.h"
 #include "world/Physics.h"
 
@@ -178,7 +179,7 @@ void GO_Mesh::CreatePhysics(int32_t)
           mRadius < kLimit && std::fabs(mMass) < kLimit && std::isfinite(mAngles.x) && std::isfinite(mAngles.y) &&
           std::isfinite(mAngles.z)))
     {
-        LogString(1, "GO_Mesh " + std::to_string(mUID) + ": position, size or mass out of range; no collision");
+        LogLevelFileRepair(1, "GO_Mesh " + std::to_string(mUID) + ": position, size or mass out of range; no collision");
         return;
     }
     Physics* physics = gStateGame->mPhysics;

@@ -40,6 +40,7 @@ struct LinePoint
     float mFade;              // 1.0 when built
     int32_t mPointKind;       // 2 outline point; below 2 loose-piece or emitter point
     int32_t mContactCount;
+    float mPointDamage;       // written by the terrain cut; the heat below is the material's own
     LinePoint* mContacts[16]; // outline points an emitter point touches
     float mPointTravel;
     float mSmoothSpeed;

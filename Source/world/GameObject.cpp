@@ -585,6 +585,17 @@ int32_t GameObject::GetLinkedJointKind()
     return kind;
 }
 
+int32_t GameObject::ElectricChannel() const
+{
+    // The colour is a float from the level file: its range is checked
+    // before it becomes an index (truncated toward zero, so -0.5 is 0).
+    if (!(mElectricColor > -1.0f && mElectricColor < static_cast<float>(kElectricChannelCount)))
+    {
+        return -1;
+    }
+    return static_cast<int32_t>(mElectricColor);
+}
+
 void GameObject::ReleaseReferences(int32_t code)
 {
     gPhysicsSettleFrames = 2;

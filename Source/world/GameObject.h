@@ -127,6 +127,9 @@ public:
     void SetupWeldJoint(dJointID joint);
     void SetupHingeJoint(dJointID joint);
     int32_t GetLinkedJointKind();
+    // The lever channel of mElectricColor (0..9), or -1 for a value that
+    // names none.
+    int32_t ElectricChannel() const;
     // The splash sounds of an object entering or leaving liquid.
     void PlayLiquidSplash(float dt);
 

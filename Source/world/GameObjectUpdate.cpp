@@ -193,6 +193,10 @@ void GameObject::Update(float dt)
         }
         dBodySetQuaternion(mBody, flat);
         dBodySetAngularVel(mBody, dReal(0), dReal(0), wz);
+        // A body left with a speed out of the plane would leave it a little
+        // every step before being put back.
+        const dReal* linear = dBodyGetLinearVel(mBody);
+        dBodySetLinearVel(mBody, linear[0], linear[1], dReal(0));
         SetRotationMatrix(dBodyGetRotation(mBody));
 
         if (mPartOfBracket == 1)

@@ -4,10 +4,13 @@
 
 #include "core/Log.h"
 #include "core/MaterialTypes.h"
+#include "world/LevelFileRead.h"
+#include "world/XmlAttributes.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,49 +21,68 @@
 
 namespace
 {
-void WriteFloat(tinyxml2::XMLElement* element, const char* key, float value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
-    element->SetAttribute(key, buffer);
-}
-
-void WriteInt(tinyxml2::XMLElement* element, const char* key, int32_t value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%d", value);
-    element->SetAttribute(key, buffer);
-}
-
 void WriteLinks(tinyxml2::XMLElement* element, const char* name, const ObjectLinkList& list)
 {
     std::string countKey = std::string(name) + "_count";
-    WriteInt(element, countKey.c_str(), static_cast<int32_t>(list.size()));
+    WriteXmlInt(element, countKey.c_str(), static_cast<int32_t>(list.size()));
     for (size_t i = 0; i < list.size(); ++i)
     {
         char key[32];
         std::snprintf(key, sizeof(key), "%s_UID%d", name, static_cast<int>(i));
-        WriteInt(element, key, list[i]->mUID);
+        WriteXmlInt(element, key, list[i]->mUID);
     }
 }
 
+// "GO_Mesh 12", the element and the object's UID as the file gives it, for
+// the lines that report what a damaged element held.
+std::string Describe(const tinyxml2::XMLElement* element)
+{
+    const char* uid = element->Attribute("UID");
+    return std::string(element->Name()) + (uid != nullptr ? std::string(" ") + uid : std::string());
+}
+
+std::string Quoted(const char* key, const char* text)
+{
+    return std::string(key) + "=\"" + text + "\"";
+}
+
+// Reads the text as atof reads, in the "C" locale, which the game never
+// changes: the leading number, 0 when there is none. What is left over is
+// reported.
+double ParseNumber(const tinyxml2::XMLElement* element, const char* key, const char* text)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    while (end != nullptr && std::isspace(static_cast<unsigned char>(*end)))
+    {
+        ++end;
+    }
+    if (end == text || (end != nullptr && *end != '\0'))
+    {
+        LogLevelFileRepair(2, Describe(element) + ": " + Quoted(key, text) + " is not a number; read as " +
+                                  std::to_string(value));
+    }
+    return value;
+}
+
 // Every attribute is optional: a missing one leaves the member as it was.
-bool ReadNumber(tinyxml2::XMLElement* element, const char* key, double& value)
+bool ReadNumber(const tinyxml2::XMLElement* element, const char* key, double& value)
 {
     const char* text = element->Attribute(key);
     if (text == nullptr)
     {
         return false;
     }
-    // atof reads in the "C" locale, which the game never changes.
-    value = std::atof(text);
+    value = ParseNumber(element, key, text);
     return true;
 }
 
 // Converts a double to int32 without undefined behaviour for values outside
-// the int range (a damaged file can hold anything).
-int32_t TruncateToInt(double value)
+// the int range (a damaged file can hold anything): they are clamped, and
+// what is not a number is 0.
+int32_t TruncateToInt(double value, bool* clamped)
 {
+    *clamped = true;
     if (!(value == value))
     {
         return 0;
@@ -73,10 +95,38 @@ int32_t TruncateToInt(double value)
     {
         return static_cast<int32_t>(-2147483647 - 1);
     }
+    *clamped = false;
     return static_cast<int32_t>(value);
 }
 
-void ReadFloat(tinyxml2::XMLElement* element, const char* key, float& member)
+int32_t ReportedInt(const tinyxml2::XMLElement* element, const char* key, double value)
+{
+    bool clamped = false;
+    const int32_t result = TruncateToInt(value, &clamped);
+    if (clamped)
+    {
+        LogLevelFileRepair(2, Describe(element) + ": " + key + " " + std::to_string(value) +
+                                  " is outside the range of a whole number; read as " + std::to_string(result));
+    }
+    return result;
+}
+} // namespace
+
+void WriteXmlFloat(tinyxml2::XMLElement* element, const char* key, float value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
+    element->SetAttribute(key, buffer);
+}
+
+void WriteXmlInt(tinyxml2::XMLElement* element, const char* key, int32_t value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%d", value);
+    element->SetAttribute(key, buffer);
+}
+
+void ReadObjectFloat(const tinyxml2::XMLElement* element, const char* key, float& member)
 {
     double value;
     if (!ReadNumber(element, key, value))
@@ -88,32 +138,46 @@ void ReadFloat(tinyxml2::XMLElement* element, const char* key, float& member)
     float number = static_cast<float>(value);
     if (!std::isfinite(number))
     {
-        LogString(1, std::string("GameObject attribute ") + key + " is not a finite number; keeping " +
-                         std::to_string(member));
+        LogLevelFileRepair(1, Describe(element) + ": " + Quoted(key, element->Attribute(key)) +
+                                  " is not a finite number; keeping " + std::to_string(member));
         return;
     }
     member = number;
 }
 
-void ReadInt(tinyxml2::XMLElement* element, const char* key, int32_t& member)
+void ReadObjectInt(const tinyxml2::XMLElement* element, const char* key, int32_t& member)
 {
     double value;
     if (ReadNumber(element, key, value))
     {
-        member = TruncateToInt(value);
+        member = ReportedInt(element, key, value);
     }
 }
 
+namespace
+{
 // Identities, types and link entries pass through a 32-bit float on their
 // way in, so only whole numbers up to 2^24 survive exactly.
-bool ReadIntViaFloat(tinyxml2::XMLElement* element, const char* key, int32_t& member)
+int32_t ThroughFloat(const tinyxml2::XMLElement* element, const char* key, double value)
+{
+    const double rounded = static_cast<double>(static_cast<float>(value));
+    const int32_t result = ReportedInt(element, key, rounded);
+    if (rounded != value && std::isfinite(rounded) && std::trunc(value) != static_cast<double>(result))
+    {
+        LogLevelFileRepair(2, Describe(element) + ": " + key + " " + std::to_string(value) +
+                                  " is beyond what a float holds exactly; read as " + std::to_string(result));
+    }
+    return result;
+}
+
+bool ReadIntViaFloat(const tinyxml2::XMLElement* element, const char* key, int32_t& member)
 {
     double value;
     if (!ReadNumber(element, key, value))
     {
         return false;
     }
-    member = TruncateToInt(static_cast<double>(static_cast<float>(value)));
+    member = ThroughFloat(element, key, value);
     return true;
 }
 
@@ -147,157 +211,173 @@ void ReadLinks(tinyxml2::XMLElement* element, const char* name, ObjectLinkList& 
     std::string countKey = std::string(name) + "_count";
     int32_t count = 0;
     ReadIntViaFloat(element, countKey.c_str(), count);
-    if (count <= 0)
-    {
-        return;
-    }
     // Entries 0 .. count - 1 that are present are appended in index order to
     // what the list already holds; missing ones are skipped. Walking the
     // element's attributes instead of every index keeps a damaged count of
     // millions from costing millions of look-ups.
     std::string prefix = std::string(name) + "_UID";
     std::vector<std::pair<int32_t, int32_t>> entries;
+    int32_t dropped = 0;
     for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
          attribute = attribute->Next())
     {
-        int32_t index = EntryIndex(attribute->Name(), prefix);
-        if (index < 0 || index >= count)
+        if (std::strncmp(attribute->Name(), prefix.c_str(), prefix.size()) != 0)
         {
             continue;
         }
-        double value = std::atof(attribute->Value());
-        entries.emplace_back(index, TruncateToInt(static_cast<double>(static_cast<float>(value))));
+        int32_t index = EntryIndex(attribute->Name(), prefix);
+        if (index < 0 || index >= count)
+        {
+            ++dropped;
+            continue;
+        }
+        const double value = ParseNumber(element, attribute->Name(), attribute->Value());
+        entries.emplace_back(index, ThroughFloat(element, attribute->Name(), value));
     }
     // A repeated key counts once, with its first value, as a look-up by name would give.
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    int32_t taken = 0;
     for (size_t i = 0; i < entries.size(); ++i)
     {
         if (i > 0 && entries[i].first == entries[i - 1].first)
         {
+            ++dropped;
             continue;
         }
         list.push_back(new ObjectLink{nullptr, entries[i].second});
+        ++taken;
+    }
+    if (dropped > 0)
+    {
+        LogLevelFileRepair(1, Describe(element) + ": " + std::to_string(dropped) + " " + prefix +
+                                  " entries beyond its count of " + std::to_string(count) +
+                                  " or repeated are left out");
+    }
+    if (taken < count)
+    {
+        LogLevelFileRepair(1, Describe(element) + ": " + countKey + " is " + std::to_string(count) + " but only " +
+                                  std::to_string(taken) + " of its entries are there");
     }
 }
 } // namespace
 
 void GameObject::WriteXmlAttributes(tinyxml2::XMLElement* element)
 {
-    WriteInt(element, "UID", mUID);
-    WriteFloat(element, "x", mPosition.x);
-    WriteFloat(element, "y", mPosition.y);
-    WriteFloat(element, "z", mPosition.z);
-    WriteFloat(element, "start_x", mStartPosition.x);
-    WriteFloat(element, "start_y", mStartPosition.y);
-    WriteFloat(element, "start_z", mStartPosition.z);
-    WriteFloat(element, "startrotation", mStartRotation);
-    WriteFloat(element, "pitch", mAngles.z);
-    WriteFloat(element, "yaw", mAngles.y);
-    WriteFloat(element, "roll", mAngles.x);
-    WriteFloat(element, "mass", mMass);
-    WriteFloat(element, "friction", mSurfaceFriction);
-    WriteFloat(element, "bounce", mSurfaceBounce);
-    WriteFloat(element, "scale_x", mScale.x);
-    WriteFloat(element, "scale_y", mScale.y);
-    WriteFloat(element, "scale_z", mScale.z);
-    WriteFloat(element, "depth", mDepth);
-    WriteInt(element, "materialtype", mMaterialType);
-    WriteFloat(element, "mCreationOffset_x", mCreationOffset.x);
-    WriteFloat(element, "mCreationOffset_y", mCreationOffset.y);
-    WriteFloat(element, "mCreationOffset_z", mCreationOffset.z);
-    WriteFloat(element, "mTopLeftOffset_x", mTopLeftOffset.x);
-    WriteFloat(element, "mTopLeftOffset_y", mTopLeftOffset.y);
-    WriteFloat(element, "mTopLeftOffset_z", mTopLeftOffset.z);
-    WriteFloat(element, "mTextureOffset_x", mTextureOffset.x);
-    WriteFloat(element, "mTextureOffset_y", mTextureOffset.y);
-    WriteFloat(element, "mTextureOffset_z", mTextureOffset.z);
-    WriteFloat(element, "mCreationOffset2_x", mCreationOffset2.x);
-    WriteFloat(element, "mCreationOffset2_y", mCreationOffset2.y);
-    WriteFloat(element, "mCreationOffset2_z", mCreationOffset2.z);
-    WriteFloat(element, "mTopLeftOffset2_x", mTopLeftOffset2.x);
-    WriteFloat(element, "mTopLeftOffset2_y", mTopLeftOffset2.y);
-    WriteFloat(element, "mTopLeftOffset2_z", mTopLeftOffset2.z);
-    WriteFloat(element, "mTextureOffset2_x", mTextureOffset2.x);
-    WriteFloat(element, "mTextureOffset2_y", mTextureOffset2.y);
-    WriteFloat(element, "mTextureOffset2_z", mTextureOffset2.z);
-    WriteFloat(element, "mJointStrength", mJointStrength);
-    WriteFloat(element, "mJointMotorMax", mJointMotorMax);
-    WriteFloat(element, "mJointMotorTorque", mJointMotorTorque);
-    WriteFloat(element, "mJointMotorMaxVel", mJointMotorMaxVel);
-    WriteFloat(element, "mJointLoStop", mJointLoStop);
-    WriteFloat(element, "mJointHiStop", mJointHiStop);
-    WriteFloat(element, "mJointLoStop2", mJointLoStop2);
-    WriteFloat(element, "mJointHiStop2", mJointHiStop2);
-    WriteFloat(element, "mJointStopERP", mJointStopERP);
-    WriteFloat(element, "mJointStopCFM", mJointStopCFM);
-    WriteFloat(element, "mJointBounce", mJointBounce);
-    WriteFloat(element, "mJointCFM", mJointCFM);
-    WriteInt(element, "mesh_type", mMeshType);
-    WriteInt(element, "joint_type", mJointType);
-    WriteInt(element, "anchor", mAnchor);
-    WriteFloat(element, "jointoffset0_x", mJointOffset0.x);
-    WriteFloat(element, "jointoffset0_y", mJointOffset0.y);
-    WriteFloat(element, "jointoffset1_x", mJointOffset1.x);
-    WriteFloat(element, "jointoffset1_y", mJointOffset1.y);
-    WriteFloat(element, "mBracketOffsetx", mBracketOffset.x);
-    WriteFloat(element, "mBracketOffsety", mBracketOffset.y);
-    WriteInt(element, "mIsRope", mIsRope ? 1 : 0);
-    WriteInt(element, "mRopeType", mRopeType);
-    WriteFloat(element, "mRopeRadius", mRopeRadius);
-    WriteInt(element, "mRopeNumber", mRopeNumber);
-    WriteInt(element, "mRodType", mRodType);
-    WriteFloat(element, "mPinLoose", mPinLoose);
-    WriteFloat(element, "mPinRetract", mPinRetract);
-    WriteFloat(element, "mEngineSpeed", mEngineSpeed);
-    WriteFloat(element, "mEngineStop", mEngineStop);
-    WriteFloat(element, "mEngineOnce", mEngineOnce);
-    WriteFloat(element, "mElectricColor", mElectricColor);
-    WriteFloat(element, "mEngineOffset", mEngineOffset);
-    WriteFloat(element, "mPistonOut", mPistonOut);
-    WriteFloat(element, "mPistonIn", mPistonIn);
-    WriteFloat(element, "mPistonOnce", mPistonOnce);
-    WriteFloat(element, "mPistonNumber", mPistonNumber);
-    WriteFloat(element, "mSpringResist", mSpringResist);
-    WriteFloat(element, "mSpringPush", mSpringPush);
-    WriteInt(element, "mPartOfBracket", mPartOfBracket);
+    WriteXmlInt(element, "UID", mUID);
+    WriteXmlFloat(element, "x", mPosition.x);
+    WriteXmlFloat(element, "y", mPosition.y);
+    WriteXmlFloat(element, "z", mPosition.z);
+    WriteXmlFloat(element, "start_x", mStartPosition.x);
+    WriteXmlFloat(element, "start_y", mStartPosition.y);
+    WriteXmlFloat(element, "start_z", mStartPosition.z);
+    WriteXmlFloat(element, "startrotation", mStartRotation);
+    WriteXmlFloat(element, "pitch", mAngles.z);
+    WriteXmlFloat(element, "yaw", mAngles.y);
+    WriteXmlFloat(element, "roll", mAngles.x);
+    WriteXmlFloat(element, "mass", mMass);
+    WriteXmlFloat(element, "friction", mSurfaceFriction);
+    WriteXmlFloat(element, "bounce", mSurfaceBounce);
+    WriteXmlFloat(element, "scale_x", mScale.x);
+    WriteXmlFloat(element, "scale_y", mScale.y);
+    WriteXmlFloat(element, "scale_z", mScale.z);
+    WriteXmlFloat(element, "depth", mDepth);
+    WriteXmlInt(element, "materialtype", mMaterialType);
+    WriteXmlFloat(element, "mCreationOffset_x", mCreationOffset.x);
+    WriteXmlFloat(element, "mCreationOffset_y", mCreationOffset.y);
+    WriteXmlFloat(element, "mCreationOffset_z", mCreationOffset.z);
+    WriteXmlFloat(element, "mTopLeftOffset_x", mTopLeftOffset.x);
+    WriteXmlFloat(element, "mTopLeftOffset_y", mTopLeftOffset.y);
+    WriteXmlFloat(element, "mTopLeftOffset_z", mTopLeftOffset.z);
+    WriteXmlFloat(element, "mTextureOffset_x", mTextureOffset.x);
+    WriteXmlFloat(element, "mTextureOffset_y", mTextureOffset.y);
+    WriteXmlFloat(element, "mTextureOffset_z", mTextureOffset.z);
+    WriteXmlFloat(element, "mCreationOffset2_x", mCreationOffset2.x);
+    WriteXmlFloat(element, "mCreationOffset2_y", mCreationOffset2.y);
+    WriteXmlFloat(element, "mCreationOffset2_z", mCreationOffset2.z);
+    WriteXmlFloat(element, "mTopLeftOffset2_x", mTopLeftOffset2.x);
+    WriteXmlFloat(element, "mTopLeftOffset2_y", mTopLeftOffset2.y);
+    WriteXmlFloat(element, "mTopLeftOffset2_z", mTopLeftOffset2.z);
+    WriteXmlFloat(element, "mTextureOffset2_x", mTextureOffset2.x);
+    WriteXmlFloat(element, "mTextureOffset2_y", mTextureOffset2.y);
+    WriteXmlFloat(element, "mTextureOffset2_z", mTextureOffset2.z);
+    WriteXmlFloat(element, "mJointStrength", mJointStrength);
+    WriteXmlFloat(element, "mJointMotorMax", mJointMotorMax);
+    WriteXmlFloat(element, "mJointMotorTorque", mJointMotorTorque);
+    WriteXmlFloat(element, "mJointMotorMaxVel", mJointMotorMaxVel);
+    WriteXmlFloat(element, "mJointLoStop", mJointLoStop);
+    WriteXmlFloat(element, "mJointHiStop", mJointHiStop);
+    WriteXmlFloat(element, "mJointLoStop2", mJointLoStop2);
+    WriteXmlFloat(element, "mJointHiStop2", mJointHiStop2);
+    WriteXmlFloat(element, "mJointStopERP", mJointStopERP);
+    WriteXmlFloat(element, "mJointStopCFM", mJointStopCFM);
+    WriteXmlFloat(element, "mJointBounce", mJointBounce);
+    WriteXmlFloat(element, "mJointCFM", mJointCFM);
+    WriteXmlInt(element, "mesh_type", mMeshType);
+    WriteXmlInt(element, "joint_type", mJointType);
+    WriteXmlInt(element, "anchor", mAnchor);
+    WriteXmlFloat(element, "jointoffset0_x", mJointOffset0.x);
+    WriteXmlFloat(element, "jointoffset0_y", mJointOffset0.y);
+    WriteXmlFloat(element, "jointoffset1_x", mJointOffset1.x);
+    WriteXmlFloat(element, "jointoffset1_y", mJointOffset1.y);
+    WriteXmlFloat(element, "mBracketOffsetx", mBracketOffset.x);
+    WriteXmlFloat(element, "mBracketOffsety", mBracketOffset.y);
+    WriteXmlInt(element, "mIsRope", mIsRope ? 1 : 0);
+    WriteXmlInt(element, "mRopeType", mRopeType);
+    WriteXmlFloat(element, "mRopeRadius", mRopeRadius);
+    WriteXmlInt(element, "mRopeNumber", mRopeNumber);
+    WriteXmlInt(element, "mRodType", mRodType);
+    WriteXmlFloat(element, "mPinLoose", mPinLoose);
+    WriteXmlFloat(element, "mPinRetract", mPinRetract);
+    WriteXmlFloat(element, "mEngineSpeed", mEngineSpeed);
+    WriteXmlFloat(element, "mEngineStop", mEngineStop);
+    WriteXmlFloat(element, "mEngineOnce", mEngineOnce);
+    WriteXmlFloat(element, "mElectricColor", mElectricColor);
+    WriteXmlFloat(element, "mEngineOffset", mEngineOffset);
+    WriteXmlFloat(element, "mPistonOut", mPistonOut);
+    WriteXmlFloat(element, "mPistonIn", mPistonIn);
+    WriteXmlFloat(element, "mPistonOnce", mPistonOnce);
+    WriteXmlFloat(element, "mPistonNumber", mPistonNumber);
+    WriteXmlFloat(element, "mSpringResist", mSpringResist);
+    WriteXmlFloat(element, "mSpringPush", mSpringPush);
+    WriteXmlInt(element, "mPartOfBracket", mPartOfBracket);
     // 3 is a transient editor value that is never stored.
     if (mEditorAttachable == 3)
     {
         mEditorAttachable = 0;
     }
-    WriteInt(element, "mEditorAttachable", mEditorAttachable);
-    WriteFloat(element, "mObjectDefence", mObjectDefence);
-    WriteInt(element, "mGlueHelper", mGlueHelper);
-    WriteInt(element, "mHingePart", mHingePart);
-    WriteInt(element, "mWelded", mWelded);
-    WriteInt(element, "mPicObject", mPicObject);
-    WriteInt(element, "mPicObjectFrame", mPicObjectFrame);
-    WriteInt(element, "mPathObject", mPathObject);
-    WriteInt(element, "mOnPath", mOnPath);
-    WriteFloat(element, "mPathSpeed", mPathSpeed);
-    WriteInt(element, "mDeviceType", mDeviceType);
-    WriteInt(element, "mPicIndex", mPicIndex);
-    WriteFloat(element, "mLeverGoToState", mLeverGoToState);
+    WriteXmlInt(element, "mEditorAttachable", mEditorAttachable);
+    WriteXmlFloat(element, "mObjectDefence", mObjectDefence);
+    WriteXmlInt(element, "mGlueHelper", mGlueHelper);
+    WriteXmlInt(element, "mHingePart", mHingePart);
+    WriteXmlInt(element, "mWelded", mWelded);
+    WriteXmlInt(element, "mPicObject", mPicObject);
+    WriteXmlInt(element, "mPicObjectFrame", mPicObjectFrame);
+    WriteXmlInt(element, "mPathObject", mPathObject);
+    WriteXmlInt(element, "mOnPath", mOnPath);
+    WriteXmlFloat(element, "mPathSpeed", mPathSpeed);
+    WriteXmlInt(element, "mDeviceType", mDeviceType);
+    WriteXmlInt(element, "mPicIndex", mPicIndex);
+    WriteXmlFloat(element, "mLeverGoToState", mLeverGoToState);
     for (int i = 0; i < 5; ++i)
     {
         char key[32];
         std::snprintf(key, sizeof(key), "mParticleOffset_x%d", i);
-        WriteFloat(element, key, mParticleOffset[i].x);
+        WriteXmlFloat(element, key, mParticleOffset[i].x);
         std::snprintf(key, sizeof(key), "mParticleOffset_y%d", i);
-        WriteFloat(element, key, mParticleOffset[i].y);
+        WriteXmlFloat(element, key, mParticleOffset[i].y);
     }
-    WriteInt(element, "mGenerateLiquidType", mGenerateLiquidType);
-    WriteInt(element, "mGenerateLiquidDirectional", mGenerateLiquidDirectional);
-    WriteFloat(element, "mGenerateLiquidAmount", mGenerateLiquidAmount);
-    WriteFloat(element, "mGenerateLiquidSpeed", mGenerateLiquidSpeed);
-    WriteFloat(element, "mGenerateLiquidWidth", mGenerateLiquidWidth);
-    WriteInt(element, "mTopTexIndex", mTopTexIndex);
-    WriteInt(element, "mTopTexMixIndex", mTopTexMixIndex);
-    WriteInt(element, "mTopTexEdgeIndex", mTopTexEdgeIndex);
-    WriteFloat(element, "mTexColorOffset_x", mTexColorOffset.x);
-    WriteFloat(element, "mTexColorOffset_y", mTexColorOffset.y);
-    WriteFloat(element, "mTexColorOffset_z", mTexColorOffset.z);
+    WriteXmlInt(element, "mGenerateLiquidType", mGenerateLiquidType);
+    WriteXmlInt(element, "mGenerateLiquidDirectional", mGenerateLiquidDirectional);
+    WriteXmlFloat(element, "mGenerateLiquidAmount", mGenerateLiquidAmount);
+    WriteXmlFloat(element, "mGenerateLiquidSpeed", mGenerateLiquidSpeed);
+    WriteXmlFloat(element, "mGenerateLiquidWidth", mGenerateLiquidWidth);
+    WriteXmlInt(element, "mTopTexIndex", mTopTexIndex);
+    WriteXmlInt(element, "mTopTexMixIndex", mTopTexMixIndex);
+    WriteXmlInt(element, "mTopTexEdgeIndex", mTopTexEdgeIndex);
+    WriteXmlFloat(element, "mTexColorOffset_x", mTexColorOffset.x);
+    WriteXmlFloat(element, "mTexColorOffset_y", mTexColorOffset.y);
+    WriteXmlFloat(element, "mTexColorOffset_z", mTexColorOffset.z);
 
     WriteLinks(element, "mObjects", mObjects);
     WriteLinks(element, "mPistonBrother", mPistonBrother);
@@ -308,77 +388,77 @@ void GameObject::WriteXmlAttributes(tinyxml2::XMLElement* element)
 void GameObject::ReadXmlAttributes(tinyxml2::XMLElement* element)
 {
     ReadIntViaFloat(element, "UID", mUID);
-    ReadFloat(element, "x", mPosition.x);
-    ReadFloat(element, "y", mPosition.y);
-    ReadFloat(element, "z", mPosition.z);
-    ReadFloat(element, "pitch", mAngles.z);
-    ReadFloat(element, "yaw", mAngles.y);
-    ReadFloat(element, "roll", mAngles.x);
-    ReadFloat(element, "mass", mMass);
-    ReadFloat(element, "friction", mSurfaceFriction);
-    ReadFloat(element, "bounce", mSurfaceBounce);
-    ReadFloat(element, "start_x", mStartPosition.x);
-    ReadFloat(element, "start_y", mStartPosition.y);
-    ReadFloat(element, "start_z", mStartPosition.z);
-    ReadFloat(element, "startrotation", mStartRotation);
-    ReadFloat(element, "scale_x", mScale.x);
-    ReadFloat(element, "scale_y", mScale.y);
-    ReadFloat(element, "scale_z", mScale.z);
-    ReadFloat(element, "depth", mDepth);
+    ReadObjectFloat(element, "x", mPosition.x);
+    ReadObjectFloat(element, "y", mPosition.y);
+    ReadObjectFloat(element, "z", mPosition.z);
+    ReadObjectFloat(element, "pitch", mAngles.z);
+    ReadObjectFloat(element, "yaw", mAngles.y);
+    ReadObjectFloat(element, "roll", mAngles.x);
+    ReadObjectFloat(element, "mass", mMass);
+    ReadObjectFloat(element, "friction", mSurfaceFriction);
+    ReadObjectFloat(element, "bounce", mSurfaceBounce);
+    ReadObjectFloat(element, "start_x", mStartPosition.x);
+    ReadObjectFloat(element, "start_y", mStartPosition.y);
+    ReadObjectFloat(element, "start_z", mStartPosition.z);
+    ReadObjectFloat(element, "startrotation", mStartRotation);
+    ReadObjectFloat(element, "scale_x", mScale.x);
+    ReadObjectFloat(element, "scale_y", mScale.y);
+    ReadObjectFloat(element, "scale_z", mScale.z);
+    ReadObjectFloat(element, "depth", mDepth);
 
     // The material indexes the material tables: an id outside them is refused
     // and the object keeps the material it had.
     int32_t material = mMaterialType;
-    ReadInt(element, "materialtype", material);
+    ReadObjectInt(element, "materialtype", material);
     if (material >= 0 && material < kMaterialTypeCount)
     {
         mMaterialType = material;
     }
     else
     {
-        LogString(1, "GameObject " + std::to_string(mUID) + ": materialtype " + std::to_string(material) +
-                         " is outside the material table; keeping " + std::to_string(mMaterialType));
+        LogLevelFileRepair(1, Describe(element) + ": materialtype " + std::to_string(material) +
+                                  " is outside the material table; keeping " + std::to_string(mMaterialType));
     }
 
-    ReadFloat(element, "mCreationOffset_x", mCreationOffset.x);
-    ReadFloat(element, "mCreationOffset_y", mCreationOffset.y);
-    ReadFloat(element, "mCreationOffset_z", mCreationOffset.z);
-    ReadFloat(element, "mTopLeftOffset_x", mTopLeftOffset.x);
-    ReadFloat(element, "mTopLeftOffset_y", mTopLeftOffset.y);
-    ReadFloat(element, "mTopLeftOffset_z", mTopLeftOffset.z);
-    ReadFloat(element, "mTextureOffset_x", mTextureOffset.x);
-    ReadFloat(element, "mTextureOffset_y", mTextureOffset.y);
-    ReadFloat(element, "mTextureOffset_z", mTextureOffset.z);
-    ReadFloat(element, "mCreationOffset2_x", mCreationOffset2.x);
-    ReadFloat(element, "mCreationOffset2_y", mCreationOffset2.y);
-    ReadFloat(element, "mCreationOffset2_z", mCreationOffset2.z);
-    ReadFloat(element, "mTopLeftOffset2_x", mTopLeftOffset2.x);
-    ReadFloat(element, "mTopLeftOffset2_y", mTopLeftOffset2.y);
-    ReadFloat(element, "mTopLeftOffset2_z", mTopLeftOffset2.z);
-    ReadFloat(element, "mTextureOffset2_x", mTextureOffset2.x);
-    ReadFloat(element, "mTextureOffset2_y", mTextureOffset2.y);
-    ReadFloat(element, "mTextureOffset2_z", mTextureOffset2.z);
-    ReadFloat(element, "mJointStrength", mJointStrength);
-    ReadFloat(element, "mJointMotorMax", mJointMotorMax);
-    ReadFloat(element, "mJointMotorTorque", mJointMotorTorque);
-    ReadFloat(element, "mJointMotorMaxVel", mJointMotorMaxVel);
-    ReadFloat(element, "mJointLoStop", mJointLoStop);
-    ReadFloat(element, "mJointHiStop", mJointHiStop);
-    ReadFloat(element, "mJointLoStop2", mJointLoStop2);
-    ReadFloat(element, "mJointHiStop2", mJointHiStop2);
-    ReadFloat(element, "mJointStopERP", mJointStopERP);
-    ReadFloat(element, "mJointStopCFM", mJointStopCFM);
-    ReadFloat(element, "mJointBounce", mJointBounce);
-    ReadFloat(element, "mJointCFM", mJointCFM);
+    ReadObjectFloat(element, "mCreationOffset_x", mCreationOffset.x);
+    ReadObjectFloat(element, "mCreationOffset_y", mCreationOffset.y);
+    ReadObjectFloat(element, "mCreationOffset_z", mCreationOffset.z);
+    ReadObjectFloat(element, "mTopLeftOffset_x", mTopLeftOffset.x);
+    ReadObjectFloat(element, "mTopLeftOffset_y", mTopLeftOffset.y);
+    ReadObjectFloat(element, "mTopLeftOffset_z", mTopLeftOffset.z);
+    ReadObjectFloat(element, "mTextureOffset_x", mTextureOffset.x);
+    ReadObjectFloat(element, "mTextureOffset_y", mTextureOffset.y);
+    ReadObjectFloat(element, "mTextureOffset_z", mTextureOffset.z);
+    ReadObjectFloat(element, "mCreationOffset2_x", mCreationOffset2.x);
+    ReadObjectFloat(element, "mCreationOffset2_y", mCreationOffset2.y);
+    ReadObjectFloat(element, "mCreationOffset2_z", mCreationOffset2.z);
+    ReadObjectFloat(element, "mTopLeftOffset2_x", mTopLeftOffset2.x);
+    ReadObjectFloat(element, "mTopLeftOffset2_y", mTopLeftOffset2.y);
+    ReadObjectFloat(element, "mTopLeftOffset2_z", mTopLeftOffset2.z);
+    ReadObjectFloat(element, "mTextureOffset2_x", mTextureOffset2.x);
+    ReadObjectFloat(element, "mTextureOffset2_y", mTextureOffset2.y);
+    ReadObjectFloat(element, "mTextureOffset2_z", mTextureOffset2.z);
+    ReadObjectFloat(element, "mJointStrength", mJointStrength);
+    ReadObjectFloat(element, "mJointMotorMax", mJointMotorMax);
+    ReadObjectFloat(element, "mJointMotorTorque", mJointMotorTorque);
+    ReadObjectFloat(element, "mJointMotorMaxVel", mJointMotorMaxVel);
+    ReadObjectFloat(element, "mJointLoStop", mJointLoStop);
+    ReadObjectFloat(element, "mJointHiStop", mJointHiStop);
+    ReadObjectFloat(element, "mJointLoStop2", mJointLoStop2);
+    ReadObjectFloat(element, "mJointHiStop2", mJointHiStop2);
+    ReadObjectFloat(element, "mJointStopERP", mJointStopERP);
+    ReadObjectFloat(element, "mJointStopCFM", mJointStopCFM);
+    ReadObjectFloat(element, "mJointBounce", mJointBounce);
+    ReadObjectFloat(element, "mJointCFM", mJointCFM);
     ReadIntViaFloat(element, "mesh_type", mMeshType);
     ReadIntViaFloat(element, "joint_type", mJointType);
     ReadIntViaFloat(element, "anchor", mAnchor);
-    ReadFloat(element, "jointoffset0_x", mJointOffset0.x);
-    ReadFloat(element, "jointoffset0_y", mJointOffset0.y);
-    ReadFloat(element, "jointoffset1_x", mJointOffset1.x);
-    ReadFloat(element, "jointoffset1_y", mJointOffset1.y);
-    ReadFloat(element, "mBracketOffsetx", mBracketOffset.x);
-    ReadFloat(element, "mBracketOffsety", mBracketOffset.y);
+    ReadObjectFloat(element, "jointoffset0_x", mJointOffset0.x);
+    ReadObjectFloat(element, "jointoffset0_y", mJointOffset0.y);
+    ReadObjectFloat(element, "jointoffset1_x", mJointOffset1.x);
+    ReadObjectFloat(element, "jointoffset1_y", mJointOffset1.y);
+    ReadObjectFloat(element, "mBracketOffsetx", mBracketOffset.x);
+    ReadObjectFloat(element, "mBracketOffsety", mBracketOffset.y);
     mBracketOffset.z = 0.0f;
     mBracketOffset.w = 0.0f;
     double value;
@@ -386,41 +466,41 @@ void GameObject::ReadXmlAttributes(tinyxml2::XMLElement* element)
     {
         mIsRope = value != 0.0;
     }
-    ReadInt(element, "mRopeType", mRopeType);
-    ReadFloat(element, "mRopeRadius", mRopeRadius);
-    ReadInt(element, "mRopeNumber", mRopeNumber);
+    ReadObjectInt(element, "mRopeType", mRopeType);
+    ReadObjectFloat(element, "mRopeRadius", mRopeRadius);
+    ReadObjectInt(element, "mRopeNumber", mRopeNumber);
     ReadIntViaFloat(element, "mRodType", mRodType);
-    ReadFloat(element, "mPinLoose", mPinLoose);
-    ReadFloat(element, "mPinRetract", mPinRetract);
-    ReadFloat(element, "mEngineSpeed", mEngineSpeed);
-    ReadFloat(element, "mEngineStop", mEngineStop);
-    ReadFloat(element, "mEngineOnce", mEngineOnce);
-    ReadFloat(element, "mElectricColor", mElectricColor);
-    ReadFloat(element, "mEngineOffset", mEngineOffset);
-    ReadFloat(element, "mPistonOut", mPistonOut);
-    ReadFloat(element, "mPistonIn", mPistonIn);
-    ReadFloat(element, "mPistonOnce", mPistonOnce);
-    ReadFloat(element, "mPistonNumber", mPistonNumber);
-    ReadFloat(element, "mSpringResist", mSpringResist);
-    ReadFloat(element, "mSpringPush", mSpringPush);
-    ReadInt(element, "mPartOfBracket", mPartOfBracket);
-    ReadInt(element, "mEditorAttachable", mEditorAttachable);
-    ReadFloat(element, "mObjectDefence", mObjectDefence);
-    ReadInt(element, "mGlueHelper", mGlueHelper);
-    ReadInt(element, "mHingePart", mHingePart);
-    ReadInt(element, "mWelded", mWelded);
-    ReadInt(element, "mPicObject", mPicObject);
-    ReadInt(element, "mPicObjectFrame", mPicObjectFrame);
-    ReadInt(element, "mPathObject", mPathObject);
-    ReadInt(element, "mOnPath", mOnPath);
+    ReadObjectFloat(element, "mPinLoose", mPinLoose);
+    ReadObjectFloat(element, "mPinRetract", mPinRetract);
+    ReadObjectFloat(element, "mEngineSpeed", mEngineSpeed);
+    ReadObjectFloat(element, "mEngineStop", mEngineStop);
+    ReadObjectFloat(element, "mEngineOnce", mEngineOnce);
+    ReadObjectFloat(element, "mElectricColor", mElectricColor);
+    ReadObjectFloat(element, "mEngineOffset", mEngineOffset);
+    ReadObjectFloat(element, "mPistonOut", mPistonOut);
+    ReadObjectFloat(element, "mPistonIn", mPistonIn);
+    ReadObjectFloat(element, "mPistonOnce", mPistonOnce);
+    ReadObjectFloat(element, "mPistonNumber", mPistonNumber);
+    ReadObjectFloat(element, "mSpringResist", mSpringResist);
+    ReadObjectFloat(element, "mSpringPush", mSpringPush);
+    ReadObjectInt(element, "mPartOfBracket", mPartOfBracket);
+    ReadObjectInt(element, "mEditorAttachable", mEditorAttachable);
+    ReadObjectFloat(element, "mObjectDefence", mObjectDefence);
+    ReadObjectInt(element, "mGlueHelper", mGlueHelper);
+    ReadObjectInt(element, "mHingePart", mHingePart);
+    ReadObjectInt(element, "mWelded", mWelded);
+    ReadObjectInt(element, "mPicObject", mPicObject);
+    ReadObjectInt(element, "mPicObjectFrame", mPicObjectFrame);
+    ReadObjectInt(element, "mPathObject", mPathObject);
+    ReadObjectInt(element, "mOnPath", mOnPath);
     if (mOnPath == 1)
     {
         mOnPath = 2;
     }
-    ReadFloat(element, "mPathSpeed", mPathSpeed);
-    ReadInt(element, "mDeviceType", mDeviceType);
-    ReadInt(element, "mPicIndex", mPicIndex);
-    ReadFloat(element, "mLeverGoToState", mLeverGoToState);
+    ReadObjectFloat(element, "mPathSpeed", mPathSpeed);
+    ReadObjectInt(element, "mDeviceType", mDeviceType);
+    ReadObjectInt(element, "mPicIndex", mPicIndex);
+    ReadObjectFloat(element, "mLeverGoToState", mLeverGoToState);
     for (int i = 0; i < 5; ++i)
     {
         mParticleOffset[i] = Vector4{};
@@ -429,21 +509,21 @@ void GameObject::ReadXmlAttributes(tinyxml2::XMLElement* element)
     {
         char key[32];
         std::snprintf(key, sizeof(key), "mParticleOffset_x%d", i);
-        ReadFloat(element, key, mParticleOffset[i].x);
+        ReadObjectFloat(element, key, mParticleOffset[i].x);
         std::snprintf(key, sizeof(key), "mParticleOffset_y%d", i);
-        ReadFloat(element, key, mParticleOffset[i].y);
+        ReadObjectFloat(element, key, mParticleOffset[i].y);
     }
-    ReadInt(element, "mGenerateLiquidType", mGenerateLiquidType);
-    ReadInt(element, "mGenerateLiquidDirectional", mGenerateLiquidDirectional);
-    ReadFloat(element, "mGenerateLiquidAmount", mGenerateLiquidAmount);
-    ReadFloat(element, "mGenerateLiquidSpeed", mGenerateLiquidSpeed);
-    ReadFloat(element, "mGenerateLiquidWidth", mGenerateLiquidWidth);
-    ReadInt(element, "mTopTexIndex", mTopTexIndex);
-    ReadInt(element, "mTopTexMixIndex", mTopTexMixIndex);
-    ReadInt(element, "mTopTexEdgeIndex", mTopTexEdgeIndex);
-    ReadFloat(element, "mTexColorOffset_x", mTexColorOffset.x);
-    ReadFloat(element, "mTexColorOffset_y", mTexColorOffset.y);
-    ReadFloat(element, "mTexColorOffset_z", mTexColorOffset.z);
+    ReadObjectInt(element, "mGenerateLiquidType", mGenerateLiquidType);
+    ReadObjectInt(element, "mGenerateLiquidDirectional", mGenerateLiquidDirectional);
+    ReadObjectFloat(element, "mGenerateLiquidAmount", mGenerateLiquidAmount);
+    ReadObjectFloat(element, "mGenerateLiquidSpeed", mGenerateLiquidSpeed);
+    ReadObjectFloat(element, "mGenerateLiquidWidth", mGenerateLiquidWidth);
+    ReadObjectInt(element, "mTopTexIndex", mTopTexIndex);
+    ReadObjectInt(element, "mTopTexMixIndex", mTopTexMixIndex);
+    ReadObjectInt(element, "mTopTexEdgeIndex", mTopTexEdgeIndex);
+    ReadObjectFloat(element, "mTexColorOffset_x", mTexColorOffset.x);
+    ReadObjectFloat(element, "mTexColorOffset_y", mTexColorOffset.y);
+    ReadObjectFloat(element, "mTexColorOffset_z", mTexColorOffset.z);
 
     ReadLinks(element, "mObjects", mObjects);
     ReadLinks(element, "mPistonBrother", mPistonBrother);

@@ -6,6 +6,7 @@
 #include "editor/Editor.h"
 #include "world/GameObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -35,6 +36,15 @@ void SetParam(dJointID joint, int parameter, float value)
     {
         dJointSetHingeParam(joint, parameter, dReal(value));
     }
+}
+
+// The stops a level file gives may come high first; ODE's solver does not
+// survive a low stop above the high one once a limit has been active, so
+// the pair is handed over in order.
+void SetStops(dJointID joint, float lo, float hi)
+{
+    SetParam(joint, dParamLoStop, std::min(lo, hi));
+    SetParam(joint, dParamHiStop, std::max(lo, hi));
 }
 
 GameObject* Link(GameObject* part, size_t index)
@@ -347,8 +357,7 @@ Vector4 DriveHinge(GameObject* part)
         // Stops.
         if (part->mJointStrength > 0.0f)
         {
-            SetParam(joint, dParamLoStop, part->mJointLoStop);
-            SetParam(joint, dParamHiStop, part->mJointHiStop);
+            SetStops(joint, part->mJointLoStop, part->mJointHiStop);
             SetParam(joint, dParamStopCFM, part->mJointStopCFM);
             SetParam(joint, dParamStopERP, part->mJointStopERP);
             SetParam(joint, dParamBounce, part->mJointBounce);
@@ -357,8 +366,7 @@ Vector4 DriveHinge(GameObject* part)
         else
         {
             const float stop = part->mJointMotorMax == 0.0f ? 0.001f : 3.5f;
-            SetParam(joint, dParamLoStop, -stop);
-            SetParam(joint, dParamHiStop, stop);
+            SetStops(joint, -stop, stop);
             const float loose = (10.0f - part->mPinRetract) * 0.1f;
             SetParam(joint, dParamStopCFM, Clamp(loose * loose * loose * loose, 0.0f, 0.9f));
             SetParam(joint, dParamStopERP, Clamp(0.09f * part->mPinRetract, 0.0f, 0.4f));

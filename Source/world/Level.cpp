@@ -26,11 +26,13 @@
 #include "render/Camera.h"
 #include "render/LightManager.h"
 #include "render/Texture.h"
+#include "world/LevelFileRead.h"
 #include "world/LineObjects.h"
 #include "world/Physics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 float gLevelScore = 0.0f;
 float gRoundScores[4] = {};
@@ -88,6 +90,21 @@ void DropLinksTo(ObjectLinkList& list, const GameObject* object)
             ++i;
         }
     }
+}
+
+// The objects the lists name, in list order, read before any of them is
+// removed (a removal changes the lists).
+std::vector<GameObject*> LinkedObjects(std::initializer_list<const ObjectLinkList*> lists)
+{
+    std::vector<GameObject*> objects;
+    for (const ObjectLinkList* list : lists)
+    {
+        for (const ObjectLink* link : *list)
+        {
+            objects.push_back(link->mObject);
+        }
+    }
+    return objects;
 }
 
 GameObject* FindIn(const std::vector<GameObject*>& list, int32_t uid)
@@ -154,13 +171,17 @@ bool RayAcceptsOwner(GameObject* owner, GameObject* onlyOwner, int32_t includeCh
 LinePoint* NearestJointPoint(const Vector4& position, const GameObject* exclude, const GameObject* excludeRopesOf)
 {
     const bool editorOpen = gEditor != nullptr && gEditor->mActive;
-    const int32_t cx = static_cast<int32_t>(position.x);
-    const int32_t cy = static_cast<int32_t>(position.y);
+    int64_t cx = 0;
+    int64_t cy = 0;
+    if (!LinePointGridCell(position.x, &cx) || !LinePointGridCell(position.y, &cy))
+    {
+        return nullptr;
+    }
     LinePoint* best = nullptr;
     float bestDistance = kNoDistance;
-    for (int32_t x = cx - 1; x <= cx + 1; ++x)
+    for (int64_t x = cx - 1; x <= cx + 1; ++x)
     {
-        for (int32_t y = cy - 1; y <= cy + 1; ++y)
+        for (int64_t y = cy - 1; y <= cy + 1; ++y)
         {
             if (x < 0 || x >= kLinePointGridColumns || y < 0 || y >= kLinePointGridRows)
             {
@@ -312,186 +333,225 @@ void Level::RemoveGameObject(GameObject* o, bool releaseTexture, bool cascade)
     }
     o->ReleaseReferences(kRemovingCode);
     ReleaseRopeHolders(o);
-
     if (o->mMeshType == kMeshPart)
     {
-        if (gEditor != nullptr && gEditor->mHoveredPart == o)
-        {
-            gEditor->mHoveredPart = nullptr;
-        }
-        const bool editorOpen = gEditor != nullptr && gEditor->mActive;
-        if (cascade && (editorOpen || o->mJointStrength != 0.0f))
-        {
-            // Dependants first. A removal can delete objects that other
-            // entries of these lists still name, so only objects still in
-            // the level are looked at, and an entry that vanished from the
-            // list is not stepped over.
-            for (ObjectLinkList* list : {&o->mJointsLinked, &o->mPistonBrother})
-            {
-                size_t i = 0;
-                while (i < list->size())
-                {
-                    ObjectLink* link = (*list)[i];
-                    GameObject* it = link->mObject;
-                    if (it != o && Contains(mObjects, it) && it->mRemoveCode == 0)
-                    {
-                        RemoveGameObject(it, true, true);
-                    }
-                    if (i < list->size() && (*list)[i] == link)
-                    {
-                        ++i;
-                    }
-                }
-            }
-            if (o->mWelded == 2)
-            {
-                for (ObjectLink* link : o->mObjects)
-                {
-                    if (Contains(mObjects, link->mObject))
-                    {
-                        link->mObject->mWelded = 0;
-                    }
-                }
-            }
-            for (ObjectLink* link : o->mObjects)
-            {
-                GameObject* it = link->mObject;
-                if (Contains(mObjects, it) && !it->mPistonBrother.empty() && it->mRemoveCode != kRemovingCode)
-                {
-                    it->ReleaseReferences(kCascadeCode);
-                }
-            }
-            size_t i = 0;
-            while (i < o->mObjects.size())
-            {
-                ObjectLink* link = o->mObjects[i];
-                GameObject* it = link->mObject;
-                if (Contains(mObjects, it))
-                {
-                    if (it->mRemoveCode == kCascadeCode)
-                    {
-                        RemoveGameObject(it, true, true);
-                    }
-                    else
-                    {
-                        o->Unlink(it, false);
-                    }
-                }
-                if (i < o->mObjects.size() && o->mObjects[i] == link)
-                {
-                    ++i;
-                }
-            }
-        }
-        if (o->mJoint != nullptr)
-        {
-            // An object joined to the world through this joint keeps a copy
-            // of the handle; it must not outlive the joint.
-            for (GameObject* other : mObjects)
-            {
-                if (other != o && other->mJoint == o->mJoint)
-                {
-                    other->mJoint = nullptr;
-                }
-            }
-            dJointDestroy(o->mJoint);
-            o->mJoint = nullptr;
-        }
-        for (ObjectLink* link : o->mObjects)
-        {
-            if (Contains(mObjects, link->mObject))
-            {
-                DropLinksTo(link->mObject->mObjects, o);
-            }
-        }
+        RemovePartLinks(o, cascade);
     }
     else
     {
-        for (GameObject*& near : mNearObjects)
+        RemoveShapeLinks(o);
+    }
+    TakeOutOfLevel(o, releaseTexture);
+    ForgetLinksTo(o);
+    delete o;
+    SortObjects(0);
+}
+
+void Level::RemovePartLinks(GameObject* o, bool cascade)
+{
+    if (gEditor != nullptr && gEditor->mHoveredPart == o)
+    {
+        gEditor->mHoveredPart = nullptr;
+    }
+    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    if (cascade && (editorOpen || o->mJointStrength != 0.0f))
+    {
+        // The halves of a piston go with it; which objects are halves is
+        // read before the dependants go, as their removal drops the
+        // brother links that tell.
+        std::vector<GameObject*> pistonHalves;
+        for (ObjectLink* link : o->mObjects)
         {
-            if (near == o)
+            if (link->mObject != nullptr && !link->mObject->mPistonBrother.empty())
             {
-                near = nullptr;
+                pistonHalves.push_back(link->mObject);
             }
         }
-        if (o->mDeviceType == kPortalDisruptor)
+        // Dependants first. A removal deletes the link records that name
+        // the removed object, so the lists are read before anything
+        // goes, and only objects still in the level are looked at.
+        for (GameObject* it : LinkedObjects({&o->mJointsLinked, &o->mPistonBrother}))
         {
-            if (GO_Mesh* mesh = AsMesh(o))
+            if (it != o && Contains(mObjects, it) && it->mRemoveCode == 0)
             {
-                mesh->ClearPortalReferences();
+                RemoveGameObject(it, true, true);
             }
         }
-        if (!o->mObjects.empty())
+        if (o->mWelded == 2)
         {
-            size_t k = 0;
-            while (k < mObjects.size())
+            for (ObjectLink* link : o->mObjects)
             {
-                GameObject* r = mObjects[k];
-                if (r == o || r->mMeshType != kMeshPart || !LinksTo(r, o))
+                if (Contains(mObjects, link->mObject))
                 {
-                    ++k;
-                    continue;
+                    link->mObject->mWelded = 0;
                 }
-                if (r->mJointStrength > 0.0f || r->mRemoveCode == kRemovingCode)
+            }
+        }
+        for (GameObject* it : pistonHalves)
+        {
+            if (Contains(mObjects, it) && it->mRemoveCode != kRemovingCode)
+            {
+                it->ReleaseReferences(kCascadeCode);
+            }
+        }
+        for (GameObject* it : LinkedObjects({&o->mObjects}))
+        {
+            if (Contains(mObjects, it))
+            {
+                if (it->mRemoveCode == kCascadeCode)
                 {
-                    if (r->mJointType == 5 || r->mRemoveCode == kRemovingCode)
-                    {
-                        r->Unlink(o, true);
-                    }
-                    else
-                    {
-                        RemoveGameObject(r, true, true);
-                    }
-                    k = 0; // the list has changed
-                }
-                else if (o->mPartOfBracket != 0)
-                {
-                    RemoveGameObject(r, true, true);
-                    k = 0;
+                    RemoveGameObject(it, true, true);
                 }
                 else
                 {
-                    r->Unlink(o, true);
-                    if (!r->mObjects.empty())
-                    {
-                        r->AttachJoint(r->mObjects[0]->mObject, nullptr);
-                    }
-                    ++k;
+                    o->Unlink(it, false);
                 }
             }
         }
     }
-
-    auto found = std::find(mObjects.begin(), mObjects.end(), o);
-    if (found != mObjects.end())
+    if (o->mJoint != nullptr)
     {
-        GO_Mesh* mesh = AsMesh(o);
-        if (mesh != nullptr && mesh->mLight != nullptr && mLightManager != nullptr)
+        // An object joined to the world through this joint keeps a copy
+        // of the handle; it must not outlive the joint.
+        for (GameObject* other : mObjects)
         {
-            mLightManager->RemoveLight(mesh->mLight);
-            mesh->mLight = nullptr;
+            if (other != o && other->mJoint == o->mJoint)
+            {
+                other->mJoint = nullptr;
+            }
         }
-        if (mesh != nullptr && gWaterProcess != nullptr)
-        {
-            gWaterProcess->RemoveObject(mesh);
-        }
-        RemoveLineObject(o->mUID);
-        if (releaseTexture && mesh != nullptr && mesh->mFrontTextureSlot >= 0 &&
-            mesh->mFrontTextureSlot < kMaxFrontTextures && mFrontTextures[mesh->mFrontTextureSlot] != nullptr)
-        {
-            mFrontTextures[mesh->mFrontTextureSlot]->Release();
-        }
-        mObjects.erase(found);
-        if (gEditor != nullptr && gEditor->mActive && gEditor->mSelected == o)
-        {
-            gEditor->mSelected = nullptr;
-        }
-        SortObjects(0);
-        gJointsDirty = 1;
-        AttachFreeJoints();
+        dJointDestroy(o->mJoint);
+        o->mJoint = nullptr;
     }
-    delete o;
+    for (ObjectLink* link : o->mObjects)
+    {
+        if (Contains(mObjects, link->mObject))
+        {
+            DropLinksTo(link->mObject->mObjects, o);
+        }
+    }
+}
+
+void Level::RemoveShapeLinks(GameObject* o)
+{
+    for (GameObject*& near : mNearObjects)
+    {
+        if (near == o)
+        {
+            near = nullptr;
+        }
+    }
+    if (o->mDeviceType == kPortalDisruptor)
+    {
+        if (GO_Mesh* mesh = AsMesh(o))
+        {
+            mesh->ClearPortalReferences();
+        }
+    }
+    if (!o->mObjects.empty())
+    {
+        size_t k = 0;
+        while (k < mObjects.size())
+        {
+            GameObject* r = mObjects[k];
+            if (r == o || r->mMeshType != kMeshPart || !LinksTo(r, o))
+            {
+                ++k;
+                continue;
+            }
+            if (r->mJointStrength > 0.0f || r->mRemoveCode == kRemovingCode)
+            {
+                if (r->mJointType == 5 || r->mRemoveCode == kRemovingCode)
+                {
+                    r->Unlink(o, true);
+                }
+                else
+                {
+                    RemoveGameObject(r, true, true);
+                }
+                k = 0; // the list has changed
+            }
+            else if (o->mPartOfBracket != 0)
+            {
+                RemoveGameObject(r, true, true);
+                k = 0;
+            }
+            else
+            {
+                r->Unlink(o, true);
+                if (!r->mObjects.empty())
+                {
+                    r->AttachJoint(r->mObjects[0]->mObject, nullptr);
+                }
+                ++k;
+            }
+        }
+    }
+}
+
+void Level::TakeOutOfLevel(GameObject* o, bool releaseTexture)
+{
+    auto found = std::find(mObjects.begin(), mObjects.end(), o);
+    if (found == mObjects.end())
+    {
+        return;
+    }
+    GO_Mesh* mesh = AsMesh(o);
+    if (mesh != nullptr && mesh->mLight != nullptr && mLightManager != nullptr)
+    {
+        mLightManager->RemoveLight(mesh->mLight);
+        mesh->mLight = nullptr;
+    }
+    if (mesh != nullptr && gWaterProcess != nullptr)
+    {
+        gWaterProcess->RemoveObject(mesh);
+    }
+    RemoveLineObject(o->mUID);
+    if (releaseTexture && mesh != nullptr && mesh->mFrontTextureSlot >= 0 &&
+        mesh->mFrontTextureSlot < kMaxFrontTextures && mFrontTextures[mesh->mFrontTextureSlot] != nullptr)
+    {
+        mFrontTextures[mesh->mFrontTextureSlot]->Release();
+    }
+    mObjects.erase(found);
+    if (gEditor != nullptr && gEditor->mActive && gEditor->mSelected == o)
+    {
+        gEditor->mSelected = nullptr;
+    }
     SortObjects(0);
+    gJointsDirty = 1;
+    AttachFreeJoints();
+}
+
+void Level::ForgetLinksTo(const GameObject* removed)
+{
+    auto forget = [removed](GameObject* holder) {
+        if (holder == nullptr || holder == removed)
+        {
+            return;
+        }
+        for (ObjectLinkList* list :
+             {&holder->mObjects, &holder->mPistonBrother, &holder->mJointsLinked, &holder->mPortalBrother})
+        {
+            DropLinksTo(*list, removed);
+        }
+        if (holder->mPath == removed)
+        {
+            holder->mPath = nullptr;
+        }
+        if (holder->mGlueObject == removed)
+        {
+            holder->mGlueObject = nullptr;
+        }
+    };
+    for (GameObject* object : mObjects)
+    {
+        forget(object);
+    }
+    for (GO_Character* character : gCharacters)
+    {
+        forget(character);
+    }
+    forget(mExitPortal);
 }
 
 void PurgeDeletedObjects()
@@ -660,10 +720,19 @@ bool Level::RayCast(Vector4 start, Vector4 direction, float length, RayHit* resu
     r.mHit = false;
     r.mOwner = nullptr;
 
-    int32_t minX = static_cast<int32_t>(start.x);
-    int32_t maxX = static_cast<int32_t>(end.x);
-    int32_t minY = static_cast<int32_t>(start.y);
-    int32_t maxY = static_cast<int32_t>(end.y);
+    // The ends may lie anywhere (or be no numbers at all); they are brought
+    // just beyond the grid as floats, before they become cell indexes.
+    if (std::isnan(start.x) || std::isnan(start.y) || std::isnan(end.x) || std::isnan(end.y))
+    {
+        return false;
+    }
+    auto cell = [](float coordinate, int32_t cells) {
+        return static_cast<int32_t>(std::clamp(coordinate, -2.0f, static_cast<float>(cells + 1)));
+    };
+    int32_t minX = cell(start.x, kLinePointGridColumns);
+    int32_t maxX = cell(end.x, kLinePointGridColumns);
+    int32_t minY = cell(start.y, kLinePointGridRows);
+    int32_t maxY = cell(end.y, kLinePointGridRows);
     if (minX > maxX)
     {
         std::swap(minX, maxX);
@@ -926,6 +995,12 @@ void Level::CreateJoints(bool all)
             for (ObjectLink* link : *list)
             {
                 link->mObject = FindIn(mObjects, link->mUID);
+                if (link->mObject == nullptr)
+                {
+                    // The joint of such a link holds on to the world instead.
+                    LogLevelFileRepair(1, "object " + std::to_string(object->mUID) + " links to UID " +
+                                              std::to_string(link->mUID) + ", which names no object");
+                }
             }
         }
     }
@@ -940,6 +1015,8 @@ void Level::CreateJoints(bool all)
         const int32_t type = part->mJointType;
         if (type != 0 && type != 1 && type != 4 && type != 5)
         {
+            LogLevelFileRepair(2, "part " + std::to_string(part->mUID) + ": joint_type " + std::to_string(type) +
+                                      " makes no joint");
             continue;
         }
         if (world == nullptr)
@@ -1142,7 +1219,7 @@ void Level::UpdateTerrainCuts()
     }
     for (LinePoint* point : page->mPath)
     {
-        point->mHeat = cut.mPointDamage;
+        point->mPointDamage = cut.mPointDamage;
     }
 
     gTerrainCutActive = 1;
@@ -1168,9 +1245,9 @@ void Level::UpdateTerrainCuts()
             character->SetVelocity(velocity.x, velocity.y, velocity.z, velocity.w);
             LinePoint* point = FindNearestGridPoint(character->mCentre, nullptr, nullptr, 3, 0);
             GameObject* owner = point != nullptr ? point->mOwner : nullptr;
-            if (owner != nullptr && owner->mMaterialType == 2 && point->mHeat > 5.0f)
+            if (owner != nullptr && owner->mMaterialType == 2 && point->mPointDamage > 5.0f)
             {
-                character->ApplyDamage((point->mHeat - 5.0f) * Globals::gElapsedTime * 2.0f, 2, owner);
+                character->ApplyDamage((point->mPointDamage - 5.0f) * Globals::gElapsedTime * 2.0f, 2, owner);
             }
         }
     }

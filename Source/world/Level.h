@@ -74,6 +74,13 @@ public:
     void AttachFreeJoints();
     // Characters holding the object as their rope let go.
     void ReleaseRopeHolders(GameObject* object);
+    // The steps of RemoveGameObject: a part's dependants, joint and links;
+    // the parts on a shape; the object's place in the lists, grids and
+    // textures of the level; and every link that names it.
+    void RemovePartLinks(GameObject* part, bool cascade);
+    void RemoveShapeLinks(GameObject* shape);
+    void TakeOutOfLevel(GameObject* object, bool releaseTexture);
+    void ForgetLinksTo(const GameObject* removed);
 
     // The per-frame updates, called by the game state in its order.
     // Music, timers, meters, time limit, clock, lever channels, devices and the object updates.

@@ -15,6 +15,7 @@
 #include "workshop/Workshop.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
+#include "world/LevelFileRead.h"
 #include "world/LineObjects.h"
 
 #include <tinyxml2.h>
@@ -109,75 +110,112 @@ File* OpenContainerToRead(const LevelFileNames& names, int32_t* size)
     }
 }
 
+// Sets *why and gives false, for the reader's early returns.
+bool Refuse(std::string* why, const std::string& reason)
+{
+    *why = reason;
+    return false;
+}
+
+// The points of one line object from the staging array. False when a
+// position or direction lies beyond any level (or is no number); a
+// top-strip coordinate or edge value that is no finite number is read as 0
+// and counted in *mended.
+bool TakeLinePoints(std::vector<LinePoint*>& line, int32_t pointCount, int32_t* mended, std::string* why)
+{
+    line.reserve(static_cast<size_t>(pointCount));
+    for (int32_t p = 0; p < pointCount; ++p)
+    {
+        LinePoint* point = AllocLinePoint(nullptr);
+        if (point == nullptr)
+        {
+            return Refuse(why, "the line point pool is full");
+        }
+        line.push_back(point);
+        const LinePointRecord& record = gLinePointBuffer[p];
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            if (!(std::fabs(record.mPos[k]) <= kMaxPointCoordinate) ||
+                !(std::fabs(record.mDirection[k]) <= kMaxPointCoordinate))
+            {
+                return Refuse(why, "a point lies beyond any level or is no number");
+            }
+        }
+        point->mPos = VectorSet(record.mPos[0], record.mPos[1], record.mPos[2], record.mPos[3]);
+        point->mBlade =
+            VectorSet(record.mDirection[0], record.mDirection[1], record.mDirection[2], record.mDirection[3]);
+        point->mTopU = record.mTopU;
+        point->mEdge = record.mEdge;
+        if (!std::isfinite(point->mTopU) || !std::isfinite(point->mEdge))
+        {
+            point->mTopU = std::isfinite(point->mTopU) ? point->mTopU : 0.0f;
+            point->mEdge = std::isfinite(point->mEdge) ? point->mEdge : 0.0f;
+            ++*mended;
+        }
+    }
+    return true;
+}
+
 // Reads line objects, liquid block and level text; false at the first
-// count or block that the file does not hold or the tables cannot take.
-bool ReadContainer(File* file, int32_t size, std::string* text)
+// count or block that the file does not hold or the tables cannot take,
+// with the reason in *why.
+bool ReadContainer(File* file, int32_t size, std::string* text, std::string* why)
 {
     int32_t lineCount = 0;
     if (!ReadInt(file, &lineCount) || lineCount < 0 || lineCount > kMaxLineObjects ||
         static_cast<int64_t>(lineCount) * 8 > static_cast<int64_t>(size) - 4)
     {
-        return false;
+        return Refuse(why, "its line object count is missing or out of range");
     }
     for (int32_t i = 0; i < lineCount; ++i)
     {
         int32_t owner = 0;
         if (!ReadInt(file, &owner))
         {
-            return false;
+            return Refuse(why, "it ends within the owner ids");
         }
         gLineObjectOwnerIds.push_back(new int32_t(owner));
     }
+    int32_t mended = 0;
     for (int32_t i = 0; i < lineCount; ++i)
     {
         int32_t pointCount = 0;
         if (!ReadInt(file, &pointCount) || pointCount < 0 || pointCount > kMaxLineObjectPoints)
         {
-            return false;
+            return Refuse(why, "line object " + std::to_string(i) + " has no point count of 0 to 5000");
         }
         auto* line = new std::vector<LinePoint*>();
         gLineObjects.push_back(line);
         const int32_t bytes = pointCount * kLinePointRecordSize;
         if (file->Read(gLinePointBuffer, bytes) != bytes)
         {
+            return Refuse(why, "it ends within line object " + std::to_string(i));
+        }
+        if (!TakeLinePoints(*line, pointCount, &mended, why))
+        {
             return false;
         }
-        line->reserve(static_cast<size_t>(pointCount));
-        for (int32_t p = 0; p < pointCount; ++p)
-        {
-            LinePoint* point = AllocLinePoint(nullptr);
-            if (point == nullptr)
-            {
-                return false;
-            }
-            const LinePointRecord& record = gLinePointBuffer[p];
-            for (int32_t k = 0; k < 4; ++k)
-            {
-                if (!(std::fabs(record.mPos[k]) <= kMaxPointCoordinate) ||
-                    !(std::fabs(record.mDirection[k]) <= kMaxPointCoordinate))
-                {
-                    return false;
-                }
-            }
-            point->mPos = VectorSet(record.mPos[0], record.mPos[1], record.mPos[2], record.mPos[3]);
-            point->mBlade =
-                VectorSet(record.mDirection[0], record.mDirection[1], record.mDirection[2], record.mDirection[3]);
-            point->mTopU = record.mTopU;
-            point->mEdge = record.mEdge;
-            line->push_back(point);
-        }
+    }
+    if (mended > 0)
+    {
+        LogLevelFileRepair(2, std::to_string(mended) +
+                                  " outline points with a top-strip coordinate or edge value that is no number; read as 0");
     }
     if (gWaterGrib != nullptr && !gWaterGrib->LoadFluid(file))
     {
-        return false;
+        return Refuse(why, "its liquid block is damaged");
     }
     int32_t textSize = 0;
     if (!ReadInt(file, &textSize) || textSize < 0 || textSize > size)
     {
-        return false;
+        return Refuse(why, "its level text length is missing or out of range");
     }
     text->resize(static_cast<size_t>(textSize));
-    return file->Read(text->data(), textSize) == textSize;
+    if (file->Read(text->data(), textSize) != textSize)
+    {
+        return Refuse(why, "it ends within the level text");
+    }
+    return true;
 }
 
 // Whether the line object belongs to one of a character's two attached
@@ -286,6 +324,12 @@ LevelFileNames GetLevelFileNames(int32_t levelId, bool copySlot)
     return names;
 }
 
+std::string LevelXmlPath(const std::string& fileName, int32_t levelId)
+{
+    const bool fromAssets = levelId == 0 && !EditorTestLevel();
+    return (fromAssets ? "Levels/" : "UserLevels/") + fileName;
+}
+
 bool ParseLevelXml(tinyxml2::XMLDocument& document, const std::string& fileName, int32_t levelId)
 {
     if (!gLevelXmlName.empty() && gLevelXmlName == fileName)
@@ -295,8 +339,7 @@ bool ParseLevelXml(tinyxml2::XMLDocument& document, const std::string& fileName,
     }
     FileSystem* fs = FileSystem::Instance();
     const bool fromAssets = levelId == 0 && !EditorTestLevel();
-    const std::string path =
-        fromAssets ? fs->GetAssetsPath() + "Levels/" + fileName : fs->GetUserPath() + "UserLevels/" + fileName;
+    const std::string path = (fromAssets ? fs->GetAssetsPath() : fs->GetUserPath()) + LevelXmlPath(fileName, levelId);
     std::string text;
     try
     {
@@ -320,22 +363,26 @@ bool LoadLineObjectsOneFile(const std::string& fileName, int32_t levelId)
     int32_t size = 0;
     std::unique_ptr<File> file(OpenContainerToRead(names, &size));
     std::string text;
+    std::string why = "it cannot be opened";
     bool ok = false;
     if (file != nullptr)
     {
+        // The liquid block and the line points report what they mend against this file.
+        const LevelFileReading reading(names.mContainerPath);
         try
         {
-            ok = ReadContainer(file.get(), size, &text);
+            ok = ReadContainer(file.get(), size, &text, &why);
         }
-        catch (const char*)
+        catch (const char* error)
         {
+            why = error;
             ok = false;
         }
         file->Close();
     }
     if (!ok)
     {
-        LogString(1, "Failed to load in LoadLineObjectsOneFile() " + names.mContainerPath);
+        LogString(1, "Failed to load in LoadLineObjectsOneFile() " + names.mContainerPath + ": " + why);
         // Nothing of a damaged container stays: no outlines and no liquid.
         ClearLineObjects();
         if (gWaterGrib != nullptr)
@@ -469,8 +516,7 @@ int32_t SaveLineObjectsOneFile(const std::string& xmlPath)
         }
         else if (ok)
         {
-            const int32_t noLiquid = -1;
-            ok = WriteAll(file.get(), &noLiquid, 4, &byteCount);
+            ok = WriteAll(file.get(), &kNoLiquidBlock, 4, &byteCount);
         }
         const int32_t textSize = static_cast<int32_t>(text.size());
         ok = ok && WriteAll(file.get(), &textSize, 4, &byteCount) &&

@@ -55,6 +55,10 @@ LevelFileNames GetLevelFileNames(int32_t levelId, bool copySlot);
 extern std::string gLevelXmlText;
 extern std::string gLevelXmlName;
 
+// The level XML file of the name and id, relative to its root: "Levels/"
+// (assets) for id 0 outside the copy slot, else "UserLevels/" (user root).
+std::string LevelXmlPath(const std::string& fileName, int32_t levelId);
+
 // Parses the level XML for the file name and level id: the text of the
 // container just read when it belongs to that name, otherwise the file
 // ("Levels/" under the assets root for id 0 outside the copy slot, else
@@ -63,9 +67,9 @@ bool ParseLevelXml(tinyxml2::XMLDocument& document, const std::string& fileName,
 
 // Reads the level container of the level XML file name and id: the line
 // objects, the liquid block and the embedded level XML. Returns false and
-// logs "Failed to load in LoadLineObjectsOneFile() " + container name when
-// the container is missing or damaged; the line objects are then empty and
-// no level text is kept.
+// logs "Failed to load in LoadLineObjectsOneFile() " + container name and
+// the reason when the container is missing or damaged; the line objects
+// are then empty and no level text is kept.
 bool LoadLineObjectsOneFile(const std::string& fileName, int32_t levelId);
 
 // Writes the level container for the level XML just written at xmlPath

@@ -365,17 +365,13 @@ void Level::UpdateDevices(float dt)
     // Lever channels: on while at least one lever is on and none is elsewhere.
     mElectricChannels[0] = 1;
     mPortalWeight = 0.0f;
-    auto leverChannel = [](const GameObject* object) {
-        const int32_t channel = static_cast<int32_t>(object->mElectricColor);
-        return channel >= 0 && channel < kElectricChannelCount ? channel : -1;
-    };
     for (size_t i = 0; i < mObjects.size(); ++i)
     {
         GameObject* object = mObjects[i];
         if (object->mDeviceType == kDeviceLever && object->mPicIndex == 1 && object->mElectricState == 1.0f &&
-            leverChannel(object) >= 0)
+            object->ElectricChannel() >= 0)
         {
-            mElectricChannels[leverChannel(object)] = 1;
+            mElectricChannels[object->ElectricChannel()] = 1;
         }
         if (object->mObjectKind == kObjectKindExitPortal)
         {
@@ -386,9 +382,9 @@ void Level::UpdateDevices(float dt)
     {
         GameObject* object = mObjects[i];
         if (object->mDeviceType == kDeviceLever && object->mPicIndex == 1 && object->mElectricState != 1.0f &&
-            leverChannel(object) >= 0)
+            object->ElectricChannel() >= 0)
         {
-            mElectricChannels[leverChannel(object)] = 0;
+            mElectricChannels[object->ElectricChannel()] = 0;
         }
     }
 

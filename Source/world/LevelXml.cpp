@@ -28,12 +28,19 @@
 #include "workshop/Workshop.h"
 #include "world/GameObject.h"
 #include "world/LevelContainer.h"
+#include "world/LevelFileRead.h"
 #include "world/Physics.h"
+#include "world/XmlAttributes.h"
 
 #include <tinyxml2.h>
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -48,37 +55,63 @@ constexpr const char* kAvailableNames[14] = {"cherry", "kiwi",    "pineapple", "
                                              "steak",  "wedge",   "baby",      "riot"};
 constexpr int32_t kAvailableTypes[14] = {2, 1, 5, 0, 3, 4, 6, 7, 8, 9, 10, 11, 13, 12};
 
-void WriteFloat(XMLElement* element, const char* key, float value)
+std::string Quoted(const XMLElement* element, const char* key, const char* text)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
-    element->SetAttribute(key, buffer);
+    return std::string(element->Name()) + " " + key + "=\"" + text + "\"";
 }
 
-void WriteInt(XMLElement* element, const char* key, int32_t value)
+// A missing attribute leaves the target unchanged; so does one that is no
+// number or not a finite one, which is reported unless the element was
+// read (and reported) before.
+void ReadFloat(XMLElement* element, const char* key, float& target, bool report = true)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%d", value);
-    element->SetAttribute(key, buffer);
-}
-
-// A missing, malformed or non-finite attribute leaves the target unchanged.
-void ReadFloat(XMLElement* element, const char* key, float& target)
-{
+    const char* text = element->Attribute(key);
+    if (text == nullptr)
+    {
+        return;
+    }
     float value = 0.0f;
     if (element->QueryFloatAttribute(key, &value) == tinyxml2::XML_SUCCESS && std::isfinite(value))
     {
         target = value;
+        return;
+    }
+    if (report)
+    {
+        LogLevelFileRepair(1, Quoted(element, key, text) + " is not a finite number; keeping " +
+                                  std::to_string(target));
     }
 }
 
+// Whole numbers as the writer writes them. The leading number counts (as a
+// scanf would take it); text that holds none, or a number beyond an int,
+// leaves the target unchanged and is reported, as is anything left over.
 void ReadInt(XMLElement* element, const char* key, int32_t& target)
 {
-    int value = 0;
-    if (element->QueryIntAttribute(key, &value) == tinyxml2::XML_SUCCESS)
+    const char* text = element->Attribute(key);
+    if (text == nullptr)
     {
-        target = value;
+        return;
     }
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+    {
+        LogLevelFileRepair(1, Quoted(element, key, text) + " is not a whole number an int holds; keeping " +
+                                  std::to_string(target));
+        return;
+    }
+    while (std::isspace(static_cast<unsigned char>(*end)))
+    {
+        ++end;
+    }
+    if (*end != '\0')
+    {
+        LogLevelFileRepair(2, Quoted(element, key, text) + " is not a whole number; read as " +
+                                  std::to_string(value));
+    }
+    target = static_cast<int32_t>(value);
 }
 
 XMLElement* Append(XMLElement* root, const char* name)
@@ -115,41 +148,42 @@ int64_t NumberedName(const char* name, const char* prefix)
     return value;
 }
 
-// Lights are shared by Load and LoadLighting. Returns true for a light element.
-bool ReadLightElement(XMLElement* element, LightManager* lights)
+// Lights are shared by Load and LoadLighting, which reads them a second
+// time without reporting again. Returns true for a light element.
+bool ReadLightElement(XMLElement* element, LightManager* lights, bool report)
 {
     const char* name = element->Name();
     if (std::strcmp(name, "vertical") == 0)
     {
-        ReadFloat(element, "x", lights->mVerticalLighting.x);
-        ReadFloat(element, "y", lights->mVerticalLighting.y);
-        ReadFloat(element, "z", lights->mVerticalLighting.z);
-        ReadFloat(element, "w", lights->mVerticalLighting.w);
+        ReadFloat(element, "x", lights->mVerticalLighting.x, report);
+        ReadFloat(element, "y", lights->mVerticalLighting.y, report);
+        ReadFloat(element, "z", lights->mVerticalLighting.z, report);
+        ReadFloat(element, "w", lights->mVerticalLighting.w, report);
     }
     else if (std::strcmp(name, "ambient") == 0)
     {
-        ReadFloat(element, "r", lights->mAmbientColor.x);
-        ReadFloat(element, "g", lights->mAmbientColor.y);
-        ReadFloat(element, "b", lights->mAmbientColor.z);
+        ReadFloat(element, "r", lights->mAmbientColor.x, report);
+        ReadFloat(element, "g", lights->mAmbientColor.y, report);
+        ReadFloat(element, "b", lights->mAmbientColor.z, report);
     }
     else if (std::strcmp(name, "fog") == 0)
     {
-        ReadFloat(element, "a", lights->mFogColor.w);
-        ReadFloat(element, "r", lights->mFogColor.x);
-        ReadFloat(element, "g", lights->mFogColor.y);
-        ReadFloat(element, "b", lights->mFogColor.z);
+        ReadFloat(element, "a", lights->mFogColor.w, report);
+        ReadFloat(element, "r", lights->mFogColor.x, report);
+        ReadFloat(element, "g", lights->mFogColor.y, report);
+        ReadFloat(element, "b", lights->mFogColor.z, report);
     }
     else if (std::strcmp(name, "Light_1") == 0 || std::strcmp(name, "Light_2") == 0)
     {
         const bool first = name[6] == '1';
         Vector4& direction = first ? lights->mMainLightDir : lights->mMainLightDir2;
         Vector4& colour = first ? lights->mMainLightColor : lights->mMainLightColor2;
-        ReadFloat(element, "x", direction.x);
-        ReadFloat(element, "y", direction.y);
-        ReadFloat(element, "z", direction.z);
-        ReadFloat(element, "r", colour.x);
-        ReadFloat(element, "g", colour.y);
-        ReadFloat(element, "b", colour.z);
+        ReadFloat(element, "x", direction.x, report);
+        ReadFloat(element, "y", direction.y, report);
+        ReadFloat(element, "z", direction.z, report);
+        ReadFloat(element, "r", colour.x, report);
+        ReadFloat(element, "g", colour.y, report);
+        ReadFloat(element, "b", colour.z, report);
     }
     else
     {
@@ -161,36 +195,245 @@ bool ReadLightElement(XMLElement* element, LightManager* lights)
 void WriteLights(XMLElement* root, const LightManager* lights)
 {
     XMLElement* fog = Append(root, "fog");
-    WriteFloat(fog, "a", lights->mFogColor.w);
-    WriteFloat(fog, "r", lights->mFogColor.x);
-    WriteFloat(fog, "g", lights->mFogColor.y);
-    WriteFloat(fog, "b", lights->mFogColor.z);
+    WriteXmlFloat(fog, "a", lights->mFogColor.w);
+    WriteXmlFloat(fog, "r", lights->mFogColor.x);
+    WriteXmlFloat(fog, "g", lights->mFogColor.y);
+    WriteXmlFloat(fog, "b", lights->mFogColor.z);
     XMLElement* ambient = Append(root, "ambient");
-    WriteFloat(ambient, "r", lights->mAmbientColor.x);
-    WriteFloat(ambient, "g", lights->mAmbientColor.y);
-    WriteFloat(ambient, "b", lights->mAmbientColor.z);
+    WriteXmlFloat(ambient, "r", lights->mAmbientColor.x);
+    WriteXmlFloat(ambient, "g", lights->mAmbientColor.y);
+    WriteXmlFloat(ambient, "b", lights->mAmbientColor.z);
     XMLElement* vertical = Append(root, "vertical");
-    WriteFloat(vertical, "x", lights->mVerticalLighting.x);
-    WriteFloat(vertical, "y", lights->mVerticalLighting.y);
-    WriteFloat(vertical, "z", lights->mVerticalLighting.z);
-    WriteFloat(vertical, "w", lights->mVerticalLighting.w);
+    WriteXmlFloat(vertical, "x", lights->mVerticalLighting.x);
+    WriteXmlFloat(vertical, "y", lights->mVerticalLighting.y);
+    WriteXmlFloat(vertical, "z", lights->mVerticalLighting.z);
+    WriteXmlFloat(vertical, "w", lights->mVerticalLighting.w);
     for (int32_t i = 0; i < 2; ++i)
     {
         XMLElement* light = Append(root, i == 0 ? "Light_1" : "Light_2");
         const Vector4& direction = i == 0 ? lights->mMainLightDir : lights->mMainLightDir2;
         const Vector4& colour = i == 0 ? lights->mMainLightColor : lights->mMainLightColor2;
-        WriteFloat(light, "x", direction.x);
-        WriteFloat(light, "y", direction.y);
-        WriteFloat(light, "z", direction.z);
-        WriteFloat(light, "r", colour.x);
-        WriteFloat(light, "g", colour.y);
-        WriteFloat(light, "b", colour.z);
+        WriteXmlFloat(light, "x", direction.x);
+        WriteXmlFloat(light, "y", direction.y);
+        WriteXmlFloat(light, "z", direction.z);
+        WriteXmlFloat(light, "r", colour.x);
+        WriteXmlFloat(light, "g", colour.y);
+        WriteXmlFloat(light, "b", colour.z);
     }
 }
 
 bool InsideLevelArea(const Vector4& position)
 {
     return position.x > 0.0f && position.x < 256.0f && position.y > 0.0f && position.y < 128.0f;
+}
+
+// The header values, lights and settings of the level; false for an element
+// of another name.
+bool ReadSettingElement(Level& level, XMLElement* element)
+{
+    const char* name = element->Name();
+    if (std::strcmp(name, "LevelRate") == 0)
+    {
+        ReadInt(element, "therate", level.mRate);
+    }
+    else if (std::strcmp(name, "LevelAuthor") == 0)
+    {
+        if (const char* author = element->Attribute("theauthor"))
+        {
+            level.mAuthor = author;
+        }
+    }
+    else if (std::strcmp(name, "LevelBackground") == 0)
+    {
+        ReadInt(element, "thebackground", level.mBackground);
+    }
+    else if (std::strcmp(name, "LevelGameType") == 0)
+    {
+        ReadInt(element, "thegametype", level.mGameType);
+    }
+    else if (std::strcmp(name, "LevelNumPlayers") == 0)
+    {
+        ReadInt(element, "thenumplayers", level.mNumPlayers);
+    }
+    else if (ReadLightElement(element, level.mLightManager, true))
+    {
+    }
+    else if (std::strcmp(name, "Available_Characters") == 0)
+    {
+        for (int32_t i = 0; i < 14; ++i)
+        {
+            ReadInt(element, kAvailableNames[i], level.mAvailableCharacters[kAvailableTypes[i]]);
+        }
+        bool anyFruit = false;
+        for (int32_t type = 0; type <= 5; ++type)
+        {
+            anyFruit = anyFruit || level.mAvailableCharacters[type] != 0;
+        }
+        if (!anyFruit)
+        {
+            level.mAvailableCharacters[2] = 1;
+        }
+        // Definitions of available characters are loaded when their
+        // characters are made, not here.
+    }
+    else if (std::strcmp(name, "Level_Dimensions") == 0)
+    {
+        ReadFloat(element, "levx", level.mLevX);
+        ReadFloat(element, "levy", level.mLevY);
+    }
+    else if (std::strcmp(name, "Portal") == 0)
+    {
+        if (level.mExitPortal != nullptr)
+        {
+            ReadFloat(element, "px", level.mExitPortal->mPosition.x);
+            ReadFloat(element, "py", level.mExitPortal->mPosition.y);
+        }
+    }
+    else if (std::strcmp(name, "Start_Character") == 0)
+    {
+        ReadInt(element, "st1", level.mStartCharacter);
+    }
+    else if (std::strcmp(name, "Pickup_count") == 0)
+    {
+        ReadInt(element, "numpickups", level.mNumPickups);
+        if (level.mNumPickups < 0)
+        {
+            LogLevelFileRepair(2, "Pickup_count " + std::to_string(level.mNumPickups) + " is below 0; read as 0");
+            level.mNumPickups = 0;
+        }
+    }
+    else if (std::strcmp(name, "LevelTime") == 0)
+    {
+        ReadFloat(element, "levtime", level.mLevTime);
+    }
+    else if (std::strcmp(name, "SnapShotPosition") == 0)
+    {
+        if (gUI != nullptr)
+        {
+            ReadFloat(element, "x", gUI->mSnapShotPosition.x);
+            ReadFloat(element, "y", gUI->mSnapShotPosition.y);
+            ReadFloat(element, "z", gUI->mSnapShotPosition.z);
+            ReadFloat(element, "w", gUI->mSnapShotPosition.w);
+        }
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
+// A drawn mesh of the file, added with its physics; one that cannot be
+// built is left out, and the file is told of it.
+void ReadMeshElement(Level& level, XMLElement* element)
+{
+    auto* mesh = new GO_Mesh();
+    mesh->LoadXml(element);
+    if (mesh->mMesh == nullptr)
+    {
+        // No outline of its UID in the container, or a type that has none.
+        const std::string what = "GO_Mesh " + std::to_string(mesh->mUID);
+        if (mesh->mMeshType != kMeshStatic && mesh->mMeshType != kMeshPart)
+        {
+            LogLevelFileRepair(1, what + ": mesh_type " + std::to_string(mesh->mMeshType) +
+                                      " has no outline in a level file; left out");
+        }
+        else
+        {
+            LogLevelFileRepair(1, what + ": no outline of three points or more in the container; left out");
+        }
+        delete mesh;
+        return;
+    }
+    if (mesh->mMeshType == kMeshDynamic || mesh->mMeshType == kMeshDynamic2)
+    {
+        mesh->CreatePhysics(0);
+    }
+    else if (mesh->mMeshType == kMeshStatic || mesh->mMeshType == kMeshPart)
+    {
+        mesh->CreatePhysics(-1);
+    }
+    level.AddGameObject(mesh);
+}
+
+void ReadStartPointElement(Level& level, XMLElement* element, int64_t n)
+{
+    ReadFloat(element, "x", level.mStartPoints[n].x);
+    ReadFloat(element, "y", level.mStartPoints[n].y);
+    ReadInt(element, "chtype", level.mStartTypes[n]);
+    if (level.mStartTypes[n] >= 0 && !InsideLevelArea(level.mStartPoints[n]))
+    {
+        LogLevelFileRepair(2, std::string(element->Name()) + " lies outside the level area (" +
+                                  std::to_string(level.mStartPoints[n].x) + ", " +
+                                  std::to_string(level.mStartPoints[n].y) + "); no character starts there");
+    }
+}
+
+void ReadPickupElement(XMLElement* element, Level& level)
+{
+    Vector4 position = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    ReadFloat(element, "x", position.x);
+    ReadFloat(element, "y", position.y);
+    // Without a type there is nothing to place.
+    int32_t type = -1;
+    ReadInt(element, "ptype", type);
+    float time = 0.0f;
+    float timeMax = 0.0f;
+    ReadFloat(element, "ptime", time);
+    ReadFloat(element, "ptimemax", timeMax);
+    if (type < 0)
+    {
+        LogLevelFileRepair(1, std::string(element->Name()) + " names no effect (ptype); nothing placed");
+        return;
+    }
+    ParticleEmitter* emitter = AddEffect(type, position);
+    if (emitter == nullptr)
+    {
+        LogLevelFileRepair(1, std::string(element->Name()) + ": effect " + std::to_string(type) +
+                                  " could not be placed; left out");
+        return;
+    }
+    emitter->mPickupTime = time;
+    emitter->mPickupTimeMax = timeMax;
+    if (type >= 181 && type <= 185)
+    {
+        level.mHasSpecialPickup = 1;
+        level.mSpecialPickupPosition = emitter->mPosition;
+    }
+}
+
+// Start points, pickups, and what the reader does not know.
+void ReadNumberedElement(Level& level, XMLElement* element)
+{
+    const char* name = element->Name();
+    const int64_t start = NumberedName(name, "Start_Point");
+    if (start >= 0)
+    {
+        if (start < kStartPointSlots)
+        {
+            ReadStartPointElement(level, element, start);
+        }
+        else
+        {
+            LogLevelFileRepair(2, std::string(name) + ": only the first 30 start points are read; ignored");
+        }
+        return;
+    }
+    const int64_t pickup = NumberedName(name, "Pickup");
+    if (pickup >= 0)
+    {
+        if (pickup < level.mNumPickups)
+        {
+            ReadPickupElement(element, level);
+        }
+        else
+        {
+            LogLevelFileRepair(2, std::string(name) + " comes before Pickup_count or beyond its count of " +
+                                      std::to_string(level.mNumPickups) + "; ignored");
+        }
+        return;
+    }
+    LogLevelFileRepair(2, std::string("element ") + name + " is not part of a level; ignored");
 }
 } // namespace
 
@@ -221,35 +464,14 @@ void Level::Load(const std::string& fileName, int32_t levelId)
     {
         throw "Failed to load level";
     }
+    // What the objects and their links lose is reported against this file.
+    const LevelFileReading reading(LevelXmlPath(fileName, levelId));
 
     for (XMLElement* element = document.RootElement()->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement())
     {
         const char* name = element->Name();
-        if (std::strcmp(name, "LevelRate") == 0)
-        {
-            ReadInt(element, "therate", mRate);
-        }
-        else if (std::strcmp(name, "LevelAuthor") == 0)
-        {
-            if (const char* author = element->Attribute("theauthor"))
-            {
-                mAuthor = author;
-            }
-        }
-        else if (std::strcmp(name, "LevelBackground") == 0)
-        {
-            ReadInt(element, "thebackground", mBackground);
-        }
-        else if (std::strcmp(name, "LevelGameType") == 0)
-        {
-            ReadInt(element, "thegametype", mGameType);
-        }
-        else if (std::strcmp(name, "LevelNumPlayers") == 0)
-        {
-            ReadInt(element, "thenumplayers", mNumPlayers);
-        }
-        else if (std::strcmp(name, "FlipPortal") == 0)
+        if (std::strcmp(name, "FlipPortal") == 0)
         {
             auto* portal = new Portal();
             portal->LoadXml(element);
@@ -257,114 +479,11 @@ void Level::Load(const std::string& fileName, int32_t levelId)
         }
         else if (std::strcmp(name, "GO_Mesh") == 0)
         {
-            auto* mesh = new GO_Mesh();
-            mesh->LoadXml(element);
-            if (mesh->mMesh == nullptr)
-            {
-                // No outline of its UID in the container, or a type that has none.
-                delete mesh;
-                continue;
-            }
-            if (mesh->mMeshType == kMeshDynamic || mesh->mMeshType == kMeshDynamic2)
-            {
-                mesh->CreatePhysics(0);
-            }
-            else if (mesh->mMeshType == kMeshStatic || mesh->mMeshType == kMeshPart)
-            {
-                mesh->CreatePhysics(-1);
-            }
-            AddGameObject(mesh);
+            ReadMeshElement(*this, element);
         }
-        else if (ReadLightElement(element, mLightManager))
+        else if (!ReadSettingElement(*this, element))
         {
-        }
-        else if (std::strcmp(name, "Available_Characters") == 0)
-        {
-            for (int32_t i = 0; i < 14; ++i)
-            {
-                ReadInt(element, kAvailableNames[i], mAvailableCharacters[kAvailableTypes[i]]);
-            }
-            bool anyFruit = false;
-            for (int32_t type = 0; type <= 5; ++type)
-            {
-                anyFruit = anyFruit || mAvailableCharacters[type] != 0;
-            }
-            if (!anyFruit)
-            {
-                mAvailableCharacters[2] = 1;
-            }
-            // Definitions of available characters are loaded when their
-            // characters are made, not here.
-        }
-        else if (std::strcmp(name, "Level_Dimensions") == 0)
-        {
-            ReadFloat(element, "levx", mLevX);
-            ReadFloat(element, "levy", mLevY);
-        }
-        else if (std::strcmp(name, "Portal") == 0)
-        {
-            if (mExitPortal != nullptr)
-            {
-                ReadFloat(element, "px", mExitPortal->mPosition.x);
-                ReadFloat(element, "py", mExitPortal->mPosition.y);
-            }
-        }
-        else if (std::strcmp(name, "Start_Character") == 0)
-        {
-            ReadInt(element, "st1", mStartCharacter);
-        }
-        else if (std::strcmp(name, "Pickup_count") == 0)
-        {
-            ReadInt(element, "numpickups", mNumPickups);
-        }
-        else if (std::strcmp(name, "LevelTime") == 0)
-        {
-            ReadFloat(element, "levtime", mLevTime);
-        }
-        else if (std::strcmp(name, "SnapShotPosition") == 0)
-        {
-            if (gUI != nullptr)
-            {
-                ReadFloat(element, "x", gUI->mSnapShotPosition.x);
-                ReadFloat(element, "y", gUI->mSnapShotPosition.y);
-                ReadFloat(element, "z", gUI->mSnapShotPosition.z);
-                ReadFloat(element, "w", gUI->mSnapShotPosition.w);
-            }
-        }
-        else
-        {
-            const int64_t start = NumberedName(name, "Start_Point");
-            if (start >= 0 && start < kStartPointSlots)
-            {
-                ReadFloat(element, "x", mStartPoints[start].x);
-                ReadFloat(element, "y", mStartPoints[start].y);
-                ReadInt(element, "chtype", mStartTypes[start]);
-            }
-            const int64_t pickup = NumberedName(name, "Pickup");
-            if (pickup >= 0 && pickup < mNumPickups)
-            {
-                Vector4 position = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-                ReadFloat(element, "x", position.x);
-                ReadFloat(element, "y", position.y);
-                // Without a type there is nothing to place.
-                int32_t type = -1;
-                ReadInt(element, "ptype", type);
-                float time = 0.0f;
-                float timeMax = 0.0f;
-                ReadFloat(element, "ptime", time);
-                ReadFloat(element, "ptimemax", timeMax);
-                ParticleEmitter* emitter = type >= 0 ? AddEffect(type, position) : nullptr;
-                if (emitter != nullptr)
-                {
-                    emitter->mPickupTime = time;
-                    emitter->mPickupTimeMax = timeMax;
-                    if (type >= 181 && type <= 185)
-                    {
-                        mHasSpecialPickup = 1;
-                        mSpecialPickupPosition = emitter->mPosition;
-                    }
-                }
-            }
+            ReadNumberedElement(*this, element);
         }
     }
     document.Clear();
@@ -432,7 +551,7 @@ void Level::LoadLighting(const std::string& fileName, int32_t levelId)
     for (XMLElement* element = document.RootElement()->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement())
     {
-        if (ReadLightElement(element, mLightManager) && std::strcmp(element->Name(), "fog") == 0)
+        if (ReadLightElement(element, mLightManager, false) && std::strcmp(element->Name(), "fog") == 0)
         {
             hasFog = true;
         }
@@ -450,34 +569,34 @@ void Level::Save()
     document.InsertEndChild(root);
 
     mRate = 0;
-    WriteInt(Append(root, "LevelRate"), "therate", mRate);
+    WriteXmlInt(Append(root, "LevelRate"), "therate", mRate);
     mAuthor = gPersonaName;
     Append(root, "LevelAuthor")->SetAttribute("theauthor", mAuthor.c_str());
     if (gCurrentWorld != nullptr)
     {
         mBackground = gCurrentWorld->mTheme;
-        WriteInt(Append(root, "LevelBackground"), "thebackground", mBackground);
+        WriteXmlInt(Append(root, "LevelBackground"), "thebackground", mBackground);
     }
     if (gUI != nullptr)
     {
         mGameType = gUI->mGameType;
-        WriteInt(Append(root, "LevelGameType"), "thegametype", mGameType);
+        WriteXmlInt(Append(root, "LevelGameType"), "thegametype", mGameType);
         mNumPlayers = 1;
         if (gUI->mGameType == 5 || gUI->mGameType == 6)
         {
             mNumPlayers = mAvailableCharacters[0] + mAvailableCharacters[1] + mAvailableCharacters[2] +
                           mAvailableCharacters[3];
         }
-        WriteInt(Append(root, "LevelNumPlayers"), "thenumplayers", mNumPlayers);
+        WriteXmlInt(Append(root, "LevelNumPlayers"), "thenumplayers", mNumPlayers);
     }
     WriteLights(root, mLightManager);
     const Vector4 snapshot = gUI != nullptr ? gUI->mSnapShotPosition : VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
     XMLElement* snap = Append(root, "SnapShotPosition");
-    WriteFloat(snap, "x", snapshot.x);
-    WriteFloat(snap, "y", snapshot.y);
-    WriteFloat(snap, "z", snapshot.z);
-    WriteFloat(snap, "w", snapshot.w);
-    WriteFloat(Append(root, "LevelTime"), "levtime", mLevTime);
+    WriteXmlFloat(snap, "x", snapshot.x);
+    WriteXmlFloat(snap, "y", snapshot.y);
+    WriteXmlFloat(snap, "z", snapshot.z);
+    WriteXmlFloat(snap, "w", snapshot.w);
+    WriteXmlFloat(Append(root, "LevelTime"), "levtime", mLevTime);
 
     // Heroes take start points 0..3, enemies start at 4; the reader keeps 30.
     int32_t n = 0;
@@ -499,16 +618,16 @@ void Level::Save()
         char key[32];
         std::snprintf(key, sizeof(key), "Start_Point%d", n);
         XMLElement* point = Append(root, key);
-        WriteFloat(point, "x", character->mPosition.x);
-        WriteFloat(point, "y", character->mPosition.y);
-        WriteInt(point, "chtype", character->mType);
+        WriteXmlFloat(point, "x", character->mPosition.x);
+        WriteXmlFloat(point, "y", character->mPosition.y);
+        WriteXmlInt(point, "chtype", character->mType);
         ++n;
     }
-    WriteInt(Append(root, "Start_Character"), "st1", mStartCharacter);
+    WriteXmlInt(Append(root, "Start_Character"), "st1", mStartCharacter);
     XMLElement* available = Append(root, "Available_Characters");
     for (int32_t i = 0; i < 14; ++i)
     {
-        WriteInt(available, kAvailableNames[i], mAvailableCharacters[kAvailableTypes[i]]);
+        WriteXmlInt(available, kAvailableNames[i], mAvailableCharacters[kAvailableTypes[i]]);
     }
 
     std::vector<ParticleEmitter*> pickups;
@@ -523,24 +642,24 @@ void Level::Save()
             }
         }
     }
-    WriteInt(Append(root, "Pickup_count"), "numpickups", static_cast<int32_t>(pickups.size()));
+    WriteXmlInt(Append(root, "Pickup_count"), "numpickups", static_cast<int32_t>(pickups.size()));
     for (size_t i = 0; i < pickups.size(); ++i)
     {
         char key[32];
         std::snprintf(key, sizeof(key), "Pickup%d", static_cast<int>(i));
         XMLElement* pickup = Append(root, key);
-        WriteFloat(pickup, "x", pickups[i]->mPosition.x);
-        WriteFloat(pickup, "y", pickups[i]->mPosition.y);
-        WriteInt(pickup, "ptype", pickups[i]->mBehaviorId);
-        WriteFloat(pickup, "ptime", pickups[i]->mPickupTime);
-        WriteFloat(pickup, "ptimemax", pickups[i]->mPickupTimeMax);
+        WriteXmlFloat(pickup, "x", pickups[i]->mPosition.x);
+        WriteXmlFloat(pickup, "y", pickups[i]->mPosition.y);
+        WriteXmlInt(pickup, "ptype", pickups[i]->mBehaviorId);
+        WriteXmlFloat(pickup, "ptime", pickups[i]->mPickupTime);
+        WriteXmlFloat(pickup, "ptimemax", pickups[i]->mPickupTimeMax);
     }
     XMLElement* dimensions = Append(root, "Level_Dimensions");
-    WriteFloat(dimensions, "levx", mLevX);
-    WriteFloat(dimensions, "levy", mLevY);
+    WriteXmlFloat(dimensions, "levx", mLevX);
+    WriteXmlFloat(dimensions, "levy", mLevY);
     XMLElement* portal = Append(root, "Portal");
-    WriteFloat(portal, "px", mExitPortal != nullptr ? mExitPortal->mPosition.x : 0.0f);
-    WriteFloat(portal, "py", mExitPortal != nullptr ? mExitPortal->mPosition.y : 0.0f);
+    WriteXmlFloat(portal, "px", mExitPortal != nullptr ? mExitPortal->mPosition.x : 0.0f);
+    WriteXmlFloat(portal, "py", mExitPortal != nullptr ? mExitPortal->mPosition.y : 0.0f);
 
     for (GameObject* object : mObjects)
     {

@@ -6,6 +6,13 @@
 
 #include <cmath>
 
+namespace
+{
+// The state ODE's generator has in a fresh process, so every level starts
+// as the first one of a run does.
+constexpr unsigned long kRandomSeed = 0;
+} // namespace
+
 Physics::Physics() = default;
 
 Physics::~Physics() = default;
@@ -13,6 +20,10 @@ Physics::~Physics() = default;
 void Physics::Initialize()
 {
     dInitODE();
+    // The solver reorders its constraints with ODE's own random generator,
+    // whose state outlives dCloseODE: without a fixed start a level replayed
+    // in the same process would play out differently.
+    dRandSetSeed(kRandomSeed);
     mWorld = dWorldCreate();
     mSpace = dSimpleSpaceCreate(nullptr);
     mContactGroup = dJointGroupCreate(0);

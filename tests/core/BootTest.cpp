@@ -25,13 +25,7 @@ namespace
 {
 std::vector<std::string> LogLines(const std::string& userRoot)
 {
-    std::vector<std::string> lines;
-    std::istringstream in(ReadText(userRoot + "log.txt"));
-    for (std::string line; std::getline(in, line);)
-    {
-        lines.push_back(line);
-    }
-    return lines;
+    return ReadLines(userRoot + "log.txt");
 }
 
 std::string Trace(const std::string& message)

@@ -112,6 +112,7 @@ TEST_F(LinePointPool, ResetClearsTheWholeRecordForItsNewOwner)
     LinePoint* other = AllocLinePoint(0);
     p->mPos = VectorSet(1, 2, 3, 4);
     p->mHeat = 9.0f;
+    p->mPointDamage = 8.0f;
     p->mEdge = 2.0f;
     p->mScorch = 0.5f;
     p->mNext = other;

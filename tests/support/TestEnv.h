@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh folder for this test, removed when the object goes.
 class TempFolder
@@ -36,5 +37,7 @@ private:
 };
 
 std::string ReadText(const std::string& path);
+// The lines of a text file (a log, say), without their line ends.
+std::vector<std::string> ReadLines(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
 bool Exists(const std::string& path);

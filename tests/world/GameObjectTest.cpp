@@ -64,6 +64,25 @@ TEST(GameObject, ConstructorDefaults)
     EXPECT_EQ(GO_Character().mObjectKind, kObjectKindCharacter);
 }
 
+// The colour a level file gives is a float of any size; only 0..9 name a
+// lever channel, truncated toward zero.
+TEST(GameObject, TheElectricColourNamesAChannelOnlyWithinTheTen)
+{
+    struct Case
+    {
+        float colour;
+        int32_t channel;
+    };
+    for (const Case& c : {Case{0.0f, 0}, Case{3.0f, 3}, Case{9.9f, 9}, Case{-0.5f, 0}, Case{10.0f, -1},
+                          Case{-1.0f, -1}, Case{3.0e9f, -1}, Case{-3.0e9f, -1}, Case{INFINITY, -1},
+                          Case{NAN, -1}})
+    {
+        GameObject object;
+        object.mElectricColor = c.colour;
+        EXPECT_EQ(object.ElectricChannel(), c.channel) << c.colour;
+    }
+}
+
 TEST(GameObject, SetRotationMatrixTakesTheTransposeAndKeepsPitchPositive)
 {
     struct Case

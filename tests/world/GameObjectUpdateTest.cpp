@@ -108,6 +108,23 @@ TEST_F(ObjectUpdateFixture, ATiltedBodyComesBackIntoThePlane)
     EXPECT_FALSE(std::isnan(object->mAngles.z));
 }
 
+TEST_F(ObjectUpdateFixture, ABodySlidingOutOfThePlaneStaysInIt)
+{
+    GO_Mesh* object = Object(0.0f, 0.0f, true);
+    dBodySetLinearVel(object->mBody, 2, 1, 0.5);
+    for (int i = 0; i < 10; ++i)
+    {
+        object->Update(kFrame);
+        const dReal* v = dBodyGetLinearVel(object->mBody);
+        EXPECT_EQ(v[2], 0.0) << i;
+        EXPECT_NEAR(v[0], 2.0, 1e-9) << "the speed in the plane is kept";
+        EXPECT_NEAR(v[1], 1.0, 1e-9);
+        physics->Step(kFrame);
+        EXPECT_EQ(dBodyGetPosition(object->mBody)[2], 0.0) << "the step keeps it in the plane";
+    }
+    EXPECT_NEAR(dBodyGetPosition(object->mBody)[0], 20.0 * kFrame, 1e-5);
+}
+
 TEST_F(ObjectUpdateFixture, MassesAreReappliedOnlyWhileThePhysicsSettles)
 {
     GO_Mesh* object = Object(0.0f, 0.0f, true);

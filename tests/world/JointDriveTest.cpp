@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -440,6 +441,51 @@ TEST_F(JointDriveFixture, AHingeWithStrengthHoldsWithinItsOwnStopsAndRunsNoMotor
     EXPECT_NEAR(HingeParam(hinge, dParamStopERP), 0.8, 1e-6);
     EXPECT_GT(dJointGetHingeAngle(hinge->mJoint), 0.4);
     EXPECT_LT(dJointGetHingeAngle(hinge->mJoint), 0.6);
+}
+
+// A level file may hold the stops in either order; ODE's solver does not
+// survive a low stop above the high one once a limit has been active.
+TEST_F(JointDriveFixture, AHingeWhoseStopsAreGivenHighFirstHoldsBetweenThem)
+{
+    struct Case
+    {
+        float lo;
+        float hi;
+        float torque;
+    };
+    for (const Case& c : {Case{0.5f, -0.5f, 5.0f}, Case{0.5f, -0.5f, -5.0f}, Case{9.0f, -9.0f, 5.0f},
+                          Case{-0.5f, 0.5f, 5.0f}})
+    {
+        GO_Mesh* wheel = Body(0.0f, 0.0f, 1.0f);
+        GameObject* hinge = Hinge(wheel, 0.0f, 0.0f);
+        hinge->mJointStrength = 1.0f;
+        hinge->mJointLoStop = c.lo;
+        hinge->mJointHiStop = c.hi;
+        DriveHinge(hinge);
+        const double lo = HingeParam(hinge, dParamLoStop);
+        const double hi = HingeParam(hinge, dParamHiStop);
+        ASSERT_LE(lo, hi) << c.lo << " " << c.hi;
+        EXPECT_NEAR(lo, std::max(-kPi, std::min(c.lo, c.hi)), 1e-5);
+        EXPECT_NEAR(hi, std::min(kPi, std::max(c.lo, c.hi)), 1e-5);
+        for (int i = 0; i < 90; ++i)
+        {
+            dBodyAddTorque(wheel->mBody, 0, 0, dReal(c.torque));
+            Frames(1);
+        }
+        // The pair turned round while a limit holds the wheel.
+        hinge->mJointLoStop = c.hi;
+        hinge->mJointHiStop = c.lo;
+        for (int i = 0; i < 90; ++i)
+        {
+            dBodyAddTorque(wheel->mBody, 0, 0, dReal(-c.torque));
+            Frames(1);
+        }
+        const double angle = dJointGetHingeAngle(hinge->mJoint);
+        EXPECT_TRUE(std::isfinite(angle));
+        EXPECT_GT(angle, lo - 0.1) << c.lo << " " << c.hi;
+        EXPECT_LT(angle, hi + 0.1) << c.lo << " " << c.hi;
+        objects.clear();
+    }
 }
 
 TEST_F(JointDriveFixture, ATyreGripsWithAStrongerMotorAndBrakesTheFreeSpin)

@@ -5,6 +5,7 @@
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
 #include "core/FileSystem.h"
+#include "core/Log.h"
 #include "core/Globals.h"
 #include "core/StateGame.h"
 #include "core/StateManager.h"
@@ -422,6 +423,101 @@ TEST_F(LevelFiles, DamagedContainersAreRefusedWhole)
     EXPECT_EQ(gLineObjects.size(), 2u);
 }
 
+// A damaged level that loads anyway says so: every value the readers
+// refuse, clamp or leave dry, every object they cannot build and every link
+// that names nothing gets one error or warning line naming the file.
+TEST_F(LevelFiles, ADamagedLevelThatLoadsNamesItsFileForEveryRepair)
+{
+    const std::string log = folder / "log.txt";
+    Logger::Instance()->SetFilter(5);
+    Logger::Instance()->AddFileLog(Logger::kSinkTextFile, log);
+
+    // The sample level, with one cell of water.
+    BuildSampleLevel();
+    level->mHasLiquid = 1;
+    gWaterGrib->S3(1, 0) = VectorSet(0.5f, 0.5f, 0.5f, 0.0f);
+    gWaterGrib->S4(1, 0) = VectorSet(0.0f, 0.0f, 100.0f, 0.0f);
+    level->Save();
+    const std::string good = ReadBytes(UserContainer());
+    const size_t firstPoints = 4 + 2 * 4;
+    const size_t liquid = firstPoints + 2 * (4 + 4 * 48);
+    const int32_t width = IntAt(good, liquid);
+    ASSERT_GT(width, 1);
+    const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(IntAt(good, liquid + 4));
+    const size_t text = liquid + 8 + 3 * 4 * cells;
+    ASSERT_EQ(static_cast<size_t>(IntAt(good, text)), good.size() - text - 4);
+
+    // A top-strip coordinate and a water amount that are no numbers, and a
+    // level text with damage of every kind.
+    std::string bytes = good.substr(0, text);
+    PutInt(bytes, firstPoints + 4 + 32, 0x7fc00000);
+    PutInt(bytes, liquid + 8 + 4 * 1, 0x7fc00000);
+    const std::string xml = R"(<Level>
+  <Level_Dimensions levx="nan" levy="60"/>
+  <LevelRate therate="99999999999"/>
+  <Pickup0 x="5" y="5" ptype="150"/>
+  <Pickup_count numpickups="0"/>
+  <Start_Point31 x="30" y="20" chtype="1"/>
+  <GO_Mesh UID="3" mesh_type="1" x="64" y="4" mass="heavy" materialtype="999" mObjects_count="1" mObjects_UID0="77" mObjects_UID4="5"/>
+  <GO_Mesh UID="5" mesh_type="3" joint_type="7" x="70" y="20" mPistonBrother_count="2" mPistonBrother_UID0="3"/>
+  <GO_Mesh UID="99" mesh_type="1" x="10" y="10"/>
+  <Weather kind="rain"/>
+</Level>)";
+    bytes.append(4, '\0');
+    PutInt(bytes, text, static_cast<int32_t>(xml.size()));
+    bytes += xml;
+    WriteBytes(UserContainer(), bytes);
+    DropLevel();
+    NewLevel();
+
+    ASSERT_TRUE(LoadLineObjectsOneFile("lev0_0.xml", 1));
+    EXPECT_EQ((*gLineObjects[0])[0]->mTopU, 0.0f) << "read as 0";
+    EXPECT_EQ(gWaterGrib->S3(1, 0).z, 0.0f) << "left dry";
+    level->Load("lev0_0.xml", 1);
+    ASSERT_EQ(level->mObjects.size(), 2u);
+    EXPECT_EQ(level->mObjects[0]->mMass, 0.0f) << "read as atof reads it";
+    EXPECT_EQ(level->mLevX, 256.0f);
+
+    struct Expected
+    {
+        const char* file;
+        const char* text;
+    };
+    const Expected expected[] = {
+        {"UserLevels/lev0_0.txt.le", "1 outline points with a top-strip coordinate or edge value that is no number"},
+        {"UserLevels/lev0_0.txt.le", "1 liquid cells whose amount or extra value is no number left dry"},
+        {"UserLevels/lev0_0.xml", "Level_Dimensions levx=\"nan\" is not a finite number; keeping 256"},
+        {"UserLevels/lev0_0.xml", "LevelRate therate=\"99999999999\" is not a whole number an int holds"},
+        {"UserLevels/lev0_0.xml", "Pickup0 comes before Pickup_count or beyond its count of 0; ignored"},
+        {"UserLevels/lev0_0.xml", "Start_Point31: only the first 30 start points are read"},
+        {"UserLevels/lev0_0.xml", "GO_Mesh 3: mass=\"heavy\" is not a number; read as 0"},
+        {"UserLevels/lev0_0.xml", "GO_Mesh 3: materialtype 999 is outside the material table"},
+        {"UserLevels/lev0_0.xml", "GO_Mesh 3: 1 mObjects_UID entries beyond its count of 1"},
+        {"UserLevels/lev0_0.xml", "object 3 links to UID 77, which names no object"},
+        {"UserLevels/lev0_0.xml", "GO_Mesh 5: mPistonBrother_count is 2 but only 1 of its entries are there"},
+        {"UserLevels/lev0_0.xml", "part 5: joint_type 7 makes no joint"},
+        {"UserLevels/lev0_0.xml", "GO_Mesh 99: no outline of three points or more in the container; left out"},
+        {"UserLevels/lev0_0.xml", "element Weather is not part of a level; ignored"},
+    };
+    const std::vector<std::string> lines = ReadLines(log);
+    for (const Expected& e : expected)
+    {
+        int found = 0;
+        for (const std::string& line : lines)
+        {
+            if (line.find(e.text) == std::string::npos)
+            {
+                continue;
+            }
+            ++found;
+            const bool severe = line.rfind(" [error] ", 0) == 0 || line.rfind(" [warning] ", 0) == 0;
+            EXPECT_TRUE(severe) << line;
+            EXPECT_EQ(line.find(std::string(e.file) + ": "), line.find("] ") + 2) << line;
+        }
+        EXPECT_EQ(found, 1) << e.text;
+    }
+}
+
 TEST_F(LevelFiles, TheLiquidBlockKeepsAmountKindAndExtra)
 {
     TempFolder scratch;
@@ -495,6 +591,7 @@ TEST_F(LevelFiles, TheLevelReaderTakesWhatItKnowsAndLeavesTheRest)
   <Start_Point03 x="31" y="21" chtype="2"/>
   <Start_Point30 x="32" y="22" chtype="3"/>
   <GO_Mesh UID="4" mesh_type="1" x="10" y="10"/>
+  <GO_Mesh UID="5" mesh_type="3" joint_type="7" x="70" y="20" mPistonBrother_count="2" mPistonBrother_UID0="3"/>
   <GO_Mesh UID="99" mesh_type="1" x="10" y="10"/>
   <GO_Mesh UID="4" mesh_type="0" x="10" y="10"/>
   <Level_Dimensions levx="nan" levy="50"/>

@@ -257,6 +257,50 @@ TEST_F(LevelFixture, RemovingAStrongPartTakesItsDependantsAndUnlinksTheRest)
     EXPECT_EQ(plate->mJoint, nullptr); // the shared joint handle died with the part
 }
 
+// The rebinding, the lever touch and the bracket read these lists every
+// frame: none of them may go on naming an object that is gone.
+TEST_F(LevelFixture, RemovingAnObjectLeavesNoLinkNamingIt)
+{
+    struct Case
+    {
+        const char* what;
+        ObjectLinkList GameObject::*list;
+        int32_t removedType; // the mesh type of the object removed
+        bool heldByCharacter;
+    };
+    const Case cases[] = {
+        {"a shape's piston brother", &GameObject::mPistonBrother, kMeshStatic, false},
+        {"a lever part's joint object", &GameObject::mJointsLinked, kMeshPart, false},
+        {"a joint object's lever part", &GameObject::mJointsLinked, kMeshStatic, false},
+        {"a bracket's held part", &GameObject::mJointsLinked, kMeshPart, false},
+        {"a portal's brother", &GameObject::mPortalBrother, kMeshStatic, false},
+        {"a one-sided link to a part", &GameObject::mObjects, kMeshPart, false},
+        {"a character's link", &GameObject::mObjects, kMeshStatic, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GO_Mesh* removed = Add(c.removedType, 4.0f, 4.0f);
+        GO_Mesh* other = Add(kMeshStatic, 9.0f, 4.0f); // named too, and stays
+        GO_Character character;
+        GameObject* holder = c.heldByCharacter ? static_cast<GameObject*>(&character) : Add(kMeshStatic, 20.0f, 4.0f);
+        if (c.heldByCharacter)
+        {
+            gCharacters[6] = &character;
+        }
+        Link(holder->*c.list, removed);
+        Link(holder->*c.list, other);
+        holder->mPath = removed;
+
+        level->RemoveGameObject(removed, true, true);
+
+        ASSERT_EQ((holder->*c.list).size(), 1u);
+        EXPECT_EQ((holder->*c.list)[0]->mObject, other);
+        EXPECT_EQ(holder->mPath, nullptr);
+        gCharacters[6] = nullptr;
+    }
+}
+
 TEST_F(LevelFixture, RopeHoldersLetGoAndCharactersForgetTheRemovedObject)
 {
     GO_Mesh* rope = Add(kMeshStatic);
@@ -610,7 +654,8 @@ TEST_F(LevelFixture, TerrainCutsRunLastInFirstOutOnePerFrame)
     // The burrowing cut comes first and never shakes the camera.
     level->UpdateTerrainCuts();
     EXPECT_EQ(page.mAlterCount, 1);
-    EXPECT_EQ(page.mAlterPathHeat, 2.0f);
+    EXPECT_EQ(page.mAlterPathDamage, 2.0f);
+    EXPECT_EQ(page.mAlterPathHeat, 0.0f) << "the damage never passes for heat";
     EXPECT_EQ(player.mCamera->mShakeStrength, 0.0f);
     EXPECT_EQ(level->mTerrainCutCount, 2);
 
@@ -619,13 +664,15 @@ TEST_F(LevelFixture, TerrainCutsRunLastInFirstOutOnePerFrame)
     EXPECT_EQ(page.mAlterCount, 2);
     EXPECT_EQ(page.mAlterFilter, 3);
     EXPECT_EQ(page.mAlterOption, 1);
-    EXPECT_EQ(page.mAlterPathHeat, 1.0f);
+    EXPECT_EQ(page.mAlterPathDamage, 1.0f);
+    EXPECT_EQ(page.mAlterPathHeat, 0.0f) << "the damage never passes for heat";
     EXPECT_GE(page.mAlterPathSize, 12);
     EXPECT_FLOAT_EQ(player.mCamera->mShakeStrength, 0.3f);
 
     level->UpdateTerrainCuts();
     EXPECT_EQ(page.mAlterCount, 3);
-    EXPECT_EQ(page.mAlterPathHeat, 8.0f);
+    EXPECT_EQ(page.mAlterPathDamage, 8.0f);
+    EXPECT_EQ(page.mAlterPathHeat, 0.0f) << "the damage never passes for heat";
     EXPECT_GE(page.mAlterPathSize, 10);
     EXPECT_FLOAT_EQ(player.mCamera->mShakeStrength, 0.2f);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -245,6 +246,42 @@ TEST_F(RayCastFixture, WideningSearchesOneCellMoreOnEverySide)
     EXPECT_EQ(level->mRayWiden, 2);
 }
 
+// Ray ends come from object positions, which a level file can set to
+// anything: ends beyond the range of an int, infinite or not a number are
+// brought to the grid's edge as floats (never turned into an int out of
+// range) and find nothing, while a ray of ordinary size still hits.
+TEST_F(RayCastFixture, EndsBeyondAnyIntegerOrNotANumberFindNothing)
+{
+    GO_Mesh* square = Square(10, 10, 14, 14);
+    const Vector4 kLeft = VectorSet(-1.0f, 0.0f, 0.0f, 0.0f);
+    struct Case
+    {
+        const char* what;
+        Vector4 start;
+        Vector4 direction;
+        float length;
+    };
+    const Case cases[] = {
+        {"wholly beyond the right", VectorSet(3.0e9f, 12.5f, 0, 1), kRight, 1.0e9f},
+        {"wholly beyond the left", VectorSet(-3.0e9f, 12.5f, 0, 1), kLeft, 1.0e9f},
+        {"far above", VectorSet(12.0f, 3.0e9f, 0, 1), kRight, 20.0f},
+        {"an infinite start", VectorSet(-INFINITY, 12.5f, 0, 1), kRight, 20.0f},
+        {"a start that is no number", VectorSet(NAN, 12.5f, 0, 1), kRight, 20.0f},
+        {"a length that is no number", VectorSet(5, 12.5f, 0, 1), kRight, NAN},
+        {"a height that is no number", VectorSet(5, NAN, 0, 1), kRight, 20.0f},
+    };
+    for (const Case& c : cases)
+    {
+        RayHit hit;
+        EXPECT_FALSE(Cast(c.start, c.direction, c.length, hit)) << c.what;
+        EXPECT_FALSE(hit.mHit) << c.what;
+        EXPECT_EQ(hit.mOwner, nullptr) << c.what;
+    }
+    RayHit hit;
+    EXPECT_TRUE(Cast(VectorSet(5, 12.5f, 0, 1), kRight, 20.0f, hit));
+    EXPECT_EQ(hit.mOwner, square);
+}
+
 TEST_F(RayCastFixture, RemovedShapesLeaveTheGrid)
 {
     GO_Mesh* square = Square(10, 10, 14, 14);
@@ -279,6 +316,18 @@ TEST_F(RayCastFixture, LooseJointsWeldTheTwoNearestShapesOrAreMarked)
     stray->mJointType = 5;
     stray->SetPosition(40.0f, 40.0f, 0.0f, 0.0f);
     level->AddGameObject(stray);
+    // Positions a level file may hold: none of them names a cell.
+    std::vector<GO_Mesh*> lost;
+    for (const Vector4& at : {VectorSet(3.0e9f, 12.0f, 0, 0), VectorSet(-3.0e9f, 12.0f, 0, 0),
+                              VectorSet(12.2f, NAN, 0, 0), VectorSet(INFINITY, 12.0f, 0, 0)})
+    {
+        auto* far = new GO_Mesh();
+        far->mMeshType = kMeshPart;
+        far->mJointType = 5;
+        far->SetPosition(at.x, at.y, at.z, at.w);
+        level->AddGameObject(far);
+        lost.push_back(far);
+    }
 
     level->AttachFreeJoints();
 
@@ -287,4 +336,9 @@ TEST_F(RayCastFixture, LooseJointsWeldTheTwoNearestShapesOrAreMarked)
     EXPECT_EQ(left->mWelded, 1);
     EXPECT_EQ(right->mWelded, 1);
     EXPECT_EQ(stray->mRemoveCode, 1); // nothing to hold on to
+    for (const GO_Mesh* far : lost)
+    {
+        EXPECT_EQ(far->mRemoveCode, 1);
+        EXPECT_TRUE(far->mObjects.empty());
+    }
 }
