@@ -2,6 +2,10 @@
 
 #include "meshes/GO_Mesh.h"
 
+// The exit portal's state once the camera's flight into it is over: the exit
+// is reached and the level is finished. Only the follow camera sets it.
+constexpr int32_t kExitPortalReached = 3;
+
 // A portal: the level's exit, or one of a pair that carries characters,
 // objects and liquid across the level.
 class Portal : public GO_Mesh
@@ -19,7 +23,7 @@ public:
     int32_t mPortalNumber = 0;
     Vector4 mFacing = {};
     int32_t mPortalColorNumber = 0;
-    int32_t mPortalState = 0; // the exit: 2 reached, 3 the exit sequence finished
+    int32_t mPortalState = 0; // the exit: 2 entered, kExitPortalReached once the flight in is over
 
     // The portal's per-frame step, which the level calls in place of the object update.
     void UpdatePortal(float dt, int32_t flag);

@@ -47,6 +47,33 @@ bool ActionDown(InputAction action)
 {
     return gInputManager != nullptr && gInputManager->IsActionDown(action, 0);
 }
+
+// Moves a coordinate of the point, and the low and high edges of the visible
+// rectangle along it, so that the edges lie inside 0..limit: first off the
+// low side, then off the high side. True when both moves happened, that is
+// when the level is narrower than the view along this axis.
+bool KeepInsideLevel(float& coordinate, float& low, float& high, float limit)
+{
+    bool movedOffLow = false;
+    bool movedOffHigh = false;
+    if (low < 0.0f)
+    {
+        const float shift = -low;
+        coordinate += shift;
+        low += shift;
+        high += shift;
+        movedOffLow = true;
+    }
+    if (high > limit)
+    {
+        const float excess = high - limit;
+        coordinate -= excess;
+        low -= excess;
+        high -= excess;
+        movedOffHigh = true;
+    }
+    return movedOffLow && movedOffHigh;
+}
 } // namespace
 
 Camera::Camera()
@@ -138,9 +165,8 @@ void Camera::UploadCameraPosition(const Matrix4x4& world)
     Vector4 determinant;
     const Matrix4x4 inverse = MatrixInverse(&determinant, world);
     const Vector4 local = Vector3TransformCoord(mPosition, inverse);
-    const float values[4] = {local.x, local.y, local.z, local.w};
-    gGX.SetVertexShaderConstant(20, values, 1);
-    gGX.SetPixelShaderConstant(20, values, 1);
+    gGX.SetVertexShaderConstant(20, local);
+    gGX.SetPixelShaderConstant(20, local);
 }
 
 Vector4 Camera::WorldToScreen(const Vector4& point) const
@@ -181,51 +207,14 @@ void Camera::ClampToLevel(Vector4* point)
         const float levelWidth = gLevel->mLevX;
         const float levelHeight = gLevel->mLevY;
 
-        bool movedRight = false;
-        bool movedLeft = false;
-        if (rect.x < 0.0f)
-        {
-            const float shift = -rect.x;
-            point->x += shift;
-            rect.x += shift;
-            rect.z += shift;
-            movedRight = true;
-        }
-        if (rect.z > levelWidth)
-        {
-            const float excess = rect.z - levelWidth;
-            point->x -= excess;
-            rect.x -= excess;
-            rect.z -= excess;
-            movedLeft = true;
-        }
-        if (movedRight && movedLeft)
+        if (KeepInsideLevel(point->x, rect.x, rect.z, levelWidth))
         {
             // Narrower than the view: centre on the level's middle.
             point->x = levelWidth * 0.5f;
             rect.x = point->x - halfWidth;
             rect.z = point->x + halfWidth;
         }
-
-        bool movedUp = false;
-        bool movedDown = false;
-        if (rect.y < 0.0f)
-        {
-            const float shift = -rect.y;
-            point->y += shift;
-            rect.y += shift;
-            rect.w += shift;
-            movedUp = true;
-        }
-        if (rect.w > levelHeight)
-        {
-            const float excess = rect.w - levelHeight;
-            point->y -= excess;
-            rect.y -= excess;
-            rect.w -= excess;
-            movedDown = true;
-        }
-        if (movedUp && movedDown)
+        if (KeepInsideLevel(point->y, rect.y, rect.w, levelHeight))
         {
             point->y = levelHeight * 0.5f;
             rect.y = 0.0f;

@@ -843,7 +843,7 @@ void Camera::CloseInOnExitPortal(const FollowInputs& in)
     level->mIntroCameraDistance -= f * level->mIntroCameraSpeed;
     if (level->mIntroCameraDistance < 20.0f && in.portal != nullptr)
     {
-        in.portal->mPortalState = 3;
+        in.portal->mPortalState = kExitPortalReached;
     }
     mOffset.y = std::fmax(0.0f, -3.0f * level->mIntroCameraSpeed);
     mOffset.z = -level->mIntroCameraDistance;

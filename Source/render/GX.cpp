@@ -1,7 +1,9 @@
 #include "render/GX.h"
 
 #include "core/Log.h"
+#include "core/Vector4.h"
 #include "render/Render.h"
+#include "render/RenderException.h"
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
 
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 GX gGX;
 int32_t gKeepTexturesBound = 0;
@@ -69,7 +73,72 @@ bool ProgramCanDraw()
 {
     return gShaderPipe == nullptr || gShaderPipe->mCurrentProgram != kUnusableProgram;
 }
+
+// Reads, compiles and stores one slot. A missing file and a compile failure
+// leave the slot without a GL shader; loading goes on with the next slot.
+void LoadShaderSlot(Shader* shader, const char* name, const char* suffix, int32_t kind)
+{
+    if (shader == nullptr)
+    {
+        return;
+    }
+    char path[256];
+    std::snprintf(path, sizeof(path), "%s%s%s", "Shaders/", name, suffix);
+    try
+    {
+        shader->LoadSource(path);
+    }
+    catch (const char*)
+    {
+        LogString(1, std::string("Missing shader file ") + path);
+        return;
+    }
+    try
+    {
+        shader->Compile(kind);
+    }
+    catch (const ShaderException& error)
+    {
+        std::ostringstream message;
+        message << error.GetMessage();
+        LogString(0, message.str());
+    }
+}
+
+// A GL buffer of size bytes, made through target so that no other binding
+// changes, and its CPU shadow.
+uint32_t CreateShadowedBuffer(GLenum target, uint32_t size, void** shadow)
+{
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    glBindBuffer(target, name);
+    glBufferData(target, size, nullptr, GL_STATIC_DRAW);
+    glBindBuffer(target, 0);
+    if (shadow != nullptr)
+    {
+        *shadow = std::malloc(size);
+    }
+    return name;
+}
 } // namespace
+
+void GX::LoadVertexShader(const char* name, int32_t slot)
+{
+    if (gShaderPipe == nullptr || slot < 0 || slot >= kVertexShaderSlots || name == nullptr)
+    {
+        return;
+    }
+    LoadShaderSlot(gShaderPipe->mVertexShaders[slot], name, ".glsl.vert", 0);
+}
+
+void GX::LoadPixelShader(const char* name, int32_t slot)
+{
+    if (gShaderPipe == nullptr || slot < 0 || slot >= kPixelShaderSlots || name == nullptr)
+    {
+        return;
+    }
+    LoadShaderSlot(gShaderPipe->mPixelShaders[slot], name, ".glsl.frag", 1);
+}
 
 void GX::InitSettings()
 {
@@ -170,32 +239,14 @@ Texture* GX::AliasTexture(Texture* target, Texture* source)
 uint32_t GX::CreateVertexBuffer(uint32_t size, uint32_t usage, uint32_t format, int32_t pool,
                                 void** shadow, void* shared)
 {
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    glBindBuffer(GL_ARRAY_BUFFER, name);
-    glBufferData(GL_ARRAY_BUFFER, size, nullptr, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (shadow != nullptr)
-    {
-        *shadow = std::malloc(size);
-    }
-    return name;
+    return CreateShadowedBuffer(GL_ARRAY_BUFFER, size, shadow);
 }
 
 uint32_t GX::CreateIndexBuffer(uint32_t size, uint32_t usage, int32_t format, int32_t pool,
                                void** shadow, void* shared)
 {
-    GLuint name = 0;
-    glGenBuffers(1, &name);
     // The copy target keeps the vertex array's element binding untouched.
-    glBindBuffer(GL_COPY_WRITE_BUFFER, name);
-    glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, GL_STATIC_DRAW);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
-    if (shadow != nullptr)
-    {
-        *shadow = std::malloc(size);
-    }
-    return name;
+    return CreateShadowedBuffer(GL_COPY_WRITE_BUFFER, size, shadow);
 }
 
 int32_t GX::LockBuffer(void* shadow, uint32_t offset, uint32_t size, void** data, uint32_t flags)
@@ -360,25 +411,20 @@ void GX::SetSamplerState(uint32_t unit, int32_t type, uint32_t value)
         }
         break;
     case kSamplerMagFilter:
-        if (value == 1)
-        {
-            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        }
-        else if (value == 2 || value == 3)
-        {
-            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        }
-        break;
     case kSamplerMinFilter:
+    {
+        // Point, else linear (anisotropic filtering is drawn as linear).
+        const GLenum filter = type == kSamplerMagFilter ? GL_TEXTURE_MAG_FILTER : GL_TEXTURE_MIN_FILTER;
         if (value == 1)
         {
-            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glSamplerParameteri(sampler, filter, GL_NEAREST);
         }
         else if (value == 2 || value == 3)
         {
-            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glSamplerParameteri(sampler, filter, GL_LINEAR);
         }
         break;
+    }
     default:
         break;
     }
@@ -539,6 +585,18 @@ void GX::SetVertexShaderConstant(uint32_t reg, const float* values, uint32_t siz
 void GX::SetPixelShaderConstant(uint32_t reg, const float* values, uint32_t size)
 {
     SetConstant(true, reg, values, size);
+}
+
+void GX::SetVertexShaderConstant(uint32_t reg, const Vector4& value)
+{
+    const float values[4] = {value.x, value.y, value.z, value.w};
+    SetConstant(false, reg, values, 1);
+}
+
+void GX::SetPixelShaderConstant(uint32_t reg, const Vector4& value)
+{
+    const float values[4] = {value.x, value.y, value.z, value.w};
+    SetConstant(true, reg, values, 1);
 }
 
 void GX::SetConstant(bool pixel, uint32_t reg, const float* values, uint32_t size)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class Texture;
+struct Vector4;
 
 // Rectangles are left, top, right, bottom; points x, y.
 struct GXRect
@@ -113,6 +114,15 @@ public:
     // values: 4 floats (size 1) or 16 (size 4, a matrix sent as given).
     void SetVertexShaderConstant(uint32_t reg, const float* values, uint32_t size);
     void SetPixelShaderConstant(uint32_t reg, const float* values, uint32_t size);
+    // One register from a vector (size 1).
+    void SetVertexShaderConstant(uint32_t reg, const Vector4& value);
+    void SetPixelShaderConstant(uint32_t reg, const Vector4& value);
+
+    // Read "Shaders/<name>.glsl.vert" (or ".glsl.frag") and compile it into
+    // that slot of the ShaderPipe. A missing file or a compile failure is
+    // logged and leaves the slot without a GL shader.
+    void LoadVertexShader(const char* name, int32_t slot);
+    void LoadPixelShader(const char* name, int32_t slot);
 
     // The device layer's side of selecting a program, for a program that the
     // ShaderPipe has linked: RegisterProgram learns which registers it has;

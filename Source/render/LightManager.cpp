@@ -33,17 +33,6 @@ Vector4 NormalisedDirection(float x, float y, float z)
     return direction;
 }
 
-void SendPixel(uint32_t reg, const Vector4& value)
-{
-    const float values[4] = {value.x, value.y, value.z, value.w};
-    gGX.SetPixelShaderConstant(reg, values, 1);
-}
-
-void SendVertex(uint32_t reg, const Vector4& value)
-{
-    const float values[4] = {value.x, value.y, value.z, value.w};
-    gGX.SetVertexShaderConstant(reg, values, 1);
-}
 } // namespace
 
 void PointLight::Update(float dt)
@@ -177,7 +166,7 @@ void LightManager::Upload(const Matrix4x4& world, int32_t send, float x, float y
 {
     if (send == 0)
     {
-        SendPixel(kRegisterNumLights, VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
+        gGX.SetPixelShaderConstant(kRegisterNumLights, VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
         return;
     }
 
@@ -190,17 +179,17 @@ void LightManager::Upload(const Matrix4x4& world, int32_t send, float x, float y
     local.m[3][2] = 0.0f;
     local.m[3][3] = 1.0f;
 
-    SendVertex(kRegisterLightDir, Vector3TransformCoord(mMainLightDir, local));
-    SendVertex(kRegisterLightDir2, Vector3TransformCoord(mMainLightDir2, local));
-    SendPixel(kRegisterAmbient, mAmbientColor + gAmbientBoost);
-    SendPixel(kRegisterLightColor, mMainLightColor + gLightColorBoost);
-    SendPixel(kRegisterLightColor2, mMainLightColor2);
+    gGX.SetVertexShaderConstant(kRegisterLightDir, Vector3TransformCoord(mMainLightDir, local));
+    gGX.SetVertexShaderConstant(kRegisterLightDir2, Vector3TransformCoord(mMainLightDir2, local));
+    gGX.SetPixelShaderConstant(kRegisterAmbient, mAmbientColor + gAmbientBoost);
+    gGX.SetPixelShaderConstant(kRegisterLightColor, mMainLightColor + gLightColorBoost);
+    gGX.SetPixelShaderConstant(kRegisterLightColor2, mMainLightColor2);
 
     const Vector4 zero = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
     for (uint32_t i = 0; i < static_cast<uint32_t>(kMaxUploadedLights); ++i)
     {
-        SendPixel(kRegisterLightPos + i, zero);
-        SendPixel(kRegisterLightColorArray + i, zero);
+        gGX.SetPixelShaderConstant(kRegisterLightPos + i, zero);
+        gGX.SetPixelShaderConstant(kRegisterLightColorArray + i, zero);
     }
 
     uint32_t count = 0;
@@ -228,9 +217,9 @@ void LightManager::Upload(const Matrix4x4& world, int32_t send, float x, float y
         const float width = light.mOuterRadius - light.mInnerRadius;
         Vector4 colour = light.mColor;
         colour.w = 1.0f / (width > kMinFalloffWidth ? width : kMinFalloffWidth);
-        SendPixel(kRegisterLightPos + count, position);
-        SendPixel(kRegisterLightColorArray + count, colour);
+        gGX.SetPixelShaderConstant(kRegisterLightPos + count, position);
+        gGX.SetPixelShaderConstant(kRegisterLightColorArray + count, colour);
         ++count;
     }
-    SendPixel(kRegisterNumLights, VectorSet(static_cast<float>(count), 0.0f, 0.0f, 0.0f));
+    gGX.SetPixelShaderConstant(kRegisterNumLights, VectorSet(static_cast<float>(count), 0.0f, 0.0f, 0.0f));
 }

@@ -176,7 +176,21 @@ private:
     void TakeSet(const MeshBufferSet& set);
     bool TakeSmallSet();
     bool TakePooledSet(int32_t n);
+
+    // The steps of Render, in order: the owner's constants, the main buffers,
+    // then per material the edge band (pass 0) or the picture quad (passes 1
+    // and 2), each drawn from the edge strip or from the main buffers.
+    void SendObjectConstants(const GO_Mesh* owner);
+    // Uploads the main buffers for drawing; false when there is nothing to draw.
+    bool PrepareMainBuffers();
+    void RenderEdgeBand(int32_t materialType, GO_Mesh* owner, Texture* front);
+    void BindEdgeBandTextures(int32_t materialType, const GO_Mesh* owner, Texture* front);
+    void RenderPictureQuad(int32_t materialType, GO_Mesh* owner, Texture* front, int32_t pass);
     void DrawEdgeStrip(int32_t materialType, int32_t material, GO_Mesh* owner);
+
+    void UploadMainBuffers();
+    // Draws one material's subset from the bound main buffers.
+    void DrawSubset(int32_t material);
 };
 
 // Builds the bytes of a mesh file: header, a data block holding the record

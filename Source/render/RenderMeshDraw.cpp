@@ -28,26 +28,14 @@ constexpr uint32_t kRegZOff = 55;           // pixel "g_zoff"
 constexpr uint32_t kRegLava = 59;           // pixel "g_lava"
 constexpr int32_t kMaterialLiquid = 35;
 
-void SetVertex(uint32_t reg, float x, float y, float z, float w)
-{
-    const float values[4] = {x, y, z, w};
-    gGX.SetVertexShaderConstant(reg, values, 1);
-}
+constexpr Vector4 kZero = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+constexpr Vector4 kOne = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
 
-void SetVertex(uint32_t reg, const Vector4& v)
+// "g_zoff2" (vertex) and "g_zoff" (pixel) always move together.
+void SetZOffsets(const Vector4& value)
 {
-    SetVertex(reg, v.x, v.y, v.z, v.w);
-}
-
-void SetPixel(uint32_t reg, float x, float y, float z, float w)
-{
-    const float values[4] = {x, y, z, w};
-    gGX.SetPixelShaderConstant(reg, values, 1);
-}
-
-void SetPixel(uint32_t reg, const Vector4& v)
-{
-    SetPixel(reg, v.x, v.y, v.z, v.w);
+    gGX.SetVertexShaderConstant(kRegZOff2, value);
+    gGX.SetPixelShaderConstant(kRegZOff, value);
 }
 
 bool EditorActive()
@@ -92,8 +80,7 @@ Texture* LavaTexture()
 
 Vector4 MaterialColour(int32_t materialType)
 {
-    return materialType >= 0 && materialType < kMaterialTypeCount ? gMaterialColors[materialType]
-                                                                  : VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
+    return materialType >= 0 && materialType < kMaterialTypeCount ? gMaterialColors[materialType] : kOne;
 }
 
 // The ambient colour the lights sent for this object, restored after a highlight.
@@ -101,7 +88,7 @@ Vector4 CurrentAmbient()
 {
     if (gShaderPipe == nullptr || gShaderPipe->mPixelConstants[kRegAmbient].mSize == 0)
     {
-        return VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        return kZero;
     }
     const float* v = gShaderPipe->mPixelConstants[kRegAmbient].mValues;
     return VectorSet(v[0], v[1], v[2], v[3]);
@@ -122,11 +109,11 @@ bool Highlight(const GO_Mesh* owner, bool alsoFirstLink)
     }
     if (selected)
     {
-        SetPixel(kRegAmbient, 1.0f, 1.0f, 1.0f, 1.0f);
+        gGX.SetPixelShaderConstant(kRegAmbient, kOne);
     }
     if (owner == gEditor->mSelectedJoint)
     {
-        SetPixel(kRegAmbient, 5.0f, 5.0f, 5.0f, 5.0f);
+        gGX.SetPixelShaderConstant(kRegAmbient, VectorSet(5.0f, 5.0f, 5.0f, 5.0f));
         selected = true;
     }
     return selected;
@@ -154,7 +141,66 @@ void SetShader(int32_t vertexSlot, int32_t pixelSlot)
         gShaderPipe->SetShader(vertexSlot, pixelSlot);
     }
 }
+
+// The common check of the passes: a hidden owner, and liquid outside the
+// editor, draw nothing.
+bool HiddenFromDraw(int32_t materialType, const GO_Mesh* owner)
+{
+    return owner->mHidden == 1 || (materialType == kMaterialLiquid && !EditorActive());
+}
+
+// The pictures of a device's picture quad: the frame of its animation strip
+// when there is one, else its still pictures.
+void BindDevicePictures(const GO_Mesh* owner)
+{
+    const int32_t type = owner->mPicObject;
+    const int32_t part = owner->mPicIndex;
+    const int32_t frame = owner->mPicObjectFrame;
+    const bool known = type < kDeviceSlots && part >= 0 && part < kDeviceParts;
+    const bool framed = known && frame >= 0 && frame < kDeviceFrames;
+    if (framed && gDeviceFramePictures[type][part][frame] != nullptr)
+    {
+        gGX.SetTexture(0, gDeviceFramePictures[type][part][frame], 0);
+        gGX.SetTexture(1, gDeviceFrameNormalMaps[type][part][frame], 0);
+        gGX.SetTexture(4, Neutral(gDeviceFrameOutlines[type][part][frame]), 0);
+        if (type == 0)
+        {
+            gGX.SetTexture(2, gMaterialTextures[0], 0);
+            gGX.SetTexture(3, gMaterialTextures[0], 0);
+        }
+        else
+        {
+            gGX.SetTexture(2, gDeviceFrameDiffuse[type][part][frame], 0);
+            gGX.SetTexture(3, gDeviceFramePictures[type][part][frame], 0);
+        }
+    }
+    else if (known)
+    {
+        gGX.SetTexture(0, gDevicePictures[type][part], 0);
+        gGX.SetTexture(3, gDevicePictures[type][part], 0);
+        if (gDeviceNormalMaps[type][part] != nullptr)
+        {
+            gGX.SetTexture(1, gDeviceNormalMaps[type][part], 0);
+        }
+        gGX.SetTexture(2, gDeviceDiffuse[type][part], 0);
+        gGX.SetTexture(4, gDeviceOutlines[type][part], 0);
+    }
+}
 } // namespace
+
+void RenderMesh::UploadMainBuffers()
+{
+    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
+                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
+    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
+}
+
+void RenderMesh::DrawSubset(int32_t material)
+{
+    const MeshSubset& subset = m_pMeshData->Materials()[material].mSubset;
+    gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(subset.mIndexCount),
+                      static_cast<uint32_t>(subset.mIndexStart), static_cast<uint32_t>(subset.mPrimitiveCount), nullptr);
+}
 
 void RenderMesh::DrawEdgeStrip(int32_t materialType, int32_t material, GO_Mesh* owner)
 {
@@ -164,17 +210,14 @@ void RenderMesh::DrawEdgeStrip(int32_t materialType, int32_t material, GO_Mesh* 
     {
         return;
     }
-    SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
-    SetPixel(kRegZOff, 0.0f, 0.0f, 0.0f, 0.0f);
+    SetZOffsets(kZero);
     gGX.UploadVertexBuffer(0, mShadows[kMeshEdgeVertices0], 0, static_cast<uint32_t>(mEdgeVertexCount),
                            kMeshVertexStride, mBuffers[kMeshEdgeVertices0]);
     gGX.UploadIndexBuffer(mShadows[kMeshEdgeIndices], static_cast<uint32_t>(mEdgeIndexCount), mBuffers[kMeshEdgeIndices]);
     gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(mEdgeIndexCount),
                       static_cast<uint32_t>(subset->mSubset.mIndexStart),
                       static_cast<uint32_t>(subset->mSubset.mPrimitiveCount), nullptr);
-    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
-                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
-    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
+    UploadMainBuffers();
 }
 
 void RenderMesh::Render(int32_t m, int32_t meshType, GO_Mesh* owner)
@@ -183,32 +226,18 @@ void RenderMesh::Render(int32_t m, int32_t meshType, GO_Mesh* owner)
     {
         return;
     }
-    SetVertex(kRegPosition, owner->mPosition);
-    SetPixel(kRegColorOffset, owner->mTexColorOffset);
-    if (owner->mHidden == 1 || (m == kMaterialLiquid && !EditorActive()))
+    SendObjectConstants(owner);
+    if (HiddenFromDraw(m, owner))
     {
         return;
     }
     const Vector4 ambient = CurrentAmbient();
     const bool lit = Highlight(owner, false);
     WrapUnits(7);
-    if (m_pMeshData == nullptr)
-    {
-        if (gDebugOutput != nullptr)
-        {
-            gDebugOutput->PrintString(0, "THERE IS A NULL m_pMeshData ATTPTING TO RENDER, filename = ", mFileName, "\n");
-        }
-        return;
-    }
-    if (m_pMeshData->mVertexCount == 0 || !HasBuffers())
+    if (!PrepareMainBuffers())
     {
         return;
     }
-    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
-                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
-    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
-    gGX.SetVertexDeclaration(5);
-
     const int32_t pass = MeshPass();
     Texture* front = FrontTexture(owner);
     const int32_t materials = m_pMeshData->mMaterialCount < 2 ? m_pMeshData->mMaterialCount : 2;
@@ -217,112 +246,11 @@ void RenderMesh::Render(int32_t m, int32_t meshType, GO_Mesh* owner)
         gGX.SetTexture(0, m >= 26 && m <= 34 ? FromTable(gMaterialTextures, m) : front, 0);
         if (pass == 0 && i == 0)
         {
-            if (FromTable(gMaterialEdgeTextures, m) == nullptr)
-            {
-                continue;
-            }
-            if (owner->mPicObject >= 0)
-            {
-                SetPixel(kRegOutlineColor, owner->mPicObject < kDeviceTintCount ? gDeviceTints[owner->mPicObject]
-                                                                               : VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
-                SetShader(7, 6);
-            }
-            else
-            {
-                SetPixel(kRegOutlineColor, MaterialColour(m));
-                gGX.SetTexture(0, FromTable(gMaterialTextures, m), 0);
-                gGX.SetTexture(1, FromTable(gMaterialEdgeTextures, m), 0);
-                gGX.SetTexture(2, FromTable(gMaterialWeldTextures, m), 0);
-                gGX.SetTexture(3, FromTable(gMaterialStudTextures, m), 0);
-                if (FromTable(gMaterialNormalMaps, m) != nullptr)
-                {
-                    gGX.SetTexture(4, FromTable(gMaterialNormalMaps, m), 0);
-                }
-                gGX.SetTexture(5, Neutral(owner->mTopTexture), 0);
-                gGX.SetTexture(6, Neutral(owner->mTopNormalTexture), 0);
-                gGX.SetTexture(7, front, 0);
-                if (m == kMaterialMolten)
-                {
-                    gGX.SetTexture(6, LavaTexture(), 0);
-                    SetPixel(kRegLava, 1.0f, 0.0f, 0.0f, 0.0f);
-                }
-                else if (m == 1 || m == 4 || m == 21 || m == 23)
-                {
-                    gGX.SetTexture(3, FrameCopy(), 0);
-                    SetPixel(kRegLava, 0.0f, 0.0f, 0.0f, 1.0f);
-                }
-                else
-                {
-                    SetPixel(kRegLava, 0.0f, 0.0f, 0.0f, 0.0f);
-                }
-                WrapUnits(7);
-                SetShader(7, 6);
-            }
-            DrawEdgeStrip(m, 0, owner);
+            RenderEdgeBand(m, owner, front);
         }
         else if (i == 1 && pass != 0)
         {
-            if (owner->mPicObject < 0)
-            {
-                SetShader(14, 19);
-                gGX.SetTexture(0, front, 0);
-                gGX.SetTexture(1, FromTable(gMaterialNormalMaps, m), 0);
-                gGX.SetTexture(2, Neutral(owner->mMixTexture), 0);
-                gGX.SetTexture(3, FromTable(gMaterialTextures, m), 0);
-                gGX.SetTexture(4, Neutral(owner->mTopTexture), 0);
-                gGX.SetTexture(5, Neutral(owner->mTopNormalTexture), 0);
-            }
-            else
-            {
-                SetShader(15, 23);
-                const int32_t type = owner->mPicObject;
-                const int32_t part = owner->mPicIndex;
-                const int32_t frame = owner->mPicObjectFrame;
-                const bool known = type < kDeviceSlots && part >= 0 && part < kDeviceParts;
-                const bool framed = known && frame >= 0 && frame < kDeviceFrames;
-                if (framed && gDeviceFramePictures[type][part][frame] != nullptr)
-                {
-                    gGX.SetTexture(0, gDeviceFramePictures[type][part][frame], 0);
-                    gGX.SetTexture(1, gDeviceFrameNormalMaps[type][part][frame], 0);
-                    gGX.SetTexture(4, Neutral(gDeviceFrameOutlines[type][part][frame]), 0);
-                    if (type == 0)
-                    {
-                        gGX.SetTexture(2, gMaterialTextures[0], 0);
-                        gGX.SetTexture(3, gMaterialTextures[0], 0);
-                    }
-                    else
-                    {
-                        gGX.SetTexture(2, gDeviceFrameDiffuse[type][part][frame], 0);
-                        gGX.SetTexture(3, gDeviceFramePictures[type][part][frame], 0);
-                    }
-                }
-                else if (known)
-                {
-                    gGX.SetTexture(0, gDevicePictures[type][part], 0);
-                    gGX.SetTexture(3, gDevicePictures[type][part], 0);
-                    if (gDeviceNormalMaps[type][part] != nullptr)
-                    {
-                        gGX.SetTexture(1, gDeviceNormalMaps[type][part], 0);
-                    }
-                    gGX.SetTexture(2, gDeviceDiffuse[type][part], 0);
-                    gGX.SetTexture(4, gDeviceOutlines[type][part], 0);
-                }
-            }
-            gGX.SetTexture(7, FrameCopy(), 0);
-            if (pass == 1)
-            {
-                gGX.SetTexture(6, m == kMaterialMolten ? LavaTexture() : gZeroHeightTexture, 0);
-                SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
-                const MeshSubset& subset = m_pMeshData->Materials()[1].mSubset;
-                gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(subset.mIndexCount),
-                                  static_cast<uint32_t>(subset.mIndexStart),
-                                  static_cast<uint32_t>(subset.mPrimitiveCount), nullptr);
-                SetPixel(kRegZOff, 0.0f, 0.0f, 0.0f, 0.0f);
-            }
-            else if (pass == 2)
-            {
-                DrawEdgeStrip(m, 1, owner);
-            }
+            RenderPictureQuad(m, owner, front, pass);
         }
         else if (pass == 2 && i == 0)
         {
@@ -332,9 +260,115 @@ void RenderMesh::Render(int32_t m, int32_t meshType, GO_Mesh* owner)
     RenderGrass(m, meshType, owner, 1.0f);
     if (lit)
     {
-        SetPixel(kRegAmbient, ambient);
+        gGX.SetPixelShaderConstant(kRegAmbient, ambient);
     }
     ClearBindings();
+}
+
+void RenderMesh::SendObjectConstants(const GO_Mesh* owner)
+{
+    gGX.SetVertexShaderConstant(kRegPosition, owner->mPosition);
+    gGX.SetPixelShaderConstant(kRegColorOffset, owner->mTexColorOffset);
+}
+
+bool RenderMesh::PrepareMainBuffers()
+{
+    if (m_pMeshData == nullptr)
+    {
+        if (gDebugOutput != nullptr)
+        {
+            gDebugOutput->PrintString(0, "THERE IS A NULL m_pMeshData ATTPTING TO RENDER, filename = ", mFileName, "\n");
+        }
+        return false;
+    }
+    if (m_pMeshData->mVertexCount == 0 || !HasBuffers())
+    {
+        return false;
+    }
+    UploadMainBuffers();
+    gGX.SetVertexDeclaration(5);
+    return true;
+}
+
+void RenderMesh::RenderEdgeBand(int32_t m, GO_Mesh* owner, Texture* front)
+{
+    if (FromTable(gMaterialEdgeTextures, m) == nullptr)
+    {
+        return;
+    }
+    if (owner->mPicObject >= 0)
+    {
+        gGX.SetPixelShaderConstant(kRegOutlineColor,
+                                   owner->mPicObject < kDeviceTintCount ? gDeviceTints[owner->mPicObject] : kOne);
+    }
+    else
+    {
+        gGX.SetPixelShaderConstant(kRegOutlineColor, MaterialColour(m));
+        BindEdgeBandTextures(m, owner, front);
+        WrapUnits(7);
+    }
+    SetShader(7, 6);
+    DrawEdgeStrip(m, 0, owner);
+}
+
+void RenderMesh::BindEdgeBandTextures(int32_t m, const GO_Mesh* owner, Texture* front)
+{
+    gGX.SetTexture(0, FromTable(gMaterialTextures, m), 0);
+    gGX.SetTexture(1, FromTable(gMaterialEdgeTextures, m), 0);
+    gGX.SetTexture(2, FromTable(gMaterialWeldTextures, m), 0);
+    gGX.SetTexture(3, FromTable(gMaterialStudTextures, m), 0);
+    if (FromTable(gMaterialNormalMaps, m) != nullptr)
+    {
+        gGX.SetTexture(4, FromTable(gMaterialNormalMaps, m), 0);
+    }
+    gGX.SetTexture(5, Neutral(owner->mTopTexture), 0);
+    gGX.SetTexture(6, Neutral(owner->mTopNormalTexture), 0);
+    gGX.SetTexture(7, front, 0);
+    if (m == kMaterialMolten)
+    {
+        gGX.SetTexture(6, LavaTexture(), 0);
+        gGX.SetPixelShaderConstant(kRegLava, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+    else if (m == 1 || m == 4 || m == 21 || m == 23)
+    {
+        gGX.SetTexture(3, FrameCopy(), 0);
+        gGX.SetPixelShaderConstant(kRegLava, VectorSet(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+    else
+    {
+        gGX.SetPixelShaderConstant(kRegLava, kZero);
+    }
+}
+
+void RenderMesh::RenderPictureQuad(int32_t m, GO_Mesh* owner, Texture* front, int32_t pass)
+{
+    if (owner->mPicObject < 0)
+    {
+        SetShader(14, 19);
+        gGX.SetTexture(0, front, 0);
+        gGX.SetTexture(1, FromTable(gMaterialNormalMaps, m), 0);
+        gGX.SetTexture(2, Neutral(owner->mMixTexture), 0);
+        gGX.SetTexture(3, FromTable(gMaterialTextures, m), 0);
+        gGX.SetTexture(4, Neutral(owner->mTopTexture), 0);
+        gGX.SetTexture(5, Neutral(owner->mTopNormalTexture), 0);
+    }
+    else
+    {
+        SetShader(15, 23);
+        BindDevicePictures(owner);
+    }
+    gGX.SetTexture(7, FrameCopy(), 0);
+    if (pass == 1)
+    {
+        gGX.SetTexture(6, m == kMaterialMolten ? LavaTexture() : gZeroHeightTexture, 0);
+        gGX.SetVertexShaderConstant(kRegZOff2, kZero);
+        DrawSubset(1);
+        gGX.SetPixelShaderConstant(kRegZOff, kZero);
+    }
+    else if (pass == 2)
+    {
+        DrawEdgeStrip(m, 1, owner);
+    }
 }
 
 void RenderMesh::RenderGrass(int32_t, int32_t meshType, GO_Mesh* owner, float thickness)
@@ -358,11 +392,9 @@ void RenderMesh::RenderGrass(int32_t, int32_t meshType, GO_Mesh* owner, float th
     gGX.SetSamplerState(2, kSamplerAddressU, 2);
     gGX.SetSamplerState(2, kSamplerAddressV, 2);
     SetShader(7, 8);
-    SetVertex(kRegZOff2, thickness, 0.0f, 0.0f, 0.0f);
-    SetPixel(kRegZOff, thickness, 0.0f, 0.0f, 0.0f);
+    SetZOffsets(VectorSet(thickness, 0.0f, 0.0f, 0.0f));
     gGX.DrawIndexedPrimitive(4, 0, 0, static_cast<uint32_t>(m_pMeshData->mVertexCount), 0, indices / 3);
-    SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
-    SetPixel(kRegZOff, 0.0f, 0.0f, 0.0f, 0.0f);
+    SetZOffsets(kZero);
     ClearBindings();
 }
 
@@ -381,9 +413,7 @@ void RenderMesh::RenderMaterial(int32_t m, int32_t, GO_Mesh* owner, float value)
     const Vector4 ambient = CurrentAmbient();
     const bool lit = Highlight(owner, true);
     WrapUnits(3);
-    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
-                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
-    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
+    UploadMainBuffers();
     gGX.SetVertexDeclaration(5);
     SetShader(14, 18);
     const int32_t rod = owner->mRodType >= 0 && owner->mRodType < kRodTypes ? owner->mRodType : 0;
@@ -403,22 +433,15 @@ void RenderMesh::RenderMaterial(int32_t m, int32_t, GO_Mesh* owner, float value)
     gGX.SetTexture(0, base, 0);
     gGX.SetTexture(3, base, 0);
     gGX.SetTexture(1, normal, 0);
-    SetVertex(kRegZOff2, value, 0.0f, 0.0f, 0.0f);
-    SetPixel(kRegZOff, value, 0.0f, 0.0f, 0.0f);
-    const MeshSubset& subset = m_pMeshData->Materials()[1].mSubset;
-    const auto draw = [&]() {
-        gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(subset.mIndexCount),
-                          static_cast<uint32_t>(subset.mIndexStart), static_cast<uint32_t>(subset.mPrimitiveCount),
-                          nullptr);
-    };
-    draw();
+    SetZOffsets(VectorSet(value, 0.0f, 0.0f, 0.0f));
+    DrawSubset(1);
     if (owner->mTopTexture != nullptr && owner->mPicObject < 0)
     {
         // Unit 0 loses its texture at every draw.
         gGX.SetTexture(0, base, 0);
         gGX.SetTexture(1, Neutral(owner->mTopNormalTexture), 0);
         gGX.SetTexture(3, owner->mTopTexture, 0);
-        draw();
+        DrawSubset(1);
     }
 
     // Pistons, torches, lights and rods carry two further parts in the
@@ -452,12 +475,12 @@ void RenderMesh::RenderMaterial(int32_t m, int32_t, GO_Mesh* owner, float value)
         {
             if (owner->mPistonNumber == 2.0f && !(gEditor != nullptr && owner == gEditor->mSelected))
             {
-                SetPixel(kRegAmbient, ambient.x, ambient.y * 0.75f, ambient.z * -3.0f, ambient.w);
+                gGX.SetPixelShaderConstant(kRegAmbient, VectorSet(ambient.x, ambient.y * 0.75f, ambient.z * -3.0f, ambient.w));
             }
         }
         else
         {
-            SetPixel(kRegAmbient, ambient);
+            gGX.SetPixelShaderConstant(kRegAmbient, ambient);
         }
         const int32_t buffers[2] = {kMeshSecondVertices, kMeshThirdVertices};
         for (int32_t layer = 0; layer < 2; ++layer)
@@ -467,17 +490,17 @@ void RenderMesh::RenderMaterial(int32_t m, int32_t, GO_Mesh* owner, float value)
             gGX.SetTexture(0, layers[layer][0], 0);
             gGX.SetTexture(3, layers[layer][0], 0);
             gGX.SetTexture(1, layers[layer][1], 0);
-            draw();
+            DrawSubset(1);
         }
         if (m == 31 && !lit)
         {
-            SetPixel(kRegAmbient, ambient);
+            gGX.SetPixelShaderConstant(kRegAmbient, ambient);
         }
     }
-    SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
+    gGX.SetVertexShaderConstant(kRegZOff2, kZero);
     if (lit)
     {
-        SetPixel(kRegAmbient, ambient);
+        gGX.SetPixelShaderConstant(kRegAmbient, ambient);
     }
     ClearBindings();
 }
@@ -488,17 +511,15 @@ void RenderMesh::RenderRope(GO_Mesh* owner)
     {
         return;
     }
-    SetPixel(kRegColorOffset, owner->mTexColorOffset);
+    gGX.SetPixelShaderConstant(kRegColorOffset, owner->mTexColorOffset);
     const Vector4 ambient = CurrentAmbient();
     const bool lit = owner->mSelectionMark != 0 || (gEditor != nullptr && owner == gEditor->mSelected);
     if (lit)
     {
-        SetPixel(kRegAmbient, 1.0f, 1.0f, 1.0f, 1.0f);
+        gGX.SetPixelShaderConstant(kRegAmbient, kOne);
     }
-    SetVertex(kRegZOff2, -0.2f, 0.0f, 0.0f, 0.0f);
-    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
-    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
-                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
+    gGX.SetVertexShaderConstant(kRegZOff2, VectorSet(-0.2f, 0.0f, 0.0f, 0.0f));
+    UploadMainBuffers();
     gGX.SetVertexDeclaration(5);
     SetShader(14, 22);
     if (owner->mRopeType < 0)
@@ -530,13 +551,11 @@ void RenderMesh::RenderRope(GO_Mesh* owner)
         gGX.SetTexture(0, diffuse[owner->mRopeType], 0);
         gGX.SetTexture(1, normal[owner->mRopeType], 0);
     }
-    const MeshSubset& subset = m_pMeshData->Materials()[1].mSubset;
-    gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(subset.mIndexCount),
-                      static_cast<uint32_t>(subset.mIndexStart), static_cast<uint32_t>(subset.mPrimitiveCount), nullptr);
-    SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
+    DrawSubset(1);
+    gGX.SetVertexShaderConstant(kRegZOff2, kZero);
     if (lit)
     {
-        SetPixel(kRegAmbient, ambient);
+        gGX.SetPixelShaderConstant(kRegAmbient, ambient);
     }
     ClearBindings();
 }
@@ -547,9 +566,9 @@ void RenderMesh::RenderOutline(int32_t m, int32_t, GO_Mesh* owner)
     {
         return;
     }
-    SetPixel(kRegColorOffset, owner->mTexColorOffset);
+    gGX.SetPixelShaderConstant(kRegColorOffset, owner->mTexColorOffset);
     WrapUnits(7);
-    if (owner->mHidden == 1 || (m == kMaterialLiquid && !EditorActive()) || m == kMaterialSharp ||
+    if (HiddenFromDraw(m, owner) || m == kMaterialSharp ||
         owner->mPicObject >= 0 || owner->mPathObject > 0 || mShadows[kMeshEdgeVertices1] == nullptr ||
         m_pMeshData == nullptr || m_pMeshData->mMaterialCount < 1)
     {
@@ -558,7 +577,7 @@ void RenderMesh::RenderOutline(int32_t m, int32_t, GO_Mesh* owner)
     const Vector4 ambient = CurrentAmbient();
     const bool lit = Highlight(owner, false);
     SetShader(8, 7);
-    SetPixel(kRegOutlineColor, MaterialColour(m));
+    gGX.SetPixelShaderConstant(kRegOutlineColor, MaterialColour(m));
     gGX.UploadVertexBuffer(0, mShadows[kMeshEdgeVertices1], 0, static_cast<uint32_t>(mEdgeVertexCount),
                            kMeshVertexStride, mBuffers[kMeshEdgeVertices1]);
     gGX.UploadIndexBuffer(mShadows[kMeshEdgeIndices], static_cast<uint32_t>(mEdgeIndexCount), mBuffers[kMeshEdgeIndices]);
@@ -582,38 +601,33 @@ void RenderMesh::RenderOutline(int32_t m, int32_t, GO_Mesh* owner)
     gGX.SetTexture(1, FromTable(gMaterialDarkEdgeTextures, m), 0);
     if (gShaderPipe != nullptr && gShaderPipe->GetCamera() != nullptr)
     {
-        SetVertex(kRegCameraPosition, gShaderPipe->GetCamera()->mPosition);
+        gGX.SetVertexShaderConstant(kRegCameraPosition, gShaderPipe->GetCamera()->mPosition);
     }
-    SetVertex(kRegZOff2, 1.0f, 1.0f, 1.0f, 1.0f);
-    SetPixel(kRegZOff, 1.0f, 1.0f, 1.0f, 1.0f);
-    SetVertex(kRegPosition, owner->mPosition);
+    SetZOffsets(kOne);
+    gGX.SetVertexShaderConstant(kRegPosition, owner->mPosition);
     draw();
 
     bindCommon();
     gGX.SetTexture(1, FromTable(gMaterialEdgeTextures, m), 0);
-    SetVertex(kRegZOff2, 0.0f, 0.0f, 0.0f, 0.0f);
-    SetPixel(kRegZOff, 0.0f, 0.0f, 0.0f, 0.0f);
+    SetZOffsets(kZero);
     if (m == kMaterialMolten)
     {
         gGX.SetTexture(6, LavaTexture(), 0);
-        SetPixel(kRegLava, 1.0f, 1.0f, 1.0f, 1.0f);
+        gGX.SetPixelShaderConstant(kRegLava, kOne);
     }
     else
     {
         gGX.SetTexture(6, gZeroHeightTexture, 0);
-        SetPixel(kRegLava, 0.0f, 0.0f, 0.0f, 0.0f);
+        gGX.SetPixelShaderConstant(kRegLava, kZero);
     }
     draw();
     if (HasBuffers())
     {
-        gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
-                               kMeshVertexStride, mBuffers[kMeshMainVertices]);
-        gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount),
-                              mBuffers[kMeshIndices]);
+        UploadMainBuffers();
     }
     if (lit)
     {
-        SetPixel(kRegAmbient, ambient);
+        gGX.SetPixelShaderConstant(kRegAmbient, ambient);
     }
     ClearBindings();
 }

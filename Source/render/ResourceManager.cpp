@@ -81,11 +81,7 @@ Texture* ResourceManager::LoadTexture(const std::string& requested, bool persist
     if (found != mTextureCache.end())
     {
         Texture* cached = found->second;
-        ++cached->mRefCount;
-        if (persistent)
-        {
-            cached->mPersistent = 1;
-        }
+        cached->Take(persistent);
         return cached;
     }
 
@@ -261,11 +257,7 @@ RenderMesh* ResourceManager::LoadRenderMesh(const std::string& name, bool persis
     if (found != mMeshCache.end())
     {
         RenderMesh* cached = found->second;
-        ++cached->mRefCount;
-        if (persistent)
-        {
-            cached->mPersistent = 1;
-        }
+        cached->Take(persistent);
         return cached;
     }
     RenderMesh* mesh = new RenderMesh();
@@ -274,12 +266,8 @@ RenderMesh* ResourceManager::LoadRenderMesh(const std::string& name, bool persis
         delete mesh;
         return nullptr;
     }
-    ++mesh->mRefCount;
+    mesh->Take(persistent);
     mMeshCache[path] = mesh;
-    if (persistent)
-    {
-        mesh->mPersistent = 1;
-    }
 
     // Named materials: the file name without its suffix, numbered from 1
     // when the mesh has two or more materials.

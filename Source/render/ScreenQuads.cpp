@@ -71,6 +71,14 @@ void FillRect2(RectVertex2 (&v)[4], const RectVertex (&base)[4], float s0, float
     }
 }
 
+// The four vertices as two triangles, tinted for this draw only.
+void DrawTintedQuad(ShaderPipe* pipe, const void* vertices, uint32_t stride, const Vector4& colour)
+{
+    pipe->SetHue(colour);
+    gGX.DrawIndexedPrimitiveUP(kTriangleList, 0, 4, 2, kQuadIndices, kFormatIndex16, vertices, stride);
+    pipe->ResetHue();
+}
+
 void DrawQuad(ShaderPipe* pipe, const void* vertices, uint32_t stride, int32_t declaration,
               Texture* texture, const Vector4& colour, int32_t pixelShader, int32_t vertexShader)
 {
@@ -80,9 +88,19 @@ void DrawQuad(ShaderPipe* pipe, const void* vertices, uint32_t stride, int32_t d
     {
         gGX.SetTexture(0, texture, 0);
     }
-    pipe->SetHue(colour);
-    gGX.DrawIndexedPrimitiveUP(kTriangleList, 0, 4, 2, kQuadIndices, kFormatIndex16, vertices, stride);
-    pipe->ResetHue();
+    DrawTintedQuad(pipe, vertices, stride, colour);
+}
+
+// Vertices around the origin, turned by the angles and moved to the centre
+// through the pipe's camera (which the caller has checked).
+void DrawWorldVertices(ShaderPipe* pipe, const Vector4& centre, const Vector4& angles, const void* vertices,
+                       uint32_t stride, const Vector4& colour)
+{
+    const Matrix4x4 world =
+        MatrixRotationRollPitchYaw(angles.x, angles.y, angles.z) * MatrixTranslation(centre.x, centre.y, centre.z);
+    pipe->GetCamera()->UploadWorldViewProjection(world);
+    pipe->GetCamera()->UploadCameraPosition(world);
+    DrawTintedQuad(pipe, vertices, stride, colour);
 }
 } // namespace
 
@@ -275,14 +293,7 @@ void ShaderPipe::DrawWorldQuad(const Vector4& c0, const Vector4& c1, const Vecto
     {
         gGX.SetTexture(1, normalTexture, 0);
     }
-    const Matrix4x4 world =
-        MatrixRotationRollPitchYaw(angles.x, angles.y, angles.z) * MatrixTranslation(centre.x, centre.y, centre.z);
-    mCamera->UploadWorldViewProjection(world);
-    mCamera->UploadCameraPosition(world);
-    SetHue(colour);
-    gGX.DrawIndexedPrimitiveUP(kTriangleList, 0, 4, 2, kQuadIndices, kFormatIndex16, vertices,
-                               sizeof(ColorVertex));
-    ResetHue();
+    DrawWorldVertices(this, centre, angles, vertices, sizeof(ColorVertex), colour);
     gGX.SetTexture(1, mEmptyTexture, 0);
 }
 
@@ -321,14 +332,7 @@ void ShaderPipe::DrawWorldRect(const Vector4& centre, const Vector4& angles, flo
     {
         gGX.SetTexture(0, texture, 0);
     }
-    const Matrix4x4 world =
-        MatrixRotationRollPitchYaw(angles.x, angles.y, angles.z) * MatrixTranslation(centre.x, centre.y, centre.z);
-    mCamera->UploadWorldViewProjection(world);
-    mCamera->UploadCameraPosition(world);
-    SetHue(colour);
-    gGX.DrawIndexedPrimitiveUP(kTriangleList, 0, 4, 2, kQuadIndices, kFormatIndex16, vertices,
-                               sizeof(RectVertex));
-    ResetHue();
+    DrawWorldVertices(this, centre, angles, vertices, sizeof(RectVertex), colour);
 }
 
 void ShaderPipe::DrawWorldSquare(const Vector4& centre, const Vector4& angles, float size,

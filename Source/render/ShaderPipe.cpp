@@ -15,9 +15,6 @@
 
 #include <GL/glew.h>
 
-#include <cstdio>
-#include <sstream>
-
 ShaderPipe* gShaderPipe = nullptr;
 
 const char* const kVertexShaderSlotNames[kVertexShaderSlots] = {
@@ -221,14 +218,14 @@ void ShaderPipe::LoadShaders()
     {
         if (kVertexShaderSlotNames[slot] != nullptr)
         {
-            LoadVertexShader(kVertexShaderSlotNames[slot], slot);
+            gGX.LoadVertexShader(kVertexShaderSlotNames[slot], slot);
         }
     }
     for (int32_t slot = 0; slot < kPixelShaderSlots; ++slot)
     {
         if (kPixelShaderSlotTable[slot].mName != nullptr)
         {
-            LoadPixelShader(kPixelShaderSlotTable[slot].mName, slot);
+            gGX.LoadPixelShader(kPixelShaderSlotTable[slot].mName, slot);
         }
     }
     gGX.InitVertexDeclarations();
@@ -241,58 +238,6 @@ void ShaderPipe::LoadShaders()
                                    static_cast<uint32_t>(render->GetHeight()), 1, 0,
                                    kFormatX8R8G8B8, 0);
     Log(5, "shaderpipe.loadshaders2 - finished");
-}
-
-namespace
-{
-// Reads, compiles and stores one slot. A missing file and a compile failure
-// leave the slot without a GL shader; loading goes on with the next slot.
-void LoadShaderSlot(Shader* shader, const char* name, const char* suffix, int32_t kind)
-{
-    if (shader == nullptr)
-    {
-        return;
-    }
-    char path[256];
-    std::snprintf(path, sizeof(path), "%s%s%s", "Shaders/", name, suffix);
-    try
-    {
-        shader->LoadSource(path);
-    }
-    catch (const char*)
-    {
-        LogString(1, std::string("Missing shader file ") + path);
-        return;
-    }
-    try
-    {
-        shader->Compile(kind);
-    }
-    catch (const ShaderException& error)
-    {
-        std::ostringstream message;
-        message << error.GetMessage();
-        LogString(0, message.str());
-    }
-}
-} // namespace
-
-void ShaderPipe::LoadVertexShader(const char* name, int32_t slot)
-{
-    if (slot < 0 || slot >= kVertexShaderSlots || name == nullptr)
-    {
-        return;
-    }
-    LoadShaderSlot(mVertexShaders[slot], name, ".glsl.vert", 0);
-}
-
-void ShaderPipe::LoadPixelShader(const char* name, int32_t slot)
-{
-    if (slot < 0 || slot >= kPixelShaderSlots || name == nullptr)
-    {
-        return;
-    }
-    LoadShaderSlot(mPixelShaders[slot], name, ".glsl.frag", 1);
 }
 
 int32_t ShaderPipe::GetProgram(int32_t vertexSlot, int32_t pixelSlot) const
@@ -444,9 +389,8 @@ void ShaderPipe::SetDefaultStates()
         // The shaders take the vertical-lighting height as its reciprocal;
         // a height of 0 from a level file sends 0 rather than an infinity.
         const Vector4& vertical = gLevel->mLightManager->mVerticalLighting;
-        const float values[4] = {vertical.x, vertical.y, vertical.z != 0.0f ? 1.0f / vertical.z : 0.0f,
-                                 vertical.w};
-        gGX.SetPixelShaderConstant(1, values, 1);
+        gGX.SetPixelShaderConstant(
+            1, VectorSet(vertical.x, vertical.y, vertical.z != 0.0f ? 1.0f / vertical.z : 0.0f, vertical.w));
     }
     gGX.SetRenderState(kRenderStateAlphaBlend, 1);
     for (uint32_t unit = 0; unit < 8; ++unit)
@@ -471,14 +415,12 @@ void ShaderPipe::SetDefaultStates()
 
 void ShaderPipe::SetHue(const Vector4& colour)
 {
-    const float values[4] = {colour.x, colour.y, colour.z, colour.w};
-    gGX.SetPixelShaderConstant(2, values, 1);
+    gGX.SetPixelShaderConstant(2, colour);
 }
 
 void ShaderPipe::ResetHue()
 {
-    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    gGX.SetPixelShaderConstant(2, kWhite, 1);
+    gGX.SetPixelShaderConstant(2, VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 void ShaderPipe::SetWorld(const Matrix4x4& world, int32_t send, float x, float y, float range)

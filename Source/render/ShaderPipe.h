@@ -70,11 +70,10 @@ class ShaderPipe : public GXShaderState
 public:
     ShaderPipe();
 
-    // Loads and compiles every slot from "Shaders/"; a slot whose file is
-    // missing or does not compile is logged and left empty.
+    // Loads and compiles every slot from "Shaders/" through the device layer
+    // (gGX), into the running ShaderPipe; a slot whose file is missing or
+    // does not compile is logged and left empty.
     void LoadShaders();
-    void LoadVertexShader(const char* name, int32_t slot);
-    void LoadPixelShader(const char* name, int32_t slot);
 
     // Makes the pair's program current, linking it on first use, and
     // re-sends the stored constants that it uses. Out-of-range slots select

@@ -76,26 +76,11 @@ uint32_t HashBytes(uint32_t hash, const void* data, size_t size)
     }
     return hash;
 }
-} // namespace
 
-void CopyWideText(char16_t* destination, size_t capacity, const char16_t* text)
-{
-    if (destination == nullptr || capacity == 0)
-    {
-        return;
-    }
-    size_t i = 0;
-    if (text != nullptr)
-    {
-        for (; i + 1 < capacity && text[i] != 0; ++i)
-        {
-            destination[i] = text[i];
-        }
-    }
-    destination[i] = 0;
-}
-
-void WidenString(char16_t* destination, size_t capacity, const char* source)
+// Copies a NUL-terminated text into a 16-bit buffer of capacity units,
+// always terminated; narrow text is widened as Latin-1.
+template <typename Char>
+void CopyTerminated(char16_t* destination, size_t capacity, const Char* source)
 {
     if (destination == nullptr || capacity == 0)
     {
@@ -106,10 +91,28 @@ void WidenString(char16_t* destination, size_t capacity, const char* source)
     {
         for (; i + 1 < capacity && source[i] != 0; ++i)
         {
-            destination[i] = static_cast<char16_t>(static_cast<unsigned char>(source[i]));
+            if constexpr (sizeof(Char) == 1)
+            {
+                destination[i] = static_cast<char16_t>(static_cast<unsigned char>(source[i]));
+            }
+            else
+            {
+                destination[i] = source[i];
+            }
         }
     }
     destination[i] = 0;
+}
+} // namespace
+
+void CopyWideText(char16_t* destination, size_t capacity, const char16_t* text)
+{
+    CopyTerminated(destination, capacity, text);
+}
+
+void WidenString(char16_t* destination, size_t capacity, const char* source)
+{
+    CopyTerminated(destination, capacity, source);
 }
 
 std::u16string WidenString(const char* source)
@@ -438,9 +441,8 @@ void TextManager::DrawEntry(const TextEntry& entry, const TextCacheSlot& slot, f
     }
 
     BindTexture(1, gShaderPipe->mEmptyTexture);
-    const float texInfo[4] = {1.0f / static_cast<float>(record.mTextureWidth),
-                              1.0f / static_cast<float>(record.mTextureHeight), 0.0f, 0.0f};
-    gGX.SetPixelShaderConstant(kTexInfoRegister, texInfo, 1);
+    gGX.SetPixelShaderConstant(kTexInfoRegister, VectorSet(1.0f / static_cast<float>(record.mTextureWidth),
+                                                           1.0f / static_cast<float>(record.mTextureHeight), 0.0f, 0.0f));
     // The shaped quads leave blending to their caller.
     gGX.SetRenderState(kRenderStateAlphaBlend, 1);
     gGX.SetRenderState(kRenderStateSourceBlend, 5);

@@ -56,6 +56,24 @@ int32_t FindFreeSlot(int32_t start)
     }
     return -1;
 }
+
+// The wrap and filter of the bound picture, the same on both axes.
+void SetSampling(GLint wrap, GLint filter)
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+// Storage for a picture of this size with its wrap and filter; nothing stays bound.
+void AllocatePicture(GLuint name, const FormatInfo& info, int32_t width, int32_t height, GLint wrap, GLint filter)
+{
+    glBindTexture(GL_TEXTURE_2D, name);
+    SetSampling(wrap, filter);
+    glTexImage2D(GL_TEXTURE_2D, 0, info.internalFormat, width, height, 0, info.format, info.type, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
 } // namespace
 
 void Texture::GenName(int32_t count, uint32_t* name)
@@ -155,13 +173,7 @@ void Texture::Create(uint32_t width, uint32_t height, uint32_t levels, uint32_t 
         {
             return;
         }
-        glBindTexture(GL_TEXTURE_2D, mName);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, mInternalFormat, mWidth, mHeight, 0, info.format, info.type, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        AllocatePicture(mName, info, mWidth, mHeight, GL_REPEAT, GL_LINEAR);
         return;
     }
 
@@ -172,13 +184,7 @@ void Texture::Create(uint32_t width, uint32_t height, uint32_t levels, uint32_t 
     {
         return;
     }
-    glBindTexture(GL_TEXTURE_2D, mName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, mInternalFormat, mWidth, mHeight, 0, info.format, info.type, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    AllocatePicture(mName, info, mWidth, mHeight, GL_CLAMP_TO_EDGE, GL_NEAREST);
     if (mPixelBuffer == 0)
     {
         glGenBuffers(1, &mPixelBuffer);
@@ -257,10 +263,7 @@ bool Texture::Load(const std::string& path)
         return false;
     }
     glBindTexture(GL_TEXTURE_2D, mName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    SetSampling(GL_REPEAT, GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
     glTexImage2D(GL_TEXTURE_2D, 0, mInternalFormat, surface->w, surface->h, 0, static_cast<GLenum>(mFormat),

@@ -13,6 +13,16 @@ class Resource
 public:
     virtual ~Resource() = default;
 
+    // One more user; a persistent request marks the resource for good.
+    void Take(bool persistent)
+    {
+        ++mRefCount;
+        if (persistent)
+        {
+            mPersistent = 1;
+        }
+    }
+
     int32_t mRefCount = 0;
     uint8_t mPersistent = 0;
 };

@@ -96,14 +96,12 @@ void SetDepth(uint32_t on)
 
 void PixelConstant(uint32_t reg, float x, float y, float z, float w)
 {
-    const float values[4] = {x, y, z, w};
-    gGX.SetPixelShaderConstant(reg, values, 1);
+    gGX.SetPixelShaderConstant(reg, VectorSet(x, y, z, w));
 }
 
 void VertexConstant(uint32_t reg, const Vector4& v)
 {
-    const float values[4] = {v.x, v.y, v.z, v.w};
-    gGX.SetVertexShaderConstant(reg, values, 1);
+    gGX.SetVertexShaderConstant(reg, v);
 }
 
 Vector4 Project(const Vector4& point)

@@ -231,13 +231,13 @@ TEST_F(CameraFollowTest, TheExitPortalFlightEndsTheExit)
     mHeroes[0].mExitState = 2;
     const float startDistance = gLevel->mIntroCameraDistance;
     int frames = 0;
-    while (portal->mPortalState != 3 && frames < 2000)
+    while (portal->mPortalState != kExitPortalReached && frames < 2000)
     {
         Run(1, 10.0f);
         ++frames;
         ASSERT_LE(gLevel->mIntroCameraDistance, startDistance);
     }
-    EXPECT_EQ(portal->mPortalState, 3);
+    EXPECT_EQ(portal->mPortalState, kExitPortalReached);
     EXPECT_LT(gLevel->mIntroCameraDistance, 20.0f);
     // The camera has closed in on the portal.
     EXPECT_NEAR(mCamera.mLookAt.x, 150.0f, 10.0f);

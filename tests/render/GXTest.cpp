@@ -4,9 +4,11 @@
 
 #include "GLTestEnv.h"
 
+#include "core/Vector4.h"
 #include "render/Texture.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -513,6 +515,31 @@ void main() { o = g_vHue; })");
     ClearWindow(0, 0, 0);
     DrawColorQuad(-1, -1, 1, 1, 0, 0, 0, 0, 1);
     EXPECT_TRUE(Near(ReadPixel(640, 360), 255, 0, 255));
+}
+
+TEST_F(GLTest, AVectorIsSentAsOneRegisterOfItsOwnStage)
+{
+    const GLuint program = BuildProgram(kColorVertex, R"(#version 330 core
+uniform vec4 g_vHue;
+out vec4 o;
+void main() { o = g_vHue; })");
+    gGX.UseProgram(static_cast<int32_t>(program), 0, 0);
+    gGX.SetPixelShaderConstant(2, VectorSet(1.0f, 0.0f, 1.0f, 1.0f));
+    ClearWindow(0, 0, 0);
+    DrawColorQuad(-1, -1, 1, 1, 0, 0, 0, 0, 1);
+    EXPECT_TRUE(Near(ReadPixel(640, 360), 255, 0, 255));
+
+    // A vector takes one register of its own stage only, even where a matrix
+    // was stored before.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    gGX.SetVertexShaderConstant(40, identity, 4);
+    gGX.SetPixelShaderConstant(40, identity, 4);
+    gGX.SetVertexShaderConstant(40, VectorSet(2.0f, 3.0f, 4.0f, 5.0f));
+    const ShaderConstant& vertex = gShaderPipe->mVertexConstants[40];
+    EXPECT_EQ(vertex.mSize, 1);
+    EXPECT_EQ(std::vector<float>(vertex.mValues, vertex.mValues + 4), (std::vector<float>{2.0f, 3.0f, 4.0f, 5.0f}));
+    EXPECT_EQ(gShaderPipe->mPixelConstants[40].mSize, 4);
+    EXPECT_EQ(gShaderPipe->mPixelConstants[40].mValues[0], 1.0f);
 }
 
 TEST_F(GLTest, SamplerLocationsAreKeptPerProgram)

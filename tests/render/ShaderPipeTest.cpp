@@ -308,12 +308,12 @@ TEST(ShaderLoading, AMissingOrBrokenFileLeavesOnlyItsSlotEmpty)
     WriteText(assets / "Shaders/ScreenPixel.glsl.frag", "#version 330 core\nthis is not glsl\n");
     FileSystem::Instance()->SetPaths(assets.Path() + "/", "");
 
-    ShaderPipe pipe;
-    ASSERT_NO_THROW(pipe.LoadShaders());
-    EXPECT_GE(pipe.mVertexShaders[1]->mVertexName, 0);
-    EXPECT_EQ(pipe.mPixelShaders[1]->mPixelName, -1);
-    EXPECT_EQ(pipe.mVertexShaders[0]->mVertexName, -1);
-    EXPECT_EQ(pipe.mPixelShaders[0]->mPixelName, -1);
+    // The device layer loads each slot into the running pipe, as at start-up.
+    ASSERT_NO_THROW(gShaderPipe->LoadShaders());
+    EXPECT_GE(gShaderPipe->mVertexShaders[1]->mVertexName, 0);
+    EXPECT_EQ(gShaderPipe->mPixelShaders[1]->mPixelName, -1);
+    EXPECT_EQ(gShaderPipe->mVertexShaders[0]->mVertexName, -1);
+    EXPECT_EQ(gShaderPipe->mPixelShaders[0]->mPixelName, -1);
     while (glGetError() != GL_NO_ERROR)
     {
     }
