@@ -41,11 +41,6 @@ uint8_t TriggerValue(int16_t raw)
     return static_cast<uint8_t>(std::clamp(static_cast<int>(raw) * 255 / 32767, 0, 255));
 }
 
-bool EditorOpen()
-{
-    return gEditor != nullptr && gEditor->mActive;
-}
-
 bool LevelEndShowing()
 {
     return gUI != nullptr && gUI->mShowLevelEnd != 0;

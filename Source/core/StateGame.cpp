@@ -88,18 +88,6 @@ void DebugText(const char* text)
     }
 }
 
-void RecountCharacters()
-{
-    gCharacterCount = 0;
-    for (int32_t i = 0; i < kMaxCharacters; ++i)
-    {
-        if (gCharacters[i] != nullptr)
-        {
-            gCharacterCount = i + 1;
-        }
-    }
-}
-
 // Puts a new character into the slot; whatever the slot held is deleted.
 GO_Character* MakeCharacter(int32_t slot, int32_t type, Vector4 position)
 {

@@ -112,11 +112,6 @@ Vector4 Project(const Vector4& point)
     return camera != nullptr ? camera->WorldToScreen(point) : point;
 }
 
-bool EditorOpen()
-{
-    return gEditor != nullptr && gEditor->mActive;
-}
-
 // A character image quad: the ring texture on unit 0, the water normals on unit 1.
 void SpriteQuad(Texture* ringTexture, float x, float y, float width, float height, const Vector4& colour)
 {
