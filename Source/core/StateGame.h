@@ -3,6 +3,7 @@
 #include "core/State.h"
 
 #include <cstdint>
+#include <string>
 
 class Camera;
 class Level;
@@ -64,6 +65,24 @@ private:
     bool UpdateLevelEnd(float dt);
     // The liquid, the start camera distance and the floating texts.
     void EndFrame(float dt);
+
+    // The new level and its exit portal; returns the level file's name.
+    std::string CreateLevel(int32_t levelId);
+    // The level container, the cleared start points and exit portal, then
+    // the level XML and lighting; false when the level could not be read.
+    bool ReadLevelFiles(const std::string& fileName, int32_t levelId);
+    // Player 0 alone active, every player reset for the level; the shared
+    // modes start with no player bound and the camera far out.
+    void ResetPlayers();
+    // The characters of the start points by play mode, the players bound to
+    // them; false when a character could not be made.
+    bool PlaceCharacters(const std::string& fileName);
+    // The enemy count and the character types present, for the level and
+    // the current world.
+    void RecordCharacterTypes();
+    // Camera, clock, navigation, ruleset, freeze timer and the first physics
+    // and liquid steps.
+    void StartPlay();
 
     // The render's set-up: false while the level waits for its first update.
     bool BeginRender();
