@@ -41,9 +41,21 @@ uint8_t TriggerValue(int16_t raw)
     return static_cast<uint8_t>(std::clamp(static_cast<int>(raw) * 255 / 32767, 0, 255));
 }
 
-bool EditorOpen()
+bool Held(const uint8_t* keys, SDL_Scancode code)
 {
-    return gEditor != nullptr && gEditor->mActive;
+    return keys[code] != 0;
+}
+
+bool AnyKeyHeld(const uint8_t* keys)
+{
+    for (int code = 0; code < 256; ++code)
+    {
+        if (keys[code] != 0)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LevelEndShowing()
@@ -180,34 +192,40 @@ void Controller::UpdateKeyboard()
     {
         return;
     }
-    PadState& s = *mState;
     const uint8_t* keys = GetInputSource()->GetKeyboardState();
-    auto held = [keys](SDL_Scancode code) { return keys[code] != 0; };
-
-    // 1. Any key at all hands this controller to the keyboard for the frame.
-    bool anyKey = false;
-    for (int code = 0; code < 256; ++code)
+    // Any key at all hands this controller to the keyboard for the frame.
+    const bool anyKey = AnyKeyHeld(keys);
+    mState->mButtons = 0;
+    const bool steered = ReadDirectionKeys(keys);
+    ReadTriggerKeys(keys);
+    const bool mouseButton = ReadButtonKeys(keys);
+    // The pad, when nothing on the keyboard or mouse spoke this frame.
+    if (!anyKey && !steered && !mouseButton && mPad != nullptr)
     {
-        if (keys[code] != 0)
-        {
-            anyKey = true;
-            break;
-        }
+        ReadPad();
     }
-    s.mButtons = 0;
-    bool steered = false;
+    // The editor drives the cursor with the mouse.
+    if (EditorOpen() && (gRuleset == nullptr || gRuleset->mPauseState == 0))
+    {
+        UpdateEditorMouse();
+    }
+    UpdateTriggerEdges();
+}
 
-    const bool right = held(SDL_SCANCODE_RIGHT);
-    const bool left = held(SDL_SCANCODE_LEFT);
-    const bool up = held(SDL_SCANCODE_UP);
-    const bool downKey = held(SDL_SCANCODE_DOWN);
-    const bool ctrl = held(SDL_SCANCODE_LCTRL) || held(SDL_SCANCODE_RCTRL);
-    const bool shift = held(SDL_SCANCODE_LSHIFT) || held(SDL_SCANCODE_RSHIFT);
+bool Controller::ReadDirectionKeys(const uint8_t* keys)
+{
+    PadState& s = *mState;
+    const bool right = Held(keys, SDL_SCANCODE_RIGHT);
+    const bool left = Held(keys, SDL_SCANCODE_LEFT);
+    const bool up = Held(keys, SDL_SCANCODE_UP);
+    const bool downKey = Held(keys, SDL_SCANCODE_DOWN);
+    const bool ctrl = Held(keys, SDL_SCANCODE_LCTRL) || Held(keys, SDL_SCANCODE_RCTRL);
+    const bool shift = Held(keys, SDL_SCANCODE_LSHIFT) || Held(keys, SDL_SCANCODE_RSHIFT);
     const bool triggerMove = gEditor != nullptr && gEditor->mTriggerMove != 0;
     const bool placing = gEditor != nullptr && gEditor->mStaticPage != nullptr && gEditor->mStaticPage->mPlacing != 0;
     const bool grabbed = gEditor != nullptr && gEditor->mGrabbed != nullptr;
 
-    // 2. Direction keys.
+    bool steered = false;
     if (!ctrl && !triggerMove)
     {
         if (placing || (!grabbed && shift))
@@ -262,77 +280,78 @@ void Controller::UpdateKeyboard()
     {
         s.mButtons = kPadDpadDown;
     }
+    return steered;
+}
 
-    // 3. Triggers.
-    s.mLeftTrigger = held(SDL_SCANCODE_X) ? 255 : 0;
-    s.mRightTrigger = held(SDL_SCANCODE_Z) ? 255 : 0;
+void Controller::ReadTriggerKeys(const uint8_t* keys)
+{
+    mState->mLeftTrigger = Held(keys, SDL_SCANCODE_X) ? 255 : 0;
+    mState->mRightTrigger = Held(keys, SDL_SCANCODE_Z) ? 255 : 0;
+}
 
-    // 4. One button at a time, first match wins.
+bool Controller::ReadButtonKeys(const uint8_t* keys)
+{
+    // One button at a time, first match wins.
+    const bool up = Held(keys, SDL_SCANCODE_UP);
+    const bool downKey = Held(keys, SDL_SCANCODE_DOWN);
     const bool levelEnd = LevelEndShowing();
     const bool rightMouseB = mManager->mRightHeld != 0 && !EditorOpen();
     const bool steerJump = mManager->mSteerY < -20;
     uint16_t button = 0;
     bool mouseButton = false;
-    if (held(SDL_SCANCODE_ESCAPE))
+    if (Held(keys, SDL_SCANCODE_ESCAPE))
     {
         button = kPadStart;
     }
-    else if (held(SDL_SCANCODE_BACKSPACE))
+    else if (Held(keys, SDL_SCANCODE_BACKSPACE))
     {
         button = kPadBack;
     }
-    else if (held(SDL_SCANCODE_A))
+    else if (Held(keys, SDL_SCANCODE_A))
     {
         button = kPadLeftThumb;
     }
-    else if (held(SDL_SCANCODE_S))
+    else if (Held(keys, SDL_SCANCODE_S))
     {
         button = kPadRightThumb;
     }
-    else if (held(SDL_SCANCODE_Q))
+    else if (Held(keys, SDL_SCANCODE_Q))
     {
         button = kPadLeftShoulder;
     }
-    else if (held(SDL_SCANCODE_W))
+    else if (Held(keys, SDL_SCANCODE_W))
     {
         button = kPadRightShoulder;
     }
-    else if (held(SDL_SCANCODE_SPACE) || steerJump || (up && !levelEnd))
+    else if (Held(keys, SDL_SCANCODE_SPACE) || steerJump || (up && !levelEnd))
     {
         button = kPadA;
         mouseButton = steerJump;
     }
-    else if (held(SDL_SCANCODE_C) || rightMouseB || (downKey && !levelEnd))
+    else if (Held(keys, SDL_SCANCODE_C) || rightMouseB || (downKey && !levelEnd))
     {
         button = kPadB;
         mouseButton = rightMouseB;
     }
-    else if (held(SDL_SCANCODE_DELETE))
+    else if (Held(keys, SDL_SCANCODE_DELETE))
     {
         button = kPadX;
     }
-    else if (held(SDL_SCANCODE_HOME))
+    else if (Held(keys, SDL_SCANCODE_HOME))
     {
         button = kPadY;
     }
+    // The button replaces any d-pad bit of the direction keys.
     if (button != 0)
     {
-        s.mButtons = button;
+        mState->mButtons = button;
     }
+    return mouseButton;
+}
 
-    // 5. The pad, when nothing on the keyboard or mouse spoke this frame.
-    if (!anyKey && !steered && !mouseButton && mPad != nullptr)
-    {
-        ReadPad();
-    }
-
-    // 6. The editor drives the cursor with the mouse.
-    if (EditorOpen() && (gRuleset == nullptr || gRuleset->mPauseState == 0))
-    {
-        UpdateEditorMouse();
-    }
-
-    // 7. Trigger edges.
+void Controller::UpdateTriggerEdges()
+{
+    PadState& s = *mState;
     const bool leftNow = Pulled(s.mLeftTrigger);
     const bool rightNow = Pulled(s.mRightTrigger);
     s.mLeftTriggerPressed = (leftNow && s.mLeftTriggerHeld == 0) ? 1 : 0;

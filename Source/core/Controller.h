@@ -47,8 +47,17 @@ public:
     float mHoldOff = 0.0f;
 
 private:
+    // The arrows onto the sticks or the d-pad, by the editor's state and the
+    // modifier keys; true when they (or the mouse) steered the left stick.
+    bool ReadDirectionKeys(const uint8_t* keys);
+    // X and Z pull the triggers fully.
+    void ReadTriggerKeys(const uint8_t* keys);
+    // The one button of the keyboard and mouse; true when the mouse gave it.
+    bool ReadButtonKeys(const uint8_t* keys);
     void ReadPad();
     void UpdateEditorMouse();
+    // The triggers' pressed and held flags, and the controller index.
+    void UpdateTriggerEdges();
 
     InputManager* mManager;
 };

@@ -150,6 +150,18 @@ std::string gPublishTitle;
 std::string gPublishFileName;
 std::string gPublishImageName;
 
+void RecountCharacters()
+{
+    gCharacterCount = 0;
+    for (int32_t i = 0; i < kMaxCharacters; ++i)
+    {
+        if (gCharacters[i] != nullptr)
+        {
+            gCharacterCount = i + 1;
+        }
+    }
+}
+
 namespace
 {
 bool gGlobalsInitialized = false;

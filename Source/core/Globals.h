@@ -167,6 +167,8 @@ constexpr int32_t kMaxCharacters = 30;
 extern GO_Character* gCharacters[kMaxCharacters];
 // One more than the highest occupied slot: the bound of every character loop.
 extern int32_t gCharacterCount;
+// Sets gCharacterCount from the slots of gCharacters that hold a character.
+void RecountCharacters();
 
 extern int32_t gFramePhase;
 extern float gHudBlinkTime;

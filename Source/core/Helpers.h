@@ -40,7 +40,8 @@ void NarrowString(char (&destination)[N], const char16_t* text)
 // ---- Clamping and frame time ----
 
 // min when v < min, else max when v > max, else v (a NaN passes through).
-constexpr float Clamp(float v, float min, float max)
+template <typename T>
+constexpr T ClampValue(T v, T min, T max)
 {
     if (v < min)
     {
@@ -53,17 +54,14 @@ constexpr float Clamp(float v, float min, float max)
     return v;
 }
 
+constexpr float Clamp(float v, float min, float max)
+{
+    return ClampValue(v, min, max);
+}
+
 constexpr int32_t ClampInt(int32_t v, int32_t min, int32_t max)
 {
-    if (v < min)
-    {
-        return min;
-    }
-    if (v > max)
-    {
-        return max;
-    }
-    return v;
+    return ClampValue(v, min, max);
 }
 
 // The frame time in sixtieths of a second: motion tuned per 1/60 s is

@@ -282,44 +282,42 @@ void InputManager::MoveEditorCameraToMouse()
     }
 }
 
-bool InputManager::IsActionDown(InputAction action, int32_t index)
+namespace
+{
+// Asks the controller of the index; index -1 asks every controller in turn
+// and answers yes at the first that does.
+template <typename Question>
+bool AskControllers(Controller* const* controllers, int32_t count, int32_t index, Question question)
 {
     if (index == -1)
     {
-        for (int32_t i = 0; i < mControllerCount; ++i)
+        for (int32_t i = 0; i < count; ++i)
         {
-            if (mControllers[i] != nullptr && mControllers[i]->IsActionDown(action))
+            if (controllers[i] != nullptr && question(*controllers[i]))
             {
                 return true;
             }
         }
         return false;
     }
-    if (index < 0 || index >= mControllerCount || mControllers[index] == nullptr)
+    if (index < 0 || index >= count || controllers[index] == nullptr)
     {
         return false;
     }
-    return mControllers[index]->IsActionDown(action);
+    return question(*controllers[index]);
+}
+} // namespace
+
+bool InputManager::IsActionDown(InputAction action, int32_t index)
+{
+    return AskControllers(mControllers, mControllerCount, index,
+                          [action](Controller& controller) { return controller.IsActionDown(action); });
 }
 
 bool InputManager::IsActionPressed(InputAction action, int32_t index)
 {
-    if (index == -1)
-    {
-        for (int32_t i = 0; i < mControllerCount; ++i)
-        {
-            if (mControllers[i] != nullptr && mControllers[i]->IsActionPressed(action))
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-    if (index < 0 || index >= mControllerCount || mControllers[index] == nullptr)
-    {
-        return false;
-    }
-    return mControllers[index]->IsActionPressed(action);
+    return AskControllers(mControllers, mControllerCount, index,
+                          [action](Controller& controller) { return controller.IsActionPressed(action); });
 }
 
 Controller* InputManager::GetController(int32_t index) const

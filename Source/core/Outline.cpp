@@ -437,21 +437,34 @@ int32_t CopyLinePoints(const LinePointList& source, LinePointList& destination)
 
 namespace
 {
+struct PointBounds
+{
+    float mMinX;
+    float mMaxX;
+    float mMinY;
+    float mMaxY;
+};
+
+// The points' bounding box in x and y, grown from the inside-out box whose
+// minimum is start and maximum -start; an empty list leaves it so.
+PointBounds BoundsOf(const LinePointList& points, float start)
+{
+    PointBounds bounds{start, -start, start, -start};
+    for (const LinePoint* p : points)
+    {
+        bounds.mMinX = std::fmin(bounds.mMinX, p->mPos.x);
+        bounds.mMaxX = std::fmax(bounds.mMaxX, p->mPos.x);
+        bounds.mMinY = std::fmin(bounds.mMinY, p->mPos.y);
+        bounds.mMaxY = std::fmax(bounds.mMaxY, p->mPos.y);
+    }
+    return bounds;
+}
+
 // The middle of the points' bounding box in x and y (z and w zero).
 Vector4 BoundsMiddle(const LinePointList& points)
 {
-    float minX = 999999.0f;
-    float maxX = -999999.0f;
-    float minY = 999999.0f;
-    float maxY = -999999.0f;
-    for (const LinePoint* p : points)
-    {
-        minX = std::fmin(minX, p->mPos.x);
-        maxX = std::fmax(maxX, p->mPos.x);
-        minY = std::fmin(minY, p->mPos.y);
-        maxY = std::fmax(maxY, p->mPos.y);
-    }
-    return VectorSet((minX + maxX) * 0.5f, (minY + maxY) * 0.5f, 0.0f, 0.0f);
+    const PointBounds b = BoundsOf(points, 999999.0f);
+    return VectorSet((b.mMinX + b.mMaxX) * 0.5f, (b.mMinY + b.mMaxY) * 0.5f, 0.0f, 0.0f);
 }
 } // namespace
 
@@ -591,18 +604,8 @@ float MaxRadiusFromCentre(const LinePointList& points, Vector4* centreOut)
 
 float PointsMaxExtent(const LinePointList& points)
 {
-    float minX = 9999.9f;
-    float maxX = -9999.9f;
-    float minY = 9999.9f;
-    float maxY = -9999.9f;
-    for (const LinePoint* p : points)
-    {
-        minX = std::fmin(minX, p->mPos.x);
-        maxX = std::fmax(maxX, p->mPos.x);
-        minY = std::fmin(minY, p->mPos.y);
-        maxY = std::fmax(maxY, p->mPos.y);
-    }
-    return std::fmax(maxX - minX, maxY - minY);
+    const PointBounds b = BoundsOf(points, 9999.9f);
+    return std::fmax(b.mMaxX - b.mMinX, b.mMaxY - b.mMinY);
 }
 
 float SignedDistanceToPath(const LinePointList& points, Vector4 point)

@@ -88,18 +88,6 @@ void DebugText(const char* text)
     }
 }
 
-void RecountCharacters()
-{
-    gCharacterCount = 0;
-    for (int32_t i = 0; i < kMaxCharacters; ++i)
-    {
-        if (gCharacters[i] != nullptr)
-        {
-            gCharacterCount = i + 1;
-        }
-    }
-}
-
 // Puts a new character into the slot; whatever the slot held is deleted.
 GO_Character* MakeCharacter(int32_t slot, int32_t type, Vector4 position)
 {
@@ -275,16 +263,9 @@ void PlaceCharactersShared(Level* level)
         available = 0;
     }
 }
-} // namespace
-
-bool StateGame::LoadLevel(int32_t levelId)
+// The current world fades in again and the particle emitters start empty.
+void ResetWorldFadeAndEmitters()
 {
-    // A level still running ends first, so nothing of it leaks into the new one.
-    if (mLevel != nullptr || (mPhysics != nullptr && mPhysics->mWorld != nullptr))
-    {
-        Exit();
-    }
-    bool loaded = true;
     if (gCurrentWorld != nullptr)
     {
         gCurrentWorld->mLevelFade = 1.0f;
@@ -298,22 +279,12 @@ bool StateGame::LoadLevel(int32_t levelId)
             gParticleManager->mEmitters[i].mPlaced = 0;
         }
     }
-    DebugText("LOADING -1 - ");
-    mPhysics->Initialize();
+}
 
-    mWorld = gCurrentWorld;
-    mLevel = new Level();
-    gLevel = mLevel;
-    mLevel->mExitPortal = new Portal();
-
-    const LevelFileNames names = GetLevelFileNames(levelId, mEditorTestLevel != 0);
-    const std::string fileName = names.mXmlName;
-    if (mEditorTestLevel == 0 && levelId != 0)
-    {
-        mLevel->mName = names.mName;
-    }
-    DebugText("LOADING 0 - ");
-
+// The water process's drift and grids, the line-point grid, the loose-piece
+// mesh and the liquids' properties, ready for a new level.
+void ResetLiquids()
+{
     if (gWaterProcess != nullptr)
     {
         gWaterProcess->mDrift = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
@@ -349,8 +320,51 @@ bool StateGame::LoadLevel(int32_t levelId)
         LogString(1, std::string(error) + ": Levels/fluiddata.xml");
     }
     gWaterGrib->Reset(1, 1);
-    DebugText("LOADING 1 - ");
+}
+} // namespace
 
+bool StateGame::LoadLevel(int32_t levelId)
+{
+    // A level still running ends first, so nothing of it leaks into the new one.
+    if (mLevel != nullptr || (mPhysics != nullptr && mPhysics->mWorld != nullptr))
+    {
+        Exit();
+    }
+    ResetWorldFadeAndEmitters();
+    DebugText("LOADING -1 - ");
+    mPhysics->Initialize();
+    const std::string fileName = CreateLevel(levelId);
+    DebugText("LOADING 0 - ");
+    ResetLiquids();
+    DebugText("LOADING 1 - ");
+    const bool filesRead = ReadLevelFiles(fileName, levelId);
+    DebugText("LOADING 2 - ");
+    ResetPlayers();
+    const bool charactersPlaced = PlaceCharacters(fileName);
+    RecountCharacters();
+    DebugText("LOADING 3 - ");
+    RecordCharacterTypes();
+    StartPlay();
+    return filesRead && charactersPlaced;
+}
+
+std::string StateGame::CreateLevel(int32_t levelId)
+{
+    mWorld = gCurrentWorld;
+    mLevel = new Level();
+    gLevel = mLevel;
+    mLevel->mExitPortal = new Portal();
+
+    const LevelFileNames names = GetLevelFileNames(levelId, mEditorTestLevel != 0);
+    if (mEditorTestLevel == 0 && levelId != 0)
+    {
+        mLevel->mName = names.mName;
+    }
+    return names.mXmlName;
+}
+
+bool StateGame::ReadLevelFiles(const std::string& fileName, int32_t levelId)
+{
     const bool containerRead = LoadLineObjectsOneFile(fileName, levelId);
 
     for (int32_t i = 0; i < kStartPointSlots; ++i)
@@ -367,27 +381,27 @@ bool StateGame::LoadLevel(int32_t levelId)
         // Never read the level XML of a container that did not load: it
         // could be what an older container left behind.
         LogString(1, "Failed to load level " + fileName);
-        loaded = false;
+        return false;
     }
-    else
+    try
     {
-        try
+        mLevel->Load(fileName, levelId);
+        if (gUI != nullptr)
         {
-            mLevel->Load(fileName, levelId);
-            if (gUI != nullptr)
-            {
-                gUI->ReadSnapShotPosition(fileName.c_str(), levelId);
-            }
-            mLevel->LoadLighting(fileName, levelId);
+            gUI->ReadSnapShotPosition(fileName.c_str(), levelId);
         }
-        catch (const char* error)
-        {
-            LogString(1, std::string(error) + ": " + fileName);
-            loaded = false;
-        }
+        mLevel->LoadLighting(fileName, levelId);
     }
-    DebugText("LOADING 2 - ");
+    catch (const char* error)
+    {
+        LogString(1, std::string(error) + ": " + fileName);
+        return false;
+    }
+    return true;
+}
 
+void StateGame::ResetPlayers()
+{
     for (int32_t p = 0; p < kPlayerCount; ++p)
     {
         if (gPlayers[p] == nullptr)
@@ -408,7 +422,10 @@ bool StateGame::LoadLevel(int32_t levelId)
         mLevel->mIntroCameraDistance = 104.01f;
         mLevel->mIntroCameraSpeed = 0.0f;
     }
+}
 
+bool StateGame::PlaceCharacters(const std::string& fileName)
+{
     try
     {
         if (mLevel->mPlayMode == 0)
@@ -423,12 +440,13 @@ bool StateGame::LoadLevel(int32_t levelId)
     catch (const char* error)
     {
         LogString(1, std::string(error) + ": characters of " + fileName);
-        loaded = false;
+        return false;
     }
-    RecountCharacters();
-    DebugText("LOADING 3 - ");
+    return true;
+}
 
-    // Common tail.
+void StateGame::RecordCharacterTypes()
+{
     int32_t enemies = 0;
     for (GO_Character* character : gCharacters)
     {
@@ -454,6 +472,10 @@ bool StateGame::LoadLevel(int32_t levelId)
             gCurrentWorld->mFollowingTypes[i] = 0;
         }
     }
+}
+
+void StateGame::StartPlay()
+{
     Camera* camera = gPlayers[0] != nullptr ? gPlayers[0]->mCamera : nullptr;
     if (camera != nullptr)
     {
@@ -481,7 +503,6 @@ bool StateGame::LoadLevel(int32_t levelId)
     {
         camera->Reset();
     }
-    return loaded;
 }
 
 void StateGame::Exit()

@@ -68,18 +68,6 @@ float FreezeTimer()
     return gUI != nullptr ? gUI->mFreezeTimer : 0.0f;
 }
 
-void RecountCharacters()
-{
-    gCharacterCount = 0;
-    for (int32_t i = 0; i < kMaxCharacters; ++i)
-    {
-        if (gCharacters[i] != nullptr)
-        {
-            gCharacterCount = i + 1;
-        }
-    }
-}
-
 void UpdateInput(float dt)
 {
     if (gInputManager != nullptr)
@@ -148,6 +136,56 @@ void SetStartCameraDistance(Camera* camera, const Player* first, float before)
     }
 }
 
+// Empties the per-frame sums (and their count) that the hero powers add
+// line-point values to, on every outline and shape.
+void ClearFrameSums(Level* level)
+{
+    for (GameObject* object : level->mObjects)
+    {
+        if (object->mMeshType == 0 || object->mMeshType == 1)
+        {
+            for (Vector4& sum : object->mFrameSums)
+            {
+                sum = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+            }
+            object->mFrameSumCount = 0;
+        }
+    }
+}
+
+// Whether the characters take part in this frame's drawing: not while the
+// level-start freeze holds them back.
+bool CharactersShown(const Level* level)
+{
+    return FreezeTimer() <= 0.5f || level->mClock == 0.0f;
+}
+
+// The target a level's scene is drawn into.
+Texture* SceneTarget()
+{
+    return gPredicatedTiling != nullptr ? gPredicatedTiling->mSceneTarget : nullptr;
+}
+
+// Character select (front-end game type 4) opens and draws while the
+// freeze timer passes through its window.
+void DriveCharacterSelect(Player* first)
+{
+    const float freeze = gUI->mFreezeTimer;
+    if (freeze > 0.4f && freeze <= 0.5f && first->mSelecting == 0)
+    {
+        first->BeginCharacterSelect();
+    }
+    if (freeze > 0.1f && freeze <= 0.9f && first->mSelecting != 0)
+    {
+        gUI->mFreezeTimer = 0.3f;
+        first->RenderCharacterSelect();
+        if (first->mSelecting == 0)
+        {
+            gUI->mFreezeTimer = 0.2f;
+        }
+    }
+}
+
 // Rebuilds the drawable form of meshes the editor changed.
 void RebuildEditedMeshes(Level* level)
 {
@@ -212,13 +250,41 @@ void StateGame::Update(float dt)
 
 bool StateGame::UpdateFrame(float dt)
 {
+    RunPlatformCallbacks();
+    if (UpdatePauseMenu(dt))
+    {
+        return false;
+    }
+    BeginFrame(dt);
+    UpdateCharactersAndWorld(dt);
+    UpdateEditor(dt);
+    ClearContacts();
+    UpdateTerrainAndMeshes();
+    RunLiquidAndPhysicsJobs(dt);
+    if (ReloadPastedLevel())
+    {
+        return true;
+    }
+    if (gRuleset != nullptr && UpdateLevelEnd(dt))
+    {
+        return true;
+    }
+    EndFrame(dt);
+    return false;
+}
+
+void StateGame::RunPlatformCallbacks()
+{
     Trace("SteamAPI_RunCallbacks");
     Platform::IntegrationRunCallbacks();
     if (gMusicEnabled != 0 && gLevelEndMusic >= 0 && gSoundManager != nullptr)
     {
         gLevelEndMusic = gSoundManager->StopMusic(gLevelEndMusic);
     }
+}
 
+bool StateGame::UpdatePauseMenu(float dt)
+{
     // While the pause menu is up only the input and the menu run.
     if (gRuleset != nullptr && gRuleset->mPauseState > 1)
     {
@@ -227,61 +293,8 @@ bool StateGame::UpdateFrame(float dt)
         gRuleset->Update(dt);
         if (gRuleset->mPauseState > 1)
         {
-            return false;
+            return true;
         }
-    }
-
-    BeginFrame(dt);
-    UpdatePlay(dt);
-    UpdateAfterWorld(dt);
-
-    // The editor's Paste Level loads its copy of the level again.
-    Level* level = mLevel;
-    if (level != nullptr && level->mPasteRequest == 1)
-    {
-        Trace("paste reload");
-        Exit();
-        ClearResult();
-        mEditorTestLevel = 1;
-        LoadLevel(gCurrentLevelId);
-        if (gUI != nullptr)
-        {
-            gUI->mLaunching = 1;
-        }
-        return true;
-    }
-
-    if (gRuleset != nullptr && UpdateLevelEnd(dt))
-    {
-        return true;
-    }
-
-    if (gWaterGrib != nullptr)
-    {
-        Trace("WaterGrib::Update");
-        gWaterGrib->Update(dt);
-    }
-
-    // The freeze timer runs down whether or not player 0 has a camera to
-    // hold out while the level starts.
-    if (gUI != nullptr)
-    {
-        const float before = gUI->mFreezeTimer;
-        if (before < 1.0f)
-        {
-            gUI->mFreezeTimer -= dt;
-        }
-        Camera* camera = PlayerCamera();
-        if (camera != nullptr)
-        {
-            SetStartCameraDistance(camera, gPlayers[0], before);
-        }
-    }
-
-    if (gTextManager != nullptr)
-    {
-        Trace("TextManager::UpdateFloatingTexts");
-        gTextManager->UpdateFloatingTexts(dt);
     }
     return false;
 }
@@ -341,7 +354,7 @@ void StateGame::BeginFrame(float dt)
     }
 }
 
-void StateGame::UpdatePlay(float dt)
+void StateGame::UpdateCharactersAndWorld(float dt)
 {
     Level* level = mLevel;
     const float t = level != nullptr ? level->mClock : 0.0f;
@@ -366,17 +379,7 @@ void StateGame::UpdatePlay(float dt)
             level->UpdateCharacters(dt, 0);
             Trace("Level::UpdateDevices");
             level->UpdateDevices(dt);
-            for (GameObject* object : level->mObjects)
-            {
-                if (object->mMeshType == 0 || object->mMeshType == 1)
-                {
-                    for (Vector4& sum : object->mFrameSums)
-                    {
-                        sum = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-                    }
-                    object->mFrameSumCount = 0;
-                }
-            }
+            ClearFrameSums(level);
         }
     }
 
@@ -432,7 +435,7 @@ void StateGame::UpdatePlay(float dt)
     }
 }
 
-void StateGame::UpdateAfterWorld(float dt)
+void StateGame::UpdateEditor(float dt)
 {
     if (gEditor != nullptr)
     {
@@ -444,8 +447,11 @@ void StateGame::UpdateAfterWorld(float dt)
             PurgeDeletedObjects();
         }
     }
-    Level* level = mLevel;
+}
 
+void StateGame::ClearContacts()
+{
+    Level* level = mLevel;
     if (level != nullptr)
     {
         for (level->mObjectIt = 0; level->mObjectIt < level->mObjects.size(); ++level->mObjectIt)
@@ -465,11 +471,15 @@ void StateGame::UpdateAfterWorld(float dt)
             character->mTouchObject = nullptr;
         }
     }
+}
 
+void StateGame::UpdateTerrainAndMeshes()
+{
     if (gWaterProcess != nullptr)
     {
         gWaterProcess->PruneDeadPieces();
     }
+    Level* level = mLevel;
     if (level != nullptr)
     {
         Trace("Level::UpdateTerrainCuts");
@@ -482,7 +492,10 @@ void StateGame::UpdateAfterWorld(float dt)
         Trace("Level::UpdateMeshVertices");
         level->UpdateMeshVertices();
     }
+}
 
+void StateGame::RunLiquidAndPhysicsJobs(float dt)
+{
     Trace("RunGameJob 7");
     RunGameJob(gGameJobIds[6]);
     if (gSoundManager != nullptr)
@@ -502,6 +515,26 @@ void StateGame::UpdateAfterWorld(float dt)
         Trace("SoundBank::Update");
         gSoundBank->Update(dt);
     }
+}
+
+bool StateGame::ReloadPastedLevel()
+{
+    // The editor's Paste Level loads its copy of the level again.
+    Level* level = mLevel;
+    if (level == nullptr || level->mPasteRequest != 1)
+    {
+        return false;
+    }
+    Trace("paste reload");
+    Exit();
+    ClearResult();
+    mEditorTestLevel = 1;
+    LoadLevel(gCurrentLevelId);
+    if (gUI != nullptr)
+    {
+        gUI->mLaunching = 1;
+    }
+    return true;
 }
 
 bool StateGame::UpdateLevelEnd(float dt)
@@ -562,29 +595,87 @@ bool StateGame::UpdateLevelEnd(float dt)
     return false;
 }
 
+void StateGame::EndFrame(float dt)
+{
+    if (gWaterGrib != nullptr)
+    {
+        Trace("WaterGrib::Update");
+        gWaterGrib->Update(dt);
+    }
+
+    // The freeze timer runs down whether or not player 0 has a camera to
+    // hold out while the level starts.
+    if (gUI != nullptr)
+    {
+        const float before = gUI->mFreezeTimer;
+        if (before < 1.0f)
+        {
+            gUI->mFreezeTimer -= dt;
+        }
+        Camera* camera = PlayerCamera();
+        if (camera != nullptr)
+        {
+            SetStartCameraDistance(camera, gPlayers[0], before);
+        }
+    }
+
+    if (gTextManager != nullptr)
+    {
+        Trace("TextManager::UpdateFloatingTexts");
+        gTextManager->UpdateFloatingTexts(dt);
+    }
+}
+
 void StateGame::Render()
 {
-    if (gShaderPipe == nullptr)
+    if (gShaderPipe == nullptr || !BeginRender())
     {
         return;
-    }
-    if (gTextManager != nullptr && FreezeTimer() <= 0.0f)
-    {
-        gTextManager->mRenderAtOnce = 0;
     }
     Level* level = mLevel;
-    if (level != nullptr && level->mUpdatedOnce == 0)
-    {
-        return;
-    }
-    const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    gGX.SetPixelShaderConstant(6, zero, 1);
-
     if (gEditor != nullptr && level != nullptr)
     {
         RebuildEditedMeshes(level);
     }
+    Camera* camera = SelectRenderCamera();
+    if (level != nullptr)
+    {
+        RunSaveSequence(level, camera);
+        RenderCameraAndLiquid(level, camera);
+        RenderBackdropAndOverlays(level);
+    }
+    SetSecondTarget();
+    if (level != nullptr)
+    {
+        RenderLevelObjects(level);
+        RenderExitFade(level);
+    }
+    if (gCaptureMode != 2)
+    {
+        RenderHud(level);
+    }
+    RenderTextsAndPauseMenu();
+    EndRender();
+}
 
+bool StateGame::BeginRender()
+{
+    if (gTextManager != nullptr && FreezeTimer() <= 0.0f)
+    {
+        gTextManager->mRenderAtOnce = 0;
+    }
+    // Nothing is drawn of a level that has not been updated yet.
+    if (mLevel != nullptr && mLevel->mUpdatedOnce == 0)
+    {
+        return false;
+    }
+    const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    gGX.SetPixelShaderConstant(6, zero, 1);
+    return true;
+}
+
+Camera* StateGame::SelectRenderCamera()
+{
     Camera* camera = PlayerCamera();
     if (gEditor != nullptr && gEditor->mActive && gEditor->mCamera != nullptr)
     {
@@ -594,110 +685,116 @@ void StateGame::Render()
     {
         gShaderPipe->SetCamera(camera);
     }
+    return camera;
+}
 
-    PredicatedTiling* tiling = gPredicatedTiling;
-    Texture* screenTarget = tiling != nullptr ? tiling->mSceneTarget : nullptr;
-    if (level != nullptr)
+void StateGame::RunSaveSequence(Level* level, Camera* camera)
+{
+    if (level->mCopyRequest > 0)
     {
-        // The save sequence.
-        if (level->mCopyRequest > 0)
-        {
-            level->mCopyRequest = 0;
-            level->mSaveRequest = 1;
-            level->mSaveAsCopy = 1;
-            level->UpdateScreenshot(camera);
-        }
-        else if (level->mSaveRequest > 0)
-        {
-            level->UpdateScreenshot(camera);
-        }
-        else
-        {
-            level->mSaveAsCopy = 0;
-        }
-
-        const float capture[4] = {gCaptureMode == 2 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-        gGX.SetPixelShaderConstant(9, capture, 1);
-
-        if (camera != nullptr)
-        {
-            Trace("Camera::Update 1");
-            camera->Update(0.0f, 1, 0);
-        }
-        if (gWaterGrib != nullptr)
-        {
-            Trace("WaterGrib::Simulate");
-            gWaterGrib->Simulate();
-            gWaterGrib->RenderLiquidTexture();
-        }
-        if (camera != nullptr)
-        {
-            Trace("Camera::Update 2");
-            camera->Update(0.0f, 2, 0);
-        }
-        gShaderPipe->SetDefaultStates();
-        const bool charactersShown = FreezeTimer() <= 0.5f || level->mClock == 0.0f;
-        if (gCaptureMode != 2 && charactersShown)
-        {
-            Trace("Level::RenderCharacterPass 0");
-            level->RenderCharacterPass(0);
-        }
-        if (tiling != nullptr)
-        {
-            tiling->BeginTiling();
-        }
-        if (gCaptureMode != 2 && gWaterProcess != nullptr)
-        {
-            if (level->mWaterTopVisible == 1 || level->mHasLiquid == 2)
-            {
-                gWaterProcess->BlendLavaTextures();
-            }
-            gWaterProcess->BlendSurfaceTextures(0);
-        }
-
-        gGX.SetRenderTarget(0, screenTarget);
-        if (gCaptureMode == 0)
-        {
-            ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
-        }
-        Trace("Level::RenderBackdrop");
-        level->RenderBackdrop();
-
-        if (gCaptureMode != 2)
-        {
-            if (gParticleManager != nullptr)
-            {
-                Trace("ParticleManager::Draw 0");
-                gParticleManager->DrawPools(0);
-                gParticleManager->DrawTanks(0);
-            }
-            if (charactersShown)
-            {
-                Trace("Level::RenderCharacterOverlays");
-                level->RenderCharacterOverlays();
-            }
-            if (gParticleManager != nullptr)
-            {
-                Trace("ParticleManager::Draw 1");
-                gParticleManager->DrawPools(1);
-                gParticleManager->DrawTanks(1);
-            }
-            // The overlays leave the alpha blend at its maximum; the later passes blend normally.
-            glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-            Trace("GX::Resolve");
-            gGX.Resolve(0, nullptr, gShaderPipe->mFrameCopy, nullptr);
-        }
+        level->mCopyRequest = 0;
+        level->mSaveRequest = 1;
+        level->mSaveAsCopy = 1;
+        level->UpdateScreenshot(camera);
     }
+    else if (level->mSaveRequest > 0)
+    {
+        level->UpdateScreenshot(camera);
+    }
+    else
+    {
+        level->mSaveAsCopy = 0;
+    }
+}
 
-    // The second target.
+void StateGame::RenderCameraAndLiquid(Level* level, Camera* camera)
+{
+    const float capture[4] = {gCaptureMode == 2 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
+    gGX.SetPixelShaderConstant(9, capture, 1);
+
+    if (camera != nullptr)
+    {
+        Trace("Camera::Update 1");
+        camera->Update(0.0f, 1, 0);
+    }
+    if (gWaterGrib != nullptr)
+    {
+        Trace("WaterGrib::Simulate");
+        gWaterGrib->Simulate();
+        gWaterGrib->RenderLiquidTexture();
+    }
+    if (camera != nullptr)
+    {
+        Trace("Camera::Update 2");
+        camera->Update(0.0f, 2, 0);
+    }
+    gShaderPipe->SetDefaultStates();
+    if (gCaptureMode != 2 && CharactersShown(level))
+    {
+        Trace("Level::RenderCharacterPass 0");
+        level->RenderCharacterPass(0);
+    }
+    if (gPredicatedTiling != nullptr)
+    {
+        gPredicatedTiling->BeginTiling();
+    }
+    if (gCaptureMode != 2 && gWaterProcess != nullptr)
+    {
+        if (level->mWaterTopVisible == 1 || level->mHasLiquid == 2)
+        {
+            gWaterProcess->BlendLavaTextures();
+        }
+        gWaterProcess->BlendSurfaceTextures(0);
+    }
+}
+
+void StateGame::RenderBackdropAndOverlays(Level* level)
+{
+    gGX.SetRenderTarget(0, SceneTarget());
+    if (gCaptureMode == 0)
+    {
+        ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    }
+    Trace("Level::RenderBackdrop");
+    level->RenderBackdrop();
+
     if (gCaptureMode == 2)
     {
-        gGX.SetRenderTarget(0, screenTarget);
+        return;
+    }
+    if (gParticleManager != nullptr)
+    {
+        Trace("ParticleManager::Draw 0");
+        gParticleManager->DrawPools(0);
+        gParticleManager->DrawTanks(0);
+    }
+    if (CharactersShown(level))
+    {
+        Trace("Level::RenderCharacterOverlays");
+        level->RenderCharacterOverlays();
+    }
+    if (gParticleManager != nullptr)
+    {
+        Trace("ParticleManager::Draw 1");
+        gParticleManager->DrawPools(1);
+        gParticleManager->DrawTanks(1);
+    }
+    // The overlays leave the alpha blend at its maximum; the later passes blend normally.
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    Trace("GX::Resolve");
+    gGX.Resolve(0, nullptr, gShaderPipe->mFrameCopy, nullptr);
+}
+
+void StateGame::SetSecondTarget()
+{
+    if (gCaptureMode == 2)
+    {
+        gGX.SetRenderTarget(0, SceneTarget());
         ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
     }
     else if (gCaptureMode == 0)
     {
-        gGX.SetRenderTarget(0, screenTarget);
+        gGX.SetRenderTarget(0, SceneTarget());
         ClearTarget(1.0f, 1.0f, 0.0f, 1.0f);
     }
     else
@@ -706,111 +803,104 @@ void StateGame::Render()
         ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
     }
     gShaderPipe->SetDefaultStates();
+}
 
-    if (level != nullptr)
+void StateGame::RenderLevelObjects(Level* level)
+{
+    if (gWaterGrib != nullptr)
     {
-        if (gWaterGrib != nullptr)
-        {
-            Trace("WaterGrib::Render");
-            gWaterGrib->Render();
-        }
-        gShaderPipe->SetDefaultStates();
-        if (gCaptureMode != 2)
-        {
-            gShaderPipe->SetShader(2, 10);
-            gGX.SetTexture(0, nullptr, 0);
-            gGX.SetTexture(1, gWaterProcess != nullptr ? gWaterProcess->mLavaTexture : nullptr, 0);
-            gGX.SetTexture(2, gShaderPipe->mFrameCopy, 0);
-            const Matrix4x4 identity = MatrixIdentity();
-            gGX.SetVertexShaderConstant(4, identity.Data(), 4);
-        }
-        Trace("Level::RenderObjects");
-        level->RenderObjects();
-        if (gCaptureMode != 2)
-        {
-            if (gParticleManager != nullptr)
-            {
-                Trace("ParticleManager::Draw 2");
-                gParticleManager->DrawTanks(2);
-                gParticleManager->DrawPools(2);
-            }
-            glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-            gShaderPipe->SetDefaultStates();
-        }
-
-        // The fade as the camera flies into the exit.
-        const Portal* exit = level->mExitPortal;
-        if (exit != nullptr && exit->mPortalState > 1 && level->mIntroCameraDistance < 85.0f && gUI != nullptr)
-        {
-            const float linear = 0.7f - ((level->mIntroCameraDistance - 25.0f) / 60.0f) * 0.7f;
-            const float width = gRender != nullptr ? gRender->GetWidth() : 1280.0f;
-            const float height = gRender != nullptr ? gRender->GetHeight() : 720.0f;
-            Trace("exit fade");
-            gShaderPipe->DrawScreenRect(0.0f, 0.0f, width, height, gUI->mFadeTexture,
-                                        VectorSet(0.2f, 0.1f, 0.3f, linear * linear), 0.0f, 0.0f, 1.0f, 1.0f,
-                                        kPixelScreen, kVertexScreen, 0.0f);
-        }
+        Trace("WaterGrib::Render");
+        gWaterGrib->Render();
     }
-
+    gShaderPipe->SetDefaultStates();
     if (gCaptureMode != 2)
     {
-        for (Player* player : gPlayers)
-        {
-            if (player != nullptr && player->mActive != 0)
-            {
-                player->DrawThrowPath();
-            }
-        }
-        if (gEditor != nullptr)
-        {
-            gEditor->RenderGizmos();
-        }
-        gGX.SetRenderState(kRenderStateDepthEnable, 0);
-        if (gEditor != nullptr)
-        {
-            gEditor->RenderDebugText();
-        }
-        Player* first = gPlayers[0];
-        if (first != nullptr)
-        {
-            Trace("Player::RenderHud");
-            first->RenderHud();
-        }
-        if (level != nullptr && gRuleset != nullptr)
-        {
-            Trace("Level::RenderFade");
-            level->RenderFade(gRuleset->mOutcome);
-        }
-        if (gRuleset != nullptr)
-        {
-            Trace("Ruleset::Render");
-            gRuleset->Render();
-        }
-        if (gUI != nullptr && gUI->mGameType == 4 && first != nullptr)
-        {
-            const float freeze = gUI->mFreezeTimer;
-            if (freeze > 0.4f && freeze <= 0.5f && first->mSelecting == 0)
-            {
-                first->BeginCharacterSelect();
-            }
-            if (freeze > 0.1f && freeze <= 0.9f && first->mSelecting != 0)
-            {
-                gUI->mFreezeTimer = 0.3f;
-                first->RenderCharacterSelect();
-                if (first->mSelecting == 0)
-                {
-                    gUI->mFreezeTimer = 0.2f;
-                }
-            }
-        }
-        if (gTextManager != nullptr)
-        {
-            Trace("TextManager::RenderQueued");
-            gTextManager->RenderQueued(1);
-        }
-        gGX.SetRenderState(kRenderStateDepthEnable, 1);
+        gShaderPipe->SetShader(2, 10);
+        gGX.SetTexture(0, nullptr, 0);
+        gGX.SetTexture(1, gWaterProcess != nullptr ? gWaterProcess->mLavaTexture : nullptr, 0);
+        gGX.SetTexture(2, gShaderPipe->mFrameCopy, 0);
+        const Matrix4x4 identity = MatrixIdentity();
+        gGX.SetVertexShaderConstant(4, identity.Data(), 4);
     }
+    Trace("Level::RenderObjects");
+    level->RenderObjects();
+    if (gCaptureMode != 2)
+    {
+        if (gParticleManager != nullptr)
+        {
+            Trace("ParticleManager::Draw 2");
+            gParticleManager->DrawTanks(2);
+            gParticleManager->DrawPools(2);
+        }
+        glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+        gShaderPipe->SetDefaultStates();
+    }
+}
 
+void StateGame::RenderExitFade(Level* level)
+{
+    // The fade as the camera flies into the exit.
+    const Portal* exit = level->mExitPortal;
+    if (exit != nullptr && exit->mPortalState > 1 && level->mIntroCameraDistance < 85.0f && gUI != nullptr)
+    {
+        const float linear = 0.7f - ((level->mIntroCameraDistance - 25.0f) / 60.0f) * 0.7f;
+        const float width = gRender != nullptr ? gRender->GetWidth() : 1280.0f;
+        const float height = gRender != nullptr ? gRender->GetHeight() : 720.0f;
+        Trace("exit fade");
+        gShaderPipe->DrawScreenRect(0.0f, 0.0f, width, height, gUI->mFadeTexture,
+                                    VectorSet(0.2f, 0.1f, 0.3f, linear * linear), 0.0f, 0.0f, 1.0f, 1.0f,
+                                    kPixelScreen, kVertexScreen, 0.0f);
+    }
+}
+
+void StateGame::RenderHud(Level* level)
+{
+    for (Player* player : gPlayers)
+    {
+        if (player != nullptr && player->mActive != 0)
+        {
+            player->DrawThrowPath();
+        }
+    }
+    if (gEditor != nullptr)
+    {
+        gEditor->RenderGizmos();
+    }
+    gGX.SetRenderState(kRenderStateDepthEnable, 0);
+    if (gEditor != nullptr)
+    {
+        gEditor->RenderDebugText();
+    }
+    Player* first = gPlayers[0];
+    if (first != nullptr)
+    {
+        Trace("Player::RenderHud");
+        first->RenderHud();
+    }
+    if (level != nullptr && gRuleset != nullptr)
+    {
+        Trace("Level::RenderFade");
+        level->RenderFade(gRuleset->mOutcome);
+    }
+    if (gRuleset != nullptr)
+    {
+        Trace("Ruleset::Render");
+        gRuleset->Render();
+    }
+    if (gUI != nullptr && gUI->mGameType == 4 && first != nullptr)
+    {
+        DriveCharacterSelect(first);
+    }
+    if (gTextManager != nullptr)
+    {
+        Trace("TextManager::RenderQueued");
+        gTextManager->RenderQueued(1);
+    }
+    gGX.SetRenderState(kRenderStateDepthEnable, 1);
+}
+
+void StateGame::RenderTextsAndPauseMenu()
+{
     if (gTextManager != nullptr)
     {
         Trace("TextManager::DrawFloatingTexts");
@@ -825,7 +915,11 @@ void StateGame::Render()
             gTextManager->RenderQueued(1);
         }
     }
+}
 
+void StateGame::EndRender()
+{
+    PredicatedTiling* tiling = gPredicatedTiling;
     if (gCaptureMode == 2)
     {
         if (tiling != nullptr)
@@ -838,7 +932,7 @@ void StateGame::Render()
     {
         // Capture target B keeps the last played frame for the front end.
         Trace("GX::BlitTextureRegion");
-        gGX.BlitTextureRegion(screenTarget, tiling->mCaptureTargetB, nullptr);
+        gGX.BlitTextureRegion(tiling->mSceneTarget, tiling->mCaptureTargetB, nullptr);
     }
     for (uint32_t unit = 0; unit < 8; ++unit)
     {

@@ -2,6 +2,11 @@
 
 Editor* gEditor = nullptr;
 
+bool EditorOpen()
+{
+    return gEditor != nullptr && gEditor->mActive;
+}
+
 Editor::Editor() = default;
 
 void Editor::RegisterEditorPages()

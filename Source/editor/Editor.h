@@ -87,3 +87,7 @@ public:
 };
 
 extern Editor* gEditor;
+
+// True while the editor exists and is open; closed or absent, the game plays
+// as it would without one.
+bool EditorOpen();

@@ -110,11 +110,6 @@ Vector4 Project(const Vector4& point)
     return camera != nullptr ? camera->WorldToScreen(point) : point;
 }
 
-bool EditorOpen()
-{
-    return gEditor != nullptr && gEditor->mActive;
-}
-
 // A character image quad: the ring texture on unit 0, the water normals on unit 1.
 void SpriteQuad(Texture* ringTexture, float x, float y, float width, float height, const Vector4& colour)
 {
@@ -129,15 +124,42 @@ Vector4 Colour(const Vector4& k, const Vector4& t, float alpha)
     return VectorSet(k.x * t.x, k.y * t.y, k.z * t.z, alpha * t.w);
 }
 
-// One player character's images: its power or special-effect trail, then its sprite.
-void DrawPlayerOverlay(Level* level, GO_Character* c, int32_t playerSlot)
+// What one player character's images are drawn with this frame.
+struct Overlay
 {
-    const float clock = level->mClock;
-    const int32_t n = c->mRingCount > 0 && c->mRingCount <= GO_Character::kRingSize ? c->mRingCount : 1;
-    const int32_t newestIndex = c->mRingIndex >= 0 && c->mRingIndex < n ? c->mRingIndex : 0;
-    const float vx = c->mVelocity.x;
-    const float vy = c->mVelocity.y;
-    const float size = c->mScreenSize;
+    GO_Character* mCharacter = nullptr;
+    int32_t mCount = 1;  // images in the ring
+    int32_t mNewest = 0; // ring index of the newest image
+    float mVx = 0.0f;
+    float mVy = 0.0f;
+    float mSize = 0.0f; // on screen
+    Vector4 mTint;
+    float mSwapAlpha = 1.0f; // half for the other players' heroes in swap mode
+    Vector4 mTrail;          // the trail colour; the coconut trail changes it for the later draws
+    // The power values: speed, cherry or carrot special, invincibility or
+    // transit, coconut special.
+    float mSpeed = 0.0f;
+    float mSpecial = 0.0f;
+    float mInvincible = 0.0f;
+    float mCoconut = 0.0f;
+};
+
+// The ring entry of sample i: oldest first, newest last.
+int32_t RingEntry(const Overlay& o, int32_t i)
+{
+    return (o.mNewest + 1 + i) % o.mCount;
+}
+
+// Shader set-up, tint, swap alpha, hue and trail colour of one player character.
+Overlay BeginOverlay(const Level* level, GO_Character* c)
+{
+    Overlay o;
+    o.mCharacter = c;
+    o.mCount = c->mRingCount > 0 && c->mRingCount <= GO_Character::kRingSize ? c->mRingCount : 1;
+    o.mNewest = c->mRingIndex >= 0 && c->mRingIndex < o.mCount ? c->mRingIndex : 0;
+    o.mVx = c->mVelocity.x;
+    o.mVy = c->mVelocity.y;
+    o.mSize = c->mScreenSize;
 
     PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
     gGX.SetSamplerState(1, kSamplerAddressU, 1);
@@ -146,7 +168,7 @@ void DrawPlayerOverlay(Level* level, GO_Character* c, int32_t playerSlot)
     Vector4 tint = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
     if (c->mHitFlashTimer > 0.0f)
     {
-        const float p = Clamp(c->mHitFlashTimer, 0.0f, 2.0f) * (std::sin(clock * 35.0f) + 1.0f) * 0.5f;
+        const float p = Clamp(c->mHitFlashTimer, 0.0f, 2.0f) * (std::sin(level->mClock * 35.0f) + 1.0f) * 0.5f;
         tint = VectorSet(1.0f + 0.9f * p, 1.0f - 0.5f * p, 1.0f - 0.5f * p, 1.0f);
         c->StartGlow(0.12f * p, 9.9f);
     }
@@ -155,18 +177,25 @@ void DrawPlayerOverlay(Level* level, GO_Character* c, int32_t playerSlot)
         const float g = c->mSpeedGlow;
         tint = tint * (1.0f - g) + VectorSet(1.0f, 1.4f, 1.7f, 1.0f) * g;
     }
+    o.mTint = tint;
     const bool ownCharacter = gPlayers[0] != nullptr && gPlayers[0]->mCharacter == c;
-    const float swapAlpha = level->mPlayMode == 1 && c->mIsAI == 0 && !ownCharacter ? 0.5f : 1.0f;
-    (void)playerSlot;
+    o.mSwapAlpha = level->mPlayMode == 1 && c->mIsAI == 0 && !ownCharacter ? 0.5f : 1.0f;
     gGX.SetPixelShaderConstant(58, &c->mHue.x, 1);
     VertexConstant(58, c->mHue);
 
-    Vector4 trail = VectorSet(1.0f, 1.0f, 1.0f, 0.0f);
+    o.mTrail = VectorSet(1.0f, 1.0f, 1.0f, 0.0f);
     if (c->mTransitTimer > 0.0f)
     {
-        trail = VectorSet(gOverlayTint[0], gOverlayTint[1], gOverlayTint[2], 0.0f);
+        o.mTrail = VectorSet(gOverlayTint[0], gOverlayTint[1], gOverlayTint[2], 0.0f);
     }
+    return o;
+}
 
+// The power timers, with a stomp or a bounce counting as speed; a power
+// about to end flickers.
+void ReadPowerValues(Overlay& o)
+{
+    const GO_Character* c = o.mCharacter;
     float s = c->mSpeedTimer;
     float q = c->mCherryTimer > 0.0f ? c->mCherryTimer : c->mCarrotTimer;
     float v = c->mInvincibleTimer + c->mTransitTimer;
@@ -179,7 +208,6 @@ void DrawPlayerOverlay(Level* level, GO_Character* c, int32_t playerSlot)
     {
         s = 20.0f * c->mBounceBoost;
     }
-    // A power about to end flickers.
     for (float* value : {&s, &q, &v, &co})
     {
         if (*value < 2.0f && Random01() > 0.5f)
@@ -187,169 +215,231 @@ void DrawPlayerOverlay(Level* level, GO_Character* c, int32_t playerSlot)
             *value = 0.0f;
         }
     }
+    o.mSpeed = s;
+    o.mSpecial = q;
+    o.mInvincible = v;
+    o.mCoconut = co;
+}
 
-    const Vector4 newestPoint = Project(c->mRingPositions[newestIndex]);
-    bool powerTrail = false;
-    if (co > 0.0f || s > 0.0f || q > 0.0f || v > 0.0f)
+// One sample of the power trail, grown by growth per step of age around the
+// newest image's screen point.
+void DrawPowerTrailSample(Overlay& o, int32_t i, float growth, const Vector4& newestPoint)
+{
+    GO_Character* c = o.mCharacter;
+    const float s = o.mSpeed;
+    const float q = o.mSpecial;
+    const float v = o.mInvincible;
+    const float co = o.mCoconut;
+    const int32_t n = o.mCount;
+    const int32_t k = RingEntry(o, i);
+    const float m = static_cast<float>(n - 1 - i);
+    const bool newest = i == n - 1;
+    const float g = m * growth;
+    const float x0 = newestPoint.x - (o.mSize * 0.5f + g);
+    const float y0 = newestPoint.y - (o.mSize * 0.5f + g);
+    const float side = o.mSize + 2.0f * g;
+    Texture* ring = c->mRingTextures[k];
+
+    float alpha = c->mGlowAmount * static_cast<float>(i) * 0.1f;
+    if (s > 0.0f)
     {
-        powerTrail = true;
-        PixelConstant(186, 0.0f, 0.0f, 1.0f, 0.0f);
-        float growth = 0.0f;
+        alpha *= 6.4f;
+        c->mGlowAmount = 0.001f;
+    }
+    if (v > 0.0f)
+    {
+        c->mGlowAmount = 0.01f;
+        alpha *= s > 0.0f ? 0.4f : 0.9f;
+    }
+    if (co > 0.0f)
+    {
+        if (i < 10)
+        {
+            return;
+        }
+        alpha = static_cast<float>(i - 9) * 0.03f;
+        c->mGlowAmount = 0.001f;
+        Vector4 offset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        if (newest)
+        {
+            alpha = 0.9f;
+            PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
+        }
+        else
+        {
+            PixelConstant(160, 0.85f, 0.35f, 0.55f, 0.0f);
+            offset = VectorSet(-0.3f * o.mVx * m, 0.3f * o.mVy * m + m, 0.0f, 0.0f);
+        }
+        alpha *= o.mSwapAlpha;
+        SpriteQuad(ring, x0 + offset.x, y0 + offset.y, side, side, Colour(o.mTrail, o.mTint, alpha));
+    }
+    if (q > 0.0f)
+    {
+        if (i < 10)
+        {
+            return;
+        }
+        const bool carrot = c->mCarrotTimer > 0.0f;
+        alpha = static_cast<float>(i - 9) * (carrot ? 0.015f : 0.04f);
+        c->mGlowAmount = carrot ? 0.001f : 0.01f;
+        Vector4 offset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        if (newest)
+        {
+            alpha = carrot ? 0.8f : 0.6f;
+            PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
+        }
+        else
+        {
+            if (v == 0.0f)
+            {
+                PixelConstant(160, 0.95f, 0.5f, 0.2f, 0.0f);
+            }
+            else
+            {
+                PixelConstant(160, 0.95f, -0.3f, -1.2f, 0.0f);
+            }
+            offset = VectorSet(-0.2f * o.mVx * m, 0.2f * o.mVy * m + 1.5f * m, 0.0f, 0.0f);
+        }
+        SpriteQuad(ring, x0 + offset.x, y0 + offset.y, side, side, Colour(o.mTrail, o.mTint, alpha * o.mSwapAlpha));
+        PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    else
+    {
         if (co > 0.0f)
         {
-            growth = 5.0f;
+            o.mTrail = newest ? VectorSet(0.99f, 0.99f, 0.99f, 0.0f) : VectorSet(0.85f, 0.35f, 0.55f, 0.0f);
         }
-        if (c->mCarrotTimer > 0.0f)
-        {
-            growth = 4.0f;
-        }
-        if (q > 0.0f)
-        {
-            growth = c->mCarrotTimer > 0.0f ? 10.0f : 6.0f;
-        }
-        for (int32_t i = 0; i < n; ++i)
-        {
-            const int32_t k = (newestIndex + 1 + i) % n;
-            const float m = static_cast<float>(n - 1 - i);
-            const bool newest = i == n - 1;
-            const float g = m * growth;
-            const float x0 = newestPoint.x - (size * 0.5f + g);
-            const float y0 = newestPoint.y - (size * 0.5f + g);
-            const float side = size + 2.0f * g;
-            Texture* ring = c->mRingTextures[k];
-
-            float alpha = c->mGlowAmount * static_cast<float>(i) * 0.1f;
-            if (s > 0.0f)
-            {
-                alpha *= 6.4f;
-                c->mGlowAmount = 0.001f;
-            }
-            if (v > 0.0f)
-            {
-                c->mGlowAmount = 0.01f;
-                alpha *= s > 0.0f ? 0.4f : 0.9f;
-            }
-            if (co > 0.0f)
-            {
-                if (i < 10)
-                {
-                    continue;
-                }
-                alpha = static_cast<float>(i - 9) * 0.03f;
-                c->mGlowAmount = 0.001f;
-                Vector4 offset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-                if (newest)
-                {
-                    alpha = 0.9f;
-                    PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
-                }
-                else
-                {
-                    PixelConstant(160, 0.85f, 0.35f, 0.55f, 0.0f);
-                    offset = VectorSet(-0.3f * vx * m, 0.3f * vy * m + m, 0.0f, 0.0f);
-                }
-                alpha *= swapAlpha;
-                SpriteQuad(ring, x0 + offset.x, y0 + offset.y, side, side, Colour(trail, tint, alpha));
-            }
-            if (q > 0.0f)
-            {
-                if (i < 10)
-                {
-                    continue;
-                }
-                const bool carrot = c->mCarrotTimer > 0.0f;
-                alpha = static_cast<float>(i - 9) * (carrot ? 0.015f : 0.04f);
-                c->mGlowAmount = carrot ? 0.001f : 0.01f;
-                Vector4 offset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-                if (newest)
-                {
-                    alpha = carrot ? 0.8f : 0.6f;
-                    PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
-                }
-                else
-                {
-                    if (v == 0.0f)
-                    {
-                        PixelConstant(160, 0.95f, 0.5f, 0.2f, 0.0f);
-                    }
-                    else
-                    {
-                        PixelConstant(160, 0.95f, -0.3f, -1.2f, 0.0f);
-                    }
-                    offset = VectorSet(-0.2f * vx * m, 0.2f * vy * m + 1.5f * m, 0.0f, 0.0f);
-                }
-                SpriteQuad(ring, x0 + offset.x, y0 + offset.y, side, side, Colour(trail, tint, alpha * swapAlpha));
-                PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
-            }
-            else
-            {
-                if (co > 0.0f)
-                {
-                    trail = newest ? VectorSet(0.99f, 0.99f, 0.99f, 0.0f) : VectorSet(0.85f, 0.35f, 0.55f, 0.0f);
-                }
-                SpriteQuad(ring, x0, y0, side, side, Colour(trail, tint, alpha * swapAlpha));
-                PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
-            }
-        }
+        SpriteQuad(ring, x0, y0, side, side, Colour(o.mTrail, o.mTint, alpha * o.mSwapAlpha));
+        PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
     }
+}
 
-    const float e0 = c->mEffectStrength;
-    if (!powerTrail && e0 > 0.0f)
+// The trail of a running power; false when no power runs.
+bool DrawPowerTrail(Overlay& o)
+{
+    if (!(o.mCoconut > 0.0f || o.mSpeed > 0.0f || o.mSpecial > 0.0f || o.mInvincible > 0.0f))
     {
-        PixelConstant(186, 0.0f, 0.0f, 1.0f, 0.0f);
-        const float e = std::fmin(e0, 1.0f);
-        float gx = 6.0f;
-        float gy = 6.0f;
-        Vector4 c1 = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-        Vector4 c2 = c1;
-        float step = 0.02f;
-        float lastAlpha = 0.4f;
-        if (c->mEffectKind == 1)
-        {
-            gx = 8.0f * e;
-            gy = 5.0f * e;
-            c1 = VectorSet(1.0f, 0.6f, 0.3f, 0.0f);
-            c2 = VectorSet(0.7f, 0.3f, 0.1f, 0.0f);
-            step = 0.03f * e;
-            lastAlpha = 1.0f - 0.7f * e;
-        }
-        else if (c->mEffectKind == 2)
-        {
-            gx = gy = 15.0f * e;
-            const int32_t material = c->mMaterialType >= 0 && c->mMaterialType < kMaterialTypeCount ? c->mMaterialType : 0;
-            const Vector4 base = gMaterialColors[material];
-            c1 = VectorSet(2.0f * base.x, 2.0f * base.y, 2.0f * base.z, 0.0f);
-            c2 = VectorSet(3.0f * base.x, 3.0f * base.y, 3.0f * base.z, 0.0f);
-            step = 0.04f * e;
-            lastAlpha = 1.0f - 0.9f * e;
-        }
-        for (int32_t i = 10; i < n; ++i)
-        {
-            const int32_t k = (newestIndex + 1 + i) % n;
-            const float m = static_cast<float>(n - 1 - i);
-            float alpha = static_cast<float>(i - 9) * step;
-            Vector4 offset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-            if (i == n - 1)
-            {
-                alpha = lastAlpha;
-                PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
-            }
-            else
-            {
-                const float t = 1.0f - static_cast<float>(i - 10) * 0.1f;
-                const Vector4 mix = c1 * t + c2 * (1.0f - t);
-                PixelConstant(160, mix.x, mix.y, mix.z, mix.w);
-                offset = VectorSet(-0.1f * vx * m, 0.1f * vy * m + 0.5f * m, 0.0f, 0.0f);
-            }
-            SpriteQuad(c->mRingTextures[k], newestPoint.x - (size * 0.5f + m * gx) + offset.x,
-                       newestPoint.y - (size * 0.5f + m * gy) + offset.y, size + 2.0f * m * gx, size + 2.0f * m * gy,
-                       Colour(trail, tint, alpha * swapAlpha));
-        }
+        return false;
     }
+    const GO_Character* c = o.mCharacter;
+    const Vector4 newestPoint = Project(c->mRingPositions[o.mNewest]);
+    PixelConstant(186, 0.0f, 0.0f, 1.0f, 0.0f);
+    float growth = 0.0f;
+    if (o.mCoconut > 0.0f)
+    {
+        growth = 5.0f;
+    }
+    if (c->mCarrotTimer > 0.0f)
+    {
+        growth = 4.0f;
+    }
+    if (o.mSpecial > 0.0f)
+    {
+        growth = c->mCarrotTimer > 0.0f ? 10.0f : 6.0f;
+    }
+    for (int32_t i = 0; i < o.mCount; ++i)
+    {
+        DrawPowerTrailSample(o, i, growth, newestPoint);
+    }
+    return true;
+}
 
-    // The sprite itself.
+// The trail of a carrot fire blast or cherry power, in the effect's colours.
+void DrawEffectTrail(const Overlay& o)
+{
+    const GO_Character* c = o.mCharacter;
+    const int32_t n = o.mCount;
+    const float size = o.mSize;
+    const Vector4 newestPoint = Project(c->mRingPositions[o.mNewest]);
+    PixelConstant(186, 0.0f, 0.0f, 1.0f, 0.0f);
+    const float e = std::fmin(c->mEffectStrength, 1.0f);
+    float gx = 6.0f;
+    float gy = 6.0f;
+    Vector4 c1 = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector4 c2 = c1;
+    float step = 0.02f;
+    float lastAlpha = 0.4f;
+    if (c->mEffectKind == 1)
+    {
+        gx = 8.0f * e;
+        gy = 5.0f * e;
+        c1 = VectorSet(1.0f, 0.6f, 0.3f, 0.0f);
+        c2 = VectorSet(0.7f, 0.3f, 0.1f, 0.0f);
+        step = 0.03f * e;
+        lastAlpha = 1.0f - 0.7f * e;
+    }
+    else if (c->mEffectKind == 2)
+    {
+        gx = gy = 15.0f * e;
+        const int32_t material = c->mMaterialType >= 0 && c->mMaterialType < kMaterialTypeCount ? c->mMaterialType : 0;
+        const Vector4 base = gMaterialColors[material];
+        c1 = VectorSet(2.0f * base.x, 2.0f * base.y, 2.0f * base.z, 0.0f);
+        c2 = VectorSet(3.0f * base.x, 3.0f * base.y, 3.0f * base.z, 0.0f);
+        step = 0.04f * e;
+        lastAlpha = 1.0f - 0.9f * e;
+    }
+    for (int32_t i = 10; i < n; ++i)
+    {
+        const int32_t k = RingEntry(o, i);
+        const float m = static_cast<float>(n - 1 - i);
+        float alpha = static_cast<float>(i - 9) * step;
+        Vector4 offset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        if (i == n - 1)
+        {
+            alpha = lastAlpha;
+            PixelConstant(160, 0.0f, 0.0f, 0.0f, 0.0f);
+        }
+        else
+        {
+            const float t = 1.0f - static_cast<float>(i - 10) * 0.1f;
+            const Vector4 mix = c1 * t + c2 * (1.0f - t);
+            PixelConstant(160, mix.x, mix.y, mix.z, mix.w);
+            offset = VectorSet(-0.1f * o.mVx * m, 0.1f * o.mVy * m + 0.5f * m, 0.0f, 0.0f);
+        }
+        SpriteQuad(c->mRingTextures[k], newestPoint.x - (size * 0.5f + m * gx) + offset.x,
+                   newestPoint.y - (size * 0.5f + m * gy) + offset.y, size + 2.0f * m * gx, size + 2.0f * m * gy,
+                   Colour(o.mTrail, o.mTint, alpha * o.mSwapAlpha));
+    }
+}
+
+// The alpha of the newest image: faded by a transit, dimmed under an
+// invincibility effect, a power or a special effect.
+float NewestSpriteAlpha(const Overlay& o)
+{
+    const GO_Character* c = o.mCharacter;
+    if (c->mTransitTimer > 0.0f)
+    {
+        return Clamp((250.0f - c->mTransitDistance) * 0.01f, 0.1f, 1.0f);
+    }
+    if (c->mInvincibleDrawn != 0)
+    {
+        return 0.9f;
+    }
+    if (o.mInvincible > 0.0f)
+    {
+        return 0.2f;
+    }
+    if (c->mEffectStrength > 0.0f)
+    {
+        return 0.5f - 0.5f * c->mEffectStrength;
+    }
+    if (o.mSpecial > 0.0f)
+    {
+        return 0.2f;
+    }
+    return 1.0f;
+}
+
+// The character's own images: the newest alone at rest, every sample while
+// it moves fast, carries a special or an effect, or is in transit.
+void DrawOverlaySprite(const Overlay& o)
+{
+    const GO_Character* c = o.mCharacter;
+    const int32_t n = o.mCount;
+    const float size = o.mSize;
+    const float e0 = c->mEffectStrength;
     float w = c->mSpeedTimer;
-    if (co > 0.0f && !(v > 0.0f) && !(w > 0.0f) && !(q > 0.0f))
+    if (o.mCoconut > 0.0f && !(o.mInvincible > 0.0f) && !(w > 0.0f) && !(o.mSpecial > 0.0f))
     {
         return;
     }
@@ -358,7 +448,7 @@ void DrawPlayerOverlay(Level* level, GO_Character* c, int32_t playerSlot)
     {
         base *= 0.2f;
     }
-    else if (s == 0.0f)
+    else if (o.mSpeed == 0.0f)
     {
         base *= 0.3f;
     }
@@ -375,17 +465,17 @@ void DrawPlayerOverlay(Level* level, GO_Character* c, int32_t playerSlot)
             base *= 0.25f;
         }
     }
-    PixelConstant(186, std::fabs(vx) * 0.04f, gOverlayTuning3, c->mFacingAngle,
+    PixelConstant(186, std::fabs(o.mVx) * 0.04f, gOverlayTuning3, c->mFacingAngle,
                   static_cast<float>(GameRand() % 100) * 0.0005f);
     const float growth = c->mTransitTimer > 0.0f ? -3.0f : 0.0f;
-    const bool allSamples = q > 0.0f || c->mTransitTimer > 0.0f || w > 0.0f || e0 > 0.0f;
+    const bool allSamples = o.mSpecial > 0.0f || c->mTransitTimer > 0.0f || w > 0.0f || e0 > 0.0f;
     if (!allSamples)
     {
         PixelConstant(186, 0.0f, 0.0f, c->mFacingAngle, 0.0f);
     }
     for (int32_t i = allSamples ? 0 : n - 1; i < n; ++i)
     {
-        const int32_t k = (newestIndex + 1 + i) % n;
+        const int32_t k = RingEntry(o, i);
         const float m = static_cast<float>(n - 1 - i);
         const bool newest = i == n - 1;
         Vector4 point = c->mRingPositions[k];
@@ -400,31 +490,11 @@ void DrawPlayerOverlay(Level* level, GO_Character* c, int32_t playerSlot)
         float alpha = (static_cast<float>(i + 1) / static_cast<float>(n)) * base;
         if (newest)
         {
-            alpha = 1.0f;
-            if (c->mTransitTimer > 0.0f)
-            {
-                alpha = Clamp((250.0f - c->mTransitDistance) * 0.01f, 0.1f, 1.0f);
-            }
-            else if (c->mInvincibleDrawn != 0)
-            {
-                alpha = 0.9f;
-            }
-            else if (v > 0.0f)
-            {
-                alpha = 0.2f;
-            }
-            else if (e0 > 0.0f)
-            {
-                alpha = 0.5f - 0.5f * e0;
-            }
-            else if (q > 0.0f)
-            {
-                alpha = 0.2f;
-            }
+            alpha = NewestSpriteAlpha(o);
         }
         gGX.SetSamplerState(0, kSamplerMinFilter, 2);
         gGX.SetSamplerState(0, kSamplerMagFilter, 2);
-        const Vector4 colour = Colour(trail, tint, alpha * swapAlpha);
+        const Vector4 colour = Colour(o.mTrail, o.mTint, alpha * o.mSwapAlpha);
         if (c->mTransitTimer > 0.0f)
         {
             DrawScreenQuad(VectorSet(x0, y0, 0.0f, 3.0f), VectorSet(x0 + side, y0, 0.0f, 3.0f),
@@ -434,6 +504,18 @@ void DrawPlayerOverlay(Level* level, GO_Character* c, int32_t playerSlot)
         }
         SpriteQuad(c->mRingTextures[k], x0, y0, side, side, colour);
     }
+}
+
+// One player character's images: its power or special-effect trail, then its sprite.
+void DrawPlayerOverlay(const Level* level, GO_Character* c)
+{
+    Overlay o = BeginOverlay(level, c);
+    ReadPowerValues(o);
+    if (!DrawPowerTrail(o) && c->mEffectStrength > 0.0f)
+    {
+        DrawEffectTrail(o);
+    }
+    DrawOverlaySprite(o);
 }
 } // namespace
 
@@ -793,7 +875,7 @@ void Level::RenderCharacterOverlays()
         {
             continue;
         }
-        DrawPlayerOverlay(this, c, slot);
+        DrawPlayerOverlay(this, c);
     }
 
     for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)

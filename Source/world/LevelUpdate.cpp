@@ -53,11 +53,6 @@ constexpr int32_t kAnimWallClimb = 24;
 constexpr int32_t kAnimLedgeHang = 25;
 constexpr int32_t kAnimNoHazard = 3;
 
-bool EditorOpen()
-{
-    return gEditor != nullptr && gEditor->mActive;
-}
-
 GO_Mesh* AsMesh(GameObject* object)
 {
     return dynamic_cast<GO_Mesh*>(object);
