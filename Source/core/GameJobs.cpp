@@ -14,11 +14,9 @@
 
 namespace
 {
-constexpr int32_t kExitFinished = 3;
-
 bool ExitFinished()
 {
-    return gLevel != nullptr && gLevel->mExitPortal != nullptr && gLevel->mExitPortal->mPortalState == kExitFinished;
+    return gLevel != nullptr && gLevel->mExitPortal != nullptr && gLevel->mExitPortal->mPortalState == kExitPortalReached;
 }
 
 // The result banner holds the world still, apart from its first moment.

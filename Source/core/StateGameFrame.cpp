@@ -48,7 +48,6 @@ namespace
 {
 constexpr float kReloadStep = 0.0167f;
 constexpr int32_t kRenderStateDepthEnable = 7;
-constexpr int32_t kPortalExitReached = 3;
 
 void Trace(const char* step)
 {
@@ -541,7 +540,7 @@ bool StateGame::UpdateLevelEnd(float dt)
 {
     Level* level = mLevel;
     const Portal* exit = level != nullptr ? level->mExitPortal : nullptr;
-    const bool exitReached = exit != nullptr && exit->mPortalState == kPortalExitReached;
+    const bool exitReached = exit != nullptr && exit->mPortalState == kExitPortalReached;
     const bool lost = gRuleset->mResultCountdown < 0.0f;
     if (exitReached || lost)
     {
@@ -669,8 +668,7 @@ bool StateGame::BeginRender()
     {
         return false;
     }
-    const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    gGX.SetPixelShaderConstant(6, zero, 1);
+    gGX.SetPixelShaderConstant(6, VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
     return true;
 }
 
@@ -709,8 +707,7 @@ void StateGame::RunSaveSequence(Level* level, Camera* camera)
 
 void StateGame::RenderCameraAndLiquid(Level* level, Camera* camera)
 {
-    const float capture[4] = {gCaptureMode == 2 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-    gGX.SetPixelShaderConstant(9, capture, 1);
+    gGX.SetPixelShaderConstant(9, VectorSet(gCaptureMode == 2 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f));
 
     if (camera != nullptr)
     {

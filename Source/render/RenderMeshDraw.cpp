@@ -38,11 +38,6 @@ void SetZOffsets(const Vector4& value)
     gGX.SetPixelShaderConstant(kRegZOff, value);
 }
 
-bool EditorActive()
-{
-    return gEditor != nullptr && gEditor->mActive;
-}
-
 int32_t MeshPass()
 {
     return gLevel != nullptr ? gLevel->mRenderPass : 0;
@@ -97,7 +92,7 @@ Vector4 CurrentAmbient()
 // The editor's highlight of a marked or selected owner; true when set.
 bool Highlight(const GO_Mesh* owner, bool alsoFirstLink)
 {
-    if (!EditorActive())
+    if (!EditorOpen())
     {
         return false;
     }
@@ -146,7 +141,7 @@ void SetShader(int32_t vertexSlot, int32_t pixelSlot)
 // editor, draw nothing.
 bool HiddenFromDraw(int32_t materialType, const GO_Mesh* owner)
 {
-    return owner->mHidden == 1 || (materialType == kMaterialLiquid && !EditorActive());
+    return owner->mHidden == 1 || (materialType == kMaterialLiquid && !EditorOpen());
 }
 
 // The pictures of a device's picture quad: the frame of its animation strip
@@ -405,7 +400,7 @@ void RenderMesh::RenderMaterial(int32_t m, int32_t, GO_Mesh* owner, float value)
     {
         return;
     }
-    if (!EditorActive() && owner->mObjects.size() == 1 && owner->mObjects[0] != nullptr &&
+    if (!EditorOpen() && owner->mObjects.size() == 1 && owner->mObjects[0] != nullptr &&
         owner->mObjects[0]->mObject != nullptr && owner->mObjects[0]->mObject->mMaterialType == kMaterialLiquid)
     {
         return;

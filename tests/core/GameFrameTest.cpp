@@ -301,7 +301,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     RunGameFrames(5);
     MarkRunning();
     gUI->mGameType = 3;
-    gLevel->mExitPortal->mPortalState = 3;
+    gLevel->mExitPortal->mPortalState = kExitPortalReached;
     RunGameFrames(1);
     ASSERT_TRUE(Reloaded());
     EXPECT_EQ(gUI->mLevel, 2);
@@ -375,7 +375,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
 
     // Reaching the exit in any other game type shows the level-end page in the front end.
     gUI->mGameType = 0;
-    gLevel->mExitPortal->mPortalState = 3;
+    gLevel->mExitPortal->mPortalState = kExitPortalReached;
     RunGameFrames(2);
     EXPECT_EQ(gUI->mShowLevelEnd, 1);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
@@ -395,7 +395,7 @@ TEST(GameFrame, TheExitOfAWorldsLastLevelInGameType3ShowsTheLevelEndPage)
     ASSERT_EQ(gLevel->mObjects.size(), 4u);
 
     // Reaching its exit ends the run on the level-end page of the level just played.
-    gLevel->mExitPortal->mPortalState = 3;
+    gLevel->mExitPortal->mPortalState = kExitPortalReached;
     RunGameFrames(2);
     EXPECT_EQ(gUI->mShowLevelEnd, 1);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
