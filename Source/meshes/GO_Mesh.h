@@ -109,5 +109,11 @@ public:
     dTriMeshDataID mTriMeshData = nullptr;
 };
 
+// The object as a drawn mesh, or null for any other kind of object (or null).
+inline GO_Mesh* AsMesh(GameObject* object)
+{
+    return dynamic_cast<GO_Mesh*>(object);
+}
+
 // The level's loose-piece mesh, kept across levels; ray casts never hit it.
 extern GO_Mesh* gParticleMesh;

@@ -10,7 +10,6 @@
 #include "core/Log.h"
 #include "core/MathUtil.h"
 #include "core/Outline.h"
-#include "core/StateGame.h"
 #include "core/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
@@ -52,11 +51,6 @@ constexpr float kNoDistance = 9999.9f;
 // A pass of the welding never needs more rounds than this; the bound keeps a
 // faulty weld from spinning the frame.
 constexpr int32_t kMaxWeldRounds = 1000;
-
-GO_Mesh* AsMesh(GameObject* object)
-{
-    return dynamic_cast<GO_Mesh*>(object);
-}
 
 bool Contains(const std::vector<GameObject*>& list, const GameObject* object)
 {
@@ -124,15 +118,6 @@ float Distance2D(const Vector4& a, const Vector4& b)
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
     return std::sqrt(dx * dx + dy * dy);
-}
-
-dWorldID PhysicsWorld()
-{
-    if (gStateGame == nullptr || gStateGame->mPhysics == nullptr)
-    {
-        return nullptr;
-    }
-    return gStateGame->mPhysics->mWorld;
 }
 
 EditorPage_Static* DrawingPage()

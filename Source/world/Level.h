@@ -8,7 +8,9 @@
 
 class Camera;
 class GameObject;
+class EditorPage_Static;
 class GO_Character;
+class GO_Mesh;
 class LightManager;
 class Portal;
 class Texture;
@@ -238,6 +240,43 @@ public:
     int32_t mGameType = 0;
     int32_t mRate = 0;
     int32_t mContainerSize = 0;
+
+private:
+    // The steps of UpdateDevices, in their order.
+    void UpdateMusicAndSpaceEffects();
+    void UpdateCooldowns(float dt, bool editorOpen);
+    void UpdateFog();
+    void UpdateMeters(float dt);
+    void UpdateTimeLimit(float dt, bool editorOpen);
+    void UpdateClock(float dt);
+    void ResetNearestPickups();
+    void UpdateLeverChannels();
+    void ApplyDeviceImpactDamage(float dt);
+    void AttachNewRopes();
+    void RefreshClusterAnchoring();
+    void UpdateObjects(float dt);
+    void UpdateDevicesAndPartEmitters(float dt);
+    void UpdatePartEmitter(GO_Mesh* part);
+
+    // The steps of UpdateWorld, in their order.
+    void UpdateLiquids(float dt, int32_t bound);
+    void ConsumeGridContacts(int32_t bound);
+    void UpdateSpecialPowers(float dt);
+    void SplitOneDamagedMesh(float dt);
+    void UpdateJointRebinding();
+    void UpdateEndFade(float dt);
+    void UpdateCrumbleSound();
+
+    // The steps of UpdateSharpObjects for one sharp mesh.
+    void SparkSharpContacts(GO_Mesh* mesh);
+    void UpdateCutTimer(GO_Mesh* mesh);
+    void CutWithSharpObject(GO_Mesh* mesh, EditorPage_Static* page);
+
+    // The steps of RebindJointParts.
+    void UnlinkLooseParts();
+    void RebindPartsToShapes(bool editorOpen);
+    int32_t FindJointCandidates(GameObject* part, bool editorOpen, GameObject* candidates[2]);
+    void RemoveUnlinkedParts();
 };
 
 // (window width x 0.5, 360, 0, 0).

@@ -15,7 +15,6 @@
 #include "core/MaterialTypes.h"
 #include "core/MathUtil.h"
 #include "core/Random.h"
-#include "core/StateGame.h"
 #include "core/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
@@ -52,11 +51,6 @@ constexpr int32_t kLevelsPerWorld = 20;
 constexpr int32_t kAnimWallClimb = 24;
 constexpr int32_t kAnimLedgeHang = 25;
 constexpr int32_t kAnimNoHazard = 3;
-
-GO_Mesh* AsMesh(GameObject* object)
-{
-    return dynamic_cast<GO_Mesh*>(object);
-}
 
 GameObject* LinkAt(GameObject* object, size_t index)
 {
@@ -220,9 +214,27 @@ std::vector<GameObject*> RopeChain(GameObject* start, GameObject* far)
     return chain;
 }
 
-dWorldID PhysicsWorld()
+// The loop a cut plays, by the material sound class of what it cut.
+int32_t CutMaterialSound(const GameObject* cut)
 {
-    return gStateGame != nullptr && gStateGame->mPhysics != nullptr ? gStateGame->mPhysics->mWorld : nullptr;
+    int32_t soundClass = -1;
+    if (cut->mMaterialType >= 0 && cut->mMaterialType < kMaterialTypeCount)
+    {
+        soundClass = static_cast<int32_t>(gMaterialTypes[cut->mMaterialType].soundKind);
+    }
+    switch (soundClass)
+    {
+    case 1:
+        return 362;
+    case 2:
+        return 360;
+    case 3:
+        return 361;
+    case 5:
+        return 359;
+    default:
+        return 358;
+    }
 }
 
 bool Embedded(GameObject* part, GameObject* shape)
@@ -231,11 +243,95 @@ bool Embedded(GameObject* part, GameObject* shape)
     // Only drawn parts know their shape; any other part stays where it is.
     return mesh == nullptr || mesh->IsEmbeddedIn(shape);
 }
+
+// True when one candidate is a piston half whose brother's joint part already
+// holds the other candidate.
+bool HeldByPistonBrother(GameObject* const candidates[2])
+{
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        for (ObjectLink* brother : candidates[k]->mPistonBrother)
+        {
+            GameObject* half = brother->mObject;
+            if (half == nullptr)
+            {
+                continue;
+            }
+            for (ObjectLink* joint : half->mObjects)
+            {
+                GameObject* j = joint->mObject;
+                if (j == nullptr || j->mMeshType != kMeshPart)
+                {
+                    continue;
+                }
+                for (ObjectLink* held : j->mObjects)
+                {
+                    if (held->mObject == candidates[1 - k])
+                    {
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// The engine of a dragged hinge takes its target angle from the pitch of one
+// of its shapes, chosen by their cluster anchoring, else by their depth.
+void AimDraggedEngine(GameObject* s, GameObject* a, GameObject* b)
+{
+    GameObject* from = a;
+    if (b != nullptr)
+    {
+        if (a->mAnchoring != 0 || b->mAnchoring != 0)
+        {
+            if (a->mAnchoring == 2)
+            {
+                from = b;
+            }
+            else
+            {
+                from = (b->mAnchoring == 2 || b->mAnchorDepth < a->mAnchorDepth) ? a : b;
+            }
+        }
+        else
+        {
+            from = a->mDepth < 1.0f ? b : a;
+        }
+    }
+    s->mEngineOffset = from->mAngles.z;
+    s->mEngineDirection = 1.0f;
+}
 } // namespace
 
 void Level::UpdateDevices(float dt)
 {
+    // The editor's state is read once: the whole update follows it.
     const bool editorOpen = EditorOpen();
+    UpdateMusicAndSpaceEffects();
+    UpdateCooldowns(dt, editorOpen);
+    UpdateFog();
+    UpdateMeters(dt);
+    UpdateTimeLimit(dt, editorOpen);
+    UpdateClock(dt);
+    ResetNearestPickups();
+    UpdateLeverChannels();
+    if (!editorOpen)
+    {
+        ApplyDeviceImpactDamage(dt);
+    }
+    AttachNewRopes();
+    if (gPhysicsSettleFrames > 0 && gEditor != nullptr)
+    {
+        RefreshClusterAnchoring();
+    }
+    UpdateObjects(dt);
+    UpdateDevicesAndPartEmitters(dt);
+}
+
+void Level::UpdateMusicAndSpaceEffects()
+{
     UpdateMusic();
     if (gTournamentMode > 0)
     {
@@ -249,7 +345,11 @@ void Level::UpdateDevices(float dt)
             emitter->mCount = static_cast<int32_t>(RandomRange(5.0f, 10.0f));
         }
     }
+}
 
+// The lever cooldown, the physics settling and the hazard loop sounds.
+void Level::UpdateCooldowns(float dt, bool editorOpen)
+{
     if (mLeverCooldown > 0)
     {
         --mLeverCooldown;
@@ -273,13 +373,19 @@ void Level::UpdateDevices(float dt)
             }
         }
     }
+}
 
+void Level::UpdateFog()
+{
     if (gCurrentWorld != nullptr && mLightManager != nullptr)
     {
         gCurrentWorld->mFogColor = mLightManager->mFogColor;
         mFogVisibility = Clamp(1.0f - mLightManager->mFogColor.w + 0.4f, 0.7f, 1.0f);
     }
+}
 
+void Level::UpdateMeters(float dt)
+{
     if (mTimeGlow > 0.0f)
     {
         mTimeGlow = std::max(mTimeGlow * (1.0f - FrameScale() * 0.02f), 0.0f);
@@ -299,36 +405,41 @@ void Level::UpdateDevices(float dt)
             }
         }
     }
+}
 
-    // The time limit.
+void Level::UpdateTimeLimit(float dt, bool editorOpen)
+{
     GO_Character* hero = PlayerCharacter(0);
-    if (mLevTime > 0.0f && gEditor != nullptr && !editorOpen && hero != nullptr && hero->mHealth > 0.0f)
+    if (!(mLevTime > 0.0f && gEditor != nullptr && !editorOpen && hero != nullptr && hero->mHealth > 0.0f))
     {
-        if (mExitPortal == nullptr || mExitPortal->mPortalState == 0)
+        return;
+    }
+    if (mExitPortal != nullptr && mExitPortal->mPortalState != 0)
+    {
+        gTimeLeftAtExit = mTimeLeft;
+        return;
+    }
+    const int32_t gameType = gUI != nullptr ? gUI->mGameType : 0;
+    if (gameType == 2 || gameType == 3 || gTournamentMode > 0)
+    {
+        mTimeLeft -= dt;
+        if (mTimeLeft < 0.0f)
         {
-            const int32_t gameType = gUI != nullptr ? gUI->mGameType : 0;
-            if (gameType == 2 || gameType == 3 || gTournamentMode > 0)
+            if (gTournamentMode > 0)
             {
-                mTimeLeft -= dt;
-                if (mTimeLeft < 0.0f)
-                {
-                    if (gTournamentMode > 0)
-                    {
-                        gTournament.mRoundOver = 1;
-                    }
-                    else
-                    {
-                        hero->ApplyDamage(10000.0f, 11, nullptr);
-                    }
-                }
+                gTournament.mRoundOver = 1;
+            }
+            else
+            {
+                hero->ApplyDamage(10000.0f, 11, nullptr);
             }
         }
-        else
-        {
-            gTimeLeftAtExit = mTimeLeft;
-        }
     }
+}
 
+// The HUD blink, the start fade, the level clock and the per-frame counters.
+void Level::UpdateClock(float dt)
+{
     gHudBlinkTime += dt;
     mWaterTopVisible = 0;
     if (gCurrentWorld != nullptr)
@@ -347,7 +458,11 @@ void Level::UpdateDevices(float dt)
         --gDeviceEffectCooldown;
     }
     mFirstUpdateDone = true;
+}
 
+// The pickups refill the players' nearest pickup during the frame.
+void Level::ResetNearestPickups()
+{
     for (int32_t i = 0; i < 2; ++i)
     {
         if (GO_Character* character = PlayerCharacter(i))
@@ -356,8 +471,11 @@ void Level::UpdateDevices(float dt)
             character->mNearestPickup = nullptr;
         }
     }
+}
 
-    // Lever channels: on while at least one lever is on and none is elsewhere.
+// Lever channels: on while at least one lever is on and none is elsewhere.
+void Level::UpdateLeverChannels()
+{
     mElectricChannels[0] = 1;
     mPortalWeight = 0.0f;
     for (size_t i = 0; i < mObjects.size(); ++i)
@@ -382,21 +500,25 @@ void Level::UpdateDevices(float dt)
             mElectricChannels[object->ElectricChannel()] = 0;
         }
     }
+}
 
-    if (!editorOpen)
+void Level::ApplyDeviceImpactDamage(float dt)
+{
+    for (size_t i = 0; i < mObjects.size(); ++i)
     {
-        for (size_t i = 0; i < mObjects.size(); ++i)
+        GameObject* object = mObjects[i];
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh != nullptr && object->mMeshType == kMeshStatic && object->mDeviceType >= 0 &&
+            object->mRemoveCode == 0)
         {
-            GameObject* object = mObjects[i];
-            GO_Mesh* mesh = AsMesh(object);
-            if (mesh != nullptr && object->mMeshType == kMeshStatic && object->mDeviceType >= 0 &&
-                object->mRemoveCode == 0)
-            {
-                mesh->ApplyImpactDamage(dt);
-            }
+            mesh->ApplyImpactDamage(dt);
         }
     }
+}
 
+// Rope links not yet examined straighten their chains.
+void Level::AttachNewRopes()
+{
     for (size_t i = 0; i < mObjects.size(); ++i)
     {
         GameObject* object = mObjects[i];
@@ -406,21 +528,25 @@ void Level::UpdateDevices(float dt)
             AttachRopeJoint(object);
         }
     }
+}
 
-    if (gPhysicsSettleFrames > 0 && gEditor != nullptr)
+// While the physics settles, each object takes its cluster's anchoring.
+void Level::RefreshClusterAnchoring()
+{
+    for (size_t i = 0; i < mObjects.size(); ++i)
     {
-        for (size_t i = 0; i < mObjects.size(); ++i)
+        GameObject* object = mObjects[i];
+        if (object->mRemoveCode == 0 && object != gParticleMesh)
         {
-            GameObject* object = mObjects[i];
-            if (object->mRemoveCode == 0 && object != gParticleMesh)
-            {
-                object->mAnchoring = gEditor->GetClusterAnchoring(object);
-                object->mPinned = gEditor->IsClusterPinned(object);
-            }
+            object->mAnchoring = gEditor->GetClusterAnchoring(object);
+            object->mPinned = gEditor->IsClusterPinned(object);
         }
     }
+}
 
-    // Objects first, then the parts that sit on them.
+// Objects first, then the parts that sit on them.
+void Level::UpdateObjects(float dt)
+{
     for (size_t i = 0; i < mObjects.size(); ++i)
     {
         GameObject* object = mObjects[i];
@@ -446,7 +572,10 @@ void Level::UpdateDevices(float dt)
             object->Update(dt);
         }
     }
+}
 
+void Level::UpdateDevicesAndPartEmitters(float dt)
+{
     for (size_t i = 0; i < mObjects.size(); ++i)
     {
         GameObject* object = mObjects[i];
@@ -455,101 +584,136 @@ void Level::UpdateDevices(float dt)
             continue;
         }
         GO_Mesh* mesh = AsMesh(object);
-        if (object->mMeshType != kMeshPart)
-        {
-            if (mesh != nullptr && object->mDeviceType >= 0)
-            {
-                mesh->UpdateDevice(dt);
-            }
-            if (mesh != nullptr && (object->mMaterialType == kMaterialTorch || object->mMaterialType == kMaterialLamp))
-            {
-                mesh->UpdateAttachedLight(dt);
-            }
-            continue;
-        }
         if (mesh == nullptr)
         {
             continue;
         }
-        if (object->mJointType == 0 && object->mJointMotorMax > 0.0f)
+        if (object->mMeshType == kMeshPart)
         {
-            object->mParticleOffset[0] = Vector4{};
-            mesh->UpdateStateEmitter(object->mParticleOffset[0], 153, 152, 0.9f);
+            UpdatePartEmitter(mesh);
+            continue;
         }
-        else if (object->mJointType == 1 && object->mJointMotorTorque != 0.0f)
+        if (object->mDeviceType >= 0)
         {
-            mesh->UpdateStateEmitter(Vector4{}, -1, -1, 1.0f);
-            GO_Mesh* half = AsMesh(LinkAt(object, 0));
-            if (half != nullptr)
-            {
-                half->mElectricColor = object->mElectricColor;
-                half->mElectricState = object->mElectricState;
-                half->mParticleOffset[0] = VectorSet(0.03f, -(half->mRadius - 1.2f), 0.0f, 0.0f);
-                half->UpdateStateEmitter(half->mParticleOffset[0], 153, 152, 0.75f);
-            }
-            if (gEditor != nullptr && gEditor->mDraggedPart == object)
-            {
-                object->mElectricState = 1.0f;
-            }
+            mesh->UpdateDevice(dt);
+        }
+        if (object->mMaterialType == kMaterialTorch || object->mMaterialType == kMaterialLamp)
+        {
+            mesh->UpdateAttachedLight(dt);
+        }
+    }
+}
+
+// The on/off emitter of a powered hinge, or of a driven slider and its first half.
+void Level::UpdatePartEmitter(GO_Mesh* part)
+{
+    if (part->mJointType == 0 && part->mJointMotorMax > 0.0f)
+    {
+        part->mParticleOffset[0] = Vector4{};
+        part->UpdateStateEmitter(part->mParticleOffset[0], 153, 152, 0.9f);
+    }
+    else if (part->mJointType == 1 && part->mJointMotorTorque != 0.0f)
+    {
+        part->UpdateStateEmitter(Vector4{}, -1, -1, 1.0f);
+        GO_Mesh* half = AsMesh(LinkAt(part, 0));
+        if (half != nullptr)
+        {
+            half->mElectricColor = part->mElectricColor;
+            half->mElectricState = part->mElectricState;
+            half->mParticleOffset[0] = VectorSet(0.03f, -(half->mRadius - 1.2f), 0.0f, 0.0f);
+            half->UpdateStateEmitter(half->mParticleOffset[0], 153, 152, 0.75f);
+        }
+        if (gEditor != nullptr && gEditor->mDraggedPart == part)
+        {
+            part->mElectricState = 1.0f;
         }
     }
 }
 
 void Level::UpdateWorld(float dt)
 {
+    // The characters' bound is read once: the liquid and hazard steps share it.
     const int32_t bound = CharacterBound();
     if (mHasLiquid != 0)
     {
-        LockWaterGribTextures(nullptr, 0);
-        NavMarkFloodedNodes();
-        for (size_t i = 0; i < mObjects.size(); ++i)
-        {
-            GameObject* object = mObjects[i];
-            GO_Mesh* mesh = AsMesh(object);
-            if (mesh != nullptr && object->mMeshType == kMeshStatic && object->mLiquidCellCount > 0 &&
-                object->mDeviceType != kDeviceWaterGenerator)
-            {
-                mesh->ApplyLiquidForces(dt);
-                mesh->UpdateLiquidContact(dt);
-            }
-            if (object->mObjectKind == kObjectKindExitPortal)
-            {
-                if (Portal* portal = dynamic_cast<Portal*>(object))
-                {
-                    portal->Transport(dt, 1);
-                }
-            }
-        }
-        for (int32_t i = 0; i < bound; ++i)
-        {
-            GO_Character* character = gCharacters[i];
-            if (character == nullptr || !(character->mHealth > 0.0f))
-            {
-                continue;
-            }
-            character->UpdateLiquidImmersion(dt);
-            character->TakeLiquidDamage(dt);
-            character->StirLiquid(dt);
-            if (character->mType == 0 && character->mSpecialInput > 0.0f)
-            {
-                character->RepelLiquid(dt);
-            }
-        }
-        if (gParticleManager != nullptr && gParticleManager->mEmitters != nullptr)
-        {
-            for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
-            {
-                ParticleEmitter& emitter = gParticleManager->mEmitters[i];
-                if (emitter.mInUse != 0)
-                {
-                    emitter.ReactToLiquid(dt);
-                }
-            }
-        }
-        UnlockWaterGribTextures(0);
+        UpdateLiquids(dt, bound);
     }
+    ConsumeGridContacts(bound);
+    PurgeDeletedObjects();
+    UpdateSpecialPowers(dt);
+    PurgeDeletedObjects();
+    SplitOneDamagedMesh(dt);
+    PurgeDeletedObjects();
+    NavUpdateMovedObjects(dt, 0, 0);
+    if (mExitPortal != nullptr)
+    {
+        mExitPortal->UpdatePortal(dt, 0);
+    }
+    UpdateJointRebinding();
+    UpdateEndFade(dt);
+    if (mRebindCountdown == 0 && gWaterProcess != nullptr)
+    {
+        gWaterProcess->UpdateLiquidSounds(dt);
+    }
+    UpdateCrumbleSound();
+}
 
-    // Grid-contact hazards set by the grid job.
+// Shapes, portals, characters and particles react to the liquid while its
+// grid is open for reading.
+void Level::UpdateLiquids(float dt, int32_t bound)
+{
+    LockWaterGribTextures(nullptr, 0);
+    NavMarkFloodedNodes();
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* object = mObjects[i];
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh != nullptr && object->mMeshType == kMeshStatic && object->mLiquidCellCount > 0 &&
+            object->mDeviceType != kDeviceWaterGenerator)
+        {
+            mesh->ApplyLiquidForces(dt);
+            mesh->UpdateLiquidContact(dt);
+        }
+        if (object->mObjectKind == kObjectKindExitPortal)
+        {
+            if (Portal* portal = dynamic_cast<Portal*>(object))
+            {
+                portal->Transport(dt, 1);
+            }
+        }
+    }
+    for (int32_t i = 0; i < bound; ++i)
+    {
+        GO_Character* character = gCharacters[i];
+        if (character == nullptr || !(character->mHealth > 0.0f))
+        {
+            continue;
+        }
+        character->UpdateLiquidImmersion(dt);
+        character->TakeLiquidDamage(dt);
+        character->StirLiquid(dt);
+        if (character->mType == 0 && character->mSpecialInput > 0.0f)
+        {
+            character->RepelLiquid(dt);
+        }
+    }
+    if (gParticleManager != nullptr && gParticleManager->mEmitters != nullptr)
+    {
+        for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+        {
+            ParticleEmitter& emitter = gParticleManager->mEmitters[i];
+            if (emitter.mInUse != 0)
+            {
+                emitter.ReactToLiquid(dt);
+            }
+        }
+    }
+    UnlockWaterGribTextures(0);
+}
+
+// Grid-contact hazards set by the grid job.
+void Level::ConsumeGridContacts(int32_t bound)
+{
     for (int32_t i = 0; i < bound; ++i)
     {
         GO_Character* character = gCharacters[i];
@@ -581,8 +745,10 @@ void Level::UpdateWorld(float dt)
             character->ApplyDamage(10000.0f, 8, nullptr);
         }
     }
+}
 
-    PurgeDeletedObjects();
+void Level::UpdateSpecialPowers(float dt)
+{
     for (int32_t i = 0; i < kPlayerCount; ++i)
     {
         Player* player = gPlayers[i];
@@ -592,9 +758,11 @@ void Level::UpdateWorld(float dt)
             player->mCharacter->UpdateSpecialPower(dt);
         }
     }
-    PurgeDeletedObjects();
+}
 
-    // At most one mesh split per frame.
+// At most one mesh split per frame.
+void Level::SplitOneDamagedMesh(float dt)
+{
     for (size_t i = 0; i < mObjects.size(); ++i)
     {
         GameObject* object = mObjects[i];
@@ -607,7 +775,7 @@ void Level::UpdateWorld(float dt)
         const int32_t result = mesh->UpdateDamage(dt, &piece);
         if (result == -1)
         {
-            break;
+            return;
         }
         if (result != 0 && piece != nullptr)
         {
@@ -620,61 +788,58 @@ void Level::UpdateWorld(float dt)
             gJointsDirty = 1;
             RebindJointParts(2);
             AttachFreeJoints();
-            break;
+            return;
         }
     }
+}
 
-    PurgeDeletedObjects();
-    NavUpdateMovedObjects(dt, 0, 0);
-    if (mExitPortal != nullptr)
-    {
-        mExitPortal->UpdatePortal(dt, 0);
-    }
-
+// After a load the parts rebind in mode 0, once in mode 1.
+void Level::UpdateJointRebinding()
+{
     RebindJointParts(mRebindCountdown == 3 ? 1 : 0);
     if (mRebindCountdown > 0)
     {
         --mRebindCountdown;
     }
+}
 
-    if (mFadeOutTimer > 0.0f)
+void Level::UpdateEndFade(float dt)
+{
+    if (!(mFadeOutTimer > 0.0f))
     {
-        mFadeOutTimer -= dt;
-        if (GO_Character* hero = PlayerCharacter(0))
-        {
-            hero->mWalkInput = 0.0f;
-        }
-        if (mFadeOutTimer <= 0.0f)
-        {
-            mFadeOutTimer = -1.0f;
-            if (gUI != nullptr)
-            {
-                // The level tables hold 20 levels: after the last comes the first.
-                gUI->mLevel = gUI->mLevel + 1 >= kLevelsPerWorld ? 1 : gUI->mLevel + 1;
-            }
-            if (gStateManager != nullptr)
-            {
-                gStateManager->RequestState(0);
-            }
-        }
+        return;
     }
-
-    if (mRebindCountdown == 0 && gWaterProcess != nullptr)
+    mFadeOutTimer -= dt;
+    if (GO_Character* hero = PlayerCharacter(0))
     {
-        gWaterProcess->UpdateLiquidSounds(dt);
+        hero->mWalkInput = 0.0f;
     }
-
-    if (mCrumbleSoundFrames == 0)
+    if (mFadeOutTimer <= 0.0f)
     {
-        if (gSoundManager != nullptr && gSoundManager->mLoopOn[kCrumbleLoopSound] != 0)
+        mFadeOutTimer = -1.0f;
+        if (gUI != nullptr)
         {
-            gSoundManager->Stop(gSoundManager->mLoopChannels[kCrumbleLoopSound]);
-            gSoundManager->mLoopOn[kCrumbleLoopSound] = 0;
+            // The level tables hold 20 levels: after the last comes the first.
+            gUI->mLevel = gUI->mLevel + 1 >= kLevelsPerWorld ? 1 : gUI->mLevel + 1;
+        }
+        if (gStateManager != nullptr)
+        {
+            gStateManager->RequestState(0);
         }
     }
-    else
+}
+
+void Level::UpdateCrumbleSound()
+{
+    if (mCrumbleSoundFrames != 0)
     {
         --mCrumbleSoundFrames;
+        return;
+    }
+    if (gSoundManager != nullptr && gSoundManager->mLoopOn[kCrumbleLoopSound] != 0)
+    {
+        gSoundManager->Stop(gSoundManager->mLoopChannels[kCrumbleLoopSound]);
+        gSoundManager->mLoopOn[kCrumbleLoopSound] = 0;
     }
 }
 
@@ -812,138 +977,130 @@ void Level::UpdateSharpObjects()
         {
             continue;
         }
-
         if (mesh->mSharpContact > 0)
         {
-            // Sparks where the blade touches another object's outline.
-            const Vector4 sparkVelocity = mesh->mVelocity * 0.03f + VectorSet(0.0f, 0.2f, 0.0f, 0.0f);
-            const bool cutting = mesh->mCutTimer > 0.0f;
-            const float size = cutting ? 10.0f : 5.0f;
-            const float strength = cutting ? 0.9f : 0.1f;
-            for (LinePoint* point : mesh->mlinepoints)
-            {
-                if (!(Random01() > 0.88f))
-                {
-                    continue;
-                }
-                LinePoint* near = FindNearestGridPoint(point->mWorldPos, mesh, nullptr, 1, 0);
-                GameObject* owner = near != nullptr ? near->mOwner : nullptr;
-                if (AsMesh(owner) == nullptr || (owner->mDeviceType >= 0 && mesh->mDeviceType >= 0) ||
-                    owner->mPathObject != 0 || !(owner->mDepth > 1.0f) ||
-                    (owner->mMaterialType == kMaterialSharp && owner != mesh->mTouchObject))
-                {
-                    continue;
-                }
-                const Vector4 gap = near->mWorldPos - point->mWorldPos;
-                if (!(Vector3LengthScalar(gap) < 0.99f))
-                {
-                    continue;
-                }
-                SpawnImpactBurst((near->mWorldPos + point->mWorldPos) * 0.5f, sparkVelocity, owner->mMaterialType,
-                                 VectorSet(size, 1.0f, 1.2f, 0.0f), 0.8f, strength,
-                                 2.0f + 2.0f * std::max(mesh->mCutTimer, 0.0f), 0);
-            }
+            SparkSharpContacts(mesh);
         }
-
-        if (mesh->mCutTimer > 0.0f)
-        {
-            mesh->mCutTimer -= FrameScale() * 0.05f;
-            if (mesh->mCutTimer <= 0.0f && gSoundManager != nullptr)
-            {
-                if (mesh->mGrindChannel >= 0)
-                {
-                    gSoundManager->Play(354, 0.99f, &mesh->mPosition, mesh);
-                    gSoundManager->Stop(mesh->mGrindChannel);
-                }
-                if (mesh->mMaterialLoopChannel >= 0)
-                {
-                    gSoundManager->Stop(mesh->mMaterialLoopChannel);
-                }
-                mesh->mGrindChannel = -1;
-                mesh->mMaterialLoopChannel = -1;
-            }
-        }
+        UpdateCutTimer(mesh);
         if (mesh->mHumChannel < 0 && gSoundManager != nullptr)
         {
             mesh->mHumChannel = gSoundManager->Play(353, 0.5f, &mesh->mPosition, mesh);
         }
-
         EditorPage_Static* page = gEditor != nullptr ? gEditor->mStaticPage : nullptr;
-        if (mesh->mSharpContact != 2 || page == nullptr ||
-            !(!EditorOpen() || gEditor->mCurrentObject == object))
+        if (mesh->mSharpContact == 2 && page != nullptr && (!EditorOpen() || gEditor->mCurrentObject == object))
+        {
+            CutWithSharpObject(mesh, page);
+        }
+    }
+}
+
+// Sparks where the blade touches another object's outline.
+void Level::SparkSharpContacts(GO_Mesh* mesh)
+{
+    const Vector4 sparkVelocity = mesh->mVelocity * 0.03f + VectorSet(0.0f, 0.2f, 0.0f, 0.0f);
+    const bool cutting = mesh->mCutTimer > 0.0f;
+    const float size = cutting ? 10.0f : 5.0f;
+    const float strength = cutting ? 0.9f : 0.1f;
+    for (LinePoint* point : mesh->mlinepoints)
+    {
+        if (!(Random01() > 0.88f))
         {
             continue;
         }
-        mesh->mSharpContact = 0;
-        FreeLinePoints(page->mPath);
-        for (LinePoint* source : mesh->mlinepoints)
+        LinePoint* near = FindNearestGridPoint(point->mWorldPos, mesh, nullptr, 1, 0);
+        GameObject* owner = near != nullptr ? near->mOwner : nullptr;
+        if (AsMesh(owner) == nullptr || (owner->mDeviceType >= 0 && mesh->mDeviceType >= 0) ||
+            owner->mPathObject != 0 || !(owner->mDepth > 1.0f) ||
+            (owner->mMaterialType == kMaterialSharp && owner != mesh->mTouchObject))
         {
-            LinePoint* point = AllocLinePoint(nullptr);
-            if (point == nullptr)
-            {
-                break;
-            }
-            point->mPos = source->mWorldPos;
-            point->mWorldPos = source->mWorldPos;
-            point->mHeat = 1.0f;
-            page->mPath.push_back(point);
+            continue;
         }
-        gTerrainCutActive = 1;
-        gTerrainCutOption = 1;
-        GameObject* cut = nullptr;
-        const int32_t altered = page->ApplyAlter(object, 1, 0, -1, 0, 999.9f, nullptr, &cut, nullptr);
-        if (altered != 0)
+        const Vector4 gap = near->mWorldPos - point->mWorldPos;
+        if (!(Vector3LengthScalar(gap) < 0.99f))
         {
-            mesh->mCutTimer = 1.0f;
-            if (mesh->mGrindChannel < 0 && gSoundManager != nullptr)
-            {
-                gSoundManager->Play(355 + GameRand() % 3, 0.99f, &mesh->mPosition, mesh);
-                mesh->mGrindChannel = gSoundManager->Play(352, 0.99f, &mesh->mPosition, mesh);
-            }
-            if (cut != nullptr)
-            {
-                if (mesh->mBody != nullptr)
-                {
-                    const dReal* v = dBodyGetLinearVel(mesh->mBody);
-                    mesh->SetVelocity2D(0.9f * static_cast<float>(v[0]), 0.9f * static_cast<float>(v[1]));
-                }
-                if (mesh->mMaterialLoopChannel < 0 && gSoundManager != nullptr)
-                {
-                    int32_t soundClass = -1;
-                    if (cut->mMaterialType >= 0 && cut->mMaterialType < kMaterialTypeCount)
-                    {
-                        soundClass = static_cast<int32_t>(gMaterialTypes[cut->mMaterialType].soundKind);
-                    }
-                    int32_t sound = 358;
-                    switch (soundClass)
-                    {
-                    case 1:
-                        sound = 362;
-                        break;
-                    case 2:
-                        sound = 360;
-                        break;
-                    case 3:
-                        sound = 361;
-                        break;
-                    case 5:
-                        sound = 359;
-                        break;
-                    default:
-                        break;
-                    }
-                    mesh->mMaterialLoopChannel = gSoundManager->Play(sound, 0.99f, &mesh->mPosition, mesh);
-                }
-            }
+            continue;
         }
-        gTerrainCutActive = 0;
-        gTerrainCutOption = 0;
-        FreeLinePoints(page->mPath);
+        SpawnImpactBurst((near->mWorldPos + point->mWorldPos) * 0.5f, sparkVelocity, owner->mMaterialType,
+                         VectorSet(size, 1.0f, 1.2f, 0.0f), 0.8f, strength,
+                         2.0f + 2.0f * std::max(mesh->mCutTimer, 0.0f), 0);
     }
+}
+
+// When the cut timer runs out the grinding and material loops end.
+void Level::UpdateCutTimer(GO_Mesh* mesh)
+{
+    if (!(mesh->mCutTimer > 0.0f))
+    {
+        return;
+    }
+    mesh->mCutTimer -= FrameScale() * 0.05f;
+    if (mesh->mCutTimer <= 0.0f && gSoundManager != nullptr)
+    {
+        if (mesh->mGrindChannel >= 0)
+        {
+            gSoundManager->Play(354, 0.99f, &mesh->mPosition, mesh);
+            gSoundManager->Stop(mesh->mGrindChannel);
+        }
+        if (mesh->mMaterialLoopChannel >= 0)
+        {
+            gSoundManager->Stop(mesh->mMaterialLoopChannel);
+        }
+        mesh->mGrindChannel = -1;
+        mesh->mMaterialLoopChannel = -1;
+    }
+}
+
+// The blade cuts through the editor's alter along its own outline.
+void Level::CutWithSharpObject(GO_Mesh* mesh, EditorPage_Static* page)
+{
+    mesh->mSharpContact = 0;
+    FreeLinePoints(page->mPath);
+    for (LinePoint* source : mesh->mlinepoints)
+    {
+        LinePoint* point = AllocLinePoint(nullptr);
+        if (point == nullptr)
+        {
+            break;
+        }
+        point->mPos = source->mWorldPos;
+        point->mWorldPos = source->mWorldPos;
+        point->mHeat = 1.0f;
+        page->mPath.push_back(point);
+    }
+    gTerrainCutActive = 1;
+    gTerrainCutOption = 1;
+    GameObject* cut = nullptr;
+    const int32_t altered = page->ApplyAlter(mesh, 1, 0, -1, 0, 999.9f, nullptr, &cut, nullptr);
+    if (altered != 0)
+    {
+        mesh->mCutTimer = 1.0f;
+        if (mesh->mGrindChannel < 0 && gSoundManager != nullptr)
+        {
+            gSoundManager->Play(355 + GameRand() % 3, 0.99f, &mesh->mPosition, mesh);
+            mesh->mGrindChannel = gSoundManager->Play(352, 0.99f, &mesh->mPosition, mesh);
+        }
+        if (cut != nullptr)
+        {
+            if (mesh->mBody != nullptr)
+            {
+                const dReal* v = dBodyGetLinearVel(mesh->mBody);
+                mesh->SetVelocity2D(0.9f * static_cast<float>(v[0]), 0.9f * static_cast<float>(v[1]));
+            }
+            if (mesh->mMaterialLoopChannel < 0 && gSoundManager != nullptr)
+            {
+                mesh->mMaterialLoopChannel =
+                    gSoundManager->Play(CutMaterialSound(cut), 0.99f, &mesh->mPosition, mesh);
+            }
+        }
+    }
+    gTerrainCutActive = 0;
+    gTerrainCutOption = 0;
+    FreeLinePoints(page->mPath);
 }
 
 void Level::RebindJointParts(int32_t mode)
 {
+    // The editor's state is read once: every step follows it.
     const bool editorOpen = EditorOpen();
     if (editorOpen && gEditor->mMoveMode == 1 && mode == 0)
     {
@@ -951,173 +1108,144 @@ void Level::RebindJointParts(int32_t mode)
     }
     if (mode > 0 || (editorOpen && gEditor->mOpenTime > 0.2f))
     {
-        // Unlinking parts that no longer sit in what they join.
-        for (size_t i = 0; i < mObjects.size(); ++i)
+        UnlinkLooseParts();
+        RebindPartsToShapes(editorOpen);
+    }
+    if (!editorOpen)
+    {
+        RemoveUnlinkedParts();
+    }
+}
+
+// Unlinking parts that no longer sit in what they join.
+void Level::UnlinkLooseParts()
+{
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* part = mObjects[i];
+        if (part->mMeshType != kMeshPart || part->mJointStrength != 0.0f || part->mObjects.empty())
         {
-            GameObject* part = mObjects[i];
-            if (part->mMeshType != kMeshPart || part->mJointStrength != 0.0f || part->mObjects.empty())
+            continue;
+        }
+        bool loose = false;
+        for (size_t k = 0; k < part->mObjects.size() && k < 2; ++k)
+        {
+            GameObject* linked = part->mObjects[k]->mObject;
+            if (linked != nullptr && (linked->mRemoveCode != 0 || !Embedded(part, linked)))
             {
-                continue;
-            }
-            bool loose = false;
-            for (size_t k = 0; k < part->mObjects.size() && k < 2; ++k)
-            {
-                GameObject* linked = part->mObjects[k]->mObject;
-                if (linked != nullptr && (linked->mRemoveCode != 0 || !Embedded(part, linked)))
-                {
-                    loose = true;
-                }
-            }
-            if (loose)
-            {
-                if (part->mObjects.size() == 2)
-                {
-                    part->Unlink(part->mObjects[1]->mObject, true);
-                }
-                if (!part->mObjects.empty())
-                {
-                    part->Unlink(part->mObjects[0]->mObject, true);
-                }
+                loose = true;
             }
         }
-
-        // Rebinding parts to the shapes they sit in.
-        for (size_t i = 0; i < mObjects.size(); ++i)
+        if (loose)
         {
-            GameObject* s = mObjects[i];
-            if (s->mMeshType != kMeshPart || s->mJointStrength != 0.0f)
+            if (part->mObjects.size() == 2)
             {
-                continue;
+                part->Unlink(part->mObjects[1]->mObject, true);
             }
-            GameObject* candidates[2] = {};
-            int32_t count = 0;
-            bool cancel = false;
-            GameObject* c = LinkAt(s, 0);
-            for (size_t k = 0; k < mObjects.size() && !cancel; ++k)
+            if (!part->mObjects.empty())
             {
-                GameObject* p = mObjects[k];
-                if (p == s || p->mMeshType != kMeshStatic || p->mPathObject != 0 || p->mRemoveCode != 0 ||
-                    (p->mMaterialType == kMaterialSharp && !editorOpen))
-                {
-                    continue;
-                }
-                if (!(Vector3LengthScalar(s->mPosition - p->mPosition) < s->mRadius + p->mRadius) ||
-                    !Embedded(s, p))
-                {
-                    continue;
-                }
-                if (count == 2)
-                {
-                    cancel = true;
-                    break;
-                }
-                if (s->mPartOfBracket == 0 && p->mPartOfBracket != 0)
-                {
-                    continue;
-                }
-                if (!s->mObjects.empty() && !p->mPistonBrother.empty() && p->mPistonNumber != s->mPistonNumber)
-                {
-                    continue;
-                }
-                if (count == 1)
-                {
-                    const GameObject* first = candidates[0];
-                    const bool oneThin = (first->mDepth < 1.0f && p->mDepth > 1.0f) ||
-                                         (first->mDepth > 1.0f && p->mDepth < 1.0f);
-                    if (oneThin)
-                    {
-                        candidates[count++] = p;
-                    }
-                }
-                else if (s->mObjects.empty() || (c != nullptr && c->mDepth <= 1.0f) || p->mDepth <= 1.0f || p == c)
-                {
-                    candidates[count++] = p;
-                }
-            }
-            if (cancel || count == 0)
-            {
-                continue;
-            }
-            if (!editorOpen && count == 1 && candidates[0]->mDepth == 0.5f)
-            {
-                continue;
-            }
-            if (editorOpen && count == 2)
-            {
-                bool heldByBrother = false;
-                for (int32_t k = 0; k < 2 && !heldByBrother; ++k)
-                {
-                    for (ObjectLink* brother : candidates[k]->mPistonBrother)
-                    {
-                        GameObject* half = brother->mObject;
-                        if (half == nullptr)
-                        {
-                            continue;
-                        }
-                        for (ObjectLink* joint : half->mObjects)
-                        {
-                            GameObject* j = joint->mObject;
-                            if (j != nullptr && j->mMeshType == kMeshPart)
-                            {
-                                for (ObjectLink* held : j->mObjects)
-                                {
-                                    heldByBrother = heldByBrother || held->mObject == candidates[1 - k];
-                                }
-                            }
-                        }
-                    }
-                }
-                if (heldByBrother)
-                {
-                    continue;
-                }
-            }
-            s->AttachJoint(candidates[0], candidates[1]);
-            const bool dragged = gEditor != nullptr && (candidates[0] == gEditor->mDragged || s == gEditor->mDraggedPart);
-            if (s->mJointType == 0 && s->mJointMotorTorque > 0.0f && dragged)
-            {
-                GameObject* a = candidates[0];
-                GameObject* b = candidates[1];
-                GameObject* from = a;
-                if (b != nullptr)
-                {
-                    if (a->mAnchoring != 0 || b->mAnchoring != 0)
-                    {
-                        if (a->mAnchoring == 2)
-                        {
-                            from = b;
-                        }
-                        else
-                        {
-                            from = (b->mAnchoring == 2 || b->mAnchorDepth < a->mAnchorDepth) ? a : b;
-                        }
-                    }
-                    else
-                    {
-                        from = a->mDepth < 1.0f ? b : a;
-                    }
-                }
-                s->mEngineOffset = from->mAngles.z;
-                s->mEngineDirection = 1.0f;
+                part->Unlink(part->mObjects[0]->mObject, true);
             }
         }
     }
+}
 
-    if (!editorOpen)
+// Rebinding parts to the shapes they sit in.
+void Level::RebindPartsToShapes(bool editorOpen)
+{
+    for (size_t i = 0; i < mObjects.size(); ++i)
     {
-        for (size_t i = 0; i < mObjects.size(); ++i)
+        GameObject* s = mObjects[i];
+        if (s->mMeshType != kMeshPart || s->mJointStrength != 0.0f)
         {
-            GameObject* part = mObjects[i];
-            if (part->mMeshType != kMeshPart || !part->mObjects.empty())
+            continue;
+        }
+        GameObject* candidates[2] = {};
+        const int32_t count = FindJointCandidates(s, editorOpen, candidates);
+        if (count <= 0)
+        {
+            continue;
+        }
+        if (!editorOpen && count == 1 && candidates[0]->mDepth == 0.5f)
+        {
+            continue;
+        }
+        if (editorOpen && count == 2 && HeldByPistonBrother(candidates))
+        {
+            continue;
+        }
+        s->AttachJoint(candidates[0], candidates[1]);
+        const bool dragged = gEditor != nullptr && (candidates[0] == gEditor->mDragged || s == gEditor->mDraggedPart);
+        if (s->mJointType == 0 && s->mJointMotorTorque > 0.0f && dragged)
+        {
+            AimDraggedEngine(s, candidates[0], candidates[1]);
+        }
+    }
+}
+
+// The static shapes the part sits in, at most two, into candidates; the
+// count, or -1 when a third shape cancels the rebinding.
+int32_t Level::FindJointCandidates(GameObject* s, bool editorOpen, GameObject* candidates[2])
+{
+    int32_t count = 0;
+    GameObject* c = LinkAt(s, 0);
+    for (size_t k = 0; k < mObjects.size(); ++k)
+    {
+        GameObject* p = mObjects[k];
+        if (p == s || p->mMeshType != kMeshStatic || p->mPathObject != 0 || p->mRemoveCode != 0 ||
+            (p->mMaterialType == kMaterialSharp && !editorOpen))
+        {
+            continue;
+        }
+        if (!(Vector3LengthScalar(s->mPosition - p->mPosition) < s->mRadius + p->mRadius) || !Embedded(s, p))
+        {
+            continue;
+        }
+        if (count == 2)
+        {
+            return -1;
+        }
+        if (s->mPartOfBracket == 0 && p->mPartOfBracket != 0)
+        {
+            continue;
+        }
+        if (!s->mObjects.empty() && !p->mPistonBrother.empty() && p->mPistonNumber != s->mPistonNumber)
+        {
+            continue;
+        }
+        if (count == 1)
+        {
+            const GameObject* first = candidates[0];
+            const bool oneThin =
+                (first->mDepth < 1.0f && p->mDepth > 1.0f) || (first->mDepth > 1.0f && p->mDepth < 1.0f);
+            if (oneThin)
             {
-                continue;
+                candidates[count++] = p;
             }
-            ++part->mUnlinkedFrames;
-            if (part->mUnlinkedFrames > 2 && part->mJointStrength == 0.0f)
-            {
-                RemoveGameObject(part, true, true);
-                --i;
-            }
+        }
+        else if (s->mObjects.empty() || (c != nullptr && c->mDepth <= 1.0f) || p->mDepth <= 1.0f || p == c)
+        {
+            candidates[count++] = p;
+        }
+    }
+    return count;
+}
+
+// A part left without links for three frames of play goes.
+void Level::RemoveUnlinkedParts()
+{
+    for (size_t i = 0; i < mObjects.size(); ++i)
+    {
+        GameObject* part = mObjects[i];
+        if (part->mMeshType != kMeshPart || !part->mObjects.empty())
+        {
+            continue;
+        }
+        ++part->mUnlinkedFrames;
+        if (part->mUnlinkedFrames > 2 && part->mJointStrength == 0.0f)
+        {
+            RemoveGameObject(part, true, true);
+            --i;
         }
     }
 }

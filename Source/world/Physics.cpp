@@ -1,6 +1,8 @@
 #include "world/Physics.h"
 
 #include "core/Globals.h"
+#include "core/StateGame.h"
+#include "core/StateManager.h"
 #include "editor/Editor.h"
 #include "world/Level.h"
 
@@ -12,6 +14,15 @@ namespace
 // as the first one of a run does.
 constexpr unsigned long kRandomSeed = 0;
 } // namespace
+
+dWorldID PhysicsWorld()
+{
+    if (gStateGame == nullptr || gStateGame->mPhysics == nullptr)
+    {
+        return nullptr;
+    }
+    return gStateGame->mPhysics->mWorld;
+}
 
 Physics::Physics() = default;
 

@@ -39,3 +39,7 @@ public:
     dJointGroupID mContactGroup = nullptr;
     dJointID mPlane2D = nullptr;
 };
+
+// The running game's ODE world, or null while no game state holds a physics
+// world.
+dWorldID PhysicsWorld();
