@@ -121,7 +121,7 @@ GameObject* EditorPage_Static::AddLink(int32_t kind, Vector4 position, const Vec
         {
             // b keeps only the link and its first linked object, in that order.
             link->AddLink(b);
-            GameObject* first = b->mObjects.empty() ? nullptr : b->mObjects[0]->mObject;
+            GameObject* first = b->LinkedObject(0);
             for (ObjectLink* entry : b->mObjects)
             {
                 delete entry;

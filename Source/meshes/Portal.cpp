@@ -35,8 +35,8 @@ void Portal::ReadXmlAttributes(tinyxml2::XMLElement* element)
     ReadObjectInt(element, "mPortalType", mPortalType);
     ReadObjectInt(element, "mPortalNumber", mPortalNumber);
     mFacing = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-    ReadObjectFloat(element, "mFacingx", mFacing.x);
-    ReadObjectFloat(element, "mFacingy", mFacing.y);
+    ReadXmlFloat(element, "mFacingx", mFacing.x);
+    ReadXmlFloat(element, "mFacingy", mFacing.y);
     ReadObjectInt(element, "mPortalColorNumber", mPortalColorNumber);
 }
 

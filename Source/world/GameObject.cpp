@@ -585,6 +585,16 @@ int32_t GameObject::GetLinkedJointKind()
     return kind;
 }
 
+GameObject* GameObject::LinkedObject(size_t index) const
+{
+    return index < mObjects.size() ? mObjects[index]->mObject : nullptr;
+}
+
+Vector4 GameObject::PointAtOffset(const Vector4& offset) const
+{
+    return mPosition + Vector3Transform(offset, MatrixRotationZ(mAngles.z));
+}
+
 int32_t GameObject::ElectricChannel() const
 {
     // The colour is a float from the level file: its range is checked

@@ -127,6 +127,12 @@ public:
     void SetupWeldJoint(dJointID joint);
     void SetupHingeJoint(dJointID joint);
     int32_t GetLinkedJointKind();
+    // The object of link index of mObjects; null past the end of the list
+    // and for a link whose object is not resolved yet.
+    GameObject* LinkedObject(size_t index) const;
+    // The point at an offset given in this object's own frame: the offset
+    // turned by the object's pitch, from its position.
+    Vector4 PointAtOffset(const Vector4& offset) const;
     // The lever channel of mElectricColor (0..9), or -1 for a value that
     // names none.
     int32_t ElectricChannel() const;
@@ -312,4 +318,20 @@ public:
     int32_t mTopStripEnabled = 1;
     int32_t mCharacterSlotRef = -1;
     float mContactFriction = 0.0f; // the material's friction, refreshed every frame by the mesh
+
+private:
+    // The steps of Update, in the order it runs them.
+    void RunDownTransferTimer(float dt);
+    void UpdateLoopSounds();
+    void UpdateBodyGravity();
+    void AdvanceCountersAndPose();
+    void IntegrateWithoutBody(float dt);
+    void FollowBody(bool editorOpen);
+    void RefreshMass(bool editorOpen);
+    void ReadBodyMotion();
+    void LockToPlane();
+    void MoveBracketHeld();
+    void PlaceOnJointPoint(bool editorOpen);
+    Vector4 JointPoint(bool editorOpen);
+    void BreakStretchedRope(float dt, bool editorOpen);
 };

@@ -41,15 +41,21 @@ std::string Describe(const tinyxml2::XMLElement* element)
     return std::string(element->Name()) + (uid != nullptr ? std::string(" ") + uid : std::string());
 }
 
-std::string Quoted(const char* key, const char* text)
+// The attribute as the file gives it, after the object it belongs to
+// ("GO_Mesh 12: mass=\"heavy\"") or, on an element that names no object,
+// after the element ("Level_Dimensions levx=\"nan\"").
+std::string AttributeText(const tinyxml2::XMLElement* element, const char* key, const char* text)
 {
-    return std::string(key) + "=\"" + text + "\"";
+    const char* uid = element->Attribute("UID");
+    const std::string where =
+        std::string(element->Name()) + (uid != nullptr ? std::string(" ") + uid + ":" : std::string());
+    return where + " " + key + "=\"" + text + "\"";
 }
 
 // Reads the text as atof reads, in the "C" locale, which the game never
 // changes: the leading number, 0 when there is none. What is left over is
 // reported.
-double ParseNumber(const tinyxml2::XMLElement* element, const char* key, const char* text)
+double ParseNumber(const tinyxml2::XMLElement* element, const char* key, const char* text, bool report)
 {
     char* end = nullptr;
     const double value = std::strtod(text, &end);
@@ -57,23 +63,23 @@ double ParseNumber(const tinyxml2::XMLElement* element, const char* key, const c
     {
         ++end;
     }
-    if (end == text || (end != nullptr && *end != '\0'))
+    if (report && (end == text || (end != nullptr && *end != '\0')))
     {
-        LogLevelFileRepair(2, Describe(element) + ": " + Quoted(key, text) + " is not a number; read as " +
+        LogLevelFileRepair(2, AttributeText(element, key, text) + " is not a number; read as " +
                                   std::to_string(value));
     }
     return value;
 }
 
 // Every attribute is optional: a missing one leaves the member as it was.
-bool ReadNumber(const tinyxml2::XMLElement* element, const char* key, double& value)
+bool ReadNumber(const tinyxml2::XMLElement* element, const char* key, double& value, bool report = true)
 {
     const char* text = element->Attribute(key);
     if (text == nullptr)
     {
         return false;
     }
-    value = ParseNumber(element, key, text);
+    value = ParseNumber(element, key, text, report);
     return true;
 }
 
@@ -126,10 +132,10 @@ void WriteXmlInt(tinyxml2::XMLElement* element, const char* key, int32_t value)
     element->SetAttribute(key, buffer);
 }
 
-void ReadObjectFloat(const tinyxml2::XMLElement* element, const char* key, float& member)
+void ReadXmlFloat(const tinyxml2::XMLElement* element, const char* key, float& member, bool report)
 {
     double value;
-    if (!ReadNumber(element, key, value))
+    if (!ReadNumber(element, key, value, report))
     {
         return;
     }
@@ -138,8 +144,11 @@ void ReadObjectFloat(const tinyxml2::XMLElement* element, const char* key, float
     float number = static_cast<float>(value);
     if (!std::isfinite(number))
     {
-        LogLevelFileRepair(1, Describe(element) + ": " + Quoted(key, element->Attribute(key)) +
-                                  " is not a finite number; keeping " + std::to_string(member));
+        if (report)
+        {
+            LogLevelFileRepair(1, AttributeText(element, key, element->Attribute(key)) +
+                                      " is not a finite number; keeping " + std::to_string(member));
+        }
         return;
     }
     member = number;
@@ -231,7 +240,7 @@ void ReadLinks(tinyxml2::XMLElement* element, const char* name, ObjectLinkList& 
             ++dropped;
             continue;
         }
-        const double value = ParseNumber(element, attribute->Name(), attribute->Value());
+        const double value = ParseNumber(element, attribute->Name(), attribute->Value(), true);
         entries.emplace_back(index, ThroughFloat(element, attribute->Name(), value));
     }
     // A repeated key counts once, with its first value, as a look-up by name would give.
@@ -388,23 +397,23 @@ void GameObject::WriteXmlAttributes(tinyxml2::XMLElement* element)
 void GameObject::ReadXmlAttributes(tinyxml2::XMLElement* element)
 {
     ReadIntViaFloat(element, "UID", mUID);
-    ReadObjectFloat(element, "x", mPosition.x);
-    ReadObjectFloat(element, "y", mPosition.y);
-    ReadObjectFloat(element, "z", mPosition.z);
-    ReadObjectFloat(element, "pitch", mAngles.z);
-    ReadObjectFloat(element, "yaw", mAngles.y);
-    ReadObjectFloat(element, "roll", mAngles.x);
-    ReadObjectFloat(element, "mass", mMass);
-    ReadObjectFloat(element, "friction", mSurfaceFriction);
-    ReadObjectFloat(element, "bounce", mSurfaceBounce);
-    ReadObjectFloat(element, "start_x", mStartPosition.x);
-    ReadObjectFloat(element, "start_y", mStartPosition.y);
-    ReadObjectFloat(element, "start_z", mStartPosition.z);
-    ReadObjectFloat(element, "startrotation", mStartRotation);
-    ReadObjectFloat(element, "scale_x", mScale.x);
-    ReadObjectFloat(element, "scale_y", mScale.y);
-    ReadObjectFloat(element, "scale_z", mScale.z);
-    ReadObjectFloat(element, "depth", mDepth);
+    ReadXmlFloat(element, "x", mPosition.x);
+    ReadXmlFloat(element, "y", mPosition.y);
+    ReadXmlFloat(element, "z", mPosition.z);
+    ReadXmlFloat(element, "pitch", mAngles.z);
+    ReadXmlFloat(element, "yaw", mAngles.y);
+    ReadXmlFloat(element, "roll", mAngles.x);
+    ReadXmlFloat(element, "mass", mMass);
+    ReadXmlFloat(element, "friction", mSurfaceFriction);
+    ReadXmlFloat(element, "bounce", mSurfaceBounce);
+    ReadXmlFloat(element, "start_x", mStartPosition.x);
+    ReadXmlFloat(element, "start_y", mStartPosition.y);
+    ReadXmlFloat(element, "start_z", mStartPosition.z);
+    ReadXmlFloat(element, "startrotation", mStartRotation);
+    ReadXmlFloat(element, "scale_x", mScale.x);
+    ReadXmlFloat(element, "scale_y", mScale.y);
+    ReadXmlFloat(element, "scale_z", mScale.z);
+    ReadXmlFloat(element, "depth", mDepth);
 
     // The material indexes the material tables: an id outside them is refused
     // and the object keeps the material it had.
@@ -420,45 +429,45 @@ void GameObject::ReadXmlAttributes(tinyxml2::XMLElement* element)
                                   " is outside the material table; keeping " + std::to_string(mMaterialType));
     }
 
-    ReadObjectFloat(element, "mCreationOffset_x", mCreationOffset.x);
-    ReadObjectFloat(element, "mCreationOffset_y", mCreationOffset.y);
-    ReadObjectFloat(element, "mCreationOffset_z", mCreationOffset.z);
-    ReadObjectFloat(element, "mTopLeftOffset_x", mTopLeftOffset.x);
-    ReadObjectFloat(element, "mTopLeftOffset_y", mTopLeftOffset.y);
-    ReadObjectFloat(element, "mTopLeftOffset_z", mTopLeftOffset.z);
-    ReadObjectFloat(element, "mTextureOffset_x", mTextureOffset.x);
-    ReadObjectFloat(element, "mTextureOffset_y", mTextureOffset.y);
-    ReadObjectFloat(element, "mTextureOffset_z", mTextureOffset.z);
-    ReadObjectFloat(element, "mCreationOffset2_x", mCreationOffset2.x);
-    ReadObjectFloat(element, "mCreationOffset2_y", mCreationOffset2.y);
-    ReadObjectFloat(element, "mCreationOffset2_z", mCreationOffset2.z);
-    ReadObjectFloat(element, "mTopLeftOffset2_x", mTopLeftOffset2.x);
-    ReadObjectFloat(element, "mTopLeftOffset2_y", mTopLeftOffset2.y);
-    ReadObjectFloat(element, "mTopLeftOffset2_z", mTopLeftOffset2.z);
-    ReadObjectFloat(element, "mTextureOffset2_x", mTextureOffset2.x);
-    ReadObjectFloat(element, "mTextureOffset2_y", mTextureOffset2.y);
-    ReadObjectFloat(element, "mTextureOffset2_z", mTextureOffset2.z);
-    ReadObjectFloat(element, "mJointStrength", mJointStrength);
-    ReadObjectFloat(element, "mJointMotorMax", mJointMotorMax);
-    ReadObjectFloat(element, "mJointMotorTorque", mJointMotorTorque);
-    ReadObjectFloat(element, "mJointMotorMaxVel", mJointMotorMaxVel);
-    ReadObjectFloat(element, "mJointLoStop", mJointLoStop);
-    ReadObjectFloat(element, "mJointHiStop", mJointHiStop);
-    ReadObjectFloat(element, "mJointLoStop2", mJointLoStop2);
-    ReadObjectFloat(element, "mJointHiStop2", mJointHiStop2);
-    ReadObjectFloat(element, "mJointStopERP", mJointStopERP);
-    ReadObjectFloat(element, "mJointStopCFM", mJointStopCFM);
-    ReadObjectFloat(element, "mJointBounce", mJointBounce);
-    ReadObjectFloat(element, "mJointCFM", mJointCFM);
+    ReadXmlFloat(element, "mCreationOffset_x", mCreationOffset.x);
+    ReadXmlFloat(element, "mCreationOffset_y", mCreationOffset.y);
+    ReadXmlFloat(element, "mCreationOffset_z", mCreationOffset.z);
+    ReadXmlFloat(element, "mTopLeftOffset_x", mTopLeftOffset.x);
+    ReadXmlFloat(element, "mTopLeftOffset_y", mTopLeftOffset.y);
+    ReadXmlFloat(element, "mTopLeftOffset_z", mTopLeftOffset.z);
+    ReadXmlFloat(element, "mTextureOffset_x", mTextureOffset.x);
+    ReadXmlFloat(element, "mTextureOffset_y", mTextureOffset.y);
+    ReadXmlFloat(element, "mTextureOffset_z", mTextureOffset.z);
+    ReadXmlFloat(element, "mCreationOffset2_x", mCreationOffset2.x);
+    ReadXmlFloat(element, "mCreationOffset2_y", mCreationOffset2.y);
+    ReadXmlFloat(element, "mCreationOffset2_z", mCreationOffset2.z);
+    ReadXmlFloat(element, "mTopLeftOffset2_x", mTopLeftOffset2.x);
+    ReadXmlFloat(element, "mTopLeftOffset2_y", mTopLeftOffset2.y);
+    ReadXmlFloat(element, "mTopLeftOffset2_z", mTopLeftOffset2.z);
+    ReadXmlFloat(element, "mTextureOffset2_x", mTextureOffset2.x);
+    ReadXmlFloat(element, "mTextureOffset2_y", mTextureOffset2.y);
+    ReadXmlFloat(element, "mTextureOffset2_z", mTextureOffset2.z);
+    ReadXmlFloat(element, "mJointStrength", mJointStrength);
+    ReadXmlFloat(element, "mJointMotorMax", mJointMotorMax);
+    ReadXmlFloat(element, "mJointMotorTorque", mJointMotorTorque);
+    ReadXmlFloat(element, "mJointMotorMaxVel", mJointMotorMaxVel);
+    ReadXmlFloat(element, "mJointLoStop", mJointLoStop);
+    ReadXmlFloat(element, "mJointHiStop", mJointHiStop);
+    ReadXmlFloat(element, "mJointLoStop2", mJointLoStop2);
+    ReadXmlFloat(element, "mJointHiStop2", mJointHiStop2);
+    ReadXmlFloat(element, "mJointStopERP", mJointStopERP);
+    ReadXmlFloat(element, "mJointStopCFM", mJointStopCFM);
+    ReadXmlFloat(element, "mJointBounce", mJointBounce);
+    ReadXmlFloat(element, "mJointCFM", mJointCFM);
     ReadIntViaFloat(element, "mesh_type", mMeshType);
     ReadIntViaFloat(element, "joint_type", mJointType);
     ReadIntViaFloat(element, "anchor", mAnchor);
-    ReadObjectFloat(element, "jointoffset0_x", mJointOffset0.x);
-    ReadObjectFloat(element, "jointoffset0_y", mJointOffset0.y);
-    ReadObjectFloat(element, "jointoffset1_x", mJointOffset1.x);
-    ReadObjectFloat(element, "jointoffset1_y", mJointOffset1.y);
-    ReadObjectFloat(element, "mBracketOffsetx", mBracketOffset.x);
-    ReadObjectFloat(element, "mBracketOffsety", mBracketOffset.y);
+    ReadXmlFloat(element, "jointoffset0_x", mJointOffset0.x);
+    ReadXmlFloat(element, "jointoffset0_y", mJointOffset0.y);
+    ReadXmlFloat(element, "jointoffset1_x", mJointOffset1.x);
+    ReadXmlFloat(element, "jointoffset1_y", mJointOffset1.y);
+    ReadXmlFloat(element, "mBracketOffsetx", mBracketOffset.x);
+    ReadXmlFloat(element, "mBracketOffsety", mBracketOffset.y);
     mBracketOffset.z = 0.0f;
     mBracketOffset.w = 0.0f;
     double value;
@@ -467,25 +476,25 @@ void GameObject::ReadXmlAttributes(tinyxml2::XMLElement* element)
         mIsRope = value != 0.0;
     }
     ReadObjectInt(element, "mRopeType", mRopeType);
-    ReadObjectFloat(element, "mRopeRadius", mRopeRadius);
+    ReadXmlFloat(element, "mRopeRadius", mRopeRadius);
     ReadObjectInt(element, "mRopeNumber", mRopeNumber);
     ReadIntViaFloat(element, "mRodType", mRodType);
-    ReadObjectFloat(element, "mPinLoose", mPinLoose);
-    ReadObjectFloat(element, "mPinRetract", mPinRetract);
-    ReadObjectFloat(element, "mEngineSpeed", mEngineSpeed);
-    ReadObjectFloat(element, "mEngineStop", mEngineStop);
-    ReadObjectFloat(element, "mEngineOnce", mEngineOnce);
-    ReadObjectFloat(element, "mElectricColor", mElectricColor);
-    ReadObjectFloat(element, "mEngineOffset", mEngineOffset);
-    ReadObjectFloat(element, "mPistonOut", mPistonOut);
-    ReadObjectFloat(element, "mPistonIn", mPistonIn);
-    ReadObjectFloat(element, "mPistonOnce", mPistonOnce);
-    ReadObjectFloat(element, "mPistonNumber", mPistonNumber);
-    ReadObjectFloat(element, "mSpringResist", mSpringResist);
-    ReadObjectFloat(element, "mSpringPush", mSpringPush);
+    ReadXmlFloat(element, "mPinLoose", mPinLoose);
+    ReadXmlFloat(element, "mPinRetract", mPinRetract);
+    ReadXmlFloat(element, "mEngineSpeed", mEngineSpeed);
+    ReadXmlFloat(element, "mEngineStop", mEngineStop);
+    ReadXmlFloat(element, "mEngineOnce", mEngineOnce);
+    ReadXmlFloat(element, "mElectricColor", mElectricColor);
+    ReadXmlFloat(element, "mEngineOffset", mEngineOffset);
+    ReadXmlFloat(element, "mPistonOut", mPistonOut);
+    ReadXmlFloat(element, "mPistonIn", mPistonIn);
+    ReadXmlFloat(element, "mPistonOnce", mPistonOnce);
+    ReadXmlFloat(element, "mPistonNumber", mPistonNumber);
+    ReadXmlFloat(element, "mSpringResist", mSpringResist);
+    ReadXmlFloat(element, "mSpringPush", mSpringPush);
     ReadObjectInt(element, "mPartOfBracket", mPartOfBracket);
     ReadObjectInt(element, "mEditorAttachable", mEditorAttachable);
-    ReadObjectFloat(element, "mObjectDefence", mObjectDefence);
+    ReadXmlFloat(element, "mObjectDefence", mObjectDefence);
     ReadObjectInt(element, "mGlueHelper", mGlueHelper);
     ReadObjectInt(element, "mHingePart", mHingePart);
     ReadObjectInt(element, "mWelded", mWelded);
@@ -497,10 +506,10 @@ void GameObject::ReadXmlAttributes(tinyxml2::XMLElement* element)
     {
         mOnPath = 2;
     }
-    ReadObjectFloat(element, "mPathSpeed", mPathSpeed);
+    ReadXmlFloat(element, "mPathSpeed", mPathSpeed);
     ReadObjectInt(element, "mDeviceType", mDeviceType);
     ReadObjectInt(element, "mPicIndex", mPicIndex);
-    ReadObjectFloat(element, "mLeverGoToState", mLeverGoToState);
+    ReadXmlFloat(element, "mLeverGoToState", mLeverGoToState);
     for (int i = 0; i < 5; ++i)
     {
         mParticleOffset[i] = Vector4{};
@@ -509,21 +518,21 @@ void GameObject::ReadXmlAttributes(tinyxml2::XMLElement* element)
     {
         char key[32];
         std::snprintf(key, sizeof(key), "mParticleOffset_x%d", i);
-        ReadObjectFloat(element, key, mParticleOffset[i].x);
+        ReadXmlFloat(element, key, mParticleOffset[i].x);
         std::snprintf(key, sizeof(key), "mParticleOffset_y%d", i);
-        ReadObjectFloat(element, key, mParticleOffset[i].y);
+        ReadXmlFloat(element, key, mParticleOffset[i].y);
     }
     ReadObjectInt(element, "mGenerateLiquidType", mGenerateLiquidType);
     ReadObjectInt(element, "mGenerateLiquidDirectional", mGenerateLiquidDirectional);
-    ReadObjectFloat(element, "mGenerateLiquidAmount", mGenerateLiquidAmount);
-    ReadObjectFloat(element, "mGenerateLiquidSpeed", mGenerateLiquidSpeed);
-    ReadObjectFloat(element, "mGenerateLiquidWidth", mGenerateLiquidWidth);
+    ReadXmlFloat(element, "mGenerateLiquidAmount", mGenerateLiquidAmount);
+    ReadXmlFloat(element, "mGenerateLiquidSpeed", mGenerateLiquidSpeed);
+    ReadXmlFloat(element, "mGenerateLiquidWidth", mGenerateLiquidWidth);
     ReadObjectInt(element, "mTopTexIndex", mTopTexIndex);
     ReadObjectInt(element, "mTopTexMixIndex", mTopTexMixIndex);
     ReadObjectInt(element, "mTopTexEdgeIndex", mTopTexEdgeIndex);
-    ReadObjectFloat(element, "mTexColorOffset_x", mTexColorOffset.x);
-    ReadObjectFloat(element, "mTexColorOffset_y", mTexColorOffset.y);
-    ReadObjectFloat(element, "mTexColorOffset_z", mTexColorOffset.z);
+    ReadXmlFloat(element, "mTexColorOffset_x", mTexColorOffset.x);
+    ReadXmlFloat(element, "mTexColorOffset_y", mTexColorOffset.y);
+    ReadXmlFloat(element, "mTexColorOffset_z", mTexColorOffset.z);
 
     ReadLinks(element, "mObjects", mObjects);
     ReadLinks(element, "mPistonBrother", mPistonBrother);

@@ -47,11 +47,6 @@ void SetStops(dJointID joint, float lo, float hi)
     SetParam(joint, dParamHiStop, std::max(lo, hi));
 }
 
-GameObject* Link(GameObject* part, size_t index)
-{
-    return index < part->mObjects.size() ? part->mObjects[index]->mObject : nullptr;
-}
-
 // Into 0 .. 2 pi by one turn at most.
 float WrapTurn(float t)
 {
@@ -102,11 +97,6 @@ void AddTorqueZ(GameObject* object, float z)
     }
 }
 
-Vector4 OffsetPoint(GameObject* object, const Vector4& offset)
-{
-    return object->mPosition + Vector3Transform(offset, MatrixRotationZ(object->mAngles.z));
-}
-
 // The tyre's grip: a wheel joined to a free body pushes it along the ground
 // instead of spinning in place.
 void ApplyTyreGrip(GameObject* part, GameObject* driven, GameObject* other, float v, float mass)
@@ -129,7 +119,7 @@ void ApplyTyreGrip(GameObject* part, GameObject* driven, GameObject* other, floa
         AddTorqueZ(other, -1000.0f * clusterMass * Clamp(0.03f * w, 0.0f, 10.0f));
         return;
     }
-    GameObject* first = Link(part, 0);
+    GameObject* first = part->LinkedObject(0);
     const float d = Vector3DotScalar(Vector3Normalize(driven->mClusterCentre - part->mPosition),
                                      Vector3Normalize(first->mVelocity));
     if (v > 0.0f)
@@ -218,169 +208,171 @@ void LimitSpin(GameObject* object, float limit)
         SetAngularZ(object, w > 0.0f ? limit : -limit);
     }
 }
-} // namespace
 
-void UpdateHingeMotorSound(GameObject* part)
+// What the motor turns this frame: driven, and other (the second object,
+// if any); none while the motor does not run.
+struct HingeDriven
 {
-    if (part->mJointMotorTorque == 0.0f || part->mObjects.empty() || gSoundManager == nullptr)
-    {
-        return;
-    }
-    GameObject* first = Link(part, 0);
-    const float s = first != nullptr ? Vector3LengthScalar(first->mAngularVelocity) : 0.0f;
-    if (part->mMotorSoundOn == 0 && s > 0.3f)
-    {
-        part->mMotorSound = gSoundManager->Play(kMotorLoopSound, Clamp(part->mEngineSpeed * 0.05f, 0.2f, 0.7f),
-                                                &part->mPosition, part);
-        part->mMotorSoundOn = 1;
-    }
-    else if (part->mMotorSoundOn == 1 && s < 0.3f)
-    {
-        gSoundManager->Stop(part->mMotorSound);
-        part->mMotorSoundOn = 0;
-    }
-}
-
-Vector4 DriveHinge(GameObject* part)
-{
-    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
-    const dJointID joint = part->mJoint;
-    const size_t links = part->mObjects.size();
-    GameObject* first = Link(part, 0);
-    GameObject* second = Link(part, 1);
     GameObject* driven = nullptr;
     GameObject* other = nullptr;
-    float sign = 1.0f;
+};
 
-    if (editorOpen)
+void StopMotor(dJointID joint)
+{
+    SetParam(joint, dParamVel, 0.0f);
+    SetParam(joint, dParamFMax, 0.0f);
+}
+
+// The object the motor drives, and the mass it turns: the whole cluster of a
+// single object, else the driven side without this part. sign turns the
+// drive round when the driven object is the thin one of a pair held by the
+// other.
+HingeDriven ChooseDriven(GameObject* part, float& sign, float& mass)
+{
+    GameObject* first = part->LinkedObject(0);
+    HingeDriven pick;
+    if (part->mObjects.size() == 1)
     {
-        SetParam(joint, dParamVel, 0.0f);
-        SetParam(joint, dParamFMax, 0.0f);
+        pick.driven = first;
+        mass = gEditor->ComputeClusterMass(first, nullptr, 1);
+        return pick;
+    }
+    GameObject* a = first;
+    GameObject* b = part->LinkedObject(1);
+    if (a->mAnchoring == 0 && b->mAnchoring == 0)
+    {
+        pick.driven = a->mDepth >= 1.0f ? a : b;
+        pick.other = pick.driven == a ? b : a;
+    }
+    else if (a->mAnchoring == 2)
+    {
+        pick.driven = b;
+        pick.other = a;
+    }
+    else if (b->mAnchoring == 2)
+    {
+        pick.driven = a;
+        pick.other = b;
+        if (a->mDepth < 1.0f)
+        {
+            sign = -1.0f;
+        }
     }
     else
     {
-        if (first == nullptr || part->mJointStrength != 0.0f || (links >= 2 && second == nullptr) ||
-            gEditor == nullptr)
+        pick.driven = a->mAnchorDepth > b->mAnchorDepth ? a : b;
+        pick.other = pick.driven == a ? b : a;
+    }
+    mass = gEditor->ComputeClusterMass(pick.driven, part, 0);
+    return pick;
+}
+
+// The share of full speed: on or off with the power, except for a one-shot
+// engine, which runs at full speed until 0.2 radians from its target.
+float ApproachFactor(GameObject* part, GameObject* driven)
+{
+    float f = part->mElectricState;
+    if (part->mEngineOnce != 0.0f)
+    {
+        float t = part->mEngineOffset;
+        if (part->mElectricState != 0.0f)
         {
-            SetParam(joint, dParamVel, 0.0f);
-            SetParam(joint, dParamFMax, 0.0f);
+            t -= part->mEngineStop * 0.01745329f;
         }
-        else
+        t = WrapTurn(t);
+        float e = std::fabs(driven->mAngles.z - t);
+        if (e > kPi)
         {
-            float mass = 0.0f;
-            if (links == 1)
-            {
-                driven = first;
-                mass = gEditor->ComputeClusterMass(first, nullptr, 1);
-            }
-            else
-            {
-                GameObject* a = first;
-                GameObject* b = second;
-                if (a->mAnchoring == 0 && b->mAnchoring == 0)
-                {
-                    driven = a->mDepth >= 1.0f ? a : b;
-                    other = driven == a ? b : a;
-                }
-                else if (a->mAnchoring == 2)
-                {
-                    driven = b;
-                    other = a;
-                }
-                else if (b->mAnchoring == 2)
-                {
-                    driven = a;
-                    other = b;
-                    if (a->mDepth < 1.0f)
-                    {
-                        sign = -1.0f;
-                    }
-                }
-                else
-                {
-                    driven = a->mAnchorDepth > b->mAnchorDepth ? a : b;
-                    other = driven == a ? b : a;
-                }
-                mass = gEditor->ComputeClusterMass(driven, part, 0);
-            }
-            const float m = 0.3f * mass;
-
-            float f = part->mElectricState;
-            if (part->mEngineOnce != 0.0f)
-            {
-                float t = part->mEngineOffset;
-                if (part->mElectricState != 0.0f)
-                {
-                    t -= part->mEngineStop * 0.01745329f;
-                }
-                t = WrapTurn(t);
-                float e = std::fabs(driven->mAngles.z - t);
-                if (e > kPi)
-                {
-                    e = kTwoPi - e;
-                }
-                // Full speed until 0.2 radians from the target.
-                f = Clamp(5.0f * e, 0.0f, 1.0f);
-            }
-            float v = f * sign * part->mEngineSpeed * part->mEngineDirection;
-
-            const float wz = AngularZ(driven);
-            driven->mAngularVelocity.z = wz;
-            const float turn = part->mEngineDirection * part->mEngineSpeed;
-            if (part->mEngineStop != 0.0f && ((wz > 0.0f && turn > 0.0f) || (wz < 0.0f && turn < 0.0f)))
-            {
-                const float c = Clamp(std::fabs(wz), -2.0f, 2.0f);
-                v *= 2.0f * c + 1.0f;
-                SetAngularZ(driven, 0.3f * wz);
-            }
-
-            if (part->mOnPath != 0)
-            {
-                SetParam(joint, dParamVel, 0.0f);
-                SetParam(joint, dParamFMax, 0.0f);
-            }
-            else
-            {
-                const float k = part->mMaterialType == kMaterialCog ? 5.0f : 1.0f;
-                SetParam(joint, dParamVel, -200.0f * m * v * k);
-                SetParam(joint, dParamFMax, 200.0f * m * std::fabs(v));
-            }
-
-            const bool tire = (first->mMaterialType == kMaterialTire || second != nullptr &&
-                                                                            second->mMaterialType == kMaterialTire);
-            if (part->mOnPath == 0 && links == 2 && tire && first->mAnchoring == 0 && v != 0.0f)
-            {
-                ApplyTyreGrip(part, driven, other, v, m);
-            }
+            e = kTwoPi - e;
         }
+        f = Clamp(5.0f * e, 0.0f, 1.0f);
+    }
+    return f;
+}
 
-        // Stops.
-        if (part->mJointStrength > 0.0f)
-        {
-            SetStops(joint, part->mJointLoStop, part->mJointHiStop);
-            SetParam(joint, dParamStopCFM, part->mJointStopCFM);
-            SetParam(joint, dParamStopERP, part->mJointStopERP);
-            SetParam(joint, dParamBounce, part->mJointBounce);
-            SetParam(joint, dParamCFM, part->mJointCFM);
-        }
-        else
-        {
-            const float stop = part->mJointMotorMax == 0.0f ? 0.001f : 3.5f;
-            SetStops(joint, -stop, stop);
-            const float loose = (10.0f - part->mPinRetract) * 0.1f;
-            SetParam(joint, dParamStopCFM, Clamp(loose * loose * loose * loose, 0.0f, 0.9f));
-            SetParam(joint, dParamStopERP, Clamp(0.09f * part->mPinRetract, 0.0f, 0.4f));
-        }
+// The motor's speed and force, and the tyre's grip on the ground.
+HingeDriven RunMotor(GameObject* part)
+{
+    const dJointID joint = part->mJoint;
+    GameObject* first = part->LinkedObject(0);
+    GameObject* second = part->LinkedObject(1);
+    float sign = 1.0f;
+    float mass = 0.0f;
+    const HingeDriven pick = ChooseDriven(part, sign, mass);
+    GameObject* driven = pick.driven;
+    const float m = 0.3f * mass;
+
+    const float f = ApproachFactor(part, driven);
+    float v = f * sign * part->mEngineSpeed * part->mEngineDirection;
+
+    const float wz = AngularZ(driven);
+    driven->mAngularVelocity.z = wz;
+    const float turn = part->mEngineDirection * part->mEngineSpeed;
+    if (part->mEngineStop != 0.0f && ((wz > 0.0f && turn > 0.0f) || (wz < 0.0f && turn < 0.0f)))
+    {
+        const float c = Clamp(std::fabs(wz), -2.0f, 2.0f);
+        v *= 2.0f * c + 1.0f;
+        SetAngularZ(driven, 0.3f * wz);
     }
 
-    // The joint point.
+    if (part->mOnPath != 0)
+    {
+        StopMotor(joint);
+    }
+    else
+    {
+        const float k = part->mMaterialType == kMaterialCog ? 5.0f : 1.0f;
+        SetParam(joint, dParamVel, -200.0f * m * v * k);
+        SetParam(joint, dParamFMax, 200.0f * m * std::fabs(v));
+    }
+
+    const bool tire =
+        first->mMaterialType == kMaterialTire || (second != nullptr && second->mMaterialType == kMaterialTire);
+    if (part->mOnPath == 0 && part->mObjects.size() == 2 && tire && first->mAnchoring == 0 && v != 0.0f)
+    {
+        ApplyTyreGrip(part, driven, pick.other, v, m);
+    }
+    return pick;
+}
+
+// A part with joint strength keeps the stops its file gives; any other is
+// a pin, stiff or (with a motor) free to turn, loosened by its retract value.
+void SetHingeStops(GameObject* part)
+{
+    const dJointID joint = part->mJoint;
+    if (part->mJointStrength > 0.0f)
+    {
+        SetStops(joint, part->mJointLoStop, part->mJointHiStop);
+        SetParam(joint, dParamStopCFM, part->mJointStopCFM);
+        SetParam(joint, dParamStopERP, part->mJointStopERP);
+        SetParam(joint, dParamBounce, part->mJointBounce);
+        SetParam(joint, dParamCFM, part->mJointCFM);
+    }
+    else
+    {
+        const float stop = part->mJointMotorMax == 0.0f ? 0.001f : 3.5f;
+        SetStops(joint, -stop, stop);
+        const float loose = (10.0f - part->mPinRetract) * 0.1f;
+        SetParam(joint, dParamStopCFM, Clamp(loose * loose * loose * loose, 0.0f, 0.9f));
+        SetParam(joint, dParamStopERP, Clamp(0.09f * part->mPinRetract, 0.0f, 0.4f));
+    }
+}
+
+// The joint's anchor (the mean of both anchors between two objects); a
+// path mover's point follows its object. Once the editor has been open a
+// moment, a part without joint strength stays where it is.
+Vector4 HingeJointPoint(GameObject* part, bool editorOpen)
+{
+    const dJointID joint = part->mJoint;
+    const size_t links = part->mObjects.size();
+    GameObject* first = part->LinkedObject(0);
     const bool settledEdit = editorOpen && gEditor->mOpenTime >= 0.2f && part->mJointStrength <= 0.0f;
     Vector4 p = part->mPosition;
     if (links == 1 && !settledEdit && IsHinge(joint))
     {
         if (part->mOnPath != 0 && first != nullptr)
         {
-            p = OffsetPoint(first, part->mJointOffset0);
+            p = first->PointAtOffset(part->mJointOffset0);
             p.z = 0.0f;
         }
         else
@@ -402,42 +394,106 @@ Vector4 DriveHinge(GameObject* part)
     }
     else if (first != nullptr && part->mJointState != 0)
     {
-        const Vector4 q = OffsetPoint(first, part->mJointOffset0);
+        const Vector4 q = first->PointAtOffset(part->mJointOffset0);
         p.x = q.x;
         p.y = q.y;
     }
+    return p;
+}
 
-    // Engine reversal, spin limit and the part's own turn.
+// The part turns with the object it belongs to: of two free objects the one
+// that is no bracket, else the one the anchoring does not hold.
+void TurnWithObjects(GameObject* part)
+{
+    GameObject* first = part->LinkedObject(0);
+    GameObject* second = part->LinkedObject(1);
+    GameObject* turnWith = first;
+    if (part->mObjects.size() >= 2 && second != nullptr)
+    {
+        if (first->mAnchoring == 0 && second->mAnchoring == 0)
+        {
+            turnWith = first->mPartOfBracket != 0 ? second : first;
+        }
+        else if (first->mAnchoring == 2 || (second->mAnchoring != 2 && !(first->mAnchorDepth > second->mAnchorDepth)))
+        {
+            turnWith = second;
+        }
+    }
+    part->SetRotationEuler(turnWith->mAngles.x, turnWith->mAngles.y, turnWith->mAngles.z, turnWith->mAngles.w);
+}
+
+// An engine reverses at its stop angles, its spin is held within the
+// limit, and the part turns with its objects.
+void ReverseAndLimitEngine(GameObject* part, const HingeDriven& pick, bool editorOpen)
+{
+    GameObject* driven = pick.driven;
+    if (part->mEngineStop != 0.0f && driven != nullptr && driven->mBody != nullptr && driven->mRebuildState == 0)
+    {
+        ReverseEngine(part, driven);
+    }
+    if (driven != nullptr && driven->mAnchoring != 0)
+    {
+        const float limit = 0.5f * std::fabs(part->mEngineSpeed) * part->mJointMotorMaxVel;
+        LimitSpin(driven, limit);
+        LimitSpin(pick.other, limit);
+    }
+    if (!editorOpen && part->LinkedObject(0) != nullptr)
+    {
+        TurnWithObjects(part);
+    }
+}
+} // namespace
+
+void UpdateHingeMotorSound(GameObject* part)
+{
+    if (part->mJointMotorTorque == 0.0f || part->mObjects.empty() || gSoundManager == nullptr)
+    {
+        return;
+    }
+    GameObject* first = part->LinkedObject(0);
+    const float s = first != nullptr ? Vector3LengthScalar(first->mAngularVelocity) : 0.0f;
+    if (part->mMotorSoundOn == 0 && s > 0.3f)
+    {
+        part->mMotorSound = gSoundManager->Play(kMotorLoopSound, Clamp(part->mEngineSpeed * 0.05f, 0.2f, 0.7f),
+                                                &part->mPosition, part);
+        part->mMotorSoundOn = 1;
+    }
+    else if (part->mMotorSoundOn == 1 && s < 0.3f)
+    {
+        gSoundManager->Stop(part->mMotorSound);
+        part->mMotorSoundOn = 0;
+    }
+}
+
+Vector4 DriveHinge(GameObject* part)
+{
+    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    const size_t links = part->mObjects.size();
+    HingeDriven pick;
+
+    if (editorOpen)
+    {
+        // The stops are left as they are.
+        StopMotor(part->mJoint);
+    }
+    else
+    {
+        if (part->LinkedObject(0) == nullptr || part->mJointStrength != 0.0f ||
+            (links >= 2 && part->LinkedObject(1) == nullptr) || gEditor == nullptr)
+        {
+            StopMotor(part->mJoint);
+        }
+        else
+        {
+            pick = RunMotor(part);
+        }
+        SetHingeStops(part);
+    }
+
+    const Vector4 p = HingeJointPoint(part, editorOpen);
     if (part->mJointMotorMax > 0.0f && part->mOnPath == 0)
     {
-        if (part->mEngineStop != 0.0f && driven != nullptr && driven->mBody != nullptr && driven->mRebuildState == 0)
-        {
-            ReverseEngine(part, driven);
-        }
-        if (driven != nullptr && driven->mAnchoring != 0)
-        {
-            const float limit = 0.5f * std::fabs(part->mEngineSpeed) * part->mJointMotorMaxVel;
-            LimitSpin(driven, limit);
-            LimitSpin(other, limit);
-        }
-        if (!editorOpen && first != nullptr)
-        {
-            GameObject* turnWith = first;
-            if (links >= 2 && second != nullptr)
-            {
-                if (first->mAnchoring == 0 && second->mAnchoring == 0)
-                {
-                    turnWith = first->mPartOfBracket != 0 ? second : first;
-                }
-                else if (first->mAnchoring == 2 ||
-                         (second->mAnchoring != 2 && !(first->mAnchorDepth > second->mAnchorDepth)))
-                {
-                    turnWith = second;
-                }
-            }
-            part->SetRotationEuler(turnWith->mAngles.x, turnWith->mAngles.y, turnWith->mAngles.z,
-                                   turnWith->mAngles.w);
-        }
+        ReverseAndLimitEngine(part, pick, editorOpen);
     }
     return p;
 }

@@ -517,6 +517,70 @@ void DrawPlayerOverlay(const Level* level, GO_Character* c)
     }
     DrawOverlaySprite(o);
 }
+
+// The editor's guides: the selected shape's corners, the level's edges and
+// the play area, the first player's view, the liquid rays of shapes in
+// liquid and the normals of the selected shape's outline.
+void DrawEditorGuides(const Level& level)
+{
+    const Vector4 red = VectorSet(1.0f, 0.0f, 0.0f, 1.0f);
+    const Vector4 black = VectorSet(0.0f, 0.0f, 0.0f, 1.0f);
+    const Vector4 green = VectorSet(0.0f, 1.0f, 0.0f, 1.0f);
+    const Vector4 cyan = VectorSet(0.0f, 1.0f, 1.0f, 1.0f);
+    const Vector4 white = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
+    auto rectangle = [](float x0, float y0, float x1, float y1, const Vector4& colour) {
+        const Vector4 a = VectorSet(x0, y0, 0.0f, 0.0f);
+        const Vector4 b = VectorSet(x1, y0, 0.0f, 0.0f);
+        const Vector4 c = VectorSet(x1, y1, 0.0f, 0.0f);
+        const Vector4 d = VectorSet(x0, y1, 0.0f, 0.0f);
+        gDebugOutput->DrawLine(a, b, colour);
+        gDebugOutput->DrawLine(b, c, colour);
+        gDebugOutput->DrawLine(c, d, colour);
+        gDebugOutput->DrawLine(d, a, colour);
+    };
+    GameObject* selected = gEditor->mSelected;
+    GO_Mesh* mesh = dynamic_cast<GO_Mesh*>(selected);
+    if (mesh != nullptr)
+    {
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            gDebugOutput->DrawLine(mesh->mCorners[i], mesh->mCorners[(i + 1) % 4], red);
+        }
+    }
+    for (float e : {0.15f, 0.1f, 0.05f})
+    {
+        rectangle(-e, -e, level.mLevX + e, level.mLevY + e, black);
+    }
+    rectangle(0.0f, 0.0f, 256.0f, 128.0f, black);
+    if (gPlayers[0] != nullptr && gPlayers[0]->mCamera != nullptr)
+    {
+        const Vector4 r = gPlayers[0]->mCamera->mViewRect;
+        rectangle(r.x, r.y, r.z, r.w, green);
+    }
+    for (GameObject* o : level.mObjects)
+    {
+        const GO_Mesh* shape = dynamic_cast<const GO_Mesh*>(o);
+        if (shape != nullptr && o->mMeshType == 1 && o->mLiquidCellCount > 0)
+        {
+            const Vector4* rays = shape->mLiquidRays;
+            gDebugOutput->DrawLine(rays[0], rays[0] + rays[1] * 30.0f, cyan);
+            gDebugOutput->DrawLine(rays[2], rays[2] + rays[3] * 30.0f, green);
+        }
+    }
+    const Camera* active = gShaderPipe->GetCamera();
+    if (gEditor->mHideNormals == 0 && active != nullptr && active->mPosition.z > -50.0f && mesh != nullptr &&
+        mesh->mObjectKind != kObjectKindCharacter && mesh->mlinepoints.size() > 3)
+    {
+        for (const LinePoint* point : mesh->mlinepoints)
+        {
+            const Vector4 start = VectorSet(point->mWorldPos.x, point->mWorldPos.y, 0.0f, 0.0f);
+            const Vector4 end = VectorSet(point->mWorldPos.x + point->mNormal.x * 0.2f,
+                                          point->mWorldPos.y + point->mNormal.y * 0.2f, 0.0f, 0.0f);
+            gDebugOutput->DrawLine(start, end, white);
+        }
+    }
+}
+
 } // namespace
 
 Vector4 GetScreenCentre()
@@ -687,62 +751,7 @@ void Level::RenderObjects()
 
     if (EditorOpen() && gDebugOutput != nullptr)
     {
-        const Vector4 red = VectorSet(1.0f, 0.0f, 0.0f, 1.0f);
-        const Vector4 black = VectorSet(0.0f, 0.0f, 0.0f, 1.0f);
-        const Vector4 green = VectorSet(0.0f, 1.0f, 0.0f, 1.0f);
-        const Vector4 cyan = VectorSet(0.0f, 1.0f, 1.0f, 1.0f);
-        const Vector4 white = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
-        auto rectangle = [](float x0, float y0, float x1, float y1, const Vector4& colour) {
-            const Vector4 a = VectorSet(x0, y0, 0.0f, 0.0f);
-            const Vector4 b = VectorSet(x1, y0, 0.0f, 0.0f);
-            const Vector4 c = VectorSet(x1, y1, 0.0f, 0.0f);
-            const Vector4 d = VectorSet(x0, y1, 0.0f, 0.0f);
-            gDebugOutput->DrawLine(a, b, colour);
-            gDebugOutput->DrawLine(b, c, colour);
-            gDebugOutput->DrawLine(c, d, colour);
-            gDebugOutput->DrawLine(d, a, colour);
-        };
-        GameObject* selected = gEditor->mSelected;
-        GO_Mesh* mesh = dynamic_cast<GO_Mesh*>(selected);
-        if (mesh != nullptr)
-        {
-            for (int32_t i = 0; i < 4; ++i)
-            {
-                gDebugOutput->DrawLine(mesh->mCorners[i], mesh->mCorners[(i + 1) % 4], red);
-            }
-        }
-        for (float e : {0.15f, 0.1f, 0.05f})
-        {
-            rectangle(-e, -e, mLevX + e, mLevY + e, black);
-        }
-        rectangle(0.0f, 0.0f, 256.0f, 128.0f, black);
-        if (gPlayers[0] != nullptr && gPlayers[0]->mCamera != nullptr)
-        {
-            const Vector4 r = gPlayers[0]->mCamera->mViewRect;
-            rectangle(r.x, r.y, r.z, r.w, green);
-        }
-        for (GameObject* o : mObjects)
-        {
-            const GO_Mesh* shape = dynamic_cast<const GO_Mesh*>(o);
-            if (shape != nullptr && o->mMeshType == 1 && o->mLiquidCellCount > 0)
-            {
-                const Vector4* rays = shape->mLiquidRays;
-                gDebugOutput->DrawLine(rays[0], rays[0] + rays[1] * 30.0f, cyan);
-                gDebugOutput->DrawLine(rays[2], rays[2] + rays[3] * 30.0f, green);
-            }
-        }
-        const Camera* active = gShaderPipe->GetCamera();
-        if (gEditor->mHideNormals == 0 && active != nullptr && active->mPosition.z > -50.0f && mesh != nullptr &&
-            mesh->mObjectKind != kObjectKindCharacter && mesh->mlinepoints.size() > 3)
-        {
-            for (const LinePoint* point : mesh->mlinepoints)
-            {
-                const Vector4 start = VectorSet(point->mWorldPos.x, point->mWorldPos.y, 0.0f, 0.0f);
-                const Vector4 end = VectorSet(point->mWorldPos.x + point->mNormal.x * 0.2f,
-                                              point->mWorldPos.y + point->mNormal.y * 0.2f, 0.0f, 0.0f);
-                gDebugOutput->DrawLine(start, end, white);
-            }
-        }
+        DrawEditorGuides(*this);
     }
 
     if (gCaptureMode != 2)

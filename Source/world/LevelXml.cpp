@@ -60,29 +60,6 @@ std::string Quoted(const XMLElement* element, const char* key, const char* text)
     return std::string(element->Name()) + " " + key + "=\"" + text + "\"";
 }
 
-// A missing attribute leaves the target unchanged; so does one that is no
-// number or not a finite one, which is reported unless the element was
-// read (and reported) before.
-void ReadFloat(XMLElement* element, const char* key, float& target, bool report = true)
-{
-    const char* text = element->Attribute(key);
-    if (text == nullptr)
-    {
-        return;
-    }
-    float value = 0.0f;
-    if (element->QueryFloatAttribute(key, &value) == tinyxml2::XML_SUCCESS && std::isfinite(value))
-    {
-        target = value;
-        return;
-    }
-    if (report)
-    {
-        LogLevelFileRepair(1, Quoted(element, key, text) + " is not a finite number; keeping " +
-                                  std::to_string(target));
-    }
-}
-
 // Whole numbers as the writer writes them. The leading number counts (as a
 // scanf would take it); text that holds none, or a number beyond an int,
 // leaves the target unchanged and is reported, as is anything left over.
@@ -155,35 +132,35 @@ bool ReadLightElement(XMLElement* element, LightManager* lights, bool report)
     const char* name = element->Name();
     if (std::strcmp(name, "vertical") == 0)
     {
-        ReadFloat(element, "x", lights->mVerticalLighting.x, report);
-        ReadFloat(element, "y", lights->mVerticalLighting.y, report);
-        ReadFloat(element, "z", lights->mVerticalLighting.z, report);
-        ReadFloat(element, "w", lights->mVerticalLighting.w, report);
+        ReadXmlFloat(element, "x", lights->mVerticalLighting.x, report);
+        ReadXmlFloat(element, "y", lights->mVerticalLighting.y, report);
+        ReadXmlFloat(element, "z", lights->mVerticalLighting.z, report);
+        ReadXmlFloat(element, "w", lights->mVerticalLighting.w, report);
     }
     else if (std::strcmp(name, "ambient") == 0)
     {
-        ReadFloat(element, "r", lights->mAmbientColor.x, report);
-        ReadFloat(element, "g", lights->mAmbientColor.y, report);
-        ReadFloat(element, "b", lights->mAmbientColor.z, report);
+        ReadXmlFloat(element, "r", lights->mAmbientColor.x, report);
+        ReadXmlFloat(element, "g", lights->mAmbientColor.y, report);
+        ReadXmlFloat(element, "b", lights->mAmbientColor.z, report);
     }
     else if (std::strcmp(name, "fog") == 0)
     {
-        ReadFloat(element, "a", lights->mFogColor.w, report);
-        ReadFloat(element, "r", lights->mFogColor.x, report);
-        ReadFloat(element, "g", lights->mFogColor.y, report);
-        ReadFloat(element, "b", lights->mFogColor.z, report);
+        ReadXmlFloat(element, "a", lights->mFogColor.w, report);
+        ReadXmlFloat(element, "r", lights->mFogColor.x, report);
+        ReadXmlFloat(element, "g", lights->mFogColor.y, report);
+        ReadXmlFloat(element, "b", lights->mFogColor.z, report);
     }
     else if (std::strcmp(name, "Light_1") == 0 || std::strcmp(name, "Light_2") == 0)
     {
         const bool first = name[6] == '1';
         Vector4& direction = first ? lights->mMainLightDir : lights->mMainLightDir2;
         Vector4& colour = first ? lights->mMainLightColor : lights->mMainLightColor2;
-        ReadFloat(element, "x", direction.x, report);
-        ReadFloat(element, "y", direction.y, report);
-        ReadFloat(element, "z", direction.z, report);
-        ReadFloat(element, "r", colour.x, report);
-        ReadFloat(element, "g", colour.y, report);
-        ReadFloat(element, "b", colour.z, report);
+        ReadXmlFloat(element, "x", direction.x, report);
+        ReadXmlFloat(element, "y", direction.y, report);
+        ReadXmlFloat(element, "z", direction.z, report);
+        ReadXmlFloat(element, "r", colour.x, report);
+        ReadXmlFloat(element, "g", colour.y, report);
+        ReadXmlFloat(element, "b", colour.z, report);
     }
     else
     {
@@ -278,15 +255,15 @@ bool ReadSettingElement(Level& level, XMLElement* element)
     }
     else if (std::strcmp(name, "Level_Dimensions") == 0)
     {
-        ReadFloat(element, "levx", level.mLevX);
-        ReadFloat(element, "levy", level.mLevY);
+        ReadXmlFloat(element, "levx", level.mLevX);
+        ReadXmlFloat(element, "levy", level.mLevY);
     }
     else if (std::strcmp(name, "Portal") == 0)
     {
         if (level.mExitPortal != nullptr)
         {
-            ReadFloat(element, "px", level.mExitPortal->mPosition.x);
-            ReadFloat(element, "py", level.mExitPortal->mPosition.y);
+            ReadXmlFloat(element, "px", level.mExitPortal->mPosition.x);
+            ReadXmlFloat(element, "py", level.mExitPortal->mPosition.y);
         }
     }
     else if (std::strcmp(name, "Start_Character") == 0)
@@ -304,16 +281,16 @@ bool ReadSettingElement(Level& level, XMLElement* element)
     }
     else if (std::strcmp(name, "LevelTime") == 0)
     {
-        ReadFloat(element, "levtime", level.mLevTime);
+        ReadXmlFloat(element, "levtime", level.mLevTime);
     }
     else if (std::strcmp(name, "SnapShotPosition") == 0)
     {
         if (gUI != nullptr)
         {
-            ReadFloat(element, "x", gUI->mSnapShotPosition.x);
-            ReadFloat(element, "y", gUI->mSnapShotPosition.y);
-            ReadFloat(element, "z", gUI->mSnapShotPosition.z);
-            ReadFloat(element, "w", gUI->mSnapShotPosition.w);
+            ReadXmlFloat(element, "x", gUI->mSnapShotPosition.x);
+            ReadXmlFloat(element, "y", gUI->mSnapShotPosition.y);
+            ReadXmlFloat(element, "z", gUI->mSnapShotPosition.z);
+            ReadXmlFloat(element, "w", gUI->mSnapShotPosition.w);
         }
     }
     else
@@ -358,8 +335,8 @@ void ReadMeshElement(Level& level, XMLElement* element)
 
 void ReadStartPointElement(Level& level, XMLElement* element, int64_t n)
 {
-    ReadFloat(element, "x", level.mStartPoints[n].x);
-    ReadFloat(element, "y", level.mStartPoints[n].y);
+    ReadXmlFloat(element, "x", level.mStartPoints[n].x);
+    ReadXmlFloat(element, "y", level.mStartPoints[n].y);
     ReadInt(element, "chtype", level.mStartTypes[n]);
     if (level.mStartTypes[n] >= 0 && !InsideLevelArea(level.mStartPoints[n]))
     {
@@ -372,15 +349,15 @@ void ReadStartPointElement(Level& level, XMLElement* element, int64_t n)
 void ReadPickupElement(XMLElement* element, Level& level)
 {
     Vector4 position = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-    ReadFloat(element, "x", position.x);
-    ReadFloat(element, "y", position.y);
+    ReadXmlFloat(element, "x", position.x);
+    ReadXmlFloat(element, "y", position.y);
     // Without a type there is nothing to place.
     int32_t type = -1;
     ReadInt(element, "ptype", type);
     float time = 0.0f;
     float timeMax = 0.0f;
-    ReadFloat(element, "ptime", time);
-    ReadFloat(element, "ptimemax", timeMax);
+    ReadXmlFloat(element, "ptime", time);
+    ReadXmlFloat(element, "ptimemax", timeMax);
     if (type < 0)
     {
         LogLevelFileRepair(1, std::string(element->Name()) + " names no effect (ptype); nothing placed");
@@ -434,6 +411,166 @@ void ReadNumberedElement(Level& level, XMLElement* element)
         return;
     }
     LogLevelFileRepair(2, std::string("element ") + name + " is not part of a level; ignored");
+}
+// The level's rate, author, background, game type and player count, each
+// taken from the game as it stands before it is written.
+void WriteHeader(Level& level, XMLElement* root)
+{
+    level.mRate = 0;
+    WriteXmlInt(Append(root, "LevelRate"), "therate", level.mRate);
+    level.mAuthor = gPersonaName;
+    Append(root, "LevelAuthor")->SetAttribute("theauthor", level.mAuthor.c_str());
+    if (gCurrentWorld != nullptr)
+    {
+        level.mBackground = gCurrentWorld->mTheme;
+        WriteXmlInt(Append(root, "LevelBackground"), "thebackground", level.mBackground);
+    }
+    if (gUI != nullptr)
+    {
+        level.mGameType = gUI->mGameType;
+        WriteXmlInt(Append(root, "LevelGameType"), "thegametype", level.mGameType);
+        level.mNumPlayers = 1;
+        if (gUI->mGameType == 5 || gUI->mGameType == 6)
+        {
+            level.mNumPlayers = level.mAvailableCharacters[0] + level.mAvailableCharacters[1] +
+                                level.mAvailableCharacters[2] + level.mAvailableCharacters[3];
+        }
+        WriteXmlInt(Append(root, "LevelNumPlayers"), "thenumplayers", level.mNumPlayers);
+    }
+}
+
+void WriteSnapshotAndTime(XMLElement* root, float levelTime)
+{
+    const Vector4 snapshot = gUI != nullptr ? gUI->mSnapShotPosition : VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    XMLElement* snap = Append(root, "SnapShotPosition");
+    WriteXmlFloat(snap, "x", snapshot.x);
+    WriteXmlFloat(snap, "y", snapshot.y);
+    WriteXmlFloat(snap, "z", snapshot.z);
+    WriteXmlFloat(snap, "w", snapshot.w);
+    WriteXmlFloat(Append(root, "LevelTime"), "levtime", levelTime);
+}
+
+// Heroes take start points 0..3, enemies start at 4; the reader keeps 30.
+void WriteStartPoints(XMLElement* root)
+{
+    int32_t n = 0;
+    for (GO_Character* character : gCharacters)
+    {
+        if (character == nullptr || !InsideLevelArea(character->mPosition))
+        {
+            continue;
+        }
+        if (n < 4 && character->mType > 4)
+        {
+            n = 4;
+        }
+        if (n >= kStartPointSlots)
+        {
+            Log(2, "Level::Save: only 30 start points are kept; further characters are not saved");
+            break;
+        }
+        char key[32];
+        std::snprintf(key, sizeof(key), "Start_Point%d", n);
+        XMLElement* point = Append(root, key);
+        WriteXmlFloat(point, "x", character->mPosition.x);
+        WriteXmlFloat(point, "y", character->mPosition.y);
+        WriteXmlInt(point, "chtype", character->mType);
+        ++n;
+    }
+}
+
+void WriteCharacterChoice(const Level& level, XMLElement* root)
+{
+    WriteXmlInt(Append(root, "Start_Character"), "st1", level.mStartCharacter);
+    XMLElement* available = Append(root, "Available_Characters");
+    for (int32_t i = 0; i < 14; ++i)
+    {
+        WriteXmlInt(available, kAvailableNames[i], level.mAvailableCharacters[kAvailableTypes[i]]);
+    }
+}
+
+// Every emitter placed as a pickup, in slot order, with its count first.
+void WritePickups(XMLElement* root)
+{
+    std::vector<ParticleEmitter*> pickups;
+    if (gParticleManager != nullptr && gParticleManager->mEmitters != nullptr)
+    {
+        for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+        {
+            ParticleEmitter& emitter = gParticleManager->mEmitters[i];
+            if (emitter.mInUse != 0 && emitter.mPlaced != 0)
+            {
+                pickups.push_back(&emitter);
+            }
+        }
+    }
+    WriteXmlInt(Append(root, "Pickup_count"), "numpickups", static_cast<int32_t>(pickups.size()));
+    for (size_t i = 0; i < pickups.size(); ++i)
+    {
+        char key[32];
+        std::snprintf(key, sizeof(key), "Pickup%d", static_cast<int>(i));
+        XMLElement* pickup = Append(root, key);
+        WriteXmlFloat(pickup, "x", pickups[i]->mPosition.x);
+        WriteXmlFloat(pickup, "y", pickups[i]->mPosition.y);
+        WriteXmlInt(pickup, "ptype", pickups[i]->mBehaviorId);
+        WriteXmlFloat(pickup, "ptime", pickups[i]->mPickupTime);
+        WriteXmlFloat(pickup, "ptimemax", pickups[i]->mPickupTimeMax);
+    }
+}
+
+void WriteSizeAndPortal(const Level& level, XMLElement* root)
+{
+    XMLElement* dimensions = Append(root, "Level_Dimensions");
+    WriteXmlFloat(dimensions, "levx", level.mLevX);
+    WriteXmlFloat(dimensions, "levy", level.mLevY);
+    XMLElement* portal = Append(root, "Portal");
+    WriteXmlFloat(portal, "px", level.mExitPortal != nullptr ? level.mExitPortal->mPosition.x : 0.0f);
+    WriteXmlFloat(portal, "py", level.mExitPortal != nullptr ? level.mExitPortal->mPosition.y : 0.0f);
+}
+
+// Drawn shapes, parts and portals are saved, each shape with its outline
+// brought up to date for the container; a character's own shapes are not.
+void WriteObjects(const std::vector<GameObject*>& objects, XMLElement* root)
+{
+    for (GameObject* object : objects)
+    {
+        if (object == nullptr || object->mAttachedShapeKind != 0)
+        {
+            continue;
+        }
+        const int32_t type = object->mMeshType;
+        if (type != kMeshStatic && type != kMeshPart && type != kMeshPortal)
+        {
+            continue;
+        }
+        if (type != kMeshPortal)
+        {
+            UpdateLineObjectFromMesh(dynamic_cast<GO_Mesh*>(object));
+        }
+        object->SaveXml(root);
+    }
+}
+
+// A player's own level is saved under the user root; only a shipped level
+// (edited by its developers) writes into the assets, its liquid properties
+// with it. The container follows the XML, and only once the XML is written.
+void WriteLevelFiles(tinyxml2::XMLDocument& document, bool copySlot)
+{
+    const LevelFileNames names = GetLevelFileNames(gCurrentLevelId, copySlot);
+    FileSystem* fs = FileSystem::Instance();
+    if (names.mXmlInAssets && gWaterGrib != nullptr)
+    {
+        gWaterGrib->SaveFluidData();
+    }
+    const std::string xmlPath = (names.mXmlInAssets ? fs->GetAssetsPath() : fs->GetUserPath()) + names.mXmlPath;
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    if (!WriteFileReplacing(xmlPath, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1)))
+    {
+        LogString(1, "Level::Save: failed to write " + xmlPath);
+        return;
+    }
+    SaveLineObjectsOneFile(xmlPath);
 }
 } // namespace
 
@@ -568,132 +705,13 @@ void Level::Save()
     XMLElement* root = document.NewElement("Level");
     document.InsertEndChild(root);
 
-    mRate = 0;
-    WriteXmlInt(Append(root, "LevelRate"), "therate", mRate);
-    mAuthor = gPersonaName;
-    Append(root, "LevelAuthor")->SetAttribute("theauthor", mAuthor.c_str());
-    if (gCurrentWorld != nullptr)
-    {
-        mBackground = gCurrentWorld->mTheme;
-        WriteXmlInt(Append(root, "LevelBackground"), "thebackground", mBackground);
-    }
-    if (gUI != nullptr)
-    {
-        mGameType = gUI->mGameType;
-        WriteXmlInt(Append(root, "LevelGameType"), "thegametype", mGameType);
-        mNumPlayers = 1;
-        if (gUI->mGameType == 5 || gUI->mGameType == 6)
-        {
-            mNumPlayers = mAvailableCharacters[0] + mAvailableCharacters[1] + mAvailableCharacters[2] +
-                          mAvailableCharacters[3];
-        }
-        WriteXmlInt(Append(root, "LevelNumPlayers"), "thenumplayers", mNumPlayers);
-    }
+    WriteHeader(*this, root);
     WriteLights(root, mLightManager);
-    const Vector4 snapshot = gUI != nullptr ? gUI->mSnapShotPosition : VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-    XMLElement* snap = Append(root, "SnapShotPosition");
-    WriteXmlFloat(snap, "x", snapshot.x);
-    WriteXmlFloat(snap, "y", snapshot.y);
-    WriteXmlFloat(snap, "z", snapshot.z);
-    WriteXmlFloat(snap, "w", snapshot.w);
-    WriteXmlFloat(Append(root, "LevelTime"), "levtime", mLevTime);
-
-    // Heroes take start points 0..3, enemies start at 4; the reader keeps 30.
-    int32_t n = 0;
-    for (GO_Character* character : gCharacters)
-    {
-        if (character == nullptr || !InsideLevelArea(character->mPosition))
-        {
-            continue;
-        }
-        if (n < 4 && character->mType > 4)
-        {
-            n = 4;
-        }
-        if (n >= kStartPointSlots)
-        {
-            Log(2, "Level::Save: only 30 start points are kept; further characters are not saved");
-            break;
-        }
-        char key[32];
-        std::snprintf(key, sizeof(key), "Start_Point%d", n);
-        XMLElement* point = Append(root, key);
-        WriteXmlFloat(point, "x", character->mPosition.x);
-        WriteXmlFloat(point, "y", character->mPosition.y);
-        WriteXmlInt(point, "chtype", character->mType);
-        ++n;
-    }
-    WriteXmlInt(Append(root, "Start_Character"), "st1", mStartCharacter);
-    XMLElement* available = Append(root, "Available_Characters");
-    for (int32_t i = 0; i < 14; ++i)
-    {
-        WriteXmlInt(available, kAvailableNames[i], mAvailableCharacters[kAvailableTypes[i]]);
-    }
-
-    std::vector<ParticleEmitter*> pickups;
-    if (gParticleManager != nullptr && gParticleManager->mEmitters != nullptr)
-    {
-        for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
-        {
-            ParticleEmitter& emitter = gParticleManager->mEmitters[i];
-            if (emitter.mInUse != 0 && emitter.mPlaced != 0)
-            {
-                pickups.push_back(&emitter);
-            }
-        }
-    }
-    WriteXmlInt(Append(root, "Pickup_count"), "numpickups", static_cast<int32_t>(pickups.size()));
-    for (size_t i = 0; i < pickups.size(); ++i)
-    {
-        char key[32];
-        std::snprintf(key, sizeof(key), "Pickup%d", static_cast<int>(i));
-        XMLElement* pickup = Append(root, key);
-        WriteXmlFloat(pickup, "x", pickups[i]->mPosition.x);
-        WriteXmlFloat(pickup, "y", pickups[i]->mPosition.y);
-        WriteXmlInt(pickup, "ptype", pickups[i]->mBehaviorId);
-        WriteXmlFloat(pickup, "ptime", pickups[i]->mPickupTime);
-        WriteXmlFloat(pickup, "ptimemax", pickups[i]->mPickupTimeMax);
-    }
-    XMLElement* dimensions = Append(root, "Level_Dimensions");
-    WriteXmlFloat(dimensions, "levx", mLevX);
-    WriteXmlFloat(dimensions, "levy", mLevY);
-    XMLElement* portal = Append(root, "Portal");
-    WriteXmlFloat(portal, "px", mExitPortal != nullptr ? mExitPortal->mPosition.x : 0.0f);
-    WriteXmlFloat(portal, "py", mExitPortal != nullptr ? mExitPortal->mPosition.y : 0.0f);
-
-    for (GameObject* object : mObjects)
-    {
-        if (object == nullptr || object->mAttachedShapeKind != 0)
-        {
-            continue;
-        }
-        const int32_t type = object->mMeshType;
-        if (type != kMeshStatic && type != kMeshPart && type != kMeshPortal)
-        {
-            continue;
-        }
-        if (type != kMeshPortal)
-        {
-            UpdateLineObjectFromMesh(dynamic_cast<GO_Mesh*>(object));
-        }
-        object->SaveXml(root);
-    }
-
-    // A player's own level is saved under the user root; only a shipped
-    // level (edited by its developers) writes into the assets.
-    const LevelFileNames names = GetLevelFileNames(gCurrentLevelId, mSaveAsCopy != 0);
-    FileSystem* fs = FileSystem::Instance();
-    if (names.mXmlInAssets && gWaterGrib != nullptr)
-    {
-        gWaterGrib->SaveFluidData();
-    }
-    const std::string xmlPath = (names.mXmlInAssets ? fs->GetAssetsPath() : fs->GetUserPath()) + names.mXmlPath;
-    tinyxml2::XMLPrinter printer;
-    document.Print(&printer);
-    if (!WriteFileReplacing(xmlPath, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1)))
-    {
-        LogString(1, "Level::Save: failed to write " + xmlPath);
-        return;
-    }
-    SaveLineObjectsOneFile(xmlPath);
+    WriteSnapshotAndTime(root, mLevTime);
+    WriteStartPoints(root);
+    WriteCharacterChoice(*this, root);
+    WritePickups(root);
+    WriteSizeAndPortal(*this, root);
+    WriteObjects(mObjects, root);
+    WriteLevelFiles(document, mSaveAsCopy != 0);
 }

@@ -106,8 +106,8 @@ PistonPart ReadPiston(GameObject* part)
     piston.part = part;
     piston.joint = part->mJoint;
     const size_t links = part->mObjects.size();
-    piston.a = links > 0 ? part->mObjects[0]->mObject : nullptr;
-    piston.b = links > 1 ? part->mObjects[1]->mObject : nullptr;
+    piston.a = part->LinkedObject(0);
+    piston.b = part->LinkedObject(1);
     piston.twoHalves = links == 2 && piston.a != nullptr && piston.b != nullptr;
     piston.r = piston.a != nullptr ? piston.a->mRadius : 0.0f;
     piston.stretched = editorOpen && piston.twoHalves &&

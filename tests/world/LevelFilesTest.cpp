@@ -23,9 +23,11 @@
 #include "world/Physics.h"
 #include "workshop/Workshop.h"
 
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <cstring>
 #include <filesystem>
@@ -626,6 +628,62 @@ TEST_F(LevelFiles, TheLevelReaderTakesWhatItKnowsAndLeavesTheRest)
     EXPECT_THROW(level->Load("broken.xml", 1), const char*);
     EXPECT_THROW(level->Load("missing.xml", 1), const char*);
     EXPECT_THROW(level->LoadLighting("missing.xml", 1), const char*);
+}
+
+// Every float of a level file is read by the rule its objects' elements
+// always had, which stored files rely on: as atof reads it, text that holds
+// no number as 0, and what no float can hold refused; the level's own
+// elements follow it too, and a second reading of the lights says nothing.
+TEST_F(LevelFiles, TheLevelsOwnNumbersFollowTheRuleOfItsObjects)
+{
+    struct Case
+    {
+        const char* text;
+        float expected;
+        const char* line; // the end of the one line a damaged value gets
+    };
+    const Case cases[] = {
+        {"heavy", 0.0f, "is not a number; read as 0.000000"},
+        {"12abc", 12.0f, "is not a number; read as 12.000000"},
+        {" 7 ", 7.0f, nullptr},
+        {"0x10", 16.0f, nullptr},
+        {"1e40", 120.0f, "is not a finite number; keeping 120.000000"},
+        {"nan", 120.0f, "is not a finite number; keeping 120.000000"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string quoted = std::string("=\"") + c.text + "\"";
+        tinyxml2::XMLDocument document;
+        const std::string element = "<GO_Mesh UID=\"3\" mass" + quoted + "/>";
+        ASSERT_EQ(document.Parse(element.c_str()), tinyxml2::XML_SUCCESS);
+        GameObject object;
+        object.mMass = 120.0f;
+        object.ReadXmlAttributes(document.FirstChildElement());
+
+        WriteText(user + "UserLevels/numbers.xml",
+                  "<Level><LevelTime levtime" + quoted + "/><fog r" + quoted + "/></Level>");
+        DropLevel();
+        NewLevel();
+        ASSERT_FLOAT_EQ(level->mLevTime, 120.0f);
+        level->mLightManager->mFogColor.x = 120.0f;
+        LogCapture log;
+        level->Load("numbers.xml", 1);
+        EXPECT_EQ(level->mLevTime, object.mMass) << c.text;
+        EXPECT_EQ(level->mLevTime, c.expected) << c.text;
+        level->mLightManager->mFogColor.x = 120.0f;
+        level->LoadLighting("numbers.xml", 1);
+        EXPECT_EQ(level->mLightManager->mFogColor.x, c.expected) << c.text;
+
+        const size_t lines = c.line != nullptr ? 1 : 0;
+        const std::string levtime = "LevelTime levtime" + quoted + " ";
+        const std::string fog = "fog r" + quoted + " ";
+        EXPECT_EQ(log.LinesWith(levtime).size(), lines) << c.text;
+        EXPECT_EQ(log.LinesWith(fog).size(), lines) << c.text << ": the lighting read alone says nothing";
+        if (c.line != nullptr)
+        {
+            EXPECT_EQ(log.LinesWith(levtime + c.line).size(), 1u) << c.text;
+        }
+    }
 }
 
 TEST_F(LevelFiles, PublishingHandsTheSavedLevelAndAPaddedImageToTheWorkshop)
