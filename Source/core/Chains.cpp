@@ -15,11 +15,6 @@
 
 namespace
 {
-GameObject* LinkAt(const GameObject* object, size_t index)
-{
-    return object->mObjects.size() > index ? object->mObjects[index]->mObject : nullptr;
-}
-
 // A rope whose links close into a ring has no end; every walk stops after as
 // many steps as the level has objects (and never fewer than a long rope needs).
 size_t ChainWalkLimit()
@@ -33,14 +28,14 @@ size_t ChainWalkLimit()
 // from it: it has two links that are both rope joints.
 bool NextJoint(const GameObject* joint, size_t side, GameObject** piece, GameObject** nextJoint)
 {
-    *piece = LinkAt(joint, side);
+    *piece = joint->LinkedObject(side);
     if (*piece == nullptr || (*piece)->mObjects.size() < 2)
     {
         *nextJoint = nullptr;
         return false;
     }
-    GameObject* first = LinkAt(*piece, 0);
-    GameObject* second = LinkAt(*piece, 1);
+    GameObject* first = (*piece)->LinkedObject(0);
+    GameObject* second = (*piece)->LinkedObject(1);
     if (IsRopeJoint(first) && IsRopeJoint(second))
     {
         *nextJoint = side == 0 ? first : second;
@@ -59,8 +54,8 @@ bool IsRopeJoint(const GameObject* object)
     {
         return false;
     }
-    const GameObject* first = LinkAt(object, 0);
-    const GameObject* second = LinkAt(object, 1);
+    const GameObject* first = object->LinkedObject(0);
+    const GameObject* second = object->LinkedObject(1);
     return first != nullptr && second != nullptr && first->mIsRope && second->mIsRope;
 }
 
@@ -80,7 +75,7 @@ int32_t FindChainEnd(int32_t direction, GameObject* start, GameObject** endOut, 
         {
             return 0;
         }
-        end = LinkAt(joint, side);
+        end = joint->LinkedObject(side);
         if (end == nullptr)
         {
             return 0;

@@ -208,7 +208,7 @@ void OffsetOutlineFreePoints(LinePointList& points, float distance)
     ComputeOutlineNormals(points);
     for (LinePoint* p : points)
     {
-        if (p->mBlade.w == -1.0f)
+        if (p->mDirection.w == -1.0f)
         {
             p->mPos += p->mNormal * distance;
         }
@@ -363,10 +363,10 @@ void SimplifyOutline(LinePointList& points, int32_t mode, float spacing, float r
             continue;
         }
         const Vector4 direction = Vector3Normalize(q->mPos - p->mPos);
-        Vector4 blade = (p->mBlade + q->mBlade) * 0.5f;
-        if (p->mBlade.w == -1.0f || q->mBlade.w == -1.0f)
+        Vector4 pointDirection = (p->mDirection + q->mDirection) * 0.5f;
+        if (p->mDirection.w == -1.0f || q->mDirection.w == -1.0f)
         {
-            blade.w = -1.0f;
+            pointDirection.w = -1.0f;
         }
         const float topU = (p->mTopU + q->mTopU) * 0.5f;
         size_t insertAt = i + 1;
@@ -378,7 +378,7 @@ void SimplifyOutline(LinePointList& points, int32_t mode, float spacing, float r
                 break;
             }
             added->mPos = p->mPos + direction * k;
-            added->mBlade = blade;
+            added->mDirection = pointDirection;
             added->mTopU = topU;
             added->mHeat = p->mHeat;
             added->mFire = p->mFire;

@@ -24,7 +24,7 @@ float ComputeOutlineNormals(const LinePointList& points);
 
 // Moves every point along its point normal by the distance (all four
 // components); the FreePoints variant only the points whose direction
-// vector (mBlade) has w exactly -1.
+// vector (mDirection) has w exactly -1.
 void OffsetOutline(LinePointList& points, float distance);
 void OffsetOutlineFreePoints(LinePointList& points, float distance);
 

@@ -24,7 +24,7 @@ struct LinePoint
     Vector4 mGridPos;         // mWorldPos when the point was entered in the grid
     Vector4 mVel;             // world units per frame; an emitter point carries the emitter's velocity
     Vector4 mWorldNormal;
-    Vector4 mBlade;           // top-strip blade: unit direction in x, y, length in z and w
+    Vector4 mDirection;       // direction vector: w = -1 marks a point that the free-point offset moves
     Vector4 mEdgeNormal;      // normal of the segment to mNext, owner's frame
     Vector4 mWorldEdgeNormal;
     float mTag;               // kind tag of loose-piece and emitter points; 4.0 marks a piece-joint owner

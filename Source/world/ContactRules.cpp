@@ -46,7 +46,7 @@ float Speed(const GameObject* object)
 bool KeptOutOfContacts(const GameObject* object)
 {
     return object->mNoContact > 0 || object->mPathObject > 0 || object->mContactsOn == 0 ||
-           object->mAttachedShapeKind != 0 || object->mMeshType == kMeshPart;
+           object->mCharacterMeshMark != 0 || object->mMeshType == kMeshPart;
 }
 
 // The point at which a joint holds its object to the world: a hinge's
@@ -108,7 +108,7 @@ bool EditorMarked(const GameObject* object)
 
 void RecordContact(GameObject* object, const Vector4& normal, const Vector4& point)
 {
-    if (object->mContactIgnore != nullptr)
+    if (object->mHolder != nullptr)
     {
         return;
     }
@@ -269,8 +269,8 @@ bool PairKeptApart(GameObject* a, GameObject* b, GO_Character* characterA, GO_Ch
             return true;
         }
     }
-    if ((a->mContactIgnore != nullptr && a->mContactIgnore == b && a->mContactIgnoreMode == 1) ||
-        (b->mContactIgnore != nullptr && b->mContactIgnore == a && b->mContactIgnoreMode == 1))
+    if ((a->mHolder != nullptr && a->mHolder == b && a->mHoldMode == 1) ||
+        (b->mHolder != nullptr && b->mHolder == a && b->mHoldMode == 1))
     {
         return true;
     }

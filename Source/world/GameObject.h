@@ -244,9 +244,9 @@ public:
     bool mPushed = false;
     GO_Character* mCarrier = nullptr;
     float mCarrierIgnoreTime = 0.0f; // grace after a throw: no contacts with the carrier
-    int32_t mAttachedShapeKind = 0;  // 1 or 2 on a character's own two discs
-    GO_Character* mContactIgnore = nullptr; // the character climbing or hanging on the object
-    int32_t mContactIgnoreMode = 0;         // 1 while that character and the object must not collide
+    int32_t mCharacterMeshMark = 0;  // 1 or 2 on a character's own two discs
+    GO_Character* mHolder = nullptr; // the character climbing or hanging on the object
+    int32_t mHoldMode = 0;         // 1 while that character and the object must not collide
     int32_t mLiquidCellCount = 0;
     int32_t mInLiquid = 0;
     int32_t mWasDeepInLiquid = 0;

@@ -347,7 +347,7 @@ void GameObject::BreakStretchedRope(float dt, bool editorOpen)
 
 void GameObject::PlayLiquidSplash(float)
 {
-    if (!(mMeshType == kMeshStatic || (mMeshType == kMeshNoPhysics && mAttachedShapeKind == 1)))
+    if (!(mMeshType == kMeshStatic || (mMeshType == kMeshNoPhysics && mCharacterMeshMark == 1)))
     {
         return;
     }

@@ -143,12 +143,12 @@ bool RayAcceptsOwner(GameObject* owner, GameObject* onlyOwner, int32_t includeCh
         return false;
     }
     if ((onlyOwner == nullptr || onlyOwner == owner) && owner->mDepth > 1.0f && (!owner->mIsRope || includeRopes != 0) &&
-        owner->mAttachedShapeKind == 0 && owner != gParticleMesh && owner->mMeshType == kMeshStatic &&
+        owner->mCharacterMeshMark == 0 && owner != gParticleMesh && owner->mMeshType == kMeshStatic &&
         owner->mGenerateLiquidType == 0)
     {
         return true;
     }
-    return includeCharacterMeshes > 0 && owner->mAttachedShapeKind > 0;
+    return includeCharacterMeshes > 0 && owner->mCharacterMeshMark > 0;
 }
 
 // The nearest static-shape outline point in the 3 x 3 cells around the

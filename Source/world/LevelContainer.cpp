@@ -142,7 +142,7 @@ bool TakeLinePoints(std::vector<LinePoint*>& line, int32_t pointCount, int32_t* 
             }
         }
         point->mPos = VectorSet(record.mPos[0], record.mPos[1], record.mPos[2], record.mPos[3]);
-        point->mBlade =
+        point->mDirection =
             VectorSet(record.mDirection[0], record.mDirection[1], record.mDirection[2], record.mDirection[3]);
         point->mTopU = record.mTopU;
         point->mEdge = record.mEdge;
@@ -227,7 +227,7 @@ bool IsCharacterOval(const std::vector<LinePoint*>* line)
         return false;
     }
     const GameObject* owner = line->front()->mOwner;
-    return owner != nullptr && owner->mAttachedShapeKind != 0;
+    return owner != nullptr && owner->mCharacterMeshMark != 0;
 }
 
 bool WriteAll(File* file, const void* data, int32_t count, int32_t* byteCount)
@@ -497,7 +497,7 @@ int32_t SaveLineObjectsOneFile(const std::string& xmlPath)
                 }
                 LinePointRecord& record = gLinePointBuffer[p];
                 const float pos[4] = {point->mPos.x, point->mPos.y, point->mPos.z, point->mPos.w};
-                const float dir[4] = {point->mBlade.x, point->mBlade.y, point->mBlade.z, point->mBlade.w};
+                const float dir[4] = {point->mDirection.x, point->mDirection.y, point->mDirection.z, point->mDirection.w};
                 std::memcpy(record.mPos, pos, sizeof(pos));
                 std::memcpy(record.mDirection, dir, sizeof(dir));
                 record.mTopU = point->mTopU;

@@ -52,11 +52,6 @@ constexpr int32_t kAnimWallClimb = 24;
 constexpr int32_t kAnimLedgeHang = 25;
 constexpr int32_t kAnimNoHazard = 3;
 
-GameObject* LinkAt(GameObject* object, size_t index)
-{
-    return index < object->mObjects.size() ? object->mObjects[index]->mObject : nullptr;
-}
-
 GO_Character* PlayerCharacter(int32_t index)
 {
     return gPlayers[index] != nullptr ? gPlayers[index]->mCharacter : nullptr;
@@ -93,10 +88,10 @@ void ForgetCharacter(Level* level, GO_Character* character)
         {
             object->mCarrier = nullptr;
         }
-        if (object->mContactIgnore == character)
+        if (object->mHolder == character)
         {
-            object->mContactIgnore = nullptr;
-            object->mContactIgnoreMode = 0;
+            object->mHolder = nullptr;
+            object->mHoldMode = 0;
         }
         if (object->mTouchObject == character)
         {
@@ -615,7 +610,7 @@ void Level::UpdatePartEmitter(GO_Mesh* part)
     else if (part->mJointType == 1 && part->mJointMotorTorque != 0.0f)
     {
         part->UpdateStateEmitter(Vector4{}, -1, -1, 1.0f);
-        GO_Mesh* half = AsMesh(LinkAt(part, 0));
+        GO_Mesh* half = AsMesh(part->LinkedObject(0));
         if (half != nullptr)
         {
             half->mElectricColor = part->mElectricColor;
@@ -1188,7 +1183,7 @@ void Level::RebindPartsToShapes(bool editorOpen)
 int32_t Level::FindJointCandidates(GameObject* s, bool editorOpen, GameObject* candidates[2])
 {
     int32_t count = 0;
-    GameObject* c = LinkAt(s, 0);
+    GameObject* c = s->LinkedObject(0);
     for (size_t k = 0; k < mObjects.size(); ++k)
     {
         GameObject* p = mObjects[k];

@@ -534,7 +534,7 @@ void WriteObjects(const std::vector<GameObject*>& objects, XMLElement* root)
 {
     for (GameObject* object : objects)
     {
-        if (object == nullptr || object->mAttachedShapeKind != 0)
+        if (object == nullptr || object->mCharacterMeshMark != 0)
         {
             continue;
         }

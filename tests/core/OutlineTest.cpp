@@ -128,8 +128,8 @@ TEST_F(OutlineTest, OffsettingMovesAlongPointNormals)
     ExpectXY(1.0f + d, 1.0f + d, square[2]->mPos);
 
     LinePointList free = UnitSquareCw();
-    free[2]->mBlade.w = -1.0f;
-    free[3]->mBlade.w = -0.5f;
+    free[2]->mDirection.w = -1.0f;
+    free[3]->mDirection.w = -0.5f;
     OffsetOutlineFreePoints(free, 0.1f);
     ExpectXY(0.0f, 0.0f, free[0]->mPos);
     ExpectXY(1.0f + d, 1.0f + d, free[2]->mPos);
@@ -246,8 +246,8 @@ TEST_F(OutlineTest, SimplifySubdividesLongEdges)
         SCOPED_TRACE(c.length);
         FreeAllLinePoints();
         LinePointList r = Ring({{0, 0}, {c.length, 0}, {c.length, 0.5f}, {c.length / 2, 0.7f}, {0, 0.5f}});
-        r[0]->mBlade = VectorSet(1.0f, 0.0f, 0.0f, -1.0f);
-        r[1]->mBlade = VectorSet(0.0f, 1.0f, 0.0f, 0.5f);
+        r[0]->mDirection = VectorSet(1.0f, 0.0f, 0.0f, -1.0f);
+        r[1]->mDirection = VectorSet(0.0f, 1.0f, 0.0f, 0.5f);
         r[0]->mTopU = 0.2f;
         r[1]->mTopU = 0.6f;
         r[0]->mHeat = 7.0f;
@@ -259,8 +259,8 @@ TEST_F(OutlineTest, SimplifySubdividesLongEdges)
         {
             const LinePoint* added = r[1 + k];
             ExpectXY(c.inserted[k], 0.0f, added->mPos);
-            ExpectXY(0.5f, 0.5f, added->mBlade);
-            EXPECT_EQ(-1.0f, added->mBlade.w);
+            ExpectXY(0.5f, 0.5f, added->mDirection);
+            EXPECT_EQ(-1.0f, added->mDirection.w);
             EXPECT_NEAR(0.4f, added->mTopU, kEps);
             EXPECT_EQ(7.0f, added->mHeat);
             EXPECT_EQ(r[k], added->mPrev);

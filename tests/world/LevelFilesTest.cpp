@@ -129,7 +129,7 @@ struct LevelFiles : ::testing::Test
         {
             LinePoint* point = AllocLinePoint(mesh);
             point->mPos = VectorSet(corners[i][0], corners[i][1], 0.0f, 0.0f);
-            point->mBlade = VectorSet(0.25f * i, 1.0f, 0.0f, -1.0f);
+            point->mDirection = VectorSet(0.25f * i, 1.0f, 0.0f, -1.0f);
             point->mTopU = 0.1f * i;
             point->mEdge = i == 2 ? 1.5f : 0.0f;
             mesh->mlinepoints.push_back(point);
@@ -241,7 +241,7 @@ TEST_F(LevelFiles, SaveThenReloadGivesTheSameObjectsAndTheSameBytes)
     BuildSampleLevel();
     // A character's attached oval carries a line object of its own.
     GO_Mesh* oval = AddShape(7, kMeshStatic, 20.0f, 10.0f, 0.7f, 0.0f);
-    oval->mAttachedShapeKind = 1;
+    oval->mCharacterMeshMark = 1;
 
     level->Save();
     const std::string first = ReadBytes(UserContainer());
@@ -259,8 +259,8 @@ TEST_F(LevelFiles, SaveThenReloadGivesTheSameObjectsAndTheSameBytes)
     ASSERT_EQ(gLineObjects.size(), 2u);
     const LinePoint* loaded = (*gLineObjects[0])[2];
     EXPECT_FLOAT_EQ(loaded->mPos.x, 10.0f);
-    EXPECT_FLOAT_EQ(loaded->mBlade.x, 0.5f);
-    EXPECT_FLOAT_EQ(loaded->mBlade.w, -1.0f);
+    EXPECT_FLOAT_EQ(loaded->mDirection.x, 0.5f);
+    EXPECT_FLOAT_EQ(loaded->mDirection.w, -1.0f);
     EXPECT_FLOAT_EQ(loaded->mTopU, 0.2f);
     EXPECT_FLOAT_EQ(loaded->mEdge, 1.5f);
 

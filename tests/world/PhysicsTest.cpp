@@ -328,7 +328,7 @@ TEST_F(PhysicsFixture, FilteredPairsPassThroughEachOther)
         {"no-contact flag", [](GO_Mesh*, GO_Mesh* b) { b->mNoContact = 1; }, true},
         {"collides flag off", [](GO_Mesh* g, GO_Mesh*) { g->mContactsOn = 0; }, true},
         {"path object", [](GO_Mesh* g, GO_Mesh*) { g->mPathObject = 1; }, true},
-        {"character disc", [](GO_Mesh*, GO_Mesh* b) { b->mAttachedShapeKind = 1; }, true},
+        {"character disc", [](GO_Mesh*, GO_Mesh* b) { b->mCharacterMeshMark = 1; }, true},
         {"part object", [](GO_Mesh* g, GO_Mesh*) { g->mMeshType = kMeshPart; }, true},
         {"two ropes", [](GO_Mesh* g, GO_Mesh* b) { g->mIsRope = true; b->mIsRope = true; }, true},
         {"one rope", [](GO_Mesh*, GO_Mesh* b) { b->mIsRope = true; }, false},

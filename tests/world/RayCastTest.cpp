@@ -156,8 +156,8 @@ TEST_F(RayCastFixture, OwnerFiltersDecideWhichOutlinesCount)
         {"picture allowed", [](GO_Mesh* m) { m->mPicIndex = 1; }, 0, 0, 1, 0, true},
         {"material one", [](GO_Mesh* m) { m->mIsIce = 1; }, 0, 0, 0, 0, false},
         {"material one allowed", [](GO_Mesh* m) { m->mIsIce = 1; }, 0, 0, 0, 1, true},
-        {"character disc", [](GO_Mesh* m) { m->mAttachedShapeKind = 1; }, 0, 0, 0, 0, false},
-        {"character disc allowed", [](GO_Mesh* m) { m->mAttachedShapeKind = 2; }, 1, 0, 0, 0, true},
+        {"character disc", [](GO_Mesh* m) { m->mCharacterMeshMark = 1; }, 0, 0, 0, 0, false},
+        {"character disc allowed", [](GO_Mesh* m) { m->mCharacterMeshMark = 2; }, 1, 0, 0, 0, true},
         {"dynamic shape", [](GO_Mesh* m) { m->mMeshType = kMeshDynamic; }, 0, 0, 0, 0, false},
         {"liquid generator", [](GO_Mesh* m) { m->mGenerateLiquidType = 1; }, 0, 0, 0, 0, false},
         {"loose pieces", [](GO_Mesh* m) { gParticleMesh = m; }, 0, 0, 0, 0, false},
@@ -171,7 +171,7 @@ TEST_F(RayCastFixture, OwnerFiltersDecideWhichOutlinesCount)
         square->mIsRope = false;
         square->mPicIndex = 0;
         square->mIsIce = 0;
-        square->mAttachedShapeKind = 0;
+        square->mCharacterMeshMark = 0;
         square->mMeshType = kMeshStatic;
         square->mGenerateLiquidType = 0;
         gParticleMesh = nullptr;

@@ -48,7 +48,7 @@ GO_Mesh* AddShape(Level* level, int32_t uid, int32_t meshType, Point2 position, 
     {
         LinePoint* point = AllocLinePoint(mesh);
         point->mPos = VectorSet(outline[i].x, outline[i].y, 0.0f, 0.0f);
-        point->mBlade = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
+        point->mDirection = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
         point->mTopU = static_cast<float>(i) / static_cast<float>(n);
         mesh->mlinepoints.push_back(point);
         LinePoint* copy = AllocLinePoint(mesh);
