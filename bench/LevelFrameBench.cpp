@@ -4,9 +4,9 @@
 // figure. Run it where a display exists (xvfb-run works); it writes its user
 // files into a fresh temporary folder.
 
-#include "core/Game.h"
-#include "core/StateGame.h"
-#include "core/StateManager.h"
+#include "core/game/Game.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
 #include "frontend/UI.h"
 #include "world/Level.h"
 

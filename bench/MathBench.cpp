@@ -1,8 +1,8 @@
 // The vector and matrix operations the frame runs most: outline points moved
 // into the world, object matrices built and combined, camera matrices.
 
-#include "core/MathUtil.h"
-#include "core/Random.h"
+#include "core/math/MathUtil.h"
+#include "core/math/Random.h"
 
 #include <benchmark/benchmark.h>
 

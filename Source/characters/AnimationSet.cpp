@@ -1,7 +1,7 @@
 #include "characters/AnimationSet.h"
 
-#include "core/FileSystem.h"
-#include "core/Log.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "characters/CharacterDef.h"
 
-#include "core/FileSystem.h"
-#include "core/Globals.h"
-#include "core/Log.h"
+#include "core/files/FileSystem.h"
+#include "core/tables/Globals.h"
+#include "core/files/Log.h"
 
 #include <tinyxml2.h>
 

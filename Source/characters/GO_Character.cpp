@@ -1,11 +1,11 @@
 #include "characters/GO_Character.h"
 
 #include "characters/CharacterDef.h"
-#include "core/Helpers.h"
-#include "core/StateGame.h"
-#include "core/StateManager.h"
+#include "core/base/Helpers.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
 #include "world/Physics.h"
-#include "core/MathUtil.h"
+#include "core/math/MathUtil.h"
 
 #include <cmath>
 

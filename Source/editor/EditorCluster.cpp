@@ -5,7 +5,7 @@
 #include "editor/Editor.h"
 
 #include "characters/GO_Character.h"
-#include "core/Globals.h"
+#include "core/tables/Globals.h"
 #include "players/Player.h"
 #include "world/GameObject.h"
 

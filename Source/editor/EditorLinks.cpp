@@ -3,9 +3,9 @@
 
 #include "editor/Editor.h"
 
-#include "core/MathUtil.h"
-#include "core/StateGame.h"
-#include "core/StateManager.h"
+#include "core/math/MathUtil.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
 #include "world/GameObject.h"
 #include "world/Physics.h"
 

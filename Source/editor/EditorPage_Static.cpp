@@ -1,7 +1,7 @@
 #include "editor/EditorPage_Static.h"
 
-#include "core/Log.h"
-#include "core/MathUtil.h"
+#include "core/files/Log.h"
+#include "core/math/MathUtil.h"
 #include "meshes/GO_Mesh.h"
 #include "world/Level.h"
 

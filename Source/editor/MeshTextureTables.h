@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MaterialTypes.h"
+#include "core/tables/MaterialTypes.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "effects/ParticleManager.h"
 
-#include "core/Log.h"
+#include "core/files/Log.h"
 #include "effects/ParticleEmitter.h"
 
 ParticleManager* gParticleManager = nullptr;

@@ -1,7 +1,7 @@
 #include "effects/WaterGrib.h"
 
-#include "core/FileSystem.h"
-#include "core/Log.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Log.h"
 #include "effects/WaterProcess.h"
 #include "frontend/UI.h"
 #include "world/Level.h"

@@ -1,6 +1,6 @@
 #include "effects/WaterProcess.h"
 
-#include "core/MathUtil.h"
+#include "core/math/MathUtil.h"
 #include "effects/LinePointGrid.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"

@@ -1,8 +1,8 @@
 #include "frontend/UI.h"
 
-#include "core/Globals.h"
-#include "core/StateGame.h"
-#include "core/StateManager.h"
+#include "core/tables/Globals.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
 
 void UI::LaunchLevel()
 {

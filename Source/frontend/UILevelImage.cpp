@@ -1,8 +1,8 @@
 #include "frontend/UI.h"
 
 #include "backgrounds/World.h"
-#include "core/FileSystem.h"
-#include "core/Log.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Log.h"
 #include "render/Texture.h"
 
 #include <GL/glew.h>

@@ -1,9 +1,9 @@
 #include "meshes/GO_Mesh.h"
 
-#include "core/Log.h"
-#include "core/Outline.h"
-#include "core/StateGame.h"
-#include "core/StateManager.h"
+#include "core/files/Log.h"
+#include "core/geometry/Outline.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
 #include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"
 #include "world/Level.h"

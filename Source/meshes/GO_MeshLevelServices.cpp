@@ -4,7 +4,7 @@
 
 #include "meshes/GO_Mesh.h"
 
-#include "core/Outline.h"
+#include "core/geometry/Outline.h"
 
 void GO_Mesh::ApplyImpactDamage(float)
 {

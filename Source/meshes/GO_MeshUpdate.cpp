@@ -3,7 +3,7 @@
 
 #include "meshes/GO_Mesh.h"
 
-#include "core/MaterialTypes.h"
+#include "core/tables/MaterialTypes.h"
 
 void GO_Mesh::Update(float dt)
 {

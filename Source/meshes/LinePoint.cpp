@@ -1,6 +1,6 @@
 #include "meshes/LinePoint.h"
 
-#include "core/Log.h"
+#include "core/files/Log.h"
 
 #include <cstring>
 #include <type_traits>

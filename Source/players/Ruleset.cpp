@@ -1,6 +1,6 @@
 #include "players/Ruleset.h"
 
-#include "core/InputManager.h"
+#include "core/input/InputManager.h"
 
 Ruleset* gRuleset = nullptr;
 

@@ -1,9 +1,10 @@
 #include "render/Camera.h"
 
 #include "characters/GO_Character.h"
-#include "core/Helpers.h"
-#include "core/MathUtil.h"
-#include "core/Random.h"
+#include "core/base/Helpers.h"
+#include "core/tables/Globals.h"
+#include "core/math/MathUtil.h"
+#include "core/math/Random.h"
 #include "editor/Editor.h"
 #include "frontend/UI.h"
 #include "meshes/Portal.h"

@@ -1,7 +1,7 @@
 #include "render/GX.h"
 
-#include "core/Log.h"
-#include "core/Vector4.h"
+#include "core/files/Log.h"
+#include "core/math/Vector4.h"
 #include "render/Render.h"
 #include "render/RenderException.h"
 #include "render/ShaderPipe.h"

@@ -1,9 +1,9 @@
 #include "render/LightManager.h"
 
-#include "core/Geometry2D.h"
-#include "core/Globals.h"
-#include "core/MathUtil.h"
-#include "core/Random.h"
+#include "core/geometry/Geometry2D.h"
+#include "core/tables/Globals.h"
+#include "core/math/MathUtil.h"
+#include "core/math/Random.h"
 #include "players/Player.h"
 #include "render/Camera.h"
 #include "render/GX.h"

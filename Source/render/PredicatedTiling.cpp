@@ -1,7 +1,7 @@
 #include "render/PredicatedTiling.h"
 
-#include "core/PixelRows.h"
-#include "core/Vector4.h"
+#include "core/draw/PixelRows.h"
+#include "core/math/Vector4.h"
 #include "frontend/UI.h"
 #include "render/GX.h"
 #include "render/Render.h"

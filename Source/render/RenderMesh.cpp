@@ -1,9 +1,9 @@
 #include "render/RenderMesh.h"
 
-#include "core/DebugOutput.h"
-#include "core/FileSystem.h"
-#include "core/Log.h"
-#include "core/MathUtil.h"
+#include "core/draw/DebugOutput.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Log.h"
+#include "core/math/MathUtil.h"
 #include "editor/Editor.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"

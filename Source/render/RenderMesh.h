@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Matrix4x4.h"
-#include "core/Vector4.h"
+#include "core/math/Matrix4x4.h"
+#include "core/math/Vector4.h"
 #include "render/Texture.h"
 
 #include <cstddef>

@@ -2,9 +2,9 @@
 
 #include "render/RenderMesh.h"
 
-#include "core/DebugOutput.h"
-#include "core/Globals.h"
-#include "core/MaterialTypes.h"
+#include "core/draw/DebugOutput.h"
+#include "core/tables/Globals.h"
+#include "core/tables/MaterialTypes.h"
 #include "editor/Editor.h"
 #include "editor/MeshTextureTables.h"
 #include "effects/WaterProcess.h"

@@ -5,9 +5,9 @@
 
 #include "render/ShaderPipe.h"
 
-#include "core/MathUtil.h"
-#include "core/Matrix4x4.h"
-#include "core/Vector4.h"
+#include "core/math/MathUtil.h"
+#include "core/math/Matrix4x4.h"
+#include "core/math/Vector4.h"
 #include "render/Camera.h"
 #include "render/GX.h"
 #include "render/Render.h"

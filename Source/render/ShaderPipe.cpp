@@ -1,9 +1,9 @@
 #include "render/ShaderPipe.h"
 
-#include "core/FileSystem.h"
-#include "core/Log.h"
-#include "core/Matrix4x4.h"
-#include "core/Vector4.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Log.h"
+#include "core/math/Matrix4x4.h"
+#include "core/math/Vector4.h"
 #include "frontend/UI.h"
 #include "render/Camera.h"
 #include "render/GX.h"

@@ -1,7 +1,7 @@
 #include "render/Texture.h"
 
-#include "core/FileSystem.h"
-#include "core/Log.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Log.h"
 #include "render/GX.h"
 #include "render/ShaderPipe.h"
 

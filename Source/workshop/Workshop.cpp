@@ -1,6 +1,6 @@
 #include "workshop/Workshop.h"
 
-#include "core/Log.h"
+#include "core/files/Log.h"
 #include "platform/Integration.h"
 
 std::string gPersonaName;

@@ -5,8 +5,8 @@
 #include "world/GameObject.h"
 
 #include "audio/SoundManager.h"
-#include "core/Geometry2D.h"
-#include "core/MathUtil.h"
+#include "core/geometry/Geometry2D.h"
+#include "core/math/MathUtil.h"
 #include "editor/Editor.h"
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"

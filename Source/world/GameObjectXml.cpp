@@ -2,8 +2,8 @@
 
 #include "world/GameObject.h"
 
-#include "core/Log.h"
-#include "core/MaterialTypes.h"
+#include "core/files/Log.h"
+#include "core/tables/MaterialTypes.h"
 #include "world/LevelFileRead.h"
 #include "world/XmlAttributes.h"
 

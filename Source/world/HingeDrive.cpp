@@ -1,8 +1,8 @@
 #include "world/HingeDrive.h"
 
 #include "audio/SoundManager.h"
-#include "core/Helpers.h"
-#include "core/MathUtil.h"
+#include "core/base/Helpers.h"
+#include "core/math/MathUtil.h"
 #include "editor/Editor.h"
 #include "world/GameObject.h"
 

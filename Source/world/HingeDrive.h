@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Vector4.h"
+#include "core/math/Vector4.h"
 
 class GameObject;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Log.h"
+#include "core/files/Log.h"
 
 #include <cstdint>
 #include <string>

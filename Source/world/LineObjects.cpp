@@ -1,8 +1,8 @@
 #include "world/LineObjects.h"
 
-#include "core/Globals.h"
-#include "core/Log.h"
-#include "core/Outline.h"
+#include "core/tables/Globals.h"
+#include "core/files/Log.h"
+#include "core/geometry/Outline.h"
 #include "meshes/LinePoint.h"
 #include "world/GameObject.h"
 

@@ -1,8 +1,8 @@
 #include "world/Physics.h"
 
-#include "core/Globals.h"
-#include "core/StateGame.h"
-#include "core/StateManager.h"
+#include "core/tables/Globals.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
 #include "editor/Editor.h"
 #include "world/Level.h"
 

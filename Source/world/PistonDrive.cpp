@@ -1,10 +1,10 @@
 #include "world/PistonDrive.h"
 
 #include "audio/SoundManager.h"
-#include "core/Geometry2D.h"
-#include "core/Globals.h"
-#include "core/Helpers.h"
-#include "core/MathUtil.h"
+#include "core/geometry/Geometry2D.h"
+#include "core/tables/Globals.h"
+#include "core/base/Helpers.h"
+#include "core/math/MathUtil.h"
 #include "editor/Editor.h"
 #include "world/GameObject.h"
 

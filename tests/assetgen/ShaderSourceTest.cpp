@@ -6,7 +6,7 @@
 
 #include "ShaderSource.h"
 
-#include "core/FileSystem.h"
+#include "core/files/FileSystem.h"
 #include "render/ShaderPipe.h"
 
 #include "support/TestEnv.h"

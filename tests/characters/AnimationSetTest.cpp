@@ -3,7 +3,7 @@
 
 #include "characters/AnimationSet.h"
 #include "characters/CharacterDef.h"
-#include "core/FileSystem.h"
+#include "core/files/FileSystem.h"
 
 #include "support/TestEnv.h"
 

@@ -2,8 +2,8 @@
 // the once-only loading of a type's definition and clips.
 
 #include "characters/CharacterDef.h"
-#include "core/FileSystem.h"
-#include "core/Globals.h"
+#include "core/files/FileSystem.h"
+#include "core/tables/Globals.h"
 
 #include "support/TestEnv.h"
 

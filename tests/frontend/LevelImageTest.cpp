@@ -4,7 +4,7 @@
 
 #include "render/GLTestEnv.h"
 
-#include "core/FileSystem.h"
+#include "core/files/FileSystem.h"
 #include "frontend/UI.h"
 #include "render/Texture.h"
 

@@ -5,14 +5,14 @@
 // reader on the embedded text. Shared by the fuzz target and the test that
 // replays its corpus.
 
-#include "core/FileSystem.h"
-#include "core/StateGame.h"
-#include "core/StateManager.h"
+#include "core/files/FileSystem.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "frontend/UI.h"
 #include "characters/GO_Character.h"
-#include "core/Globals.h"
+#include "core/tables/Globals.h"
 #include "meshes/Portal.h"
 #include "world/Level.h"
 #include "world/LevelContainer.h"

@@ -1,4 +1,4 @@
-#include "core/MaterialTypes.h"
+#include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // start of a level, the framing rectangle and the level's focus slots.
 
 #include "characters/GO_Character.h"
-#include "core/Globals.h"
+#include "core/tables/Globals.h"
 #include "meshes/Portal.h"
 #include "players/Player.h"
 #include "render/Camera.h"

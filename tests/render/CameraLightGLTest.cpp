@@ -5,7 +5,7 @@
 
 #include "QuadTestEnv.h"
 
-#include "core/MathUtil.h"
+#include "core/math/MathUtil.h"
 #include "render/LightManager.h"
 #include "world/Level.h"
 

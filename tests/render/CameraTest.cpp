@@ -3,11 +3,11 @@
 // target mode and the editor's free camera driven by controller 0.
 
 #include "characters/GO_Character.h"
-#include "core/Controller.h"
-#include "core/Globals.h"
-#include "core/InputManager.h"
-#include "core/MathUtil.h"
-#include "core/PadState.h"
+#include "core/input/Controller.h"
+#include "core/tables/Globals.h"
+#include "core/input/InputManager.h"
+#include "core/math/MathUtil.h"
+#include "core/input/PadState.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
 #include "render/Camera.h"

@@ -4,7 +4,7 @@
 // one bound vertex array (as start-up does) and a fresh ShaderPipe for the
 // device state, plus small helpers to compile programs and read pixels.
 
-#include "core/FileSystem.h"
+#include "core/files/FileSystem.h"
 #include "render/GX.h"
 #include "render/Render.h"
 #include "render/RenderMesh.h"

@@ -4,7 +4,7 @@
 
 #include "GLTestEnv.h"
 
-#include "core/Vector4.h"
+#include "core/math/Vector4.h"
 #include "render/Texture.h"
 
 #include <cstring>

@@ -3,9 +3,9 @@
 // against the first player's view, and what one object's upload sends to the
 // constant registers (the ShaderPipe keeps the values even with no program).
 
-#include "core/Globals.h"
-#include "core/MathUtil.h"
-#include "core/Random.h"
+#include "core/tables/Globals.h"
+#include "core/math/MathUtil.h"
+#include "core/math/Random.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "render/Camera.h"

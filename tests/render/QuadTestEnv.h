@@ -6,8 +6,8 @@
 
 #include "GLTestEnv.h"
 
-#include "core/FileSystem.h"
-#include "core/Vector4.h"
+#include "core/files/FileSystem.h"
+#include "core/math/Vector4.h"
 #include "render/Camera.h"
 #include "render/ResourceManager.h"
 #include "render/Texture.h"

@@ -1,9 +1,9 @@
 #include "QuadTestEnv.h"
 
-#include "core/DebugOutput.h"
-#include "core/FileSystem.h"
-#include "core/Globals.h"
-#include "core/MathUtil.h"
+#include "core/draw/DebugOutput.h"
+#include "core/files/FileSystem.h"
+#include "core/tables/Globals.h"
+#include "core/math/MathUtil.h"
 #include "editor/Editor.h"
 #include "editor/MeshTextureTables.h"
 #include "frontend/UI.h"

@@ -5,9 +5,9 @@
 
 #include "GLTestEnv.h"
 
-#include "core/FileSystem.h"
-#include "core/Vector4.h"
-#include "core/MathUtil.h"
+#include "core/files/FileSystem.h"
+#include "core/math/Vector4.h"
+#include "core/math/MathUtil.h"
 #include "render/Camera.h"
 #include "render/RenderException.h"
 #include "render/ResourceManager.h"

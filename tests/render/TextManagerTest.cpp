@@ -4,9 +4,9 @@
 
 #include "GLTestEnv.h"
 
-#include "core/FileSystem.h"
-#include "core/Log.h"
-#include "core/Globals.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Log.h"
+#include "core/tables/Globals.h"
 #include "players/Player.h"
 #include "render/Camera.h"
 #include "render/ResourceManager.h"

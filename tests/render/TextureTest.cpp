@@ -3,9 +3,9 @@
 
 #include "GLTestEnv.h"
 
-#include "core/FileSystem.h"
-#include "core/Globals.h"
-#include "core/PixelRows.h"
+#include "core/files/FileSystem.h"
+#include "core/tables/Globals.h"
+#include "core/draw/PixelRows.h"
 #include "render/MaterialLibrary.h"
 #include "render/ResourceManager.h"
 #include "render/Texture.h"

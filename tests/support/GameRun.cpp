@@ -1,8 +1,8 @@
 #include "support/GameRun.h"
 
 #include "characters/GO_Character.h"
-#include "core/Game.h"
-#include "core/Globals.h"
+#include "core/game/Game.h"
+#include "core/tables/Globals.h"
 #include "frontend/UI.h"
 #include "meshes/Portal.h"
 #include "world/Level.h"

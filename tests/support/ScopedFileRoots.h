@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FileSystem.h"
+#include "core/files/FileSystem.h"
 
 #include <string>
 

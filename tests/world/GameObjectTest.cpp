@@ -1,6 +1,6 @@
 #include "characters/GO_Character.h"
-#include "core/Globals.h"
-#include "core/MathUtil.h"
+#include "core/tables/Globals.h"
+#include "core/math/MathUtil.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "world/GameObject.h"

@@ -5,7 +5,7 @@
 #include "render/QuadTestEnv.h"
 
 #include "characters/GO_Character.h"
-#include "core/Globals.h"
+#include "core/tables/Globals.h"
 #include "players/Player.h"
 #include "render/PredicatedTiling.h"
 #include "world/GameObject.h"

@@ -2,8 +2,8 @@
 
 #include "world/LineObjects.h"
 
-#include "core/Globals.h"
-#include "core/Outline.h"
+#include "core/tables/Globals.h"
+#include "core/geometry/Outline.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 

@@ -7,9 +7,9 @@
 // (the world reads them when it steps, not when it starts).
 
 #include "audio/SoundManager.h"
-#include "core/Globals.h"
-#include "core/StateGame.h"
-#include "core/StateManager.h"
+#include "core/tables/Globals.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
 #include "editor/Editor.h"
 #include "meshes/GO_Mesh.h"
 #include "world/GameObject.h"

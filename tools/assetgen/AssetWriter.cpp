@@ -1,6 +1,6 @@
 #include "AssetWriter.h"
 
-#include "core/FileSystem.h"
+#include "core/files/FileSystem.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,8 +1,8 @@
 #include "AssetWriter.h"
 
 #include "characters/GO_Character.h"
-#include "core/FileSystem.h"
-#include "core/Globals.h"
+#include "core/files/FileSystem.h"
+#include "core/tables/Globals.h"
 #include "effects/WaterGrib.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"

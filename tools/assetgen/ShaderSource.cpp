@@ -1,6 +1,6 @@
 #include "ShaderSource.h"
 
-#include "core/FileSystem.h"
+#include "core/files/FileSystem.h"
 
 #include <algorithm>
 #include <string_view>

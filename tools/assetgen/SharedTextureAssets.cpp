@@ -1,7 +1,7 @@
 #include "AssetWriter.h"
 #include "Surface.h"
 
-#include "core/Globals.h"
+#include "core/tables/Globals.h"
 
 #include <algorithm>
 #include <cmath>

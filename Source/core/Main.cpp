@@ -1,8 +1,0 @@
-#include "core/Game.h"
-
-#include <SDL.h>
-
-int main(int argc, char** argv)
-{
-    return RunGame(argc, argv);
-}

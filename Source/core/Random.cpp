@@ -1,3 +1,0 @@
-#include "core/Random.h"
-
-uint32_t gRandomState = 1;

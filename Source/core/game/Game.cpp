@@ -1,0 +1,226 @@
+#include "core/game/Game.h"
+
+#include "core/draw/DebugOutput.h"
+#include "core/files/FileSystem.h"
+#include "core/game/GameJobs.h"
+#include "core/tables/Globals.h"
+#include "core/files/Log.h"
+#include "core/draw/PixelRows.h"
+#include "core/game/StateManager.h"
+#include "core/math/Vector4.h"
+#include "frontend/UI.h"
+#include "platform/Shell.h"
+#include "render/GX.h"
+#include "render/Render.h"
+#include "render/RenderException.h"
+#include "render/ResourceManager.h"
+#include "render/ShaderPipe.h"
+#include "render/TextManager.h"
+#include "workshop/Workshop.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <exception>
+
+uint64_t gLastTicks = 0;
+int32_t gQuitRequested = 0;
+int32_t gSystemsInitialized = 0;
+SDL_Event* gSDLEvent = nullptr;
+uint8_t* gDownloadBuffer = nullptr;
+uint8_t* gPreviewBuffer = nullptr;
+Texture* gLoadingCover = nullptr;
+std::string gLoadingCoverName;
+
+namespace
+{
+uint64_t SdlTicks()
+{
+    return SDL_GetTicks64();
+}
+
+void DefaultStartupFailureReporter(const std::string& text)
+{
+    Log(0, text.c_str());
+    // A message box needs a display; without one the log line has to do.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_Init(SDL_INIT_VIDEO) == 0)
+    {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "KELPEngine", text.c_str(), nullptr);
+    }
+}
+} // namespace
+
+TickSource gTickSource = SdlTicks;
+StartupFailureReporter gStartupFailureReporter = DefaultStartupFailureReporter;
+
+uint64_t GetTicks()
+{
+    return gTickSource();
+}
+
+float ComputeFrameTime(uint64_t nowTicks, uint64_t lastTicks)
+{
+    const uint64_t ms = nowTicks >= lastTicks ? nowTicks - lastTicks : 0;
+    const float seconds = static_cast<float>(ms) / 1000.0f;
+    return seconds > kMaxFrameTime ? kMaxFrameTime : seconds;
+}
+
+void ReportStartupFailure(const std::string& text)
+{
+    gStartupFailureReporter(text);
+}
+
+void InitializeCoreObjects()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gRender->SwapWindow();
+
+    InitPixelRows();
+    gResourceManager = new ResourceManager();
+    gDebugOutput = new DebugOutput();
+    InitGameJobIds();
+    gStateManager = new StateManager();
+    gQuitRequested = 0;
+    gShaderPipe = new ShaderPipe();
+    gShaderPipe->LoadShaders();
+}
+
+void GameStartup()
+{
+    Log(5, "Initialized Configuration");
+
+    FileSystem* fileSystem = FileSystem::Instance();
+    fileSystem->InitAssetsPath();
+    fileSystem->InitUserPath();
+    const std::string userPath = fileSystem->GetUserPath();
+
+    Logger::Instance()->SetFilter(5);
+    Logger::Instance()->AddFileLog(Logger::kSinkTextFile, userPath + "log.txt");
+
+    InitializeIntegration();
+    Log(5, "Initialized all system modules");
+
+    // An existing folder is fine.
+    Platform::CreateFolder(userPath);
+    Platform::CreateFolder(userPath + "UserLevels/");
+
+    Render* render = Render::Instance();
+    render->SetResolution(1280, 720);
+    render->SetFullscreen(1);
+    render->CreateWindow();
+    Log(5, "created window - sdl");
+
+    gGX.InitSettings();
+    Log(5, "gGX.InitSettings() - done");
+
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+
+    gSystemsInitialized = 0;
+    InitializeCoreObjects();
+    Log(5, "mainInitialize() - done");
+
+    gSDLEvent = new SDL_Event();
+    gWorkshop.Initialize();
+    Log(5, "gWorkshop.Initialize() - done");
+
+    gDownloadBuffer = new uint8_t[kDownloadBufferSize];
+    gPreviewBuffer = new uint8_t[kPreviewBufferSize];
+
+    gStateManager->Update(Globals::gElapsedTime);
+    Log(5, "first - gStateManager->Update(Globals::gElapsedTime); - done");
+
+    // The pass-through shader pair paints its texture: the white UI texture
+    // makes the rectangle white (with no texture bound it would be black).
+    gShaderPipe->DrawScreenRectNoDepth(0.0f, 0.0f, render->GetWidth(), render->GetHeight(),
+                                       gShaderPipe->mWhiteTexture, VectorSet(1.0f, 1.0f, 1.0f, 1.0f),
+                                       0.0f, 0.0f, 1.0f, 1.0f, 27, 21, 0.0f);
+
+    Globals::gElapsedTime = 0.0f;
+    gLastTicks = GetTicks();
+    Log(5, "going into main loop");
+}
+
+bool GameRunFrame()
+{
+    if (gUI != nullptr)
+    {
+        gUI->mBackdropPulse = 0.0f;
+    }
+    // Every pending event is taken each frame: input is read from device
+    // state, so the rest are dropped, but a fast mouse must not grow the queue
+    // until a window close waits behind it or no longer fits.
+    while (SDL_PollEvent(gSDLEvent) != 0)
+    {
+        if (gSDLEvent->type == SDL_QUIT)
+        {
+            return false;
+        }
+    }
+    if (gTextManager != nullptr)
+    {
+        gTextManager->BeginFrame();
+    }
+
+    const uint64_t now = GetTicks();
+    Globals::gElapsedTime = ComputeFrameTime(now, gLastTicks);
+    gLastTicks = GetTicks();
+
+    gStateManager->Update(Globals::gElapsedTime);
+    gWorkshop.Update();
+    if (gQuitRequested == 1)
+    {
+        return false;
+    }
+    gStateManager->Render();
+    if (gTextManager != nullptr)
+    {
+        gTextManager->EndFrame();
+    }
+    gRender->SwapWindow();
+    return true;
+}
+
+void GameShutdown()
+{
+    ShutdownIntegration();
+    Log(5, "Deinitialized Filesystem");
+    Log(5, "Deinitialized Configuration");
+}
+
+int mainInitialize(int /*argc*/, char** /*argv*/)
+{
+    GameStartup();
+    while (GameRunFrame())
+    {
+    }
+    GameShutdown();
+    return 0;
+}
+
+int RunGame(int argc, char** argv)
+{
+    try
+    {
+        return mainInitialize(argc, argv);
+    }
+    catch (const char* text)
+    {
+        ReportStartupFailure(text);
+    }
+    catch (const RenderException& error)
+    {
+        ReportStartupFailure(error.GetMessage());
+    }
+    catch (const ShaderException& error)
+    {
+        ReportStartupFailure(error.GetMessage());
+    }
+    catch (const std::exception& error)
+    {
+        ReportStartupFailure(error.what());
+    }
+    return 1;
+}

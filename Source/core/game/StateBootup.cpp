@@ -1,0 +1,130 @@
+#include "core/game/StateBootup.h"
+
+#include "audio/SoundManager.h"
+#include "core/draw/DebugOutput.h"
+#include "core/game/Game.h"
+#include "core/game/GameJobs.h"
+#include "core/input/InputManager.h"
+#include "core/files/Log.h"
+#include "core/game/StateManager.h"
+#include "core/math/Vector4.h"
+#include "editor/Editor.h"
+#include "effects/ParticleManager.h"
+#include "frontend/UI.h"
+#include "render/PredicatedTiling.h"
+#include "render/Render.h"
+#include "render/ResourceManager.h"
+#include "render/ShaderPipe.h"
+#include "render/TextManager.h"
+#include "world/LevelConfig.h"
+
+void StateBootup::Enter()
+{
+    gDebugOutput->PrintString(0, " ------ Entering state bootup --------\n");
+    Log(5, "StateBootup::Enter() 1");
+    if (gSystemsInitialized == 1)
+    {
+        RunGameJob(gGameJobIds[2]);
+        return;
+    }
+
+    gTextManager = new TextManager();
+    Log(5, "TextManager() done");
+    gPredicatedTiling = new PredicatedTiling();
+    Log(5, "PredicatedTiling() done");
+    gUI = new UI();
+    Log(5, "gUI = new UI(); done");
+    gUI->Initialize(1);
+    Log(5, "gUI->Initialize(1); done");
+
+    gUI->mFreezeTimer = 1.0f;
+    gUI->mCurrentPageIndex = 0;
+    gUI->mCurrentPage = gUI->GetPage(0);
+
+    gLoadingCoverName = "ui_loading_cover.jpg";
+    gLoadingCover = gResourceManager->LoadTexture(gLoadingCoverName, false, true);
+
+    gUI->Update(0.01f);
+    Log(5, "first gUI->Update(); done");
+    gUI->Render(0);
+    Log(5, "first gUI->Render(); done");
+
+    Vector4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    gShaderPipe->DrawScreenRect(0.0f, 0.0f, gRender->GetWidth(), gRender->GetHeight(),
+                                gLoadingCover, white, 0.0f, 0.0f, 1.0f, 1.0f, 1, 1, 0.0f);
+    gRender->SwapWindow();
+    Log(5, "first SwapWindow(); done");
+
+    Update(0.01f);
+    Render();
+
+    gUI->Initialize(0);
+    Log(5, "gUI->Initialize(0); done");
+
+    gEditor = new Editor();
+    Log(5, "gEditor = new Editor(); done");
+    if (gEditor != nullptr)
+    {
+        gEditor->RegisterEditorPages();
+        Log(5, "gEditor->RegisterEditorPages(); done");
+        gEditor->LoadOnce();
+        Log(5, "gEditor->LoadOnce(); done");
+    }
+
+    RunGameJob(gGameJobIds[0]);
+}
+
+void StateBootup::Load()
+{
+    if (gSystemsInitialized == 1)
+    {
+        return;
+    }
+    gInputManager = new InputManager();
+    gInputManager->Initialize();
+    Log(5, "gInputManager = new InputManager(); - done");
+
+    gSoundManager = new SoundManager();
+    Log(5, "gSoundManager = new SoundManager(); - done");
+    if (gSoundManager != nullptr)
+    {
+        gSoundManager->Initialize();
+        Log(5, "gSoundManager->Initialize();- done");
+    }
+
+    gParticleManager = new ParticleManager();
+    for (int type = 0; type < 7; ++type)
+    {
+        gParticleManager->AddTank(type, "FX\\toon_spark.png");
+    }
+    Log(5, "gParticleManager - done");
+
+    gLevelConfig = new LevelConfig();
+    Log(5, "gLevelConfig - done");
+
+    gSystemsInitialized = 1;
+}
+
+void StateBootup::Update(float dt)
+{
+    gUI->Update(dt);
+    if (WaitGameJob(gGameJobIds[1], 99.0f) == 0)
+    {
+        gStateManager->RequestState(kStateFrontEnd);
+    }
+}
+
+void StateBootup::Render()
+{
+    if (gUI->mCurrentPage != nullptr && gEditor != nullptr && gEditor->mOffscreenCamera != nullptr &&
+        gUI->mCurrentPage->mTimeShown > 3.0f)
+    {
+        gUI->Render(0);
+    }
+}
+
+void StateBootup::Exit()
+{
+    gUI->mCurrentPageIndex = 1;
+    gUI->mBackdropPulse = 1.0f;
+}

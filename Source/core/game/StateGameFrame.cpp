@@ -1,0 +1,985 @@
+// One frame of play: the game state's update in its fixed order, the render
+// passes into the screen target, and the pause menu.
+
+#include "core/game/StateGame.h"
+
+#include "audio/SoundManager.h"
+#include "backgrounds/World.h"
+#include "characters/GO_Character.h"
+#include "core/files/FileSystem.h"
+#include "core/game/GameJobs.h"
+#include "core/tables/Globals.h"
+#include "core/input/InputManager.h"
+#include "core/math/MathUtil.h"
+#include "core/game/StateManager.h"
+#include "editor/Editor.h"
+#include "effects/ParticleManager.h"
+#include "effects/WaterGrib.h"
+#include "effects/WaterProcess.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/Portal.h"
+#include "platform/Integration.h"
+#include "players/Player.h"
+#include "players/Ruleset.h"
+#include "render/Camera.h"
+#include "render/GX.h"
+#include "render/LightManager.h"
+#include "render/PredicatedTiling.h"
+#include "render/Render.h"
+#include "render/RenderMesh.h"
+#include "render/ShaderPipe.h"
+#include "render/TextManager.h"
+#include "render/Texture.h"
+#include "world/GameObject.h"
+#include "world/Level.h"
+#include "world/LevelContainer.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+FrameTraceHook gFrameTraceHook = nullptr;
+int32_t gLevelEndMusic = -1;
+
+namespace
+{
+constexpr float kReloadStep = 0.0167f;
+constexpr int32_t kRenderStateDepthEnable = 7;
+
+void Trace(const char* step)
+{
+    if (gFrameTraceHook != nullptr)
+    {
+        gFrameTraceHook(step);
+    }
+}
+
+Camera* PlayerCamera()
+{
+    return gPlayers[0] != nullptr ? gPlayers[0]->mCamera : nullptr;
+}
+
+float FreezeTimer()
+{
+    return gUI != nullptr ? gUI->mFreezeTimer : 0.0f;
+}
+
+void UpdateInput(float dt)
+{
+    if (gInputManager != nullptr)
+    {
+        Trace("InputManager::Update");
+        gInputManager->Update(dt);
+    }
+}
+
+// Clears the bound colour (and depth) target.
+void ClearTarget(float r, float g, float b, float a)
+{
+    glClearColor(r, g, b, a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The rest of a reload that the frame's two reload paths share.
+void ClearResult()
+{
+    if (gRuleset != nullptr)
+    {
+        gRuleset->mResultCountdown = 0.0f;
+        gRuleset->mOutcome = 0;
+        gRuleset->mRoundMessage.SetVisible(0);
+    }
+    if (gUI != nullptr)
+    {
+        gUI->mLevelIntro = 0;
+    }
+}
+
+// Whether the story level after the front end's selection ships with the
+// game; the last level of a world has none.
+bool NextStoryLevelExists()
+{
+    ++gUI->mLevel;
+    const LevelFileNames next = GetLevelFileNames(0, false);
+    --gUI->mLevel;
+    std::error_code error;
+    const std::string path = ResolveFilePath(FileSystem::Instance()->GetAssetsPath() + next.mContainerPath);
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// The camera distance while the level starts, once the freeze timer has run
+// down from before to its value now.
+void SetStartCameraDistance(Camera* camera, const Player* first, float before)
+{
+    const float v = gUI->mLevelCameraValues[3];
+    const float zoomTimer = first != nullptr ? first->mZoomTimer : 0.0f;
+    if (before < 1.0f)
+    {
+        // The moment the timer passes 0.5 (an exact float match would practically never happen).
+        if (before > 0.5f && gUI->mFreezeTimer <= 0.5f && std::fabs(v) > 160.0f)
+        {
+            camera->SetMinDistance(-v);
+        }
+        else if (zoomTimer <= 0.0f)
+        {
+            camera->SetMinDistance(camera->mDefaultMinDistance);
+        }
+    }
+    else if (first != nullptr && zoomTimer <= 0.0f && std::fabs(v) <= 160.0f)
+    {
+        camera->SetMinDistance(camera->mDefaultMinDistance);
+    }
+}
+
+// Empties the per-frame sums (and their count) that the hero powers add
+// line-point values to, on every outline and shape.
+void ClearFrameSums(Level* level)
+{
+    for (GameObject* object : level->mObjects)
+    {
+        if (object->mMeshType == 0 || object->mMeshType == 1)
+        {
+            for (Vector4& sum : object->mFrameSums)
+            {
+                sum = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+            }
+            object->mFrameSumCount = 0;
+        }
+    }
+}
+
+// Whether the characters take part in this frame's drawing: not while the
+// level-start freeze holds them back.
+bool CharactersShown(const Level* level)
+{
+    return FreezeTimer() <= 0.5f || level->mClock == 0.0f;
+}
+
+// The target a level's scene is drawn into.
+Texture* SceneTarget()
+{
+    return gPredicatedTiling != nullptr ? gPredicatedTiling->mSceneTarget : nullptr;
+}
+
+// Character select (front-end game type 4) opens and draws while the
+// freeze timer passes through its window.
+void DriveCharacterSelect(Player* first)
+{
+    const float freeze = gUI->mFreezeTimer;
+    if (freeze > 0.4f && freeze <= 0.5f && first->mSelecting == 0)
+    {
+        first->BeginCharacterSelect();
+    }
+    if (freeze > 0.1f && freeze <= 0.9f && first->mSelecting != 0)
+    {
+        gUI->mFreezeTimer = 0.3f;
+        first->RenderCharacterSelect();
+        if (first->mSelecting == 0)
+        {
+            gUI->mFreezeTimer = 0.2f;
+        }
+    }
+}
+
+// Rebuilds the drawable form of meshes the editor changed.
+void RebuildEditedMeshes(Level* level)
+{
+    bool resort = false;
+    for (GameObject* object : level->mDrawList)
+    {
+        if (object->mRebuildState == -1)
+        {
+            object->mRebuildState = 0;
+            resort = true;
+        }
+    }
+    if (resort)
+    {
+        level->SortObjects(0);
+    }
+    for (GameObject* object : level->mDrawList)
+    {
+        GO_Mesh* mesh = dynamic_cast<GO_Mesh*>(object);
+        if (mesh == nullptr || mesh->mRebuildState != 2)
+        {
+            continue;
+        }
+        mesh->mRebuildState = 1;
+        mesh->mDrawnShape = true;
+        mesh->PaintFrontTexture(0, 1);
+        if (mesh->mRebuildState != 1)
+        {
+            continue;
+        }
+        mesh->UpdatePictureQuad(0, 0.039f);
+        mesh->mRebuildState = -1;
+        mesh->CreateMeshFromList(0, mesh->mDepth);
+        if (mesh->mMeshType != 3 && mesh->mMeshType != 5)
+        {
+            mesh->BuildEdgeStrips(0);
+            mesh->BuildTopStrip(0, 2, 1);
+        }
+    }
+}
+} // namespace
+
+void StateGame::Update(float dt)
+{
+    // A reload inside a frame gives the new level one update of its own,
+    // here rather than from inside the frame that reloaded.
+    const bool pasteReload = mLevel != nullptr && mLevel->mPasteRequest == 1;
+    float step = dt;
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        if (!UpdateFrame(step))
+        {
+            break;
+        }
+        step = kReloadStep;
+    }
+    if (pasteReload && mLevel != nullptr)
+    {
+        mLevel->mPasteRequest = 0;
+    }
+}
+
+bool StateGame::UpdateFrame(float dt)
+{
+    RunPlatformCallbacks();
+    if (UpdatePauseMenu(dt))
+    {
+        return false;
+    }
+    BeginFrame(dt);
+    UpdateCharactersAndWorld(dt);
+    UpdateEditor(dt);
+    ClearContacts();
+    UpdateTerrainAndMeshes();
+    RunLiquidAndPhysicsJobs(dt);
+    if (ReloadPastedLevel())
+    {
+        return true;
+    }
+    if (gRuleset != nullptr && UpdateLevelEnd(dt))
+    {
+        return true;
+    }
+    EndFrame(dt);
+    return false;
+}
+
+void StateGame::RunPlatformCallbacks()
+{
+    Trace("SteamAPI_RunCallbacks");
+    Platform::IntegrationRunCallbacks();
+    if (gMusicEnabled != 0 && gLevelEndMusic >= 0 && gSoundManager != nullptr)
+    {
+        gLevelEndMusic = gSoundManager->StopMusic(gLevelEndMusic);
+    }
+}
+
+bool StateGame::UpdatePauseMenu(float dt)
+{
+    // While the pause menu is up only the input and the menu run.
+    if (gRuleset != nullptr && gRuleset->mPauseState > 1)
+    {
+        UpdateInput(dt);
+        Trace("Ruleset::Update");
+        gRuleset->Update(dt);
+        if (gRuleset->mPauseState > 1)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void StateGame::BeginFrame(float dt)
+{
+    Level* level = mLevel;
+    if (level != nullptr)
+    {
+        level->mUpdatedOnce = 1;
+    }
+    if (gUI != nullptr && gUI->mLaunching == 0)
+    {
+        gUI->mLaunching = 1;
+        if (level != nullptr)
+        {
+            level->mIntroCameraSpeed = 2.0f;
+        }
+    }
+    if (level != nullptr && level->mSaveRequest == 1)
+    {
+        if (gShaderPipe != nullptr && PlayerCamera() != nullptr)
+        {
+            gShaderPipe->SetCamera(PlayerCamera());
+        }
+        if (gEditor != nullptr)
+        {
+            gEditor->mActive = false;
+        }
+    }
+
+    RecountCharacters();
+    if (level != nullptr && level->mStateCountdown > 0)
+    {
+        --level->mStateCountdown;
+    }
+    gFramePhase = (gFramePhase + 1) % 6;
+    mLastDt = dt;
+    gTriangleVertexCount = 0;
+
+    if (level != nullptr && level->mLightManager != nullptr)
+    {
+        Trace("LightManager::Update");
+        level->mLightManager->Update(dt);
+        level->mLightManager->Update(dt);
+    }
+    if (gParticleManager != nullptr)
+    {
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            gParticleManager->mPoolClocks[i] += dt;
+            if (gParticleManager->mPoolClocks[i] > gParticleManager->mPoolClockMax[i])
+            {
+                gParticleManager->mPoolClockMax[i] = gParticleManager->mPoolClocks[i];
+            }
+        }
+    }
+}
+
+void StateGame::UpdateCharactersAndWorld(float dt)
+{
+    Level* level = mLevel;
+    const float t = level != nullptr ? level->mClock : 0.0f;
+    Player* first = gPlayers[0];
+    if (first != nullptr && first->mSelecting == 1)
+    {
+        UpdateInput(dt);
+        Trace("Player::UpdateCharacterSelect");
+        first->UpdateCharacterSelect(dt);
+        if (level != nullptr)
+        {
+            Trace("Level::UpdateDevices");
+            level->UpdateDevices(dt);
+        }
+    }
+    else if (FreezeTimer() <= 0.5f || t == 0.0f)
+    {
+        UpdateInput(dt);
+        if (level != nullptr)
+        {
+            Trace("Level::UpdateCharacters 0");
+            level->UpdateCharacters(dt, 0);
+            Trace("Level::UpdateDevices");
+            level->UpdateDevices(dt);
+            ClearFrameSums(level);
+        }
+    }
+
+    if (gCurrentWorld != nullptr)
+    {
+        Trace("World::UpdateWeather");
+        gCurrentWorld->UpdateWeather(dt);
+    }
+    if (gWaterProcess != nullptr)
+    {
+        Trace("WaterProcess::Update");
+        gWaterProcess->Update(1.0f, 0);
+    }
+    if (level != nullptr && (FreezeTimer() < 1.0f || t == 0.0f))
+    {
+        Trace("Level::UpdateCharacters 1");
+        level->UpdateCharacters(dt, 1);
+    }
+
+    if (gParticleManager != nullptr)
+    {
+        Trace("ParticleManager::Update");
+        gParticleManager->Update(dt);
+    }
+    if (level != nullptr)
+    {
+        Trace("Level::UpdateEdgeAttachments");
+        level->UpdateEdgeAttachments(dt);
+    }
+    if (gCurrentWorld != nullptr)
+    {
+        Trace("World::Update");
+        gCurrentWorld->Update(dt);
+    }
+
+    if (level != nullptr)
+    {
+        for (GO_Character* character : gCharacters)
+        {
+            if (character != nullptr)
+            {
+                character->mFrameFlag = 0;
+            }
+        }
+        Trace("Level::UpdateWorld");
+        level->UpdateWorld(dt);
+        // The world update may have ended the level.
+        level = mLevel;
+        if (level != nullptr && gEditor != nullptr && gEditor->mActive && gEditor->mSelected == nullptr)
+        {
+            gEditor->SelectNearestObject(0, 1);
+        }
+    }
+}
+
+void StateGame::UpdateEditor(float dt)
+{
+    if (gEditor != nullptr)
+    {
+        Trace("Editor::Update");
+        gEditor->Update(dt);
+        if (mLevel != nullptr)
+        {
+            Trace("PurgeDeletedObjects");
+            PurgeDeletedObjects();
+        }
+    }
+}
+
+void StateGame::ClearContacts()
+{
+    Level* level = mLevel;
+    if (level != nullptr)
+    {
+        for (level->mObjectIt = 0; level->mObjectIt < level->mObjects.size(); ++level->mObjectIt)
+        {
+            GameObject* object = level->mObjects[level->mObjectIt];
+            object->mHasContact = 0;
+            object->mContactContinues = 0;
+            object->mTouchObject = nullptr;
+        }
+    }
+    for (GO_Character* character : gCharacters)
+    {
+        if (character != nullptr)
+        {
+            character->mHasContact = 0;
+            character->mContactContinues = 0;
+            character->mTouchObject = nullptr;
+        }
+    }
+}
+
+void StateGame::UpdateTerrainAndMeshes()
+{
+    if (gWaterProcess != nullptr)
+    {
+        gWaterProcess->PruneDeadPieces();
+    }
+    Level* level = mLevel;
+    if (level != nullptr)
+    {
+        Trace("Level::UpdateTerrainCuts");
+        level->UpdateTerrainCuts();
+        if (gEditor == nullptr || !gEditor->mActive)
+        {
+            Trace("Level::UpdateSharpObjects");
+            level->UpdateSharpObjects();
+        }
+        Trace("Level::UpdateMeshVertices");
+        level->UpdateMeshVertices();
+    }
+}
+
+void StateGame::RunLiquidAndPhysicsJobs(float dt)
+{
+    Trace("RunGameJob 7");
+    RunGameJob(gGameJobIds[6]);
+    if (gSoundManager != nullptr)
+    {
+        Trace("SoundManager::Update");
+        gSoundManager->Update(dt);
+    }
+    Trace("RunGameJob 5");
+    RunGameJob(gGameJobIds[4]);
+
+    if (gRopeFreezeFrames > 0)
+    {
+        --gRopeFreezeFrames;
+    }
+    if (gSoundBank != nullptr)
+    {
+        Trace("SoundBank::Update");
+        gSoundBank->Update(dt);
+    }
+}
+
+bool StateGame::ReloadPastedLevel()
+{
+    // The editor's Paste Level loads its copy of the level again.
+    Level* level = mLevel;
+    if (level == nullptr || level->mPasteRequest != 1)
+    {
+        return false;
+    }
+    Trace("paste reload");
+    Exit();
+    ClearResult();
+    mEditorTestLevel = 1;
+    LoadLevel(gCurrentLevelId);
+    if (gUI != nullptr)
+    {
+        gUI->mLaunching = 1;
+    }
+    return true;
+}
+
+bool StateGame::UpdateLevelEnd(float dt)
+{
+    Level* level = mLevel;
+    const Portal* exit = level != nullptr ? level->mExitPortal : nullptr;
+    const bool exitReached = exit != nullptr && exit->mPortalState == kExitPortalReached;
+    const bool lost = gRuleset->mResultCountdown < 0.0f;
+    if (exitReached || lost)
+    {
+        if (gUI != nullptr)
+        {
+            gUI->mLaunching = 0;
+        }
+        const int32_t gameType = gUI != nullptr ? gUI->mGameType : 0;
+        // After a world's last story level there is no next one to go on
+        // to: that run ends on the level-end page as any other does.
+        const bool noNextLevel = exitReached && gUI != nullptr && gCurrentLevelId == 0 && !NextStoryLevelExists();
+        if ((lost || gameType == 3) && !noNextLevel)
+        {
+            Trace("level reload");
+            Exit();
+            ClearResult();
+            if (exitReached && gUI != nullptr)
+            {
+                ++gUI->mLevel;
+            }
+            LoadLevel(gCurrentLevelId);
+            if (gUI != nullptr)
+            {
+                gUI->mLaunching = 1;
+                Camera* camera = PlayerCamera();
+                if (camera != nullptr)
+                {
+                    camera->mOffset.x = gUI->mLevelCameraValues[0];
+                    camera->mOffset.y = gUI->mLevelCameraValues[1];
+                    camera->SetMinDistance(-gUI->mLevelCameraValues[2]);
+                }
+            }
+            if (gRuleset != nullptr)
+            {
+                gRuleset->Update(dt);
+            }
+            return true;
+        }
+        Trace("level end page");
+        if (gUI != nullptr)
+        {
+            gUI->mShowLevelEnd = 1;
+        }
+        if (gStateManager != nullptr)
+        {
+            gStateManager->RequestState(kStateFrontEnd);
+        }
+    }
+    Trace("Ruleset::Update");
+    gRuleset->Update(dt);
+    return false;
+}
+
+void StateGame::EndFrame(float dt)
+{
+    if (gWaterGrib != nullptr)
+    {
+        Trace("WaterGrib::Update");
+        gWaterGrib->Update(dt);
+    }
+
+    // The freeze timer runs down whether or not player 0 has a camera to
+    // hold out while the level starts.
+    if (gUI != nullptr)
+    {
+        const float before = gUI->mFreezeTimer;
+        if (before < 1.0f)
+        {
+            gUI->mFreezeTimer -= dt;
+        }
+        Camera* camera = PlayerCamera();
+        if (camera != nullptr)
+        {
+            SetStartCameraDistance(camera, gPlayers[0], before);
+        }
+    }
+
+    if (gTextManager != nullptr)
+    {
+        Trace("TextManager::UpdateFloatingTexts");
+        gTextManager->UpdateFloatingTexts(dt);
+    }
+}
+
+void StateGame::Render()
+{
+    if (gShaderPipe == nullptr || !BeginRender())
+    {
+        return;
+    }
+    Level* level = mLevel;
+    if (gEditor != nullptr && level != nullptr)
+    {
+        RebuildEditedMeshes(level);
+    }
+    Camera* camera = SelectRenderCamera();
+    if (level != nullptr)
+    {
+        RunSaveSequence(level, camera);
+        RenderCameraAndLiquid(level, camera);
+        RenderBackdropAndOverlays(level);
+    }
+    SetSecondTarget();
+    if (level != nullptr)
+    {
+        RenderLevelObjects(level);
+        RenderExitFade(level);
+    }
+    if (gCaptureMode != 2)
+    {
+        RenderHud(level);
+    }
+    RenderTextsAndPauseMenu();
+    EndRender();
+}
+
+bool StateGame::BeginRender()
+{
+    if (gTextManager != nullptr && FreezeTimer() <= 0.0f)
+    {
+        gTextManager->mRenderAtOnce = 0;
+    }
+    // Nothing is drawn of a level that has not been updated yet.
+    if (mLevel != nullptr && mLevel->mUpdatedOnce == 0)
+    {
+        return false;
+    }
+    gGX.SetPixelShaderConstant(6, VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
+    return true;
+}
+
+Camera* StateGame::SelectRenderCamera()
+{
+    Camera* camera = PlayerCamera();
+    if (gEditor != nullptr && gEditor->mActive && gEditor->mCamera != nullptr)
+    {
+        gShaderPipe->SetCamera(gEditor->mCamera);
+    }
+    else if (gCaptureMode == 1 && camera != nullptr)
+    {
+        gShaderPipe->SetCamera(camera);
+    }
+    return camera;
+}
+
+void StateGame::RunSaveSequence(Level* level, Camera* camera)
+{
+    if (level->mCopyRequest > 0)
+    {
+        level->mCopyRequest = 0;
+        level->mSaveRequest = 1;
+        level->mSaveAsCopy = 1;
+        level->UpdateScreenshot(camera);
+    }
+    else if (level->mSaveRequest > 0)
+    {
+        level->UpdateScreenshot(camera);
+    }
+    else
+    {
+        level->mSaveAsCopy = 0;
+    }
+}
+
+void StateGame::RenderCameraAndLiquid(Level* level, Camera* camera)
+{
+    gGX.SetPixelShaderConstant(9, VectorSet(gCaptureMode == 2 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f));
+
+    if (camera != nullptr)
+    {
+        Trace("Camera::Update 1");
+        camera->Update(0.0f, 1, 0);
+    }
+    if (gWaterGrib != nullptr)
+    {
+        Trace("WaterGrib::Simulate");
+        gWaterGrib->Simulate();
+        gWaterGrib->RenderLiquidTexture();
+    }
+    if (camera != nullptr)
+    {
+        Trace("Camera::Update 2");
+        camera->Update(0.0f, 2, 0);
+    }
+    gShaderPipe->SetDefaultStates();
+    if (gCaptureMode != 2 && CharactersShown(level))
+    {
+        Trace("Level::RenderCharacterPass 0");
+        level->RenderCharacterPass(0);
+    }
+    if (gPredicatedTiling != nullptr)
+    {
+        gPredicatedTiling->BeginTiling();
+    }
+    if (gCaptureMode != 2 && gWaterProcess != nullptr)
+    {
+        if (level->mWaterTopVisible == 1 || level->mHasLiquid == 2)
+        {
+            gWaterProcess->BlendLavaTextures();
+        }
+        gWaterProcess->BlendSurfaceTextures(0);
+    }
+}
+
+void StateGame::RenderBackdropAndOverlays(Level* level)
+{
+    gGX.SetRenderTarget(0, SceneTarget());
+    if (gCaptureMode == 0)
+    {
+        ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    }
+    Trace("Level::RenderBackdrop");
+    level->RenderBackdrop();
+
+    if (gCaptureMode == 2)
+    {
+        return;
+    }
+    if (gParticleManager != nullptr)
+    {
+        Trace("ParticleManager::Draw 0");
+        gParticleManager->DrawPools(0);
+        gParticleManager->DrawTanks(0);
+    }
+    if (CharactersShown(level))
+    {
+        Trace("Level::RenderCharacterOverlays");
+        level->RenderCharacterOverlays();
+    }
+    if (gParticleManager != nullptr)
+    {
+        Trace("ParticleManager::Draw 1");
+        gParticleManager->DrawPools(1);
+        gParticleManager->DrawTanks(1);
+    }
+    // The overlays leave the alpha blend at its maximum; the later passes blend normally.
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    Trace("GX::Resolve");
+    gGX.Resolve(0, nullptr, gShaderPipe->mFrameCopy, nullptr);
+}
+
+void StateGame::SetSecondTarget()
+{
+    if (gCaptureMode == 2)
+    {
+        gGX.SetRenderTarget(0, SceneTarget());
+        ClearTarget(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    else if (gCaptureMode == 0)
+    {
+        gGX.SetRenderTarget(0, SceneTarget());
+        ClearTarget(1.0f, 1.0f, 0.0f, 1.0f);
+    }
+    else
+    {
+        gGX.SetRenderTarget(0, nullptr);
+        ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    }
+    gShaderPipe->SetDefaultStates();
+}
+
+void StateGame::RenderLevelObjects(Level* level)
+{
+    if (gWaterGrib != nullptr)
+    {
+        Trace("WaterGrib::Render");
+        gWaterGrib->Render();
+    }
+    gShaderPipe->SetDefaultStates();
+    if (gCaptureMode != 2)
+    {
+        gShaderPipe->SetShader(2, 10);
+        gGX.SetTexture(0, nullptr, 0);
+        gGX.SetTexture(1, gWaterProcess != nullptr ? gWaterProcess->mLavaTexture : nullptr, 0);
+        gGX.SetTexture(2, gShaderPipe->mFrameCopy, 0);
+        const Matrix4x4 identity = MatrixIdentity();
+        gGX.SetVertexShaderConstant(4, identity.Data(), 4);
+    }
+    Trace("Level::RenderObjects");
+    level->RenderObjects();
+    if (gCaptureMode != 2)
+    {
+        if (gParticleManager != nullptr)
+        {
+            Trace("ParticleManager::Draw 2");
+            gParticleManager->DrawTanks(2);
+            gParticleManager->DrawPools(2);
+        }
+        glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+        gShaderPipe->SetDefaultStates();
+    }
+}
+
+void StateGame::RenderExitFade(Level* level)
+{
+    // The fade as the camera flies into the exit.
+    const Portal* exit = level->mExitPortal;
+    if (exit != nullptr && exit->mPortalState > 1 && level->mIntroCameraDistance < 85.0f && gUI != nullptr)
+    {
+        const float linear = 0.7f - ((level->mIntroCameraDistance - 25.0f) / 60.0f) * 0.7f;
+        const float width = gRender != nullptr ? gRender->GetWidth() : 1280.0f;
+        const float height = gRender != nullptr ? gRender->GetHeight() : 720.0f;
+        Trace("exit fade");
+        gShaderPipe->DrawScreenRect(0.0f, 0.0f, width, height, gUI->mFadeTexture,
+                                    VectorSet(0.2f, 0.1f, 0.3f, linear * linear), 0.0f, 0.0f, 1.0f, 1.0f,
+                                    kPixelScreen, kVertexScreen, 0.0f);
+    }
+}
+
+void StateGame::RenderHud(Level* level)
+{
+    for (Player* player : gPlayers)
+    {
+        if (player != nullptr && player->mActive != 0)
+        {
+            player->DrawThrowPath();
+        }
+    }
+    if (gEditor != nullptr)
+    {
+        gEditor->RenderGizmos();
+    }
+    gGX.SetRenderState(kRenderStateDepthEnable, 0);
+    if (gEditor != nullptr)
+    {
+        gEditor->RenderDebugText();
+    }
+    Player* first = gPlayers[0];
+    if (first != nullptr)
+    {
+        Trace("Player::RenderHud");
+        first->RenderHud();
+    }
+    if (level != nullptr && gRuleset != nullptr)
+    {
+        Trace("Level::RenderFade");
+        level->RenderFade(gRuleset->mOutcome);
+    }
+    if (gRuleset != nullptr)
+    {
+        Trace("Ruleset::Render");
+        gRuleset->Render();
+    }
+    if (gUI != nullptr && gUI->mGameType == 4 && first != nullptr)
+    {
+        DriveCharacterSelect(first);
+    }
+    if (gTextManager != nullptr)
+    {
+        Trace("TextManager::RenderQueued");
+        gTextManager->RenderQueued(1);
+    }
+    gGX.SetRenderState(kRenderStateDepthEnable, 1);
+}
+
+void StateGame::RenderTextsAndPauseMenu()
+{
+    if (gTextManager != nullptr)
+    {
+        Trace("TextManager::DrawFloatingTexts");
+        gTextManager->DrawFloatingTexts();
+    }
+    if (gRuleset != nullptr && gRuleset->mPauseState == 2)
+    {
+        Trace("StateGame::RenderPauseMenu");
+        RenderPauseMenu();
+        if (gTextManager != nullptr)
+        {
+            gTextManager->RenderQueued(1);
+        }
+    }
+}
+
+void StateGame::EndRender()
+{
+    PredicatedTiling* tiling = gPredicatedTiling;
+    if (gCaptureMode == 2)
+    {
+        if (tiling != nullptr)
+        {
+            Trace("PredicatedTiling::CaptureScreenToUI");
+            tiling->CaptureScreenToUI();
+        }
+    }
+    else if (gCaptureMode == 0 && tiling != nullptr)
+    {
+        // Capture target B keeps the last played frame for the front end.
+        Trace("GX::BlitTextureRegion");
+        gGX.BlitTextureRegion(tiling->mSceneTarget, tiling->mCaptureTargetB, nullptr);
+    }
+    for (uint32_t unit = 0; unit < 8; ++unit)
+    {
+        gGX.SetTexture(unit, nullptr, 1);
+    }
+}
+
+void StateGame::RenderPauseMenu()
+{
+    if (gShaderPipe == nullptr || gUI == nullptr)
+    {
+        return;
+    }
+    const float width = gRender != nullptr ? gRender->GetWidth() : 1280.0f;
+    const float height = gRender != nullptr ? gRender->GetHeight() : 720.0f;
+    const float cx = width * 0.5f;
+    const float cy = height * 0.5f;
+    const Vector4 white = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
+    const Vector4 none = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+
+    gShaderPipe->DrawScreenRectRotated(cx - 190.0f, cy - 110.0f, 380.0f, 220.0f, none, none,
+                                       gUI->mPausePanelTexture, white, 0.0f, 0.0f, 1.0f, 1.0f, kPixelScreen,
+                                       kVertexScreen);
+    gShaderPipe->DrawScreenRect(0.0f, 0.0f, width, height, gUI->mPauseOverlayTexture,
+                                VectorSet(0.7f, 0.4f, 0.2f, 0.95f), 0.0f, 0.0f, 1.0f, 1.0f, kPixelScreen,
+                                kVertexScreen, 0.0f);
+    if (gTextManager == nullptr)
+    {
+        return;
+    }
+    gTextManager->DrawText(cx, cy - 70.0f, u"Game Paused", 0.5f, 240, 200, 140, 255, 0, 1, 1);
+
+    struct Row
+    {
+        float mIconY;
+        float mTextY;
+        const char16_t* mText;
+        int32_t mColour[3];
+    };
+    static const Row kRows[3] = {
+        {-18.0f, -13.0f, u"Keep Playing", {80, 210, 80}},
+        {16.0f, 21.0f, u"Back To Menu", {220, 90, 80}},
+        {50.0f, 55.0f, u"Restart Level", {110, 140, 255}},
+    };
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const Row& row = kRows[i];
+        gShaderPipe->DrawScreenRect(cx - 120.0f, cy + row.mIconY, 40.0f, 40.0f, gUI->mPauseRowTextures[i], white,
+                                    0.0f, 0.0f, 1.0f, 1.0f, kPixelScreen, kVertexScreen, 0.0f);
+        gTextManager->DrawText(cx - 60.0f, cy + row.mTextY, row.mText, 0.4f, row.mColour[0], row.mColour[1],
+                               row.mColour[2], 255, 0, 1, 0);
+    }
+}

@@ -1,0 +1,3 @@
+#include "core/math/Random.h"
+
+uint32_t gRandomState = 1;

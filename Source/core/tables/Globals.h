@@ -1,0 +1,188 @@
+#pragma once
+
+#include "core/base/FrameTime.h"
+#include "core/math/Vector4.h"
+
+#include <cstdint>
+#include <string>
+
+class GO_Character;
+class Texture;
+class WaterGrib;
+
+namespace Globals
+{
+// Fills the game-wide tables, loads the character definitions and the shared
+// textures. The work is done once per process; later calls return at once.
+void GlobalInitialize();
+// Whether GlobalInitialize has completed.
+bool IsGloballyInitialized();
+} // namespace Globals
+
+// Workshop tag names.
+constexpr int32_t kBackgroundTagCount = 30;
+constexpr int32_t kModeTagCount = 10;
+constexpr int32_t kPlayerCountTagCount = 5;
+extern std::string gBackgroundTags[kBackgroundTagCount];
+extern std::string gModeTags[kModeTagCount];
+extern std::string gPlayerCountTags[kPlayerCountTagCount];
+
+// Completion grade tints and the text drop shadow; valid before the program entry.
+extern const Vector4 COLOR_GOLD;
+extern const Vector4 COLOR_SILVER;
+extern const Vector4 COLOR_BRONZE;
+extern const Vector4 gTextShadowDefault;
+extern Vector4 gTextShadowOffset;
+
+// Colour tables.
+constexpr int32_t kCharacterColorCount = 20;
+constexpr int32_t kElectricColorCount = 10;
+constexpr int32_t kElectricColorNameLength = 10; // a name holds at most 9 characters
+constexpr int32_t kEffectColorCount = 7;
+extern Vector4 gCharacterColors[kCharacterColorCount];
+extern Vector4 gElectricColors[kElectricColorCount];
+extern char16_t gElectricColorNames[kElectricColorCount][kElectricColorNameLength];
+extern Vector4 gEffectColors[kEffectColorCount];
+
+// Entry 0 is 0, entry k is 1/k.
+constexpr int32_t kReciprocalCount = 1000;
+extern float gReciprocals[kReciprocalCount];
+
+// Compiled-in tuning values.
+extern float gGravity;
+extern float gGravityScale;
+extern float gWorldCFMExponent;
+extern float gWorldERP;
+extern float gPistonDamping;
+extern float gPistonCoupling;
+extern float gOverlayTuning1;
+extern float gOverlayTuning2;
+extern float gOverlayTuning3;
+extern float gOverlayTint[3];
+extern float gLiquidTuning1;
+extern float gLiquidTuning2;
+extern float gLiquidTuning3;
+extern float gLiquidTuning4;
+extern float gLiquidTuning5;
+extern float gLiquidTuning6;
+extern float gLiquidTuning7;
+extern Vector4 gCharacterShaderParams;
+extern float gCarrotBlastCount; // used as a whole number
+extern float gCarrotBlastSpeed;
+extern float gCarrotBlastSpread;
+extern float gPointEffectTuning1;
+extern float gPointEffectTuning2;
+extern float gPointEffectTuning3;
+extern float gSunX;
+extern float gSunY;
+extern float gSunAxisY;
+extern float gSunTst;
+extern float gAnimIndex;
+extern float gAnimLoop;
+extern float gAnimSpeed;
+extern float gBlur;
+extern float gLineDist;
+extern float gCircDist;
+extern float gLineSpeed;
+extern float gCircSpeed;
+extern float gNear;
+extern float gFar;
+extern float gFade;
+extern float gAngleAdd;
+extern float gSpeedAdd;
+extern float gBaseSpeedAdd;
+
+// Shared textures, loaded through the resource cache.
+extern Texture* gTexOldApple;
+extern Texture* gTexTimerSpeed;
+extern Texture* gTexTimerShield;
+extern Texture* gTexTimerSpecial;
+extern Texture* gTexArrowUpPortal;
+extern Texture* gTexParticles;
+extern Texture* gTexParticlesSpecial;
+extern Texture* gTexParticlesRefract;
+extern Texture* gTexInvincibleColor;
+extern Texture* gTexRageColor;
+extern Texture* gTexFireColor;
+extern Texture* gTexShadowTop;
+extern Texture* gTexShadowBottom;
+// Plain white, under the level fades.
+extern Texture* gWhiteTexture;
+
+// How a shared texture is loaded: from "UI/", from "Textures/", or as a
+// lockable copy (also under "Textures/", which is where the FX images live).
+enum SharedTextureKind : int32_t
+{
+    kSharedTextureUI = 0,
+    kSharedTextureTextures = 1,
+    kSharedTextureLockable = 2,
+};
+struct SharedTextureFile
+{
+    Texture** target;
+    const char* name;
+    SharedTextureKind kind;
+};
+constexpr int32_t kSharedTextureCount = 14;
+extern const SharedTextureFile gSharedTextureFiles[kSharedTextureCount];
+
+// Rope textures indexed by RopeType (0 Rope, 1 Vine, 2 Rubber, 3 Chain,
+// 4 plant, 5 Bamboo); every other entry is null.
+constexpr int32_t kRopeTextureCount = 73;
+constexpr int32_t kRopeTypeCount = 6;
+extern Texture* gRopeTextures[kRopeTextureCount];
+extern Texture* gRopeNormalTextures[kRopeTextureCount];
+extern Texture* gRopeStartTextures[kRopeTextureCount];
+extern Texture* gRopeEndTextures[kRopeTextureCount];
+extern Texture* gRopeStartNormalTextures[kRopeTextureCount];
+extern Texture* gRopeEndNormalTextures[kRopeTextureCount];
+// The files of the six rope tables (in the order above) per RopeType, all
+// under "Textures/"; null where a rope type has no such texture.
+extern const char* const gRopeTextureNames[kRopeTypeCount][kRopeTypeCount];
+
+// Scratch arrays and counters shared between subsystems.
+constexpr int32_t kTriangleVertexCount = 5000;
+constexpr int32_t kPointScratchCount = 100;
+constexpr int32_t kPictureFrameBoundsCount = 5120;
+constexpr int32_t kDeviceTintCount = 40;
+constexpr int32_t kOwnerIdMarkCount = 5000;
+extern Vector4 gTriangleVertices[kTriangleVertexCount];
+// Entries of gTriangleVertices in use (three per triangle) and a flag per entry;
+// the game update empties the list every frame.
+extern int32_t gTriangleVertexCount;
+extern int32_t gTriangleVertexFlags[kTriangleVertexCount];
+extern Vector4 gPointScratch[kPointScratchCount];
+extern int32_t gPointScratchCount;
+extern Vector4 gAmbientBoost;
+extern Vector4 gLightColorBoost;
+extern Vector4 gWaterDrift;
+extern Vector4 gPictureFrameBounds[kPictureFrameBoundsCount];
+extern Vector4 gDeviceTints[kDeviceTintCount];
+extern int32_t gOwnerIdMarks[kOwnerIdMarkCount];
+
+// Every character of the level; slots 0..3 are the players' characters.
+constexpr int32_t kMaxCharacters = 30;
+extern GO_Character* gCharacters[kMaxCharacters];
+// One more than the highest occupied slot: the bound of every character loop.
+extern int32_t gCharacterCount;
+// Sets gCharacterCount from the slots of gCharacters that hold a character.
+void RecountCharacters();
+
+extern int32_t gFramePhase;
+extern float gHudBlinkTime;
+extern int32_t gCurrentBackgroundTheme;
+extern WaterGrib* gWaterGrib;
+extern std::string gPublishTitle;
+extern std::string gPublishFileName;
+extern std::string gPublishImageName;
+
+// Kinds for FindNearestCharacter.
+constexpr int32_t kFindAnyCharacter = 0;
+constexpr int32_t kFindPlayerCharacter = 1;
+constexpr int32_t kFindEnemyCharacter = 2;
+
+// The character closest to the segment p-q among those in front of q (seen
+// from q toward p) and within its hit radius; null when none qualifies. A
+// non-zero scale also rejects characters whose squared distance from p times
+// scale is 100 or more.
+GO_Character* FindNearestCharacter(Vector4 p, Vector4 q, int32_t kind, GO_Character* skip, float scale);
