@@ -5,6 +5,7 @@
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 #include "core/input/PadState.h"
+#include "core/input/KeyboardAlone.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,22 +16,9 @@
 
 namespace
 {
-class InputActionTest : public ::testing::Test
+class InputActionTest : public KeyboardAloneTest
 {
 protected:
-    void SetUp() override
-    {
-        SetInputSource(&mSource);
-        mInput.Initialize();
-        if (SDL_NumJoysticks() > 0)
-        {
-            GTEST_SKIP() << "these cases expect the keyboard alone";
-        }
-        mController = mInput.GetController(0);
-        ASSERT_NE(mController, nullptr);
-    }
-    void TearDown() override { SetInputSource(nullptr); }
-
     std::set<int> HeldActions()
     {
         std::set<int> held;
@@ -43,10 +31,6 @@ protected:
         }
         return held;
     }
-
-    TestInputSource mSource;
-    InputManager mInput;
-    Controller* mController = nullptr;
 };
 
 struct ActionCase

@@ -4,6 +4,7 @@
 #include "characters/GO_Character.h"
 #include "core/input/Controller.h"
 #include "core/input/InputManager.h"
+#include "core/input/KeyboardAlone.h"
 #include "core/input/InputSource.h"
 #include "core/input/PadState.h"
 #include "editor/Editor.h"
@@ -23,23 +24,12 @@
 
 namespace
 {
-class KeyboardInputTest : public ::testing::Test
+class KeyboardInputTest : public KeyboardAloneTest
 {
 protected:
-    void SetUp() override
-    {
-        SetInputSource(&mSource);
-        mInput.Initialize();
-        if (SDL_NumJoysticks() > 0)
-        {
-            GTEST_SKIP() << "these cases expect the keyboard alone";
-        }
-        mController = mInput.GetController(0);
-        ASSERT_NE(mController, nullptr);
-    }
     void TearDown() override
     {
-        SetInputSource(nullptr);
+        KeyboardAloneTest::TearDown();
         gEditor = nullptr;
         gUI = nullptr;
         gRuleset = nullptr;
@@ -58,10 +48,6 @@ protected:
         mInput.Update(0.016f);
         return *mController->mState;
     }
-
-    TestInputSource mSource;
-    InputManager mInput;
-    Controller* mController = nullptr;
 };
 
 struct KeyCase
