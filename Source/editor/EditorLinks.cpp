@@ -114,11 +114,6 @@ int32_t NextLinkSearchMark()
     return gLinkSearchMark;
 }
 
-Vector4 OffsetInFrame(const Vector4& point, const GameObject* frame)
-{
-    Vector4 delta = point - frame->mPosition;
-    return Vector3Transform(delta, MatrixRotationZ(-frame->mAngles.z));
-}
 } // namespace
 
 void Editor::CreatePhysicsJoints()
@@ -157,7 +152,7 @@ void Editor::MoveObject(GameObject* object, Vector4 delta)
             GameObject* linked = object->mObjects[i]->mObject;
             if (linked != nullptr)
             {
-                *offsets[i] = OffsetInFrame(object->mPosition, linked);
+                *offsets[i] = linked->OffsetInFrame(object->mPosition);
             }
         }
     }

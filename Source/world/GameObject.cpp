@@ -52,13 +52,6 @@ void CopyLinks(ObjectLinkList& to, const ObjectLinkList& from)
     }
 }
 
-// The offset of a point from an object, expressed in the object's own frame.
-Vector4 OffsetInFrame(const Vector4& point, GameObject* frame)
-{
-    Vector4 delta = VectorSet(point.x - frame->mPosition.x, point.y - frame->mPosition.y,
-                              point.z - frame->mPosition.z, point.w - frame->mPosition.w);
-    return Vector3Transform(delta, MatrixRotationZ(-frame->mAngles.z));
-}
 } // namespace
 
 EditorProperty::EditorProperty(const std::u16string& name, void* value, int32_t type, float step, float max,
@@ -532,10 +525,10 @@ void GameObject::Unlink(GameObject* object, bool removeOwn)
 
 void GameObject::ComputeJointOffsets(GameObject* a, GameObject* b)
 {
-    mJointOffset0 = OffsetInFrame(mPosition, a);
+    mJointOffset0 = a->OffsetInFrame(mPosition);
     if (b != nullptr)
     {
-        mJointOffset1 = OffsetInFrame(mPosition, b);
+        mJointOffset1 = b->OffsetInFrame(mPosition);
     }
 }
 
@@ -588,6 +581,11 @@ int32_t GameObject::GetLinkedJointKind()
 GameObject* GameObject::LinkedObject(size_t index) const
 {
     return index < mObjects.size() ? mObjects[index]->mObject : nullptr;
+}
+
+Vector4 GameObject::OffsetInFrame(const Vector4& point) const
+{
+    return Vector3Transform(point - mPosition, MatrixRotationZ(-mAngles.z));
 }
 
 Vector4 GameObject::PointAtOffset(const Vector4& offset) const

@@ -133,6 +133,9 @@ public:
     // The point at an offset given in this object's own frame: the offset
     // turned by the object's pitch, from its position.
     Vector4 PointAtOffset(const Vector4& offset) const;
+    // The other way round: a point's offset from this object, expressed in
+    // the object's own frame.
+    Vector4 OffsetInFrame(const Vector4& point) const;
     // The lever channel of mElectricColor (0..9), or -1 for a value that
     // names none.
     int32_t ElectricChannel() const;
