@@ -255,6 +255,8 @@ void ShaderPipe::SetShader(int32_t vertexSlot, int32_t pixelSlot)
     if (vertexSlot < 0 || vertexSlot >= kVertexShaderSlots || pixelSlot < 0 ||
         pixelSlot >= kPixelShaderSlots)
     {
+        // Like an unusable pair: nothing draws until a usable pair is selected.
+        gGX.UseProgram(kUnusableProgram, -1, -1);
         return;
     }
     int32_t& program = mProgramTable[vertexSlot * 100 + pixelSlot];

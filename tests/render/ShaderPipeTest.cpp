@@ -298,6 +298,22 @@ TEST_F(ShaderPairTest, APairWithAnEmptyStageOrAFailedLinkDrawsNothingAndIsLogged
     EXPECT_TRUE(Near(Fill(1, 1, red), 255, 0, 0));
 }
 
+// Slots outside the tables select no program either: the pair drawn before
+// them must not draw in their place.
+TEST_F(ShaderPairTest, SlotsOutsideTheTablesDrawNothing)
+{
+    const int pairs[][2] = {{-1, 1}, {1, -1}, {kVertexShaderSlots, 1}, {1, kPixelShaderSlots}};
+    const Vector4 red = VectorSet(1.0f, 0.0f, 0.0f, 1.0f);
+    const Vector4 green = VectorSet(0.0f, 1.0f, 0.0f, 1.0f);
+    for (const auto& pair : pairs)
+    {
+        ASSERT_TRUE(Near(Fill(1, 1, red), 255, 0, 0)) << "the working pair";
+        const std::array<int, 4> pixel = Fill(pair[0], pair[1], green);
+        EXPECT_TRUE(Near(pixel, 0, 0, 0)) << pair[0] << ", " << pair[1] << ": " << pixel[0] << " " << pixel[1];
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
 TEST(ShaderLoading, AMissingOrBrokenFileLeavesOnlyItsSlotEmpty)
 {
     OpenGameWindow();

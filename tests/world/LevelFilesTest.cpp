@@ -430,9 +430,7 @@ TEST_F(LevelFiles, DamagedContainersAreRefusedWhole)
 // that names nothing gets one error or warning line naming the file.
 TEST_F(LevelFiles, ADamagedLevelThatLoadsNamesItsFileForEveryRepair)
 {
-    const std::string log = folder / "log.txt";
-    Logger::Instance()->SetFilter(5);
-    Logger::Instance()->AddFileLog(Logger::kSinkTextFile, log);
+    LogCapture log;
 
     // The sample level, with one cell of water.
     BuildSampleLevel();
@@ -501,7 +499,7 @@ TEST_F(LevelFiles, ADamagedLevelThatLoadsNamesItsFileForEveryRepair)
         {"UserLevels/lev0_0.xml", "GO_Mesh 99: no outline of three points or more in the container; left out"},
         {"UserLevels/lev0_0.xml", "element Weather is not part of a level; ignored"},
     };
-    const std::vector<std::string> lines = ReadLines(log);
+    const std::vector<std::string> lines = log.Lines();
     for (const Expected& e : expected)
     {
         int found = 0;
@@ -512,9 +510,9 @@ TEST_F(LevelFiles, ADamagedLevelThatLoadsNamesItsFileForEveryRepair)
                 continue;
             }
             ++found;
-            const bool severe = line.rfind(" [error] ", 0) == 0 || line.rfind(" [warning] ", 0) == 0;
+            const bool severe = line.rfind("1 ", 0) == 0 || line.rfind("2 ", 0) == 0;
             EXPECT_TRUE(severe) << line;
-            EXPECT_EQ(line.find(std::string(e.file) + ": "), line.find("] ") + 2) << line;
+            EXPECT_EQ(line.find(std::string(e.file) + ": "), 2u) << line;
         }
         EXPECT_EQ(found, 1) << e.text;
     }
