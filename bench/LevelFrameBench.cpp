@@ -1,8 +1,9 @@
 // Plays a generated story level for a fixed number of frames and prints the
 // median and 99th-percentile milliseconds of the whole frame and of its
 // update, physics and render parts, with the number of objects, one line per
-// figure. Run it where a display exists (xvfb-run works); it writes its user
-// files into a fresh temporary folder.
+// figure. An optional argument names the level of world 1 to play. Run it
+// where a display exists (xvfb-run works); it writes its user files into a
+// fresh temporary folder.
 
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
@@ -79,7 +80,7 @@ void Print(const char* name, std::vector<double> values)
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     char folder[] = "/tmp/level_frame_bench_XXXXXX";
     if (mkdtemp(folder) == nullptr)
@@ -95,11 +96,13 @@ int main()
     gBenchTicks += 16;
     GameRunFrame();
 
-    // The slope with the dynamic box and an enemy.
+    // Level 1 of world 1 by default: the slope with the dynamic box and an
+    // enemy; the first argument picks another level of that world (2 is the
+    // hinged plank, whose joint the contact rules keep off its post).
     gUI->mPlayers = 0;
     gUI->mMode = 0;
     gUI->mWorld = 1;
-    gUI->mLevel = 1;
+    gUI->mLevel = argc > 1 ? std::atoi(argv[1]) : 1;
     gCurrentLevelId = 0;
     gUI->LaunchLevel();
     for (int i = 0; i < kWarmUpFrames; ++i)
