@@ -424,6 +424,15 @@ void GameObject::AttachJoint(GameObject* a, GameObject* b)
     }
     dBodyID bodyA = a != nullptr ? a->mBody : nullptr;
     dBodyID bodyB = b != nullptr ? b->mBody : nullptr;
+    const bool pathRider = mOnPath != 0 && !mObjects.empty();
+    if (mJoint != nullptr && (firstBody != nullptr || secondBody != nullptr) && bodyA == nullptr &&
+        bodyB == nullptr && !pathRider)
+    {
+        // Only fixed shapes were offered: a joint that holds a body keeps it
+        // rather than holding nothing, which would leave the part's drive
+        // reading the anchor of an unattached joint.
+        return;
+    }
     if (bodyA != nullptr)
     {
         LinkMutual(a);
@@ -435,7 +444,7 @@ void GameObject::AttachJoint(GameObject* a, GameObject* b)
     bool hinge = false;
     if (mJoint != nullptr)
     {
-        dBodyID second = (mOnPath != 0 && !mObjects.empty()) ? mBody : bodyB;
+        dBodyID second = pathRider ? mBody : bodyB;
         dJointAttach(mJoint, bodyA, second);
         hinge = dJointGetType(mJoint) == dJointTypeHinge;
     }

@@ -11,6 +11,7 @@
 #include "meshes/Portal.h"
 #include "players/Player.h"
 #include "players/Tournament.h"
+#include "world/HingeDrive.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
 
@@ -529,6 +530,28 @@ TEST_F(LevelUpdateFixture, APartOnTheEdgeOfAFixedShapeHoldsTheOtherShapeToTheWor
     dJointGetHingeAnchor2(part->mJoint, anchor);
     EXPECT_NEAR(anchor[0], 10.0, 1e-6);
     EXPECT_NEAR(anchor[1], 10.0, 1e-6);
+}
+
+TEST_F(LevelUpdateFixture, APartInsideAFixedAndAMovingShapeKeepsHoldingTheMovingOne)
+{
+    // Both shapes are thick and hold the point strictly inside, the fixed one
+    // listed first: the rebinding offers the fixed shape alone. The joint must
+    // not end up holding nothing, or the hinge drive reads a loose anchor.
+    GO_Mesh* post = Square(9.0f, 0.0f, 11.0f, 12.0f, 1.2f, true);
+    GO_Mesh* plank = Square(2.0f, 9.0f, 18.0f, 11.0f, 1.2f);
+    GO_Mesh* part = HingePart(10.0f, 10.0f);
+    part->LinkMutual(post);
+    part->LinkMutual(plank);
+    dJointAttach(part->mJoint, nullptr, plank->mBody);
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        level->RebindJointParts(1);
+        const dBodyID held[2] = {dJointGetBody(part->mJoint, 0), dJointGetBody(part->mJoint, 1)};
+        EXPECT_TRUE(held[0] == plank->mBody || held[1] == plank->mBody) << "frame " << frame;
+        DriveHinge(part);
+        EXPECT_TRUE(std::isfinite(part->mPosition.x) && std::isfinite(part->mPosition.y)) << "frame " << frame;
+    }
 }
 
 TEST_F(LevelUpdateFixture, APoweredPistonHandsItsSwitchToItsFirstHalf)
