@@ -69,8 +69,27 @@ public:
     // Rebuilding the drawable form after an edit, and the per-frame vertex rewrites.
     void PaintFrontTexture(int32_t flag, int32_t full);
     void UpdatePictureQuad(int32_t flag, float scale);
-    void CreateMeshFromList(int32_t flag, float depth);
-    void BuildEdgeStrips(int32_t buffer);
+    // Fills the main band (two vertices per outline point at -depth and
+    // +depth) and its indices, wound by the sign of mWinding, then the strip
+    // indices. Mode 1 first moves every main vertex to the origin. False
+    // when the mesh has no main vertex buffer or too little room.
+    bool CreateMeshFromList(int32_t mode, float depth);
+    // Six strip indices per point; every point owns its four strip vertices.
+    bool CreateSideStripIndices(int32_t mode, float depth);
+    // Turns the main band of the given buffer into the flat bevel ring and
+    // builds both edge strips; needs the render mesh and the collision vertices.
+    void BuildEdgeStrips(int32_t mainBuffer);
+    // One edge strip: side 0 the front rim, side 1 the side wall.
+    void BuildEdgeStrip(int32_t stripBuffer, int32_t side);
+    // Material tiling coordinate and the place in the bounding box (v down)
+    // of a local point.
+    struct MeshCoord
+    {
+        float u = 0.0f;
+        float v = 0.0f;
+    };
+    MeshCoord TileCoord(float x, float y) const;
+    MeshCoord FrontCoord(float x, float y) const;
     void BuildTopStrip(int32_t buffer, int32_t topBuffer, int32_t flag);
     void UpdateOutlineVertices(int32_t buffer);
     void UpdateEdgeStripVertices(int32_t buffer, float edgeValue);

@@ -1,5 +1,278 @@
 #include "meshes/GO_Mesh.h"
 
+#include "core/geometry/Outline.h"
+#include "core/tables/MaterialTypes.h"
+#include "meshes/LinePoint.h"
+#include "render/RenderMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The 72-byte vertex as floats: position 0, normal 3, first coordinate 6,
+// second coordinate 8, the four A values 10 and the four B values 14.
+constexpr int32_t kFloatsPerVertex = kMeshVertexStride / 4;
+constexpr int32_t kP = 0;
+constexpr int32_t kN = 3;
+constexpr int32_t kT0 = 6;
+constexpr int32_t kT1 = 8;
+constexpr int32_t kA = 10;
+constexpr int32_t kB = 14;
+
+float* VertexAt(void* buffer, int32_t index)
+{
+    return static_cast<float*>(buffer) + static_cast<size_t>(index) * kFloatsPerVertex;
+}
+
+void Put3(float* v, int32_t at, float a, float b, float c)
+{
+    v[at] = a;
+    v[at + 1] = b;
+    v[at + 2] = c;
+}
+
+void Put2(float* v, int32_t at, float a, float b)
+{
+    v[at] = a;
+    v[at + 1] = b;
+}
+
+// Six indices of one quad from its first two vertices (a, a + 1) to the
+// next two (b, b + 1), turned so the face shows for either winding.
+void PutQuad(uint16_t* out, int32_t a, int32_t b, bool clockwise)
+{
+    const int32_t order[6] = {a, clockwise ? a + 1 : b, clockwise ? b : a + 1,
+                              a + 1, clockwise ? b + 1 : b, clockwise ? b : b + 1};
+    for (int32_t k = 0; k < 6; ++k)
+    {
+        out[k] = static_cast<uint16_t>(order[k]);
+    }
+}
+
+float Distance2D(const Vector4& a, const Vector4& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The record and buffer of a mesh that hold count vertices, or null.
+void* MainShadow(RenderMesh* mesh, int32_t buffer, int32_t count)
+{
+    if (mesh == nullptr || mesh->m_pMeshData == nullptr || buffer < kMeshMainVertices ||
+        buffer > kMeshThirdVertices || mesh->m_pMeshData->mVertexCount < count)
+    {
+        return nullptr;
+    }
+    return mesh->mShadows[buffer];
+}
+} // namespace
+
+GO_Mesh::MeshCoord GO_Mesh::TileCoord(float x, float y) const
+{
+    // The material texture repeats every 1 / 0.039 units.
+    return {(mBoxSize.x * 0.5f + x) * 0.039f, (mBoxSize.y * 0.5f + y) * 0.039f};
+}
+
+GO_Mesh::MeshCoord GO_Mesh::FrontCoord(float x, float y) const
+{
+    const float w = mBoxSize.x;
+    const float h = mBoxSize.y;
+    // A box without width or height has no inside to place a point in.
+    const float u = w > 0.0f ? std::clamp((x + w * 0.5f) / w, 0.0f, 1.0f) : 0.0f;
+    const float v = h > 0.0f ? std::clamp(1.0f - (y + h * 0.5f) / h, 0.0f, 1.0f) : 0.0f;
+    return {u, v};
+}
+
+bool GO_Mesh::CreateMeshFromList(int32_t mode, float depth)
+{
+    const int32_t n = static_cast<int32_t>(mlinepoints.size());
+    void* vertices = MainShadow(mMesh, kMeshMainVertices, 2 * n + 4);
+    if (vertices == nullptr || n < 1 || mMesh->mShadows[kMeshIndices] == nullptr ||
+        mMesh->m_pMeshData->mIndexCount < 6 * n + 6)
+    {
+        return false;
+    }
+    if (mode == 1)
+    {
+        for (int32_t i = 0; i < mMesh->m_pMeshData->mVertexCount; ++i)
+        {
+            Put3(VertexAt(vertices, i), kP, 0.0f, 0.0f, 0.0f);
+        }
+    }
+    mWinding = ComputeOutlineNormals(mlinepoints);
+    const bool clockwise = mWinding < 0.0f;
+    uint16_t* indices = static_cast<uint16_t*>(mMesh->mShadows[kMeshIndices]);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const LinePoint* point = mlinepoints[i];
+        float* back = VertexAt(vertices, 2 * i);
+        float* front = VertexAt(vertices, 2 * i + 1);
+        Put3(back, kP, point->mPos.x, point->mPos.y, -depth);
+        Put3(back, kN, point->mNormal.x, point->mNormal.y, 0.0f);
+        Put3(front, kP, point->mPos.x, point->mPos.y, depth);
+        Put3(front, kN, point->mNormal.x, point->mNormal.y, 0.0f);
+        // The last quad closes the ring on the first point's two vertices.
+        PutQuad(indices + 6 * i, 2 * i, i + 1 < n ? 2 * i + 2 : 0, clockwise);
+    }
+    CreateSideStripIndices(mode, depth);
+    return true;
+}
+
+bool GO_Mesh::CreateSideStripIndices(int32_t, float)
+{
+    const int32_t n = static_cast<int32_t>(mlinepoints.size());
+    mWinding = ComputeOutlineNormals(mlinepoints);
+    if (mMesh == nullptr || mMesh->mShadows[kMeshEdgeIndices] == nullptr || mMesh->mEdgeIndexCount < 6 * n)
+    {
+        return true;
+    }
+    uint16_t* indices = static_cast<uint16_t*>(mMesh->mShadows[kMeshEdgeIndices]);
+    const bool clockwise = mWinding < 0.0f;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        // Each point owns its four strip vertices: the strips do not wrap.
+        PutQuad(indices + 6 * i, 4 * i, 4 * i + 2, clockwise);
+    }
+    return true;
+}
+
+void GO_Mesh::BuildEdgeStrips(int32_t mainBuffer)
+{
+    const int32_t n = static_cast<int32_t>(mlinepoints.size());
+    void* vertices = MainShadow(mMesh, mainBuffer, 2 * n);
+    if (vertices == nullptr || mTriVertices.empty())
+    {
+        return;
+    }
+    // A depth of exactly 1.5 marks the shapes drawn with the wider inner bevel.
+    const bool wide = mDepth == 1.5f;
+    const float inside = wide ? 0.5f : 0.25f;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const LinePoint* point = mlinepoints[i];
+        if (point->mOwner == nullptr)
+        {
+            continue;
+        }
+        const float nx = point->mNormal.x;
+        const float ny = point->mNormal.y;
+        float* inner = VertexAt(vertices, 2 * i);
+        float* outer = VertexAt(vertices, 2 * i + 1);
+        Put2(inner, kT1, point->mEdge, 0.0f);
+        Put2(outer, kT1, point->mEdge, 0.0f);
+        Put2(inner, kT0, 0.0f, 1.0f);
+        Put2(inner, kB + 2, 0.0f, 0.0f);
+        const float bx = 0.5f * nx;
+        const float by = 0.5f * ny;
+        const float bz = -0.1f;
+        const float length = std::sqrt(bx * bx + by * by + bz * bz);
+        Put3(inner, kN, bx / length, by / length, bz / length);
+        Put3(inner, kP, point->mPos.x - inside * nx, point->mPos.y - inside * ny, -0.01f);
+        outer[kP] += 0.41f * nx;
+        outer[kP + 1] += 0.41f * ny;
+        outer[kP + 2] = 0.0f;
+    }
+    if (wide)
+    {
+        UpdateOutlineVertices(mainBuffer);
+    }
+    BuildEdgeStrip(kMeshEdgeVertices0, 0);
+    BuildEdgeStrip(kMeshEdgeVertices1, 1);
+}
+
+void GO_Mesh::BuildEdgeStrip(int32_t stripBuffer, int32_t side)
+{
+    const int32_t n = static_cast<int32_t>(mlinepoints.size());
+    if (mMesh == nullptr || n < 1 || (stripBuffer != kMeshEdgeVertices0 && stripBuffer != kMeshEdgeVertices1) ||
+        mMesh->mShadows[stripBuffer] == nullptr || mMesh->mEdgeVertexCount < 4 * n)
+    {
+        return;
+    }
+    void* vertices = mMesh->mShadows[stripBuffer];
+    const float* rect = mUVRect;
+    auto putTile = [this](float* v, float x, float y) {
+        const MeshCoord tile = TileCoord(x, y);
+        Put2(v, kT1, tile.u + mTextureOffset.x, tile.v + mTextureOffset.y);
+    };
+    auto putFront = [this, rect](float* v, float x, float y) {
+        const MeshCoord front = FrontCoord(x, y);
+        Put2(v, kA, rect[0] + front.u * (rect[2] - rect[0]), rect[1] + front.v * (rect[3] - rect[1]));
+    };
+    // The sharp material's rim keeps one fixed step, whatever the spacing.
+    const bool fixedStep = side == 0 && mMaterialType == kMaterialSharp;
+    Vector4 last = mlinepoints[0]->mPos;
+    last.x -= 0.5f;
+    float u = 0.0f;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const LinePoint* p = mlinepoints[i];
+        const LinePoint* q = p->mNext != nullptr ? p->mNext : mlinepoints[(i + 1) % n];
+        float step = fixedStep ? 0.03125f : 0.033f * Distance2D(q->mPos, last);
+        last = q->mPos;
+        // Opposite windings run the strip the opposite way, so both face the same way on screen.
+        if (mWinding > 0.0f)
+        {
+            step = -step;
+        }
+        const float u2 = u + step;
+        const Vector4& pn = p->mNormal;
+        const Vector4& qn = q->mNormal;
+        float* s0 = VertexAt(vertices, 4 * i);
+        float* s1 = VertexAt(vertices, 4 * i + 1);
+        float* s2 = VertexAt(vertices, 4 * i + 2);
+        float* s3 = VertexAt(vertices, 4 * i + 3);
+        if (side == 0)
+        {
+            Put3(s0, kP, p->mPos.x - 0.75f * pn.x, p->mPos.y - 0.75f * pn.y, -0.01f);
+            Put3(s1, kP, p->mPos.x + 0.3f * pn.x, p->mPos.y + 0.3f * pn.y, 0.0f);
+            Put3(s2, kP, q->mPos.x - 0.75f * qn.x, q->mPos.y - 0.75f * qn.y, -0.01f);
+            Put3(s3, kP, q->mPos.x + 0.3f * qn.x, q->mPos.y + 0.3f * qn.y, 0.0f);
+            Put3(s0, kN, pn.x, pn.y, 0.0f);
+            Put3(s1, kN, pn.x, pn.y, 0.0f);
+            Put3(s2, kN, qn.x, qn.y, 1.0f);
+            Put3(s3, kN, qn.x, qn.y, 1.0f);
+            Put2(s0, kT0, u, 1.0f);
+            Put2(s1, kT0, u, 0.0f);
+            Put2(s2, kT0, u2, 1.0f);
+            Put2(s3, kT0, u2, 0.0f);
+            for (float* v : {s0, s1, s2, s3})
+            {
+                putTile(v, v[kP], v[kP + 1]);
+            }
+            putFront(s0, s0[kP], s0[kP + 1]);
+            putFront(s1, s0[kP], s0[kP + 1]);
+            putFront(s2, s2[kP], s2[kP + 1]);
+            putFront(s3, s2[kP], s2[kP + 1]);
+        }
+        else
+        {
+            Put3(s0, kP, p->mPos.x + 0.28f * pn.x, p->mPos.y + 0.28f * pn.y, -0.2f);
+            Put3(s1, kP, s0[kP], s0[kP + 1], 3.3f);
+            Put3(s2, kP, q->mPos.x + 0.28f * qn.x, q->mPos.y + 0.28f * qn.y, -0.2f);
+            Put3(s3, kP, s2[kP], s2[kP + 1], 3.3f);
+            Put3(s0, kN, pn.x, pn.y, -0.0f);
+            Put3(s1, kN, pn.x, pn.y, 0.0f);
+            Put3(s2, kN, qn.x, qn.y, -0.0f);
+            Put3(s3, kN, qn.x, qn.y, 0.0f);
+            Put2(s0, kT0, 0.1f, u);
+            Put2(s1, kT0, 0.0f, u);
+            Put2(s2, kT0, 0.1f, u2);
+            Put2(s3, kT0, 0.0f, u2);
+            putTile(s0, s0[kP], s0[kP + 1]);
+            putTile(s2, s2[kP], s2[kP + 1]);
+            putTile(s1, p->mPos.x + 0.88f * pn.x, p->mPos.y + 0.88f * pn.y);
+            putTile(s3, q->mPos.x + 0.88f * qn.x, q->mPos.y + 0.88f * qn.y);
+            putFront(s0, p->mPos.x - 0.7f * pn.x, p->mPos.y - 0.7f * pn.y);
+            putFront(s1, p->mPos.x - 0.7f * pn.x, p->mPos.y - 0.7f * pn.y);
+            putFront(s2, q->mPos.x - 0.7f * qn.x, q->mPos.y - 0.7f * qn.y);
+            putFront(s3, q->mPos.x - 0.7f * qn.x, q->mPos.y - 0.7f * qn.y);
+        }
+        u = u2;
+    }
+}
+
 // Rebuilding a mesh's drawable form from an edited outline and rewriting its
 // moving vertices; the loaded render mesh stays as it is until then.
 void GO_Mesh::PaintFrontTexture(int32_t, int32_t)
@@ -7,14 +280,6 @@ void GO_Mesh::PaintFrontTexture(int32_t, int32_t)
 }
 
 void GO_Mesh::UpdatePictureQuad(int32_t, float)
-{
-}
-
-void GO_Mesh::CreateMeshFromList(int32_t, float)
-{
-}
-
-void GO_Mesh::BuildEdgeStrips(int32_t)
 {
 }
 

@@ -172,6 +172,10 @@ public:
     int32_t mObjectKind = -1;
     Vector4 mReferencePosition = {};
     float mRadius = 0.0f; // the mass-sphere radius
+    // The outline's turning sum (about +2 pi counter-clockwise with y up,
+    // -2 pi clockwise); its sign picks the winding of every index list.
+    float mWinding = 0.0f;
+    Vector4 mBoxSize = {}; // width and height of the outline's bounding box
     ObjectLinkList mObjects;
     ObjectLinkList mPistonBrother;
     ObjectLinkList mJointsLinked;

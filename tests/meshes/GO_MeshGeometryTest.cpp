@@ -1,0 +1,257 @@
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
+#include "core/tables/MaterialTypes.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "render/GLTestEnv.h"
+#include "render/RenderMesh.h"
+#include "render/ResourceManager.h"
+#include "world/Physics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kFloats = kMeshVertexStride / 4;
+
+// A drawn shape made as a level makes one: its outline from the pool, the
+// render mesh with real buffers from the resource cache, the collision of
+// a static shape; then the geometry is written into the buffers' CPU copies.
+class MeshGeometryTest : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        LoadGameShaders();
+        InitRenderMeshPools();
+        if (gStateManager == nullptr)
+        {
+            gStateManager = new StateManager();
+        }
+        InitMaterialTypes();
+        gStateGame->mPhysics->Initialize();
+    }
+    void TearDown() override
+    {
+        mMeshes.clear();
+        gStateGame->mPhysics->Shutdown();
+        GLTest::TearDown();
+    }
+
+    GO_Mesh* Shape(const std::vector<Vector4>& corners, float depth, int32_t material)
+    {
+        mMeshes.push_back(std::make_unique<GO_Mesh>());
+        GO_Mesh* mesh = mMeshes.back().get();
+        mesh->mDepth = depth;
+        mesh->mMaterialType = material;
+        mesh->mMass = 0.0f;
+        for (const Vector4& corner : corners)
+        {
+            LinePoint* point = AllocLinePoint(mesh);
+            point->mPos = corner;
+            mesh->mlinepoints.push_back(point);
+        }
+        const int32_t n = static_cast<int32_t>(corners.size());
+        mesh->BuildFromLinePoints(kMeshStatic, n, mesh->mlinepoints, false, false, nullptr, false);
+        RenderMesh* drawable = gResourceManager->CreateRenderMesh(true, n, nullptr, mesh, false);
+        EXPECT_NE(drawable, nullptr);
+        if (drawable != mesh->mMesh)
+        {
+            delete mesh->mMesh;
+            mesh->mMesh = drawable;
+        }
+        mesh->mBoxSize = VectorSet(2.0f, 2.0f, 4.0f, 0.0f);
+        return mesh;
+    }
+
+    static const float* Vertex(const GO_Mesh* mesh, int32_t buffer, int32_t index)
+    {
+        return static_cast<const float*>(mesh->mMesh->mShadows[buffer]) + static_cast<size_t>(index) * kFloats;
+    }
+    static const uint16_t* Indices(const GO_Mesh* mesh, int32_t buffer)
+    {
+        return static_cast<const uint16_t*>(mesh->mMesh->mShadows[buffer]);
+    }
+
+    std::vector<std::unique_ptr<GO_Mesh>> mMeshes;
+};
+
+std::vector<Vector4> Square(bool clockwise)
+{
+    std::vector<Vector4> ccw = {VectorSet(-1, -1, 0, 0), VectorSet(1, -1, 0, 0), VectorSet(1, 1, 0, 0),
+                                VectorSet(-1, 1, 0, 0)};
+    if (clockwise)
+    {
+        return {ccw[0], ccw[3], ccw[2], ccw[1]};
+    }
+    return ccw;
+}
+} // namespace
+
+TEST_F(MeshGeometryTest, WindingChoosesIndicesBevelAndStripDirection)
+{
+    struct Case
+    {
+        bool clockwise;
+        float depth;
+        int32_t material;
+        float inside;   // how far the bevel ring reaches into the outline
+        float rimStep;  // |u step| of the front rim, 0: by spacing
+    };
+    const Case cases[] = {
+        {false, 1.2f, kMaterialWood, 0.25f, 0.0f},
+        {true, 1.2f, kMaterialWood, 0.25f, 0.0f},
+        {false, 1.5f, kMaterialWood, 0.5f, 0.0f},
+        {true, 1.5f, kMaterialWood, 0.5f, 0.0f},
+        {true, 1.4999f, kMaterialWood, 0.25f, 0.0f},
+        {false, 1.2f, kMaterialSharp, 0.25f, 0.03125f},
+        {true, 1.2f, kMaterialSharp, 0.25f, 0.03125f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "clockwise " << c.clockwise << " depth " << c.depth << " material "
+                                        << c.material);
+        GO_Mesh* mesh = Shape(Square(c.clockwise), c.depth, c.material);
+        ASSERT_TRUE(mesh->mMesh->HasBuffers());
+        ASSERT_TRUE(mesh->CreateMeshFromList(1, c.depth));
+        EXPECT_EQ(mesh->mWinding < 0.0f, c.clockwise) << mesh->mWinding;
+
+        const int32_t n = 4;
+        const uint16_t* main = Indices(mesh, kMeshIndices);
+        const uint16_t* strip = Indices(mesh, kMeshEdgeIndices);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const LinePoint* point = mesh->mlinepoints[i];
+            const int g = 2 * i;
+            // The last point's quad closes the ring on vertices 0 and 1.
+            const int h = i + 1 < n ? g + 2 : 0;
+            const std::vector<int> expected = c.clockwise ? std::vector<int>{g, g + 1, h, g + 1, h + 1, h}
+                                                          : std::vector<int>{g, h, g + 1, g + 1, h, h + 1};
+            const int b = 4 * i;
+            const std::vector<int> expectedStrip = c.clockwise
+                                                       ? std::vector<int>{b, b + 1, b + 2, b + 1, b + 3, b + 2}
+                                                       : std::vector<int>{b, b + 2, b + 1, b + 1, b + 2, b + 3};
+            for (int k = 0; k < 6; ++k)
+            {
+                EXPECT_EQ(main[6 * i + k], expected[k]) << "point " << i << " index " << k;
+                EXPECT_EQ(strip[6 * i + k], expectedStrip[k]) << "point " << i << " strip index " << k;
+            }
+            const float* back = Vertex(mesh, kMeshMainVertices, g);
+            const float* front = Vertex(mesh, kMeshMainVertices, g + 1);
+            EXPECT_FLOAT_EQ(back[0], point->mPos.x);
+            EXPECT_FLOAT_EQ(back[2], -c.depth);
+            EXPECT_FLOAT_EQ(front[1], point->mPos.y);
+            EXPECT_FLOAT_EQ(front[2], c.depth);
+            EXPECT_FLOAT_EQ(back[3], point->mNormal.x);
+            EXPECT_FLOAT_EQ(front[4], point->mNormal.y);
+        }
+
+        // The bevel needs the collision vertices: without them nothing changes.
+        mesh->BuildEdgeStrips(kMeshMainVertices);
+        EXPECT_FLOAT_EQ(Vertex(mesh, kMeshMainVertices, 0)[2], -c.depth);
+        mesh->CreatePhysics(-1);
+        ASSERT_FALSE(mesh->mTriVertices.empty());
+        mesh->BuildEdgeStrips(kMeshMainVertices);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const LinePoint* point = mesh->mlinepoints[i];
+            const float* inner = Vertex(mesh, kMeshMainVertices, 2 * i);
+            const float* outer = Vertex(mesh, kMeshMainVertices, 2 * i + 1);
+            EXPECT_NEAR(inner[0], point->mPos.x - c.inside * point->mNormal.x, 1e-5f) << i;
+            EXPECT_NEAR(inner[1], point->mPos.y - c.inside * point->mNormal.y, 1e-5f) << i;
+            EXPECT_FLOAT_EQ(inner[2], -0.01f);
+            EXPECT_NEAR(outer[0], point->mPos.x + 0.41f * point->mNormal.x, 1e-5f) << i;
+            EXPECT_NEAR(outer[1], point->mPos.y + 0.41f * point->mNormal.y, 1e-5f) << i;
+            EXPECT_FLOAT_EQ(outer[2], 0.0f);
+            EXPECT_FLOAT_EQ(inner[6], 0.0f);
+            EXPECT_FLOAT_EQ(inner[7], 1.0f);
+            EXPECT_LT(inner[5], 0.0f) << "the ring's inner normal leans toward the viewer";
+
+            // Strip u steps: clockwise runs forward, counter-clockwise backward.
+            for (int32_t buffer : {kMeshEdgeVertices0, kMeshEdgeVertices1})
+            {
+                const int along = buffer == kMeshEdgeVertices0 ? 6 : 7;
+                const float step = Vertex(mesh, buffer, 4 * i + 2)[along] - Vertex(mesh, buffer, 4 * i)[along];
+                EXPECT_EQ(step > 0.0f, c.clockwise) << "point " << i << " buffer " << buffer << " step " << step;
+                EXPECT_NE(step, 0.0f);
+                if (buffer == kMeshEdgeVertices0 && c.rimStep > 0.0f)
+                {
+                    EXPECT_FLOAT_EQ(std::fabs(step), c.rimStep);
+                }
+                if (buffer == kMeshEdgeVertices1 && i > 0)
+                {
+                    // Side wall steps follow the spacing: 0.033 per unit between points.
+                    EXPECT_NEAR(std::fabs(step), 0.033f * 2.0f, 1e-5f);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(MeshGeometryTest, EdgeStripsPlaceTheRimAndTheWallAroundEachSegment)
+{
+    GO_Mesh* mesh = Shape(Square(false), 1.2f, kMaterialWood);
+    mesh->mTextureOffset = VectorSet(0.5f, -0.25f, 0.0f, 0.0f);
+    ASSERT_TRUE(mesh->CreateMeshFromList(0, 1.2f));
+    mesh->CreatePhysics(-1);
+    mesh->BuildEdgeStrips(kMeshMainVertices);
+    const LinePoint* p = mesh->mlinepoints[1];
+    const LinePoint* q = p->mNext;
+    ASSERT_EQ(q, mesh->mlinepoints[2]);
+    const float* rim = Vertex(mesh, kMeshEdgeVertices0, 4);
+    EXPECT_NEAR(rim[0], p->mPos.x - 0.75f * p->mNormal.x, 1e-5f);
+    EXPECT_NEAR(rim[2], -0.01f, 1e-6f);
+    const float* rimEnd = Vertex(mesh, kMeshEdgeVertices0, 7);
+    EXPECT_NEAR(rimEnd[1], q->mPos.y + 0.3f * q->mNormal.y, 1e-5f);
+    EXPECT_FLOAT_EQ(rimEnd[5], 1.0f);
+    // Tiling from the 2 x 2 box, shifted by the texture offset.
+    EXPECT_NEAR(rim[8], (1.0f + rim[0]) * 0.039f + 0.5f, 1e-5f);
+    EXPECT_NEAR(rim[9], (1.0f + rim[1]) * 0.039f - 0.25f, 1e-5f);
+    // The front coordinate: the place in the box, v downward, clamped.
+    EXPECT_NEAR(rim[10], std::clamp((rim[0] + 1.0f) / 2.0f, 0.0f, 1.0f), 1e-5f);
+    EXPECT_NEAR(rim[11], std::clamp(1.0f - (rim[1] + 1.0f) / 2.0f, 0.0f, 1.0f), 1e-5f);
+
+    const float* wall = Vertex(mesh, kMeshEdgeVertices1, 4);
+    const float* wallTop = Vertex(mesh, kMeshEdgeVertices1, 5);
+    EXPECT_NEAR(wall[0], p->mPos.x + 0.28f * p->mNormal.x, 1e-5f);
+    EXPECT_FLOAT_EQ(wall[2], -0.2f);
+    EXPECT_FLOAT_EQ(wallTop[0], wall[0]);
+    EXPECT_FLOAT_EQ(wallTop[2], 3.3f);
+    EXPECT_FLOAT_EQ(wall[6], 0.1f);
+    EXPECT_FLOAT_EQ(wallTop[6], 0.0f);
+    EXPECT_NEAR(wallTop[8], (1.0f + p->mPos.x + 0.88f * p->mNormal.x) * 0.039f + 0.5f, 1e-5f);
+    const float frontX = p->mPos.x - 0.7f * p->mNormal.x;
+    EXPECT_NEAR(wall[10], std::clamp((frontX + 1.0f) / 2.0f, 0.0f, 1.0f), 1e-5f);
+}
+
+TEST_F(MeshGeometryTest, AMeshWithoutBuffersOrOutlineWritesNothing)
+{
+    GO_Mesh bare;
+    EXPECT_FALSE(bare.CreateMeshFromList(1, 1.2f)) << "no render mesh";
+    bare.BuildEdgeStrips(kMeshMainVertices);
+
+    GO_Mesh* mesh = Shape(Square(false), 1.2f, kMaterialWood);
+    RenderMesh* record = new RenderMesh();
+    ASSERT_TRUE(record->CreateEmptyMesh(4, nullptr, true));
+    RenderMesh* drawable = mesh->mMesh;
+    mesh->mMesh = record;
+    EXPECT_FALSE(mesh->CreateMeshFromList(1, 1.2f)) << "a record without buffers";
+    mesh->mMesh = drawable;
+    delete record;
+
+    // An outline grown past the room of its render mesh is refused, not written past.
+    for (int i = 0; i < 40; ++i)
+    {
+        LinePoint* point = AllocLinePoint(mesh);
+        point->mPos = VectorSet(-1.0f - 0.01f * static_cast<float>(i), 1.0f, 0.0f, 0.0f);
+        mesh->mlinepoints.push_back(point);
+    }
+    ASSERT_EQ(mesh->mMesh->m_pMeshData->mVertexCount, 2 * 4 + 4);
+    EXPECT_FALSE(mesh->CreateMeshFromList(1, 1.2f));
+}
