@@ -90,7 +90,11 @@ public:
     };
     MeshCoord TileCoord(float x, float y) const;
     MeshCoord FrontCoord(float x, float y) const;
-    void BuildTopStrip(int32_t buffer, int32_t topBuffer, int32_t flag);
+    // Classifies the outline points for the top decoration strip and writes
+    // its two vertices per point from the main band; assignU 1 gives the
+    // points new strip coordinates from a random start, any other value
+    // keeps their mTopU.
+    void BuildTopStrip(int32_t mainBuffer, int32_t topBuffer, int32_t assignU);
     void UpdateOutlineVertices(int32_t buffer);
     void UpdateEdgeStripVertices(int32_t buffer, float edgeValue);
     void UpdateTopStripVertices(int32_t buffer);

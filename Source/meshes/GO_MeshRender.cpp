@@ -1,6 +1,7 @@
 #include "meshes/GO_Mesh.h"
 
 #include "core/geometry/Outline.h"
+#include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"
 #include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"
@@ -23,6 +24,11 @@ constexpr int32_t kB = 14;
 float* VertexAt(void* buffer, int32_t index)
 {
     return static_cast<float*>(buffer) + static_cast<size_t>(index) * kFloatsPerVertex;
+}
+
+const float* VertexAt(const void* buffer, int32_t index)
+{
+    return static_cast<const float*>(buffer) + static_cast<size_t>(index) * kFloatsPerVertex;
 }
 
 void Put3(float* v, int32_t at, float a, float b, float c)
@@ -66,6 +72,184 @@ void* MainShadow(RenderMesh* mesh, int32_t buffer, int32_t count)
         return nullptr;
     }
     return mesh->mShadows[buffer];
+}
+// The top strip's spikes and rubber rim stand on every point, not only on
+// upward runs.
+constexpr int32_t kSpikeEdgeIndex = 9;
+
+// Classes of the top strip: 1 and 2 open an upward run, 4 and 3 close it,
+// 5 faces down; inside a run a point stays 0.
+void ClassifyTopPoints(GO_Mesh& mesh)
+{
+    for (LinePoint* point : mesh.mlinepoints)
+    {
+        point->mTopClass = 0.0f;
+    }
+    LinePoint* point = mesh.mlinepoints[0];
+    for (size_t k = 0; k < mesh.mlinepoints.size() && point != nullptr && point->mPrev != nullptr; ++k)
+    {
+        const float ny = point->mNormal.y;
+        const float py = point->mPrev->mNormal.y;
+        if (mesh.mTopTexEdgeIndex == kSpikeEdgeIndex)
+        {
+            point->mTopClass = 1.0f;
+        }
+        else if (ny > 0.0f && py <= 0.0f)
+        {
+            point->mPrev->mTopClass = 1.0f;
+            point->mTopClass = 2.0f;
+        }
+        else if (ny <= 0.0f && py > 0.0f)
+        {
+            point->mPrev->mTopClass = 4.0f;
+            point->mTopClass = 3.0f;
+        }
+        else if (ny < 0.0f)
+        {
+            point->mTopClass = 5.0f;
+        }
+        point = point->mNext;
+    }
+}
+
+// First coordinates of the top vertices: along the strip, from a random
+// start at the first point of an upward run.
+void AssignTopCoords(GO_Mesh& mesh, void* top, int32_t assignU)
+{
+    const int32_t n = static_cast<int32_t>(mesh.mlinepoints.size());
+    if (mesh.mMaterialType == kMaterialRubber)
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float u = 0.5f * static_cast<float>(i % 2);
+            Put2(VertexAt(top, 2 * i), kT0, u, 1.0f);
+            Put2(VertexAt(top, 2 * i + 1), kT0, u, 0.0f);
+        }
+        return;
+    }
+    int32_t start = -1;
+    for (int32_t i = 0; i < n && start < 0; ++i)
+    {
+        const LinePoint* point = mesh.mlinepoints[i];
+        if ((point->mPrev != nullptr && point->mPrev->mTopClass == 1.0f) || point->mTopClass == 1.0f ||
+            point->mTopClass == 2.0f)
+        {
+            start = i;
+        }
+    }
+    if (start < 0)
+    {
+        return;
+    }
+    float u = static_cast<float>(GameRand() % 1000) * 0.001f;
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const int32_t i = (start + k) % n;
+        LinePoint* point = mesh.mlinepoints[i];
+        const LinePoint* prev = point->mPrev != nullptr ? point->mPrev : mesh.mlinepoints[(i + n - 1) % n];
+        const float d1 = 0.044f * Distance2D(prev->mPos + prev->mNormal, point->mPos + point->mEdgeNormal);
+        const float d2 = 0.044f * Distance2D(point->mPos, prev->mPos);
+        const float step = std::max(d1, d2);
+        if (mesh.mWinding > 0.0f)
+        {
+            u += step;
+        }
+        if (assignU == 1)
+        {
+            point->mTopU = u;
+        }
+        Put2(VertexAt(top, 2 * i), kT0, point->mTopU, 1.0f);
+        Put2(VertexAt(top, 2 * i + 1), kT0, point->mTopU, 0.0f);
+        if (mesh.mWinding < 0.0f)
+        {
+            u += step;
+        }
+    }
+}
+
+// A grass blade of an upward point: shorter near the ends of the run, its
+// stored length kept across rebuilds. Returns the blade's length.
+float GrowBlade(LinePoint* point)
+{
+    const LinePoint* prev = point->mPrev;
+    const LinePoint* next = point->mNext;
+    const float nx = point->mNormal.x;
+    const float ny = point->mNormal.y;
+    float f = 1.0f;
+    if (prev->mNormal.y < 0.3f || next->mNormal.y < 0.3f)
+    {
+        f = 0.3f;
+    }
+    if (prev->mPrev->mNormal.y < 0.3f || next->mNext->mNormal.y < 0.3f)
+    {
+        f = 0.7f;
+    }
+    const float bx = (ny + 0.25f) * nx * f;
+    const float by = (std::fabs(nx) * 0.3f + 1.3f * ny) * f;
+    Vector4& blade = point->mDirection;
+    if (blade.w == 0.0f)
+    {
+        float length = std::sqrt(bx * bx + by * by);
+        const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+        if (next->mDirection.w < 0.0f || prev->mDirection.w < 0.0f)
+        {
+            length *= 0.1f;
+        }
+        blade = VectorSet(bx * scale, by * scale, length, length);
+    }
+    else
+    {
+        blade.x = bx;
+        blade.y = by;
+    }
+    return blade.w;
+}
+
+// Positions of the top vertices from the main band, with the blades.
+void PlaceTopVertices(GO_Mesh& mesh, const void* main, void* top)
+{
+    const int32_t n = static_cast<int32_t>(mesh.mlinepoints.size());
+    const bool spikes = mesh.mTopTexEdgeIndex == kSpikeEdgeIndex;
+    const bool rubber = mesh.mMaterialType == kMaterialRubber;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        LinePoint* point = mesh.mlinepoints[i];
+        const float nx = point->mNormal.x;
+        const float ny = point->mNormal.y;
+        float* lower = VertexAt(top, 2 * i);
+        float* upper = VertexAt(top, 2 * i + 1);
+        const float* mainLower = VertexAt(main, 2 * i);
+        const float* mainUpper = VertexAt(main, 2 * i + 1);
+        Put3(lower, kP, mainLower[kP], mainLower[kP + 1], 0.0f);
+        Put3(upper, kP, mainUpper[kP], mainUpper[kP + 1], 0.0f);
+        Put3(lower, kN, nx, ny, mainLower[kN + 2]);
+        Put3(upper, kN, nx, ny, mainUpper[kN + 2]);
+        if (spikes || rubber)
+        {
+            // The end spikes of an open run lean back inward.
+            const float s = spikes && (i == 0 || i == n - 1) ? -0.75f : 1.0f;
+            lower[kP] -= 0.5f * nx;
+            lower[kP + 1] -= 0.5f * ny;
+            point->mDirection = VectorSet(nx, ny, 1.2f * s, 1.2f * s);
+            upper[kP] += 1.2f * s * nx;
+            upper[kP + 1] += 1.2f * s * ny;
+        }
+        else if (ny > 0.3f && point->mPrev != nullptr && point->mNext != nullptr)
+        {
+            lower[kP] -= 0.5f * nx;
+            lower[kP + 1] -= 0.8f * ny;
+            const float length = GrowBlade(point);
+            upper[kP] += length * point->mDirection.x;
+            upper[kP + 1] += length * point->mDirection.y;
+        }
+        else
+        {
+            for (float* v : {lower, upper})
+            {
+                Put2(v, kP, point->mPos.x + 0.2f * nx, point->mPos.y + 0.2f * ny);
+            }
+        }
+    }
 }
 } // namespace
 
@@ -283,10 +467,6 @@ void GO_Mesh::UpdatePictureQuad(int32_t, float)
 {
 }
 
-void GO_Mesh::BuildTopStrip(int32_t, int32_t, int32_t)
-{
-}
-
 void GO_Mesh::UpdateOutlineVertices(int32_t)
 {
 }
@@ -301,4 +481,32 @@ void GO_Mesh::UpdateTopStripVertices(int32_t)
 
 void GO_Mesh::UpdatePartGeometry()
 {
+}
+
+void GO_Mesh::BuildTopStrip(int32_t mainBuffer, int32_t topBuffer, int32_t assignU)
+{
+    const int32_t n = static_cast<int32_t>(mlinepoints.size());
+    void* main = MainShadow(mMesh, mainBuffer, 2 * n);
+    void* top = MainShadow(mMesh, topBuffer, 2 * n);
+    if (main == nullptr || top == nullptr || main == top || n < 1)
+    {
+        return;
+    }
+    ClassifyTopPoints(*this);
+    AssignTopCoords(*this, top, assignU);
+    PlaceTopVertices(*this, main, top);
+    for (int32_t i = 0; i < 2 * n; ++i)
+    {
+        float* v = VertexAt(top, i);
+        if (mMaterialType == kMaterialRubber)
+        {
+            const MeshCoord tile = TileCoord(v[kP], v[kP + 1]);
+            Put2(v, kT1, tile.u, tile.v);
+        }
+        else
+        {
+            v[kA] = 0.0f;
+        }
+    }
+    UpdateTopStripVertices(topBuffer);
 }

@@ -1,5 +1,6 @@
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
+#include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
@@ -254,4 +255,142 @@ TEST_F(MeshGeometryTest, AMeshWithoutBuffersOrOutlineWritesNothing)
     }
     ASSERT_EQ(mesh->mMesh->m_pMeshData->mVertexCount, 2 * 4 + 4);
     EXPECT_FALSE(mesh->CreateMeshFromList(1, 1.2f));
+}
+
+namespace
+{
+// Builds a shape's whole drawn form as the level's finishing does.
+void Finish(GO_Mesh* mesh)
+{
+    ASSERT_TRUE(mesh->CreateMeshFromList(0, mesh->mDepth));
+    mesh->CreatePhysics(-1);
+    mesh->BuildEdgeStrips(kMeshMainVertices);
+    mesh->BuildTopStrip(kMeshMainVertices, kMeshSecondVertices, 1);
+}
+} // namespace
+
+TEST_F(MeshGeometryTest, TopStripClassesCoordinatesAndBlades)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t edgeIndex;
+        int32_t material;
+        std::vector<float> classes; // per point of the counter-clockwise square
+    };
+    const Case cases[] = {
+        // Upward run from point 1 to point 3: opened by 1, 2 and closed by 4, 3.
+        {"grass", 1, kMaterialWood, {3.0f, 1.0f, 2.0f, 4.0f}},
+        {"spikes", 9, kMaterialWood, {1.0f, 1.0f, 1.0f, 1.0f}},
+        {"rubber", 1, kMaterialRubber, {3.0f, 1.0f, 2.0f, 4.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GO_Mesh* mesh = Shape(Square(false), 1.2f, c.material);
+        mesh->mTopTexEdgeIndex = c.edgeIndex;
+        Finish(mesh);
+        const int32_t n = 4;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const LinePoint* point = mesh->mlinepoints[i];
+            EXPECT_EQ(point->mTopClass, c.classes[i]) << "point " << i;
+            const float* lower = Vertex(mesh, kMeshSecondVertices, 2 * i);
+            const float* upper = Vertex(mesh, kMeshSecondVertices, 2 * i + 1);
+            const float* mainUpper = Vertex(mesh, kMeshMainVertices, 2 * i + 1);
+            EXPECT_FLOAT_EQ(lower[7], 1.0f);
+            EXPECT_FLOAT_EQ(upper[7], 0.0f);
+            EXPECT_FLOAT_EQ(lower[2], 0.0f);
+            if (c.edgeIndex == 9 || c.material == kMaterialRubber)
+            {
+                // Spikes on every point; the two end points lean back inward.
+                const float length = c.edgeIndex == 9 && (i == 0 || i == n - 1) ? -0.9f : 1.2f;
+                EXPECT_FLOAT_EQ(point->mDirection.z, length) << i;
+                EXPECT_FLOAT_EQ(point->mDirection.w, length) << i;
+                EXPECT_NEAR(upper[0], mainUpper[0] + length * point->mNormal.x, 1e-5f) << i;
+                EXPECT_NEAR(upper[1], mainUpper[1] + length * point->mNormal.y, 1e-5f) << i;
+            }
+            else if (point->mNormal.y > 0.3f)
+            {
+                // Both upward corners sit two points from a downward one.
+                const float f = 0.7f;
+                const float bx = (point->mNormal.y + 0.25f) * point->mNormal.x * f;
+                const float by = (std::fabs(point->mNormal.x) * 0.3f + 1.3f * point->mNormal.y) * f;
+                EXPECT_NEAR(point->mDirection.w, std::sqrt(bx * bx + by * by), 1e-5f) << i;
+                EXPECT_NEAR(upper[1], mainUpper[1] + by, 1e-5f) << i;
+            }
+            else
+            {
+                EXPECT_NEAR(lower[0], point->mPos.x + 0.2f * point->mNormal.x, 1e-5f) << i;
+                EXPECT_NEAR(upper[1], point->mPos.y + 0.2f * point->mNormal.y, 1e-5f) << i;
+            }
+            if (c.material == kMaterialRubber)
+            {
+                EXPECT_FLOAT_EQ(lower[6], 0.5f * static_cast<float>(i % 2)) << i;
+                EXPECT_FLOAT_EQ(upper[6], 0.5f * static_cast<float>(i % 2)) << i;
+                EXPECT_NEAR(upper[8], (1.0f + upper[0]) * 0.039f, 1e-5f) << i;
+                EXPECT_NEAR(upper[9], (1.0f + upper[1]) * 0.039f, 1e-5f) << i;
+            }
+            else
+            {
+                EXPECT_FLOAT_EQ(lower[6], point->mTopU) << i;
+                EXPECT_FLOAT_EQ(upper[6], point->mTopU) << i;
+                EXPECT_FLOAT_EQ(lower[10], 0.0f);
+            }
+        }
+    }
+}
+
+TEST_F(MeshGeometryTest, TopStripCoordinatesStartAtARandomPlaceAndRunWithTheWinding)
+{
+    for (bool clockwise : {false, true})
+    {
+        SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+        GO_Mesh* mesh = Shape(Square(clockwise), 1.2f, kMaterialWood);
+        mesh->mTopTexEdgeIndex = 1;
+        const uint32_t saved = gRandomState;
+        gRandomState = 77;
+        uint32_t copy = gRandomState;
+        copy = copy * 214013u + 2531011u;
+        const float start = static_cast<float>(((copy >> 16) & 0x7FFFu) % 1000) * 0.001f;
+        Finish(mesh);
+        gRandomState = saved;
+        // The walk starts at the point that opens the upward run (class 1).
+        int32_t first = -1;
+        for (int32_t i = 0; i < 4 && first < 0; ++i)
+        {
+            const LinePoint* point = mesh->mlinepoints[i];
+            if (point->mPrev->mTopClass == 1.0f || point->mTopClass == 1.0f || point->mTopClass == 2.0f)
+            {
+                first = i;
+            }
+        }
+        ASSERT_GE(first, 0);
+        const float firstU = mesh->mlinepoints[first]->mTopU;
+        // Counter-clockwise steps before a point is written, clockwise after.
+        if (clockwise)
+        {
+            EXPECT_FLOAT_EQ(firstU, start);
+        }
+        else
+        {
+            EXPECT_GT(firstU, start + 0.05f);
+        }
+        for (int32_t k = 1; k < 4; ++k)
+        {
+            EXPECT_GT(mesh->mlinepoints[(first + k) % 4]->mTopU, mesh->mlinepoints[(first + k - 1) % 4]->mTopU);
+        }
+        // A rebuild that keeps the coordinates draws no new start.
+        std::vector<float> kept;
+        for (const LinePoint* point : mesh->mlinepoints)
+        {
+            kept.push_back(point->mTopU);
+        }
+        mesh->BuildTopStrip(kMeshMainVertices, kMeshSecondVertices, 0);
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(mesh->mlinepoints[i]->mTopU, kept[i]);
+            EXPECT_FLOAT_EQ(Vertex(mesh, kMeshSecondVertices, 2 * i)[6], kept[i]);
+        }
+    }
 }

@@ -220,8 +220,8 @@ void RebuildEditedMeshes(Level* level)
         mesh->CreateMeshFromList(0, mesh->mDepth);
         if (mesh->mMeshType != 3 && mesh->mMeshType != 5)
         {
-            mesh->BuildEdgeStrips(0);
-            mesh->BuildTopStrip(0, 2, 1);
+            mesh->BuildEdgeStrips(kMeshMainVertices);
+            mesh->BuildTopStrip(kMeshMainVertices, kMeshSecondVertices, 1);
         }
     }
 }
