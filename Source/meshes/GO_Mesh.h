@@ -88,6 +88,27 @@ public:
         float u = 0.0f;
         float v = 0.0f;
     };
+    // The tables the decoration textures are chosen from (null entries draw
+    // nothing): material textures and normal maps, height (mix) pictures and
+    // top-strip decorations, each with its length.
+    struct TopTextureTables
+    {
+        Texture* const* mMaterial = nullptr;
+        Texture* const* mNormal = nullptr;
+        int32_t mMaterialCount = 0;
+        Texture* const* mHeight = nullptr;
+        int32_t mHeightCount = 0;
+        Texture* const* mEdge = nullptr;
+        int32_t mEdgeCount = 0;
+    };
+    // Chooses the top texture and its normal map by the top index (entry
+    // index - 1: top index 1 is the first material), the mix picture by the
+    // mix index and the decoration by the edge index. A top index below 1
+    // means no top and the first mix picture; an edge index below 1 no
+    // decoration. The indices come from level files: one outside its table
+    // selects no texture (the mix falls back to entry 0) and the mesh logs
+    // one line.
+    void SelectTopTextures(const TopTextureTables& tables);
     MeshCoord TileCoord(float x, float y) const;
     MeshCoord FrontCoord(float x, float y) const;
     // Classifies the outline points for the top decoration strip and writes

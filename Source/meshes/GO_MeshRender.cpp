@@ -1,5 +1,6 @@
 #include "meshes/GO_Mesh.h"
 
+#include "core/files/Log.h"
 #include "core/geometry/Outline.h"
 #include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -252,6 +254,48 @@ void PlaceTopVertices(GO_Mesh& mesh, const void* main, void* top)
     }
 }
 } // namespace
+
+namespace
+{
+// The entry of a table, or null (and bad set) when the index lies outside it.
+Texture* TableEntry(Texture* const* table, int32_t count, int32_t index, bool& bad)
+{
+    if (table == nullptr || index < 0 || index >= count)
+    {
+        bad = true;
+        return nullptr;
+    }
+    return table[index];
+}
+} // namespace
+
+void GO_Mesh::SelectTopTextures(const TopTextureTables& tables)
+{
+    bool bad = false;
+    Texture* firstMix = tables.mHeight != nullptr && tables.mHeightCount > 0 ? tables.mHeight[0] : nullptr;
+    mTopTexture = nullptr;
+    mTopNormalTexture = nullptr;
+    mMixTexture = firstMix;
+    if (mTopTexIndex >= 1)
+    {
+        mTopTexture = TableEntry(tables.mMaterial, tables.mMaterialCount, mTopTexIndex - 1, bad);
+        mTopNormalTexture = TableEntry(tables.mNormal, tables.mMaterialCount, mTopTexIndex - 1, bad);
+        bool badMix = false;
+        mMixTexture = TableEntry(tables.mHeight, tables.mHeightCount, mTopTexMixIndex, badMix);
+        if (badMix)
+        {
+            mMixTexture = firstMix;
+            bad = true;
+        }
+    }
+    mEdgeTexture = mTopTexEdgeIndex >= 1 ? TableEntry(tables.mEdge, tables.mEdgeCount, mTopTexEdgeIndex, bad) : nullptr;
+    if (bad)
+    {
+        LogString(1, "GO_Mesh " + std::to_string(mUID) + ": top texture indices " + std::to_string(mTopTexIndex) +
+                         ", " + std::to_string(mTopTexMixIndex) + ", " + std::to_string(mTopTexEdgeIndex) +
+                         " reach outside their tables; those textures are left out");
+    }
+}
 
 GO_Mesh::MeshCoord GO_Mesh::TileCoord(float x, float y) const
 {

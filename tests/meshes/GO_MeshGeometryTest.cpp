@@ -5,6 +5,7 @@
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "render/GLTestEnv.h"
+#include "support/LogCapture.h"
 #include "render/RenderMesh.h"
 #include "render/ResourceManager.h"
 #include "world/Physics.h"
@@ -393,4 +394,73 @@ TEST_F(MeshGeometryTest, TopStripCoordinatesStartAtARandomPlaceAndRunWithTheWind
             EXPECT_FLOAT_EQ(Vertex(mesh, kMeshSecondVertices, 2 * i)[6], kept[i]);
         }
     }
+}
+
+TEST(MeshTopTextureTest, IndicesChooseTheDecorationAndThoseOutsideTheirTablesChooseNothing)
+{
+    Texture materials[3];
+    Texture normals[3];
+    Texture heights[2];
+    Texture edges[3];
+    Texture* materialTable[3] = {&materials[0], &materials[1], &materials[2]};
+    Texture* normalTable[3] = {&normals[0], &normals[1], &normals[2]};
+    Texture* heightTable[2] = {&heights[0], &heights[1]};
+    Texture* edgeTable[3] = {nullptr, &edges[1], &edges[2]};
+    GO_Mesh::TopTextureTables tables;
+    tables.mMaterial = materialTable;
+    tables.mNormal = normalTable;
+    tables.mMaterialCount = 3;
+    tables.mHeight = heightTable;
+    tables.mHeightCount = 2;
+    tables.mEdge = edgeTable;
+    tables.mEdgeCount = 3;
+
+    struct Case
+    {
+        int32_t top, mix, edge;
+        Texture *topTexture, *normal, *mixTexture, *edgeTexture;
+        size_t logLines;
+    };
+    const Case cases[] = {
+        // Top index 0: no top, the first mix picture whatever the mix index says.
+        {0, 1, 0, nullptr, nullptr, &heights[0], nullptr, 0},
+        {0, 57, 2, nullptr, nullptr, &heights[0], &edges[2], 0},
+        // Top index 1 is the first material.
+        {1, 1, 1, &materials[0], &normals[0], &heights[1], &edges[1], 0},
+        {3, 0, -4, &materials[2], &normals[2], &heights[0], nullptr, 0},
+        // Outside the tables: nothing chosen, the mix falls back to entry 0, one line.
+        {4, 1, 1, nullptr, nullptr, &heights[1], &edges[1], 1},
+        {2, 2, 1, &materials[1], &normals[1], &heights[0], &edges[1], 1},
+        {2, -1, 3, &materials[1], &normals[1], &heights[0], nullptr, 1},
+        {1000, 1000, 1000, nullptr, nullptr, &heights[0], nullptr, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.top << " " << c.mix << " " << c.edge);
+        GO_Mesh mesh;
+        mesh.mTopTexIndex = c.top;
+        mesh.mTopTexMixIndex = c.mix;
+        mesh.mTopTexEdgeIndex = c.edge;
+        LogCapture log;
+        mesh.SelectTopTextures(tables);
+        EXPECT_EQ(mesh.mTopTexture, c.topTexture);
+        EXPECT_EQ(mesh.mTopNormalTexture, c.normal);
+        EXPECT_EQ(mesh.mMixTexture, c.mixTexture);
+        EXPECT_EQ(mesh.mEdgeTexture, c.edgeTexture);
+        const auto lines = log.LinesWith("top texture indices");
+        EXPECT_EQ(lines.size(), c.logLines);
+        for (const std::string& line : lines)
+        {
+            EXPECT_EQ(line.rfind("1 ", 0), 0u) << line;
+        }
+    }
+
+    // Empty tables (not filled yet) choose nothing and never read past them.
+    GO_Mesh mesh;
+    mesh.mTopTexIndex = 1;
+    mesh.mTopTexEdgeIndex = 1;
+    mesh.SelectTopTextures(GO_Mesh::TopTextureTables{});
+    EXPECT_EQ(mesh.mTopTexture, nullptr);
+    EXPECT_EQ(mesh.mMixTexture, nullptr);
+    EXPECT_EQ(mesh.mEdgeTexture, nullptr);
 }
