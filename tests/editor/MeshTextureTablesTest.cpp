@@ -147,7 +147,6 @@ TEST_F(MeshTextureTables, RegisteringThePagesFillsTheEntriesWithTheirFiles)
         }
         Texture* expected = Cached(entry.file);
         ASSERT_NE(expected, nullptr);
-        EXPECT_NE(expected, gResourceManager->GetDefaultTexture());
         EXPECT_EQ(entry.entries[entry.index], expected);
     }
     EXPECT_EQ(gZeroHeightTexture, Cached("material_zero.png"));
@@ -159,19 +158,29 @@ TEST_F(MeshTextureTables, EveryMaterialEntryHoldsAGeneratedPicture)
     Texture* const* tables[] = {gMaterialTextures,     gMaterialNormalMaps,       gMaterialHeightMaps,
                                 gMaterialEdgeTextures, gMaterialDarkEdgeTextures, gMaterialWeldTextures,
                                 gMaterialStudTextures};
+    // A file that is missing loads the stand-in picture instead; no
+    // generated texture has its size.
+    const Texture* standIn = gResourceManager->GetDefaultTexture();
+    ASSERT_NE(standIn, nullptr);
+    const auto isStandIn = [standIn](const Texture* texture) {
+        return texture->mWidth == standIn->mWidth && texture->mHeight == standIn->mHeight;
+    };
     for (Texture* const* table : tables)
     {
         for (int32_t material = 0; material < kMaterialTypeCount; ++material)
         {
             SCOPED_TRACE(material);
             ASSERT_NE(table[material], nullptr);
-            EXPECT_NE(table[material], gResourceManager->GetDefaultTexture());
+            EXPECT_FALSE(isStandIn(table[material]));
         }
     }
     for (int32_t i = 1; i < kTopEdgeTextureCount; ++i)
     {
-        EXPECT_NE(gTopEdgeTextures[i], gResourceManager->GetDefaultTexture());
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(isStandIn(gTopEdgeTextures[i]));
+        EXPECT_FALSE(isStandIn(gHeightMapKinds[i]));
     }
+    EXPECT_FALSE(isStandIn(gZeroHeightTexture));
 }
 
 TEST_F(MeshTextureTables, SharedProfilesAreOneTextureAndMoltenStaysLoaded)

@@ -14,11 +14,6 @@
 // that fall off from the top row down, and the edge, weld and stud strips.
 namespace
 {
-uint32_t Clamp255(float v)
-{
-    return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f));
-}
-
 uint32_t NameHash(const std::string& name)
 {
     uint32_t hash = 2166136261u;
@@ -188,13 +183,13 @@ SDL_Surface* WeldMark(const std::string& name)
     const bool square = Has(name, "square") || Has(name, "flat");
     const bool diamond = Has(name, "diamond");
     const bool hole = Has(name, "hole") || Has(name, "rim");
-    return MakeSurface(64, 64, [=](int x, int y) {
+    return MakeSurface(128, 128, [=](int x, int y) {
         if (nothing)
         {
             return Rgba(0, 0, 0, 0);
         }
-        const float dx = std::fabs(x - 31.5f) / 32.0f;
-        const float dy = std::fabs(y - 31.5f) / 32.0f;
+        const float dx = std::fabs(x - 63.5f) / 64.0f;
+        const float dy = std::fabs(y - 63.5f) / 64.0f;
         float d = std::sqrt(dx * dx + dy * dy);
         if (square)
         {
