@@ -1,5 +1,7 @@
 #include "editor/Editor.h"
 
+#include "editor/EditorPage_Static.h"
+
 Editor* gEditor = nullptr;
 
 bool EditorOpen()
@@ -9,8 +11,15 @@ bool EditorOpen()
 
 Editor::Editor() = default;
 
+// The drawing page is made even when the editor is never opened: its
+// constructor fills the texture tables every mesh draws with. It lives as
+// long as the editor, which lives for the whole run.
 void Editor::RegisterEditorPages()
 {
+    if (mStaticPage == nullptr)
+    {
+        mStaticPage = new EditorPage_Static();
+    }
 }
 
 void Editor::LoadOnce()

@@ -2,6 +2,7 @@
 
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
+#include "editor/MeshTextureTables.h"
 #include "meshes/GO_Mesh.h"
 #include "world/Level.h"
 
@@ -36,6 +37,11 @@ void LinkToBodies(GameObject* object, GameObject* a, GameObject* b)
     }
 }
 } // namespace
+
+EditorPage_Static::EditorPage_Static()
+{
+    LoadMeshTextureTables();
+}
 
 int32_t EditorPage_Static::GetRopeMaterial(int32_t ropeType)
 {

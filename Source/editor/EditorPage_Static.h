@@ -12,6 +12,10 @@ struct LinePoint;
 class EditorPage_Static
 {
 public:
+    // Fills the mesh texture tables (their only writer) when a resource
+    // cache exists; a page made without one is a plain page.
+    EditorPage_Static();
+
     // The material id of a rope type's pieces: 7 for Chain (3), 13 for
     // Bamboo (5), 11 for every other type.
     static int32_t GetRopeMaterial(int32_t ropeType);

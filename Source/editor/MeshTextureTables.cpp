@@ -1,5 +1,7 @@
 #include "editor/MeshTextureTables.h"
 
+#include "render/ResourceManager.h"
+
 Texture* gZeroHeightTexture = nullptr;
 Texture* gMaterialTextures[kMaterialTypeCount] = {};
 Texture* gMaterialNormalMaps[kMaterialTypeCount] = {};
@@ -18,3 +20,308 @@ Texture* gDeviceFramePictures[kDeviceSlots][kDeviceParts][kDeviceFrames] = {};
 Texture* gDeviceFrameDiffuse[kDeviceSlots][kDeviceParts][kDeviceFrames] = {};
 Texture* gDeviceFrameNormalMaps[kDeviceSlots][kDeviceParts][kDeviceFrames] = {};
 Texture* gDeviceFrameOutlines[kDeviceSlots][kDeviceParts][kDeviceFrames] = {};
+Texture* gHeightMapKinds[kHeightMapKindCount] = {};
+Texture* gTopEdgeTextures[kTopEdgeTextureCount] = {};
+Texture* gWeldNothingTexture = nullptr;
+
+const char* const kZeroHeightFile = "material_zero.png";
+const char* const kWeldNothingFile = "edge_weld_nothing.png";
+
+const char* const kHeightMapKindFiles[kHeightMapKindCount] = {
+    "material_one_height.png",    "material_height_soil.png",  "material_height_soil2.png",
+    "material_height_ice.png",    "material_height_ice2.png",  "material_height_bark.png",
+    "material_height_blur.png",   "material_height_toponly.png", nullptr, nullptr,
+};
+
+const char* const kTopEdgeTextureFiles[kTopEdgeTextureCount] = {
+    nullptr,          "edge_grass.png", "edge_chunkygrass.png", "edge_drygrass.png", "top_grassclumps.png",
+    "edge_mud.png",   "edge_hay.png",   "edge_bramble.png",     "edge_bush.png",     "edge_spikes.png",
+};
+
+const char* const kMaterialTextureFiles[kMaterialTypeCount] = {
+    "material_earth.png", "material_ice.png", "material_molten_base.png", "material_metalbump1.png",
+    "material_diamond.png", "MATERIAL_crackedEARTH.png", "MATERIAL_DRYLAVA.png", "material_metal.png",
+    "material_metalstripes.png", "material_rustymetal.png", "material_metaldents.png", "material_wood.png",
+    "material_bark.png", "material_bamboo.png", "material_hay.png", "MATERIAL_woodplanks2.png",
+    "MATERIAL_woodplanks1.png", "material_rubber.png", "material_stone.png", "material_brick.png",
+    "material_sandstone.png", "material_glass.png", "MATERIAL_lavarock.png", "material_plastic.png",
+    "MATERIAL_IVORY.png", "MATERIAL_plate.png", "joint_fixed.png", "joint_pivot.png",
+    "joint_engine.png", "joint_engine.png", "joint_hinge.png", "joint_piston_main.png",
+    "joint_torch_main.png", "joint_light_main.png", "joint_rod_main.png", "material_liquid.png",
+    "material_tire.png", "material_lightwood.png", "material_bush.png", "material_sandystone.png",
+    "material_canyon.png", "material_arid.png", "material_plates.png", "material_metalholes.png",
+    "material_blocks.png", "material_stones.png", "material_marble.png", "material_fungus.png",
+    "material_soil.png", "material_snow.png", "material_rust.png", "material_paint.png",
+    "material_turf.png", "material_ivy.png", "material_glunk.png", "material_grime.png",
+    "material_grime2.png", "material_messtop.png", "material_girders.png", "material_corr.png",
+    "material_rockledges.png", "material_rockarch.png", "material_rockgrass.png", "material_arches.png",
+    "material_crystalblue.png", "material_crystaldark.png", "material_bamboobark.png", "material_columns.png",
+    "material_woodtied.png", "material_metalglass.png", "material_rockskulls.png", "material_barkdry.png",
+    "material_planks.png",
+};
+
+const char* const kMaterialNormalMapFiles[kMaterialTypeCount] = {
+    "material_earth_nm.png", "material_ice_nm.png", "material_molten_top_nm.png", "material_cog_nm.png",
+    "material_diamond_nm.png", "MATERIAL_crackedEARTH_nm.png", "MATERIAL_DRYLAVA_nm.png", "material_metal_nm.png",
+    "material_metalstripes_nm.png", "material_rustymetal_nm.png", "material_metaldents_nm.png",
+    "material_wood_nm.png", "material_bark_nm.png", "material_bamboo_nm.png", "material_hay_nm.png",
+    "material_woodplanks2_nm.png", "material_woodplanks1_nm.png", "material_rubber_nm.png",
+    "material_stone_nm.png", "material_brick_nm.png", "material_sandstone_nm.png", "material_glass_nm.png",
+    "MATERIAL_LAVAROCK_nm.png", "material_default_nm.png", "material_ivory_nm.png", "material_sharp_nm.png",
+    "joint_fixed_nm.png", "joint_pivot_nm.png", "joint_engine_nm.png", "material_joint_nm.jpg",
+    "joint_hinge_nm.png", "joint_piston_main_nm.png", "joint_rod_main_nm.png", "joint_rod_main_nm.png",
+    "joint_rod_main_nm.png", "material_default_nm.png", "material_tire_nm.png", "material_default_nm.png",
+    "material_bush_nm.png", "material_sandystone_nm.png", "material_canyon_nm.png", "material_arid_nm.png",
+    "material_plates_nm.png", "material_metalholes_nm.png", "material_blocks_nm.png", "material_stones_nm.png",
+    "material_marble_nm.png", "material_fungus_nm.png", "material_soil_nm.png", "material_snow_nm.png",
+    "material_rust_nm.png", "material_paint_nm.png", "material_turf_nm.png", "material_ivy_nm.png",
+    "material_glunk_nm.png", "material_grime_nm.png", "material_grime_nm.png", "material_rust_nm.png",
+    "material_girders_nm.png", "material_corr_nm.png", "material_rockledges_nm.png", "material_rockarch_nm.png",
+    "material_rockgrass_nm.png", "material_arches_nm.png", "material_crystalblue_nm.png",
+    "material_crystaldark_nm.png", "material_bamboobark_nm.png", "material_columns_nm.png",
+    "material_woodtied_nm.png", "material_metalglass_nm.png", "material_rockskulls_nm.png",
+    "material_barkdry_nm.png", "material_planks_nm.png",
+};
+
+namespace
+{
+constexpr const char* kMoltenHeightFile = "material_molten_height.png";
+constexpr const char* kJointHeightFile = "joint_one_height.png";
+// Glass's normal map slot is seeded with the default map before its own.
+constexpr const char* kDefaultNormalFile = "material_default_nm.png";
+
+template <size_t N>
+bool IsOneOf(int32_t material, const int32_t (&ids)[N])
+{
+    for (const int32_t id : ids)
+    {
+        if (id == material)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsJointMaterial(int32_t material)
+{
+    return material >= kFirstJointMaterial && material <= kLastJointMaterial;
+}
+
+void AddOnce(std::vector<std::string>& files, const char* name)
+{
+    if (name == nullptr)
+    {
+        return;
+    }
+    for (const std::string& known : files)
+    {
+        if (known == name)
+        {
+            return;
+        }
+    }
+    files.emplace_back(name);
+}
+} // namespace
+
+const char* MaterialHeightMapFile(int32_t material)
+{
+    if (material == kMaterialMolten)
+    {
+        return kMoltenHeightFile;
+    }
+    return IsJointMaterial(material) ? kJointHeightFile : nullptr;
+}
+
+const char* MaterialEdgeFile(int32_t material)
+{
+    static const int32_t smooth[] = {7, 8, 9, 10, 23, 24, 42, 59};
+    if (material == 25)
+    {
+        return "edge_drawing_sharp.png";
+    }
+    if (material == 17)
+    {
+        return "edge_drawing_rubber.png";
+    }
+    return IsOneOf(material, smooth) ? "edge_drawing_smooth.png" : "edge_drawing_rough.png";
+}
+
+const char* MaterialDarkEdgeFile(int32_t material)
+{
+    return material == 17 ? "edge_drawing_darkrubber.png" : "edge_drawing_dark.png";
+}
+
+const char* MaterialWeldFile(int32_t material)
+{
+    static const int32_t cracked[] = {2, 5, 11, 16, 22, 39, 40, 41};
+    static const int32_t moss[] = {0, 12, 48, 71, 72};
+    static const int32_t metal2[] = {7, 8, 10, 18, 19, 20, 42, 43, 44, 58};
+    if (IsOneOf(material, cracked))
+    {
+        return "edge_weld_cracked.png";
+    }
+    if (IsOneOf(material, moss))
+    {
+        return "edge_weld_moss.png";
+    }
+    return IsOneOf(material, metal2) ? "edge_weld_metal2.png" : "edge_weld_metal.png";
+}
+
+const char* MaterialStudFile(int32_t material)
+{
+    switch (material)
+    {
+    case 8: return "edge_weld_stud_round.png";
+    case 9:
+    case 58:
+    case 59: return "edge_weld_stud_rim.png";
+    case 10: return "edge_weld_stud_hole.png";
+    case 11: return "edge_weld_stud_nail.png";
+    case 15: return "edge_weld_stud_flat.png";
+    case 16: return "edge_weld_stud_phillips.png";
+    case 42: return "edge_weld_stud_square.png";
+    case 43: return "edge_weld_stud_diamond.png";
+    default: return nullptr;
+    }
+}
+
+std::vector<std::string> MeshTextureFiles()
+{
+    std::vector<std::string> files;
+    AddOnce(files, kZeroHeightFile);
+    for (const char* name : kHeightMapKindFiles)
+    {
+        AddOnce(files, name);
+    }
+    for (const char* name : kTopEdgeTextureFiles)
+    {
+        AddOnce(files, name);
+    }
+    AddOnce(files, kDefaultNormalFile);
+    for (int32_t material = 0; material < kMaterialTypeCount; ++material)
+    {
+        AddOnce(files, kMaterialTextureFiles[material]);
+        AddOnce(files, kMaterialNormalMapFiles[material]);
+        AddOnce(files, MaterialHeightMapFile(material));
+    }
+    AddOnce(files, kWeldNothingFile);
+    for (int32_t material = 0; material < kMaterialTypeCount; ++material)
+    {
+        AddOnce(files, MaterialEdgeFile(material));
+        AddOnce(files, MaterialDarkEdgeFile(material));
+        AddOnce(files, MaterialWeldFile(material));
+        AddOnce(files, MaterialStudFile(material));
+    }
+    return files;
+}
+
+namespace
+{
+Texture* Load(const char* name, bool persistent = false)
+{
+    return gResourceManager->LoadTexture(name, persistent, 0);
+}
+
+// Height profiles are read back by the front-texture masking, so they are
+// lockable copies, kept the right way up.
+Texture* LoadHeight(const char* name)
+{
+    return gResourceManager->LoadTextureCopy(name, false, false, 0);
+}
+
+void LoadHeightAndEdgeKinds()
+{
+    gZeroHeightTexture = Load(kZeroHeightFile);
+    for (Texture*& kind : gHeightMapKinds)
+    {
+        kind = LoadHeight(kHeightMapKindFiles[0]);
+    }
+    gTopEdgeTextures[0] = nullptr;
+    for (int32_t i = 1; i < kHeightMapKindCount; ++i)
+    {
+        if (kHeightMapKindFiles[i] != nullptr)
+        {
+            gHeightMapKinds[i] = LoadHeight(kHeightMapKindFiles[i]);
+        }
+    }
+    for (int32_t i = 1; i < kTopEdgeTextureCount; ++i)
+    {
+        gTopEdgeTextures[i] = Load(kTopEdgeTextureFiles[i]);
+    }
+}
+
+void ClearMaterialTables()
+{
+    for (int32_t material = 0; material < kMaterialTypeCount; ++material)
+    {
+        gMaterialStudTextures[material] = nullptr;
+        gMaterialWeldTextures[material] = nullptr;
+        gMaterialEdgeTextures[material] = nullptr;
+        gMaterialNormalMaps[material] = nullptr;
+        gMaterialTextures[material] = nullptr;
+        gMaterialHeightMaps[material] = gHeightMapKinds[0];
+    }
+}
+
+// Materials and their normal maps; the joint parts come last, with their
+// own height profile.
+void LoadMaterialPictures()
+{
+    gMaterialTextures[kMaterialMolten] = Load(kMaterialTextureFiles[kMaterialMolten], true);
+    gMaterialNormalMaps[kMaterialMolten] = Load(kMaterialNormalMapFiles[kMaterialMolten], true);
+    gMaterialHeightMaps[kMaterialMolten] = LoadHeight(MaterialHeightMapFile(kMaterialMolten));
+    for (int32_t material = 0; material < kMaterialTypeCount; ++material)
+    {
+        if (material == kMaterialMolten || IsJointMaterial(material))
+        {
+            continue;
+        }
+        if (material == kMaterialGlass)
+        {
+            gMaterialNormalMaps[material] = Load(kDefaultNormalFile);
+        }
+        gMaterialTextures[material] = Load(kMaterialTextureFiles[material]);
+        gMaterialNormalMaps[material] = Load(kMaterialNormalMapFiles[material]);
+    }
+    gMaterialHeightMaps[kMaterialEarth] = gHeightMapKinds[1];
+    gMaterialHeightMaps[kMaterialIce] = gHeightMapKinds[2];
+}
+
+void LoadMaterialEdges()
+{
+    gWeldNothingTexture = Load(kWeldNothingFile);
+    for (int32_t material = 0; material < kMaterialTypeCount; ++material)
+    {
+        gMaterialDarkEdgeTextures[material] = Load(MaterialDarkEdgeFile(material));
+        gMaterialEdgeTextures[material] = Load(MaterialEdgeFile(material));
+        gMaterialWeldTextures[material] = Load(MaterialWeldFile(material));
+        const char* stud = MaterialStudFile(material);
+        gMaterialStudTextures[material] = stud != nullptr ? Load(stud) : gWeldNothingTexture;
+    }
+}
+
+void LoadJointMaterials()
+{
+    for (int32_t material = kFirstJointMaterial; material <= kLastJointMaterial; ++material)
+    {
+        gMaterialTextures[material] = Load(kMaterialTextureFiles[material]);
+        gMaterialNormalMaps[material] = Load(kMaterialNormalMapFiles[material]);
+        gMaterialHeightMaps[material] = Load(MaterialHeightMapFile(material));
+    }
+}
+} // namespace
+
+void LoadMeshTextureTables()
+{
+    if (gResourceManager == nullptr)
+    {
+        return;
+    }
+    LoadHeightAndEdgeKinds();
+    ClearMaterialTables();
+    LoadMaterialPictures();
+    LoadMaterialEdges();
+    LoadJointMaterials();
+}

@@ -3,6 +3,8 @@
 #include "core/tables/MaterialTypes.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class Texture;
 
@@ -11,6 +13,10 @@ constexpr int32_t kDeviceParts = 2;
 constexpr int32_t kDeviceFrames = 64;
 constexpr int32_t kRodTypes = 4;
 constexpr int32_t kRodTextureSlots = 6;
+constexpr int32_t kHeightMapKindCount = 10;  // by a mesh's top-mix index
+constexpr int32_t kTopEdgeTextureCount = 10; // by a mesh's top-edge index
+constexpr int32_t kFirstJointMaterial = 26;  // materials 26..34 are joint parts
+constexpr int32_t kLastJointMaterial = 34;
 
 // Named slots of gJointPartTextures.
 enum JointPartTexture : int32_t
@@ -39,6 +45,12 @@ enum JointPartTexture : int32_t
 // at start-up (null = no texture; readers substitute or skip). Material
 // tables are indexed by material id, device tables by device type and part.
 extern Texture* gZeroHeightTexture; // the neutral picture for missing ones
+// Height profiles a top strip mixes with; entry 0 is the plain one.
+extern Texture* gHeightMapKinds[kHeightMapKindCount];
+// Grass, mud, spikes... along a mesh's top; entry 0 null (no strip).
+extern Texture* gTopEdgeTextures[kTopEdgeTextureCount];
+// The empty stud: a material whose stud is this one gets no stud marks.
+extern Texture* gWeldNothingTexture;
 extern Texture* gMaterialTextures[kMaterialTypeCount];
 extern Texture* gMaterialNormalMaps[kMaterialTypeCount];
 extern Texture* gMaterialHeightMaps[kMaterialTypeCount];
@@ -57,3 +69,26 @@ extern Texture* gDeviceFramePictures[kDeviceSlots][kDeviceParts][kDeviceFrames];
 extern Texture* gDeviceFrameDiffuse[kDeviceSlots][kDeviceParts][kDeviceFrames];
 extern Texture* gDeviceFrameNormalMaps[kDeviceSlots][kDeviceParts][kDeviceFrames];
 extern Texture* gDeviceFrameOutlines[kDeviceSlots][kDeviceParts][kDeviceFrames];
+
+// The files the tables are filled from ("Textures/" + name). Null where the
+// entry is not loaded from a file of its own.
+extern const char* const kZeroHeightFile;
+extern const char* const kWeldNothingFile;
+extern const char* const kHeightMapKindFiles[kHeightMapKindCount]; // 0 the plain profile
+extern const char* const kTopEdgeTextureFiles[kTopEdgeTextureCount];
+extern const char* const kMaterialTextureFiles[kMaterialTypeCount];
+extern const char* const kMaterialNormalMapFiles[kMaterialTypeCount];
+// Per material: its own height map (null: a shared profile), edge, dark
+// edge, weld and stud (null: the empty stud) files.
+const char* MaterialHeightMapFile(int32_t material);
+const char* MaterialEdgeFile(int32_t material);
+const char* MaterialDarkEdgeFile(int32_t material);
+const char* MaterialWeldFile(int32_t material);
+const char* MaterialStudFile(int32_t material);
+// Every file named above, each once, in the order the tables load them.
+std::vector<std::string> MeshTextureFiles();
+
+// Fills the tables above from the resource cache; the drawing page's
+// constructor is their only caller, so mesh drawing has its textures once the
+// editor pages are registered. Nothing is done without a resource cache.
+void LoadMeshTextureTables();

@@ -13,11 +13,6 @@
 // the rope textures.
 namespace
 {
-uint32_t Clamp255(float v)
-{
-    return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f));
-}
-
 // A soft round blob of the given colour on a clear ground.
 SDL_Surface* Blob(int size, uint32_t r, uint32_t g, uint32_t b)
 {

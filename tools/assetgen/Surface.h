@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 
 // A new RGBA32 surface (bytes r, g, b, a in memory) filled by shade(x, y),
@@ -28,4 +29,10 @@ SDL_Surface* MakeSurface(int width, int height, Shade shade)
 constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255)
 {
     return (a << 24) | (b << 16) | (g << 8) | r;
+}
+
+// A colour channel from a float, held to 0..255.
+inline uint32_t Clamp255(float v)
+{
+    return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f));
 }

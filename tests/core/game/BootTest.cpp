@@ -5,6 +5,9 @@
 #include "core/tables/Globals.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
+#include "editor/Editor.h"
+#include "editor/MeshTextureTables.h"
+#include "render/ResourceManager.h"
 #include "effects/WaterProcess.h"
 #include "players/Player.h"
 #include "frontend/UI.h"
@@ -97,6 +100,13 @@ TEST(Boot, StartsInOrderEntersTheFrontEndAndQuitsCleanly)
         EXPECT_TRUE(Exists(user.UserRoot() + "UserLevels"));
         EXPECT_EQ(gRender->GetWidth(), 1280.0f);
         EXPECT_EQ(gSystemsInitialized, 1);
+        // Registering the editor pages filled the tables meshes draw with,
+        // though the editor was never opened.
+        ASSERT_NE(gEditor->mStaticPage, nullptr);
+        EXPECT_EQ(gMaterialTextures[kMaterialEarth], gResourceManager->FindTexture("material_earth.png", 0));
+        EXPECT_NE(gMaterialTextures[kMaterialEarth], gResourceManager->GetDefaultTexture());
+        EXPECT_EQ(gMaterialStudTextures[kMaterialEarth], gWeldNothingTexture);
+        EXPECT_EQ(gTopEdgeTextures[0], nullptr);
 
         // The boot state is current until the first frame of the loop.
         EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateBootup));
