@@ -109,6 +109,8 @@ public:
     // selects no texture (the mix falls back to entry 0) and the mesh logs
     // one line.
     void SelectTopTextures(const TopTextureTables& tables);
+    // The same over the game's material, height and top-edge tables.
+    void SelectTopTextures();
     MeshCoord TileCoord(float x, float y) const;
     MeshCoord FrontCoord(float x, float y) const;
     // Classifies the outline points for the top decoration strip and writes

@@ -4,6 +4,7 @@
 #include "core/geometry/Outline.h"
 #include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"
+#include "editor/MeshTextureTables.h"
 #include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"
 
@@ -295,6 +296,19 @@ void GO_Mesh::SelectTopTextures(const TopTextureTables& tables)
                          ", " + std::to_string(mTopTexMixIndex) + ", " + std::to_string(mTopTexEdgeIndex) +
                          " reach outside their tables; those textures are left out");
     }
+}
+
+void GO_Mesh::SelectTopTextures()
+{
+    TopTextureTables tables;
+    tables.mMaterial = gMaterialTextures;
+    tables.mNormal = gMaterialNormalMaps;
+    tables.mMaterialCount = kMaterialTypeCount;
+    tables.mHeight = gHeightMapKinds;
+    tables.mHeightCount = kHeightMapKindCount;
+    tables.mEdge = gTopEdgeTextures;
+    tables.mEdgeCount = kTopEdgeTextureCount;
+    SelectTopTextures(tables);
 }
 
 GO_Mesh::MeshCoord GO_Mesh::TileCoord(float x, float y) const

@@ -3,6 +3,7 @@
 
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
+#include "meshes/GO_Mesh.h"
 #include "editor/MeshTextureTables.h"
 
 #include "render/GLTestEnv.h"
@@ -151,6 +152,29 @@ TEST_F(MeshTextureTables, RegisteringThePagesFillsTheEntriesWithTheirFiles)
     }
     EXPECT_EQ(gZeroHeightTexture, Cached("material_zero.png"));
     EXPECT_EQ(gWeldNothingTexture, Cached("edge_weld_nothing.png"));
+}
+
+// A shape's top index counts materials from 1, its mix and edge indices read
+// their tables directly.
+TEST_F(MeshTextureTables, AShapesTopTexturesComeFromTheFilledTables)
+{
+    GO_Mesh mesh;
+    mesh.mTopTexIndex = 1;
+    mesh.mTopTexMixIndex = 3;
+    mesh.mTopTexEdgeIndex = 9;
+    mesh.SelectTopTextures();
+    EXPECT_EQ(mesh.mTopTexture, gMaterialTextures[0]);
+    EXPECT_EQ(mesh.mTopNormalTexture, gMaterialNormalMaps[0]);
+    EXPECT_EQ(mesh.mMixTexture, Cached("material_height_ice.png"));
+    EXPECT_EQ(mesh.mEdgeTexture, Cached("edge_spikes.png"));
+    ASSERT_NE(mesh.mTopTexture, nullptr);
+
+    mesh.mTopTexIndex = 0;
+    mesh.mTopTexEdgeIndex = 0;
+    mesh.SelectTopTextures();
+    EXPECT_EQ(mesh.mTopTexture, nullptr);
+    EXPECT_EQ(mesh.mMixTexture, gHeightMapKinds[0]);
+    EXPECT_EQ(mesh.mEdgeTexture, nullptr);
 }
 
 TEST_F(MeshTextureTables, EveryMaterialEntryHoldsAGeneratedPicture)
