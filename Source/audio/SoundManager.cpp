@@ -26,6 +26,11 @@ int32_t SoundManager::Play(int32_t soundId, float, const Vector4*, void*)
 
 void SoundManager::Stop(int32_t channel)
 {
+    if (channel >= 0)
+    {
+        ++mStopRequests;
+        mLastStoppedChannel = channel;
+    }
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;

@@ -28,6 +28,7 @@ ParticleEmitter* ParticleManager::AddEmitter(int32_t behaviorId, Vector4 positio
         {
             emitter = ParticleEmitter();
             emitter.mInUse = 1;
+            emitter.mLife = 99999.9f;
             emitter.mBehaviorId = behaviorId;
             emitter.mPosition = position;
             emitter.mVelocity = velocity;
@@ -43,6 +44,9 @@ void ParticleManager::Clear()
 {
     for (int32_t i = 0; i < kMaxEmitters; ++i)
     {
+        // The points themselves stay with the loose-piece mesh.
         mEmitters[i].mInUse = 0;
+        mEmitters[i].mLife = -1.0f;
+        mEmitters[i].mPoint = nullptr;
     }
 }

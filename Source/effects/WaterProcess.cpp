@@ -107,6 +107,12 @@ void WaterProcess::RunGridJob()
 {
 }
 
+void WaterProcess::UpdatePieceJoint(LinePoint*, int32_t)
+{
+    // Loose pieces hold no joint objects until the loose-piece simulation
+    // joins them; there is nothing to break yet.
+}
+
 void WaterProcess::UpdateTimers(float)
 {
 }

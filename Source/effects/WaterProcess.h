@@ -6,6 +6,7 @@
 
 class GO_Mesh;
 class Texture;
+struct LinePoint;
 
 // The liquid switch; 1 lets levels hold liquid.
 extern int32_t gLiquidEnabled;
@@ -28,6 +29,8 @@ public:
     void Update(float dt, int32_t flag);
     // One pass of the water grid job over the level's cells.
     void RunGridJob();
+    // Breaks the joint object that a loose piece holds (force 1: at once).
+    void UpdatePieceJoint(LinePoint* piece, int32_t force);
     // The liquid timers and the liquid loop sounds of a frame.
     void UpdateTimers(float dt);
     void UpdateLiquidSounds(float dt);

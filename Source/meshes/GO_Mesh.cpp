@@ -4,6 +4,8 @@
 #include "core/geometry/Outline.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
+#include "audio/SoundManager.h"
+#include "effects/ParticleEmitter.h"
 #include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"
 #include "world/Level.h"
@@ -18,9 +20,41 @@
 
 GO_Mesh* gParticleMesh = nullptr;
 
+namespace
+{
+void ReleaseCollisionData(GO_Mesh& mesh)
+{
+    // The trimesh geometry reads the triangle data and the data reads the
+    // vertex and index arrays: the geometry goes first (after its collision
+    // caches), then the data, then the arrays. The common destructor finds
+    // no geometry left to destroy.
+    if (mesh.mGeom != nullptr)
+    {
+        if (dGeomGetClass(mesh.mGeom) == dTriMeshClass)
+        {
+            dGeomTriMeshClearTCCache(mesh.mGeom);
+        }
+        dGeomDestroy(mesh.mGeom);
+        mesh.mGeom = nullptr;
+    }
+    if (mesh.mTriMeshData != nullptr)
+    {
+        dGeomTriMeshDataDestroy(mesh.mTriMeshData);
+        mesh.mTriMeshData = nullptr;
+    }
+    std::vector<int32_t>().swap(mesh.mindices);
+    std::vector<float>().swap(mesh.mTriVertices);
+}
+} // namespace
+
 GO_Mesh::GO_Mesh()
 {
     mObjectKind = kObjectKindMesh;
+    mWinding = 0.0f;
+    const Matrix4x4 identity;
+    SetOrientationMatrix(&identity.m[0][0]);
+    // Until a level file or the editor gives the shape its own.
+    SetMass(1.0f);
     if (gLevel != nullptr)
     {
         mFrontTextureSlot = gLevel->TakeFrontTextureSlot();
@@ -29,20 +63,28 @@ GO_Mesh::GO_Mesh()
 
 GO_Mesh::~GO_Mesh()
 {
-    // The geometry goes before the triangle data it points at.
-    if (mGeom != nullptr)
-    {
-        dGeomDestroy(mGeom);
-        mGeom = nullptr;
-    }
-    if (mTriMeshData != nullptr)
-    {
-        dGeomTriMeshDataDestroy(mTriMeshData);
-        mTriMeshData = nullptr;
-    }
+    ::FreeLinePoints(mlinepoints);
     delete mMesh;
     mMesh = nullptr;
-    FreeLinePoints(0);
+    ReleaseCollisionData(*this);
+    for (int32_t& channel : mSoundChannels)
+    {
+        if (channel >= 0 && gSoundManager != nullptr)
+        {
+            gSoundManager->Stop(channel);
+        }
+        channel = -1;
+    }
+    // A beam outlives its device in the particle records; it must not point
+    // back at a deleted mesh.
+    for (ParticleEmitter*& arc : mArcs)
+    {
+        if (arc != nullptr && arc->mSource == this)
+        {
+            arc->mSource = nullptr;
+        }
+        arc = nullptr;
+    }
 
     // The stored outline this mesh took its points from keeps pointing at its
     // owner; a later save reads that owner, so it must not outlive the mesh.
@@ -61,11 +103,6 @@ GO_Mesh::~GO_Mesh()
             }
         }
     }
-}
-
-void GO_Mesh::FreeLinePoints(int32_t)
-{
-    ::FreeLinePoints(mlinepoints);
 }
 
 void GO_Mesh::WriteXmlAttributes(tinyxml2::XMLElement*)
@@ -271,11 +308,6 @@ bool GO_Mesh::HoldsPoint(const Vector4& point) const
     // inside it; the world points are those the shape took on entering the level.
     constexpr float kOnEdge = 0.01f;
     return SignedDistanceToOutline(mlinepoints, point) <= std::max(CollisionWallOffset(), kOnEdge);
-}
-
-void GO_Mesh::ClearPortalReferences()
-{
-    // Portals keep no references to other meshes yet.
 }
 
 int32_t GO_Mesh::TakeDamage(float amount)

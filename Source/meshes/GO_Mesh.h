@@ -6,6 +6,7 @@
 #include <vector>
 
 class GO_Character;
+class ParticleEmitter;
 class PointLight;
 class RenderMesh;
 class Texture;
@@ -17,7 +18,9 @@ class GO_Mesh : public GameObject
 {
 public:
     GO_Mesh();
-    // Deletes the render mesh, which returns its buffer set.
+    // Returns the outline to the pool, deletes the render mesh (which
+    // returns its buffer set) and the collision data, and stops the mesh's
+    // looping sounds.
     ~GO_Mesh() override;
 
     // The mesh's per-frame upkeep, ending with the common object update.
@@ -26,8 +29,52 @@ public:
     // Subtracts the damage from health; at 0 the mesh is marked for removal.
     // Returns 1 while the mesh is still alive, 0 otherwise.
     int32_t TakeDamage(float amount);
-    // Clears the portals' references to this mesh when it leaves the level.
+
+    // Life in the level: leaving it, returning the outline, arcs, paths,
+    // offsets and appearance.
+    //
+    // Returns the outline to the pool, last point first: a loose piece that
+    // holds a joint object breaks it, an emitter loses its point (and ends);
+    // rerunWater then makes the water process's grid forget the points.
+    void FreeLinePoints(bool rerunWater);
+    // A portal disruptor leaving the level: the exit portal and every other
+    // portal stop being disrupted, and the beams this mesh holds on them end.
     void ClearPortalReferences();
+    // Ends every beam of mArcs that reaches for the target (dt is not read).
+    void UnlinkArcsTo(float dt, GameObject* target);
+    // Every level object riding this mesh as its path leaves it.
+    void ReleasePathFollowers();
+    // State 0 leaves the path (a rider's towed object then hangs from a
+    // fixed pin where it stopped), 1 rides it, 2 rides and joins the towed
+    // object again.
+    void SetPathState(int32_t state, GameObject* path, LinePoint* point);
+    // The start position and the creation, top-left and texture offsets and
+    // their twins, measured from mGridTopLeft (the corner the line object
+    // was created at) to a new top-left corner. The x and y rules differ on
+    // purpose: stored levels and the front-texture copy depend on them.
+    void UpdateOffsets(Vector4 topLeft, Vector4 textureShift, int32_t unused);
+    // Material, device, weld, top-texture settings and textures of the
+    // source; the decoration textures are then chosen again.
+    void CopyAppearance(const GO_Mesh* source);
+    // Loose pieces are not handed out by the mesh: always null, and callers
+    // skip what they would do with the point.
+    LinePoint* EmitPoint(Vector4 position, Vector4 direction, float a, float b, float c);
+
+    static constexpr int32_t kSoundChannelCount = 8;
+    // Slots of mSoundChannels: a sharp object's hum, grinding and cut
+    // material loops (0 to 2 stay for the turret loops).
+    static constexpr int32_t kSoundHum = 3;
+    static constexpr int32_t kSoundGrind = 4;
+    static constexpr int32_t kSoundMaterialLoop = 5;
+    static constexpr int32_t kMaxArcs = 50;
+    // Looping sound channels, -1 none.
+    int32_t mSoundChannels[kSoundChannelCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    ParticleEmitter* mArcs[kMaxArcs] = {}; // beams this device holds, one per target; null = free
+    int32_t mPicFrameCount = 1;            // device picture frames
+    float mFrameStep = 0.016f;             // seconds per device picture frame
+    Vector4 mAim = {0.0f, 1.0f, 0.0f, 0.0f}; // aim direction of a device top
+    float mSweep = 1.0f;                   // gun sweep clock, its sign the direction
+    LinePoint* mPathPoint = nullptr;       // the path point a rider was last placed at
 
     // Per-frame services the level's update asks of drawn meshes.
     void ApplyImpactDamage(float dt);
@@ -63,8 +110,6 @@ public:
     float CollisionWallOffset() const;
     // Whether a world point lies in the shape or on its collision walls.
     bool HoldsPoint(const Vector4& point) const;
-    // Returns every outline point to the pool.
-    void FreeLinePoints(int32_t flag);
 
     // Rebuilding the drawable form after an edit, and the per-frame vertex rewrites.
     void PaintFrontTexture(int32_t flag, int32_t full);
@@ -136,11 +181,7 @@ public:
     int32_t mRefreshCounter = 0;             // frames during which the mesh keeps rebuilding its vertices
     float mDamageFlash = 0.0f;
     float mLiquidValue = 0.0f; // kept by the liquid forces while the mesh is in liquid
-    // The sharp-object sound channels (-1 none) and the cut timer.
-    int32_t mHumChannel = -1;
-    int32_t mGrindChannel = -1;
-    int32_t mMaterialLoopChannel = -1;
-    float mCutTimer = 0.0f;
+    float mCutTimer = 0.0f; // a sharp object's cutting time
     RenderMesh* mMesh = nullptr; // the drawable form; owned
     int32_t mHidden = 0;         // 1: the render-mesh passes draw nothing
     // Decoration textures (null when none): top picture and its normals, the

@@ -24,6 +24,8 @@ public:
     Vector4 mFacing = {};
     int32_t mPortalColorNumber = 0;
     int32_t mPortalState = 0; // the exit: 2 entered, kExitPortalReached once the flight in is over
+    GO_Mesh* mDisruptor = nullptr; // the disruptor top whose beam holds the portal
+    int32_t mDisrupted = 0;        // 1 while a disruptor's beam holds the portal
 
     // The portal's per-frame step, which the level calls in place of the object update.
     void UpdatePortal(float dt, int32_t flag);

@@ -977,9 +977,9 @@ void Level::UpdateSharpObjects()
             SparkSharpContacts(mesh);
         }
         UpdateCutTimer(mesh);
-        if (mesh->mHumChannel < 0 && gSoundManager != nullptr)
+        if (mesh->mSoundChannels[GO_Mesh::kSoundHum] < 0 && gSoundManager != nullptr)
         {
-            mesh->mHumChannel = gSoundManager->Play(353, 0.5f, &mesh->mPosition, mesh);
+            mesh->mSoundChannels[GO_Mesh::kSoundHum] = gSoundManager->Play(353, 0.5f, &mesh->mPosition, mesh);
         }
         EditorPage_Static* page = gEditor != nullptr ? gEditor->mStaticPage : nullptr;
         if (mesh->mSharpContact == 2 && page != nullptr && (!EditorOpen() || gEditor->mCurrentObject == object))
@@ -1031,17 +1031,19 @@ void Level::UpdateCutTimer(GO_Mesh* mesh)
     mesh->mCutTimer -= FrameScale() * 0.05f;
     if (mesh->mCutTimer <= 0.0f && gSoundManager != nullptr)
     {
-        if (mesh->mGrindChannel >= 0)
+        int32_t& grind = mesh->mSoundChannels[GO_Mesh::kSoundGrind];
+        int32_t& material = mesh->mSoundChannels[GO_Mesh::kSoundMaterialLoop];
+        if (grind >= 0)
         {
             gSoundManager->Play(354, 0.99f, &mesh->mPosition, mesh);
-            gSoundManager->Stop(mesh->mGrindChannel);
+            gSoundManager->Stop(grind);
         }
-        if (mesh->mMaterialLoopChannel >= 0)
+        if (material >= 0)
         {
-            gSoundManager->Stop(mesh->mMaterialLoopChannel);
+            gSoundManager->Stop(material);
         }
-        mesh->mGrindChannel = -1;
-        mesh->mMaterialLoopChannel = -1;
+        grind = -1;
+        material = -1;
     }
 }
 
@@ -1069,10 +1071,10 @@ void Level::CutWithSharpObject(GO_Mesh* mesh, EditorPage_Static* page)
     if (altered != 0)
     {
         mesh->mCutTimer = 1.0f;
-        if (mesh->mGrindChannel < 0 && gSoundManager != nullptr)
+        if (mesh->mSoundChannels[GO_Mesh::kSoundGrind] < 0 && gSoundManager != nullptr)
         {
             gSoundManager->Play(355 + GameRand() % 3, 0.99f, &mesh->mPosition, mesh);
-            mesh->mGrindChannel = gSoundManager->Play(352, 0.99f, &mesh->mPosition, mesh);
+            mesh->mSoundChannels[GO_Mesh::kSoundGrind] = gSoundManager->Play(352, 0.99f, &mesh->mPosition, mesh);
         }
         if (cut != nullptr)
         {
@@ -1081,9 +1083,9 @@ void Level::CutWithSharpObject(GO_Mesh* mesh, EditorPage_Static* page)
                 const dReal* v = dBodyGetLinearVel(mesh->mBody);
                 mesh->SetVelocity2D(0.9f * static_cast<float>(v[0]), 0.9f * static_cast<float>(v[1]));
             }
-            if (mesh->mMaterialLoopChannel < 0 && gSoundManager != nullptr)
+            if (mesh->mSoundChannels[GO_Mesh::kSoundMaterialLoop] < 0 && gSoundManager != nullptr)
             {
-                mesh->mMaterialLoopChannel =
+                mesh->mSoundChannels[GO_Mesh::kSoundMaterialLoop] =
                     gSoundManager->Play(CutMaterialSound(cut), 0.99f, &mesh->mPosition, mesh);
             }
         }

@@ -458,19 +458,19 @@ TEST_F(LevelUpdateFixture, SharpObjectsHumAndEndTheirGrindingWhenTheCutTimerRuns
     level->UpdateSharpObjects();
     EXPECT_EQ(sharpRope->mMaterialType, 11);
     EXPECT_EQ(sound.mLastSoundId, 353);
-    blade->mHumChannel = 3; // the mixer gave the hum a channel
+    blade->mSoundChannels[GO_Mesh::kSoundHum] = 3; // the mixer gave the hum a channel
     const int32_t plays = sound.mPlayRequests;
     level->UpdateSharpObjects();
     EXPECT_EQ(sound.mPlayRequests, plays);
 
     blade->mCutTimer = 0.06f;
-    blade->mGrindChannel = 4;
+    blade->mSoundChannels[GO_Mesh::kSoundGrind] = 4;
     level->UpdateSharpObjects();
     EXPECT_NEAR(blade->mCutTimer, 0.01f, 1e-5f);
-    EXPECT_EQ(blade->mGrindChannel, 4);
+    EXPECT_EQ(blade->mSoundChannels[GO_Mesh::kSoundGrind], 4);
     level->UpdateSharpObjects();
     EXPECT_EQ(sound.mLastSoundId, 354);
-    EXPECT_EQ(blade->mGrindChannel, -1);
+    EXPECT_EQ(blade->mSoundChannels[GO_Mesh::kSoundGrind], -1);
 }
 
 TEST_F(LevelUpdateFixture, APartJoinsTheThickAndTheThinShapeItSitsIn)

@@ -517,7 +517,7 @@ void StateGame::Exit()
     }
     if (gWaterProcess != nullptr && gWaterProcess->mParticleMesh != nullptr)
     {
-        gWaterProcess->mParticleMesh->FreeLinePoints(0);
+        gWaterProcess->mParticleMesh->FreeLinePoints(false);
     }
     for (GO_Character*& character : gCharacters)
     {
