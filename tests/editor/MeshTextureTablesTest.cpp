@@ -279,3 +279,46 @@ TEST(MeshTextureFiles, MaterialsLookApart)
         seen.emplace_back(name, bytes);
     }
 }
+
+// A shape made to look like another takes its settings and chooses its
+// decoration textures again from them, not keeping the other's stale picks.
+TEST_F(MeshTextureTables, CopyingAppearanceTakesTheSettingsAndChoosesTheTexturesAgain)
+{
+    GO_Mesh source;
+    source.mMaterialType = 7;
+    source.mDeviceType = 3;
+    source.mWelded = 2;
+    source.mDepth = 0.5f;
+    source.mTexColorOffset = VectorSet(0.1f, 0.2f, 0.3f, 0.4f);
+    source.mTopTexIndex = 1;
+    source.mTopTexMixIndex = 3;
+    source.mTopTexEdgeIndex = 0;
+    source.SelectTopTextures();
+    // Indices changed since the textures were chosen.
+    source.mTopTexIndex = 2;
+    source.mTopTexEdgeIndex = 9;
+    ASSERT_EQ(source.mTopTexture, gMaterialTextures[0]);
+    ASSERT_EQ(source.mEdgeTexture, nullptr);
+
+    GO_Mesh copy;
+    copy.mDepth = 1.2f;
+    copy.CopyAppearance(&source);
+
+    EXPECT_EQ(copy.mMaterialType, 7);
+    EXPECT_EQ(copy.mDeviceType, 3);
+    EXPECT_EQ(copy.mWelded, 2);
+    EXPECT_FLOAT_EQ(copy.mDepth, 4.0f) << "the default depth, not the source's";
+    EXPECT_EQ(copy.mTopTexIndex, 2);
+    EXPECT_EQ(copy.mTopTexMixIndex, 3);
+    EXPECT_EQ(copy.mTopTexEdgeIndex, 9);
+    EXPECT_FLOAT_EQ(copy.mTexColorOffset.x, 0.1f);
+    EXPECT_FLOAT_EQ(copy.mTexColorOffset.y, 0.2f);
+    EXPECT_FLOAT_EQ(copy.mTexColorOffset.z, 0.3f);
+    EXPECT_FLOAT_EQ(copy.mTexColorOffset.w, 0.4f);
+    EXPECT_EQ(copy.mTopTexture, gMaterialTextures[1]);
+    EXPECT_EQ(copy.mTopNormalTexture, gMaterialNormalMaps[1]);
+    EXPECT_EQ(copy.mMixTexture, Cached("material_height_ice.png"));
+    EXPECT_EQ(copy.mEdgeTexture, Cached("edge_spikes.png"));
+    ASSERT_NE(copy.mTopTexture, nullptr);
+    EXPECT_NE(copy.mTopTexture, source.mTopTexture);
+}
