@@ -2,9 +2,6 @@
 // when it goes, and what it clears in the portals, riders and loose pieces
 // that refer to it.
 
-#include "audio/SoundManager.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
 #include "effects/LinePointGrid.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
@@ -15,7 +12,7 @@
 #include "render/RenderMesh.h"
 #include "support/ScopedGlobal.h"
 #include "world/Level.h"
-#include "world/Physics.h"
+#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -62,18 +59,13 @@ void ClearGrid()
     std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
 }
 
-// A level with its physics world, sound manager, water process and particle
-// records installed as the game's own; the level owns what is added to it.
-struct MeshLifecycleTest : ::testing::Test
+// A level in the shared world fixture (physics, closed editor, sound
+// manager), with a water process and particle records installed as the
+// game's own; the level owns what is added to it.
+struct MeshLifecycleTest : WorldFixture
 {
     MeshLifecycleTest()
     {
-        if (gStateManager == nullptr)
-        {
-            gStateManager = new StateManager();
-        }
-        physics = gStateGame->mPhysics;
-        physics->Initialize();
         level = new Level();
         gLevel = level;
         ClearGrid();
@@ -82,7 +74,6 @@ struct MeshLifecycleTest : ::testing::Test
     {
         delete level;
         gLevel = nullptr;
-        physics->Shutdown();
         ClearGrid();
     }
 
@@ -121,12 +112,9 @@ struct MeshLifecycleTest : ::testing::Test
         return portal;
     }
 
-    Physics* physics = nullptr;
     Level* level = nullptr;
-    SoundManager sound;
     WaterProcess water;
     ParticleManager particles;
-    ScopedGlobal<SoundManager*> installSound{gSoundManager, &sound};
     ScopedGlobal<WaterProcess*> installWater{gWaterProcess, &water};
     ScopedGlobal<ParticleManager*> installParticles{gParticleManager, &particles};
 };
