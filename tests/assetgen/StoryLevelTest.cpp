@@ -3,10 +3,12 @@
 // on across its pieces, the decorated shapes arrive with their materials,
 // top indices, rope flags and joint links, and the values stored per point
 // (blade, top coordinate, edge flag) come back from the level container as
-// they were written.
+// they were written. Played from the front end, such a level finishes every
+// shape into the draw lists and draws the shapes' rims into the window.
 
 #include "StoryLevelLayout.h"
 
+#include "characters/GO_Character.h"
 #include "core/draw/PixelRows.h"
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
@@ -16,15 +18,19 @@
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "players/Player.h"
+#include "render/Camera.h"
 #include "world/Level.h"
 #include "world/LineObjects.h"
 
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -63,6 +69,21 @@ bool LoadStoryLevel(const StoryLevel& story)
     gCurrentLevelId = 0;
     gStateManager->RequestState(kStateGame);
     return gStateGame->LoadLevel(0);
+}
+
+// The level's drawn shapes: meshes that took an outline.
+std::vector<GO_Mesh*> LevelShapes()
+{
+    std::vector<GO_Mesh*> shapes;
+    for (GameObject* object : gLevel->mObjects)
+    {
+        auto* mesh = dynamic_cast<GO_Mesh*>(object);
+        if (mesh != nullptr && mesh->mlinepoints.size() >= 3)
+        {
+            shapes.push_back(mesh);
+        }
+    }
+    return shapes;
 }
 
 GO_Mesh* MeshByUid(int32_t uid)
@@ -114,15 +135,9 @@ Extent OutlineExtent(const GO_Mesh& mesh)
 
 void ExpectEveryShapeFitsItsFrontTexture()
 {
-    int32_t shapes = 0;
-    for (GameObject* object : gLevel->mObjects)
+    const std::vector<GO_Mesh*> shapes = LevelShapes();
+    for (const GO_Mesh* mesh : shapes)
     {
-        const auto* mesh = dynamic_cast<const GO_Mesh*>(object);
-        if (mesh == nullptr || mesh->mlinepoints.size() < 3)
-        {
-            continue;
-        }
-        ++shapes;
         const Extent e = OutlineExtent(*mesh);
         const float width = e.right - e.left;
         const float height = e.top - e.bottom;
@@ -132,7 +147,7 @@ void ExpectEveryShapeFitsItsFrontTexture()
         EXPECT_LE(6 + static_cast<int>(20.0f * width), kPixelRowWidth) << "UID " << mesh->mUID;
         EXPECT_LE(6 + static_cast<int>(20.0f * height), kPixelRowCount) << "UID " << mesh->mUID;
     }
-    EXPECT_GE(shapes, kGroundPieces);
+    EXPECT_GE(shapes.size(), static_cast<size_t>(kGroundPieces));
 }
 
 // The ground pieces (the first UIDs) are fixed, stand from the ground's
@@ -262,7 +277,28 @@ void ExpectGroundSeams()
         }
     }
 }
+struct WindowPixel
+{
+    bool inside = false;
+    uint32_t value = 0;
+};
+
+// The window pixel that shows a point of the level's play plane.
+WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, float x, float y)
+{
+    const Vector4 screen = camera.WorldToScreen(VectorSet(x, y, 0.0f, 1.0f));
+    const int column = static_cast<int>(std::floor(screen.x));
+    const int row = kWindowHeight - 1 - static_cast<int>(std::floor(screen.y)); // read rows count from the bottom
+    WindowPixel pixel;
+    pixel.inside = screen.w > 0.0f && column >= 0 && column < kWindowWidth && row >= 0 && row < kWindowHeight;
+    if (pixel.inside)
+    {
+        pixel.value = pixels[static_cast<size_t>(row) * kWindowWidth + static_cast<size_t>(column)];
+    }
+    return pixel;
+}
 } // namespace
+
 
 TEST(StoryLevels, LoadedLevelsKeepShapesWithinTheirFrontTexturesAndTheDecoratedShapesWithTheirStoredPoints)
 {
@@ -309,5 +345,57 @@ TEST(StoryLevels, LoadedLevelsKeepShapesWithinTheirFrontTexturesAndTheDecoratedS
     gStateGame->Exit();
     gCurrentLevelId = 0;
 
+    GameShutdown();
+}
+
+TEST(StoryLevelDrawing, ALaunchedLevelFinishesEveryShapeAndDrawsItsRimOverTheClearColour)
+{
+    GTEST_SKIP() << "Shapes get render buffers, a finishing after the load and GO_Mesh::Draw with the shape "
+                    "drawing that is being merged; enable this test with it";
+
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    // The slope with the box and the decorated shapes, as the level menu launches it.
+    LaunchStoryLevel(1, 1, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(160);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const std::vector<GO_Mesh*> shapes = LevelShapes();
+    for (GO_Mesh* mesh : shapes)
+    {
+        SCOPED_TRACE("UID " + std::to_string(mesh->mUID));
+        EXPECT_NE(mesh->mMesh, nullptr);
+        EXPECT_EQ(mesh->mRebuildState, 0) << "finished and placed in the draw lists";
+        EXPECT_TRUE(mesh->mDrawnShape);
+        EXPECT_EQ(std::count(gLevel->mShapeDrawList.begin(), gLevel->mShapeDrawList.end(), mesh), 1)
+            << "in the second draw list once";
+        EXPECT_EQ(std::count(gLevel->mDrawList.begin(), gLevel->mDrawList.end(), mesh), 1);
+    }
+    EXPECT_EQ(shapes.size(), 13u) << "two ground pieces, the slope, the box and nine decorated shapes";
+
+    // The ground's top rim on both sides of the hero, and empty air above it.
+    const GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    const Camera* camera = gPlayers[0]->mCamera;
+    ASSERT_NE(camera, nullptr);
+    const std::vector<uint32_t> window = RenderAndReadWindow();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const float rimY = kGroundTop - 0.1f;
+    for (const float dx : {-4.0f, -2.0f, 2.0f, 4.0f})
+    {
+        const WindowPixel rim = PixelAt(window, *camera, hero->mPosition.x + dx, rimY);
+        ASSERT_TRUE(rim.inside) << "the ground's rim " << dx << " from the hero is in view";
+        EXPECT_NE(rim.value, kPlayingClearRed) << "the ground's rim " << dx << " from the hero is drawn";
+    }
+    const WindowPixel air = PixelAt(window, *camera, hero->mPosition.x, kGroundTop + 9.0f);
+    ASSERT_TRUE(air.inside);
+    EXPECT_EQ(air.value, kPlayingClearRed) << "nothing is drawn in empty air";
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(gLevel, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     GameShutdown();
 }

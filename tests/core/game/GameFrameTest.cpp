@@ -46,19 +46,7 @@ void RecordStep(const char* step)
     }
 }
 
-constexpr uint32_t kRed = 0xFF0000FFu; // bytes r, g, b, a in memory
-
-// Draws the game state's frame again and reads the window's back buffer
-// before anything swaps it.
-std::vector<uint32_t> RenderAndReadWindow()
-{
-    gStateGame->Render();
-    std::vector<uint32_t> pixels(1280 * 720);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
+constexpr uint32_t kRed = kPlayingClearRed;
 
 // Texels of the window-sized capture that differ from the other capture.
 int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
