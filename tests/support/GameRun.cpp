@@ -2,11 +2,14 @@
 
 #include "characters/GO_Character.h"
 #include "core/game/Game.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
 #include "meshes/Portal.h"
 #include "world/Level.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -45,6 +48,16 @@ void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType)
     gCurrentLevelId = 0;
     gUI->LaunchLevel();
     RunGameFrames(40);
+}
+
+std::vector<uint32_t> RenderAndReadWindow()
+{
+    gStateGame->Render();
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<int32_t>& characterTypes)

@@ -20,6 +20,14 @@ void RunGameFrames(int count, uint64_t milliseconds = 16);
 // Launches a story level of the first mode for one player as the level menu
 // does, in the given front-end game type, and runs 40 frames of it.
 void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType);
+// The test window, and its clear colour while a level plays (bytes r, g, b, a
+// in memory).
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+constexpr uint32_t kPlayingClearRed = 0xFF0000FFu;
+// Draws the game state's frame again and reads the window's back buffer,
+// the bottom row first, before anything swaps it.
+std::vector<uint32_t> RenderAndReadWindow();
 // Writes a level of the player's own (id above 0) through the game's level
 // writer: a character of each type at start points 0, 1, ... (-1 leaves the
 // point empty) and the level's start character.

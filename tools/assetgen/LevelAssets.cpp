@@ -1,8 +1,10 @@
 #include "AssetWriter.h"
+#include "StoryLevelLayout.h"
 
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
 #include "core/tables/Globals.h"
+#include "core/tables/MaterialTypes.h"
 #include "effects/WaterGrib.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <numbers>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,6 +28,8 @@
 // container writer) into a scratch folder and copied from there.
 namespace
 {
+using StoryLevelLayout::OutlinePoint;
+
 struct Point2
 {
     float x;
@@ -31,9 +37,11 @@ struct Point2
 };
 
 // A drawn shape of the level: its outline (object-local, counter-clockwise)
-// is stored as a line object under the mesh's UID.
-GO_Mesh* AddShape(Level* level, int32_t uid, int32_t meshType, Point2 position, const std::vector<Point2>& outline,
-                  float mass, int32_t material)
+// is stored as a line object under the mesh's UID. Every point stores an
+// upward blade of the given length (0 lets the top strip choose its own),
+// its top-strip coordinate and its edge flag, as a saved level keeps them.
+GO_Mesh* AddShape(Level* level, int32_t uid, int32_t meshType, Point2 position, const std::vector<OutlinePoint>& outline,
+                  float mass, int32_t material, float bladeLength = 0.0f)
 {
     auto* mesh = new GO_Mesh();
     mesh->mUID = uid;
@@ -48,8 +56,9 @@ GO_Mesh* AddShape(Level* level, int32_t uid, int32_t meshType, Point2 position, 
     {
         LinePoint* point = AllocLinePoint(mesh);
         point->mPos = VectorSet(outline[i].x, outline[i].y, 0.0f, 0.0f);
-        point->mDirection = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
-        point->mTopU = static_cast<float>(i) / static_cast<float>(n);
+        point->mDirection = VectorSet(0.0f, 1.0f, bladeLength, bladeLength);
+        point->mTopU = StoryLevelLayout::StoredTopU(i, n);
+        point->mEdge = outline[i].edge;
         mesh->mlinepoints.push_back(point);
         LinePoint* copy = AllocLinePoint(mesh);
         const int32_t slot = copy->mPoolIndex;
@@ -63,7 +72,7 @@ GO_Mesh* AddShape(Level* level, int32_t uid, int32_t meshType, Point2 position, 
     return mesh;
 }
 
-std::vector<Point2> Box(float halfWidth, float halfHeight)
+std::vector<OutlinePoint> Box(float halfWidth, float halfHeight)
 {
     return {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
 }
@@ -121,10 +130,109 @@ void FinishLevel(AssetWriter& writer, Level* level, const std::string& scratch, 
     ClearLineObjects();
 }
 
-// The flat ground under every level: a wide static slab.
-void AddGround(Level* level, int32_t uid)
+// The flat ground under every level: a static slab cut into pieces narrow
+// enough for their front textures. Neighbours overlap a little so that the
+// walkable top runs on, and the points where they meet are seams. Returns the
+// first UID after the pieces.
+int32_t AddGround(Level* level, int32_t firstUid)
 {
-    AddShape(level, uid, kMeshStatic, {64.0f, 4.0f}, Box(60.0f, 3.0f), 0.0f, 0);
+    using namespace StoryLevelLayout;
+    const float share = (kGroundRight - kGroundLeft) / static_cast<float>(kGroundPieces);
+    const float halfHeight = (kGroundTop - kGroundBottom) * 0.5f;
+    const float centreY = (kGroundTop + kGroundBottom) * 0.5f;
+    for (int32_t k = 0; k < kGroundPieces; ++k)
+    {
+        const bool joinsLeft = k > 0;
+        const bool joinsRight = k + 1 < kGroundPieces;
+        const float left = kGroundLeft + share * static_cast<float>(k) - (joinsLeft ? kGroundOverlap * 0.5f : 0.0f);
+        const float right =
+            kGroundLeft + share * static_cast<float>(k + 1) + (joinsRight ? kGroundOverlap * 0.5f : 0.0f);
+        const float halfWidth = (right - left) * 0.5f;
+        const float leftEdge = joinsLeft ? 1.0f : 0.0f;
+        const float rightEdge = joinsRight ? 1.0f : 0.0f;
+        AddShape(level, firstUid + k, kMeshStatic, {(left + right) * 0.5f, centreY},
+                 {{-halfWidth, -halfHeight, leftEdge},
+                  {halfWidth, -halfHeight, rightEdge},
+                  {halfWidth, halfHeight, rightEdge},
+                  {-halfWidth, halfHeight, leftEdge}},
+                 0.0f, kMaterialEarth);
+    }
+    return firstUid + kGroundPieces;
+}
+
+// A joint part of a rope as the editor's rope links are: a 0.6 square of the
+// link material holding a hinge with the limits of a plain rope, joining two
+// pieces that list it back.
+GO_Mesh* AddRopeLink(Level* level, int32_t uid, GO_Mesh* a, GO_Mesh* b)
+{
+    const Vector4 middle = (a->mPosition + b->mPosition) * 0.5f;
+    GO_Mesh* link =
+        AddShape(level, uid, kMeshPart, {middle.x, middle.y}, Box(0.3f, 0.3f), 0.0f, StoryLevelLayout::kLinkMaterial);
+    link->mDepth = 4.0f;
+    link->mJointType = 0;
+    link->mJointStrength = 2.0f;
+    link->mRopeType = 0;
+    link->mRopeNumber = a->mRopeNumber;
+    link->mJointLoStop = -0.3f;
+    link->mJointHiStop = 0.3f;
+    link->mJointStopERP = 0.1f;
+    link->mJointStopCFM = 0.3f;
+    link->mJointBounce = 0.1f;
+    for (GO_Mesh* piece : {a, b})
+    {
+        link->mObjects.push_back(new ObjectLink{piece, piece->mUID});
+        piece->mObjects.push_back(new ObjectLink{link, uid});
+    }
+    return link;
+}
+
+// A short rope lying on the ground between the exit and the grass mound:
+// three wooden pieces 0.96 apart, each 0.8 across and 1.0 along the rope and
+// turned to lie along +x as the editor turns them to the drawn direction.
+// The level straightens a chain from its first piece along that direction,
+// which leaves this one where it lies. (Nothing holds a rope's end to a
+// static shape once the level has straightened it, so it lies rather than
+// hangs.)
+void AddRope(Level* level)
+{
+    using namespace StoryLevelLayout;
+    const int32_t uids[3] = {kRopePieceFirst, kRopePieceMid, kRopePieceLast};
+    GO_Mesh* pieces[3] = {};
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        const float x = 96.0f + 0.96f * static_cast<float>(k);
+        GO_Mesh* piece =
+            AddShape(level, uids[k], kMeshStatic, {x, kGroundTop + 0.4f}, Box(0.4f, 0.5f), 1.0f, kMaterialWood);
+        piece->SetRotationEuler(0.0f, 0.0f, -0.5f * std::numbers::pi_v<float>, 0.0f); // up turned to +x
+        piece->mDepth = 4.0f;
+        piece->mIsRope = true;
+        piece->mRopeType = 0;
+        piece->mRopeNumber = kRopePieceFirst;
+        piece->mEditorAttachable = 1;
+        pieces[k] = piece;
+    }
+    AddRopeLink(level, kRopeLinkFirst, pieces[0], pieces[1]);
+    AddRopeLink(level, kRopeLinkLast, pieces[1], pieces[2]);
+}
+
+// Decorated shapes out of the way of the level's start, its characters and
+// its exit: a spiked, a rubber and a sharp bar high above the ground, and a
+// rope and a grass mound on the right end of the ground.
+void AddShowcase(Level* level)
+{
+    using namespace StoryLevelLayout;
+    GO_Mesh* mound = AddShape(level, kGrassMound, kMeshStatic, {kGrassMoundX, kGrassMoundY},
+                              {std::begin(kGrassMoundOutline), std::end(kGrassMoundOutline)}, 0.0f, kMaterialEarth,
+                              kGrassBladeLength);
+    mound->mTopTexIndex = kGrassTopIndex;
+    mound->mTopTexMixIndex = kGrassMixIndex;
+    mound->mTopTexEdgeIndex = kGrassEdgeIndex;
+    GO_Mesh* spikes = AddShape(level, kSpikeBar, kMeshStatic, {30.0f, 32.0f}, Box(5.0f, 0.75f), 0.0f, kMaterialMetal);
+    spikes->mTopTexIndex = kMaterialMetal + 1; // top pictures count the materials from 1
+    spikes->mTopTexEdgeIndex = kSpikeEdgeIndex;
+    AddShape(level, kRubberPad, kMeshStatic, {48.0f, 32.0f}, Box(4.0f, 0.75f), 0.0f, kMaterialRubber);
+    AddShape(level, kSharpPad, kMeshStatic, {66.0f, 32.0f}, Box(4.0f, 0.75f), 0.0f, kMaterialSharp);
+    AddRope(level);
 }
 } // namespace
 
@@ -174,21 +282,24 @@ ASSET_GENERATOR(LevelAssets)
         AddCharacter(0, 2, {20.0f, 10.0f});
         FinishLevel(writer, level, scratch, "Levels/empty_level.txt.le");
     }
-    // A flat ground.
+    // A flat ground with the decorated shapes.
     for (int32_t world = 0; world < 2; ++world)
     {
         Level* level = BeginLevel(world, 0);
         AddGround(level, 0);
+        AddShowcase(level);
         AddCharacter(0, 2, {20.0f, 10.0f});
         FinishLevel(writer, level, scratch,
                      "Levels/p1_mode_0_world_" + std::to_string(world) + "_level_0_lines.txt.le");
     }
-    // A slope and a dynamic box that slides down it, with an enemy.
+    // A slope and a dynamic box that slides down it, with an enemy, and the
+    // decorated shapes.
     {
         Level* level = BeginLevel(1, 1);
-        AddGround(level, 0);
-        AddShape(level, 1, kMeshStatic, {70.0f, 12.0f}, {{-20.0f, -5.0f}, {20.0f, -5.0f}, {20.0f, 5.0f}}, 0.0f, 0);
-        AddShape(level, 2, kMeshStatic, {78.0f, 22.0f}, Box(1.5f, 1.5f), 0.5f, 0);
+        const int32_t uid = AddGround(level, 0);
+        AddShape(level, uid, kMeshStatic, {70.0f, 12.0f}, {{-20.0f, -5.0f}, {20.0f, -5.0f}, {20.0f, 5.0f}}, 0.0f, 0);
+        AddShape(level, uid + 1, kMeshStatic, {78.0f, 22.0f}, Box(1.5f, 1.5f), 0.5f, 0);
+        AddShowcase(level);
         AddCharacter(0, 2, {20.0f, 10.0f});
         AddCharacter(4, 8, {40.0f, 10.0f});
         FinishLevel(writer, level, scratch, "Levels/p1_mode_0_world_1_level_1_lines.txt.le");
@@ -196,10 +307,10 @@ ASSET_GENERATOR(LevelAssets)
     // A plank hinged to a post through a joint part.
     {
         Level* level = BeginLevel(1, 2);
-        AddGround(level, 0);
-        GO_Mesh* post = AddShape(level, 1, kMeshStatic, {60.0f, 12.0f}, Box(0.5f, 5.0f), 0.0f, 0);
-        GO_Mesh* plank = AddShape(level, 2, kMeshStatic, {60.0f, 17.0f}, Box(8.0f, 0.5f), 0.4f, 0);
-        GO_Mesh* joint = AddShape(level, 3, kMeshPart, {60.0f, 17.0f}, Box(0.4f, 0.4f), 0.0f, 0);
+        const int32_t uid = AddGround(level, 0);
+        GO_Mesh* post = AddShape(level, uid, kMeshStatic, {60.0f, 12.0f}, Box(0.5f, 5.0f), 0.0f, 0);
+        GO_Mesh* plank = AddShape(level, uid + 1, kMeshStatic, {60.0f, 17.0f}, Box(8.0f, 0.5f), 0.4f, 0);
+        GO_Mesh* joint = AddShape(level, uid + 2, kMeshPart, {60.0f, 17.0f}, Box(0.4f, 0.4f), 0.0f, 0);
         joint->mJointType = 0;
         joint->mObjects.push_back(new ObjectLink{post, post->mUID});
         joint->mObjects.push_back(new ObjectLink{plank, plank->mUID});

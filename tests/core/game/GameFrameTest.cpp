@@ -46,19 +46,7 @@ void RecordStep(const char* step)
     }
 }
 
-constexpr uint32_t kRed = 0xFF0000FFu; // bytes r, g, b, a in memory
-
-// Draws the game state's frame again and reads the window's back buffer
-// before anything swaps it.
-std::vector<uint32_t> RenderAndReadWindow()
-{
-    gStateGame->Render();
-    std::vector<uint32_t> pixels(1280 * 720);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
+constexpr uint32_t kRed = kPlayingClearRed;
 
 // Texels of the window-sized capture that differ from the other capture.
 int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
@@ -152,8 +140,9 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     gCurrentLevelId = 0;
     gUI->LaunchLevel();
     ASSERT_NE(gLevel, nullptr);
-    ASSERT_EQ(gLevel->mObjects.size(), 3u);
-    GameObject* box = gLevel->mObjects[2];
+    // Two ground pieces, the slope, the box and nine decorated shapes.
+    ASSERT_EQ(gLevel->mObjects.size(), 13u);
+    GameObject* box = gLevel->mObjects[3];
     ASSERT_NE(box->mBody, nullptr);
     GO_Character* hero = gPlayers[0]->mCharacter;
     ASSERT_NE(hero, nullptr);
@@ -294,7 +283,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     EXPECT_EQ(gRuleset->mOutcome, 0);
     EXPECT_FLOAT_EQ(gRuleset->mResultCountdown, 0.0f);
     EXPECT_EQ(gUI->mLaunching, 1);
-    EXPECT_EQ(gLevel->mObjects.size(), 3u);
+    EXPECT_EQ(gLevel->mObjects.size(), 13u);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
 
     // Reaching the exit in game type 3 goes on to the next level without the level-end page.
@@ -305,7 +294,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     RunGameFrames(1);
     ASSERT_TRUE(Reloaded());
     EXPECT_EQ(gUI->mLevel, 2);
-    EXPECT_EQ(gLevel->mObjects.size(), 4u) << "the hinged plank level";
+    EXPECT_EQ(gLevel->mObjects.size(), 5u) << "the hinged plank level";
     EXPECT_EQ(gUI->mShowLevelEnd, 0);
 
     // The fade of a won level: nothing before the fade starts, alpha ((4 - t) / 4)^4 while it runs.
@@ -367,7 +356,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     gLevel->mPasteRequest = 1;
     RunGameFrames(1);
     ASSERT_TRUE(Reloaded());
-    EXPECT_EQ(gLevel->mObjects.size(), 4u);
+    EXPECT_EQ(gLevel->mObjects.size(), 5u);
     EXPECT_EQ(gLevel->mPasteRequest, 0);
     EXPECT_EQ(gStateGame->mEditorTestLevel, 0);
 
@@ -392,7 +381,7 @@ TEST(GameFrame, TheExitOfAWorldsLastLevelInGameType3ShowsTheLevelEndPage)
     // The hinged plank is the last level of world 1: no level 3 ships.
     LaunchStoryLevel(1, 2, 3);
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
-    ASSERT_EQ(gLevel->mObjects.size(), 4u);
+    ASSERT_EQ(gLevel->mObjects.size(), 5u);
 
     // Reaching its exit ends the run on the level-end page of the level just played.
     gLevel->mExitPortal->mPortalState = kExitPortalReached;

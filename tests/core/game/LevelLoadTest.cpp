@@ -86,12 +86,13 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
 
     ASSERT_NE(gLevel, nullptr);
     EXPECT_EQ(gLevel, gStateGame->mLevel);
-    ASSERT_EQ(gLevel->mObjects.size(), 3u) << "ground, slope and box";
-    EXPECT_EQ(gLineObjects.size(), 3u);
-    auto* box = dynamic_cast<GO_Mesh*>(gLevel->mObjects[2]);
+    ASSERT_EQ(gLevel->mObjects.size(), 13u) << "two ground pieces, slope, box and nine decorated shapes";
+    EXPECT_EQ(gLineObjects.size(), 13u);
+    auto* box = dynamic_cast<GO_Mesh*>(gLevel->mObjects[3]);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->mBody, nullptr);
     EXPECT_EQ(gLevel->mObjects[0]->mBody, nullptr) << "the ground is fixed";
+    EXPECT_EQ(gLevel->mObjects[1]->mBody, nullptr);
 
     // A cherry for player 0 and a meatball enemy at its start point.
     ASSERT_NE(gCharacters[0], nullptr);
@@ -162,18 +163,18 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     gUI->mLevel = 2;
     gStateManager->RequestState(kStateGame);
     ASSERT_TRUE(gStateGame->LoadLevel(0));
-    ASSERT_EQ(gLevel->mObjects.size(), 4u);
-    GameObject* part = gLevel->mObjects[3];
+    ASSERT_EQ(gLevel->mObjects.size(), 5u) << "two ground pieces, post, plank and joint part";
+    GameObject* part = gLevel->mObjects[4];
     EXPECT_EQ(part->mMeshType, kMeshPart);
     ASSERT_EQ(part->mObjects.size(), 2u);
-    EXPECT_EQ(part->mObjects[0]->mObject, gLevel->mObjects[1]) << "links resolved from their UIDs";
-    EXPECT_EQ(part->mObjects[1]->mObject, gLevel->mObjects[2]);
+    EXPECT_EQ(part->mObjects[0]->mObject, gLevel->mObjects[2]) << "links resolved from their UIDs";
+    EXPECT_EQ(part->mObjects[1]->mObject, gLevel->mObjects[3]);
     EXPECT_NE(part->mJoint, nullptr);
 
     // The hinge sits on the post's top edge: the rebinding lets the post go
     // and the joint holds the plank to the world at that point. The plank
     // stays on its hinge and never fights the post it rests on.
-    GameObject* plank = gLevel->mObjects[2];
+    GameObject* plank = gLevel->mObjects[3];
     ASSERT_NE(plank->mBody, nullptr);
     const double anchorX = part->mPosition.x;
     const double anchorY = part->mPosition.y;

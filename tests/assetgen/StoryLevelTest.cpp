@@ -1,0 +1,401 @@
+// The story levels the asset generator writes, loaded through the game's own
+// loader: every shape fits its front texture, the ground's walkable top runs
+// on across its pieces, the decorated shapes arrive with their materials,
+// top indices, rope flags and joint links, and the values stored per point
+// (blade, top coordinate, edge flag) come back from the level container as
+// they were written. Played from the front end, such a level finishes every
+// shape into the draw lists and draws the shapes' rims into the window.
+
+#include "StoryLevelLayout.h"
+
+#include "characters/GO_Character.h"
+#include "core/draw/PixelRows.h"
+#include "core/game/Game.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
+#include "core/tables/Globals.h"
+#include "core/tables/MaterialTypes.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "players/Player.h"
+#include "render/Camera.h"
+#include "world/Level.h"
+#include "world/LineObjects.h"
+
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using namespace StoryLevelLayout;
+
+struct StoryLevel
+{
+    int32_t world;
+    int32_t level;
+    bool decorated; // carries the decorated shapes
+};
+
+const StoryLevel kStoryLevels[] = {
+    {0, 0, true},
+    {1, 0, true},
+    {1, 1, true},
+    {1, 2, false},
+};
+
+std::string Name(const StoryLevel& story)
+{
+    return "world " + std::to_string(story.world) + " level " + std::to_string(story.level);
+}
+
+// Loads a story level of the first mode for one player as the level menu does.
+bool LoadStoryLevel(const StoryLevel& story)
+{
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = story.world;
+    gUI->mLevel = story.level;
+    gCurrentLevelId = 0;
+    gStateManager->RequestState(kStateGame);
+    return gStateGame->LoadLevel(0);
+}
+
+// The level's drawn shapes: meshes that took an outline.
+std::vector<GO_Mesh*> LevelShapes()
+{
+    std::vector<GO_Mesh*> shapes;
+    for (GameObject* object : gLevel->mObjects)
+    {
+        auto* mesh = dynamic_cast<GO_Mesh*>(object);
+        if (mesh != nullptr && mesh->mlinepoints.size() >= 3)
+        {
+            shapes.push_back(mesh);
+        }
+    }
+    return shapes;
+}
+
+GO_Mesh* MeshByUid(int32_t uid)
+{
+    for (GameObject* object : gLevel->mObjects)
+    {
+        if (object->mUID == uid)
+        {
+            return dynamic_cast<GO_Mesh*>(object);
+        }
+    }
+    return nullptr;
+}
+
+// The loaded line object stored under an owner's UID, as the container gave it.
+const std::vector<LinePoint*>* StoredOutline(int32_t uid)
+{
+    for (size_t i = 0; i < gLineObjects.size() && i < gLineObjectOwnerIds.size(); ++i)
+    {
+        if (gLineObjectOwnerIds[i] != nullptr && *gLineObjectOwnerIds[i] == uid)
+        {
+            return gLineObjects[i];
+        }
+    }
+    return nullptr;
+}
+
+struct Extent
+{
+    float left = 9999.9f;
+    float right = -9999.9f;
+    float bottom = 9999.9f;
+    float top = -9999.9f;
+};
+
+// The outline's box in the mesh's own frame, moved to its position.
+Extent OutlineExtent(const GO_Mesh& mesh)
+{
+    Extent e;
+    for (const LinePoint* p : mesh.mlinepoints)
+    {
+        e.left = std::min(e.left, mesh.mPosition.x + p->mPos.x);
+        e.right = std::max(e.right, mesh.mPosition.x + p->mPos.x);
+        e.bottom = std::min(e.bottom, mesh.mPosition.y + p->mPos.y);
+        e.top = std::max(e.top, mesh.mPosition.y + p->mPos.y);
+    }
+    return e;
+}
+
+void ExpectEveryShapeFitsItsFrontTexture()
+{
+    const std::vector<GO_Mesh*> shapes = LevelShapes();
+    for (const GO_Mesh* mesh : shapes)
+    {
+        const Extent e = OutlineExtent(*mesh);
+        const float width = e.right - e.left;
+        const float height = e.top - e.bottom;
+        EXPECT_LE(width, kMaxShapeExtent) << "UID " << mesh->mUID;
+        EXPECT_LE(height, kMaxShapeExtent) << "UID " << mesh->mUID;
+        // The painting rows the front texture is drawn in.
+        EXPECT_LE(6 + static_cast<int>(20.0f * width), kPixelRowWidth) << "UID " << mesh->mUID;
+        EXPECT_LE(6 + static_cast<int>(20.0f * height), kPixelRowCount) << "UID " << mesh->mUID;
+    }
+    EXPECT_GE(shapes.size(), static_cast<size_t>(kGroundPieces));
+}
+
+// The ground pieces (the first UIDs) are fixed, stand from the ground's
+// bottom to its top, and together cover it with each piece reaching into
+// the next, so nothing walking along the top meets a gap.
+void ExpectTheGroundRunsOn()
+{
+    std::vector<Extent> pieces;
+    for (int32_t uid = 0; uid < kGroundPieces; ++uid)
+    {
+        const GO_Mesh* piece = MeshByUid(uid);
+        ASSERT_NE(piece, nullptr) << "ground piece " << uid;
+        EXPECT_EQ(piece->mBody, nullptr) << "ground piece " << uid << " is fixed";
+        pieces.push_back(OutlineExtent(*piece));
+        EXPECT_FLOAT_EQ(pieces.back().top, kGroundTop) << "ground piece " << uid;
+        EXPECT_FLOAT_EQ(pieces.back().bottom, kGroundBottom) << "ground piece " << uid;
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Extent& a, const Extent& b) { return a.left < b.left; });
+    EXPECT_FLOAT_EQ(pieces.front().left, kGroundLeft);
+    EXPECT_FLOAT_EQ(pieces.back().right, kGroundRight);
+    for (size_t k = 1; k < pieces.size(); ++k)
+    {
+        EXPECT_LE(pieces[k].left, pieces[k - 1].right) << "a gap before piece " << k;
+        EXPECT_LT(pieces[k - 1].right - pieces[k].left, 2.0f * kGroundOverlap) << "piece " << k << " overlaps";
+    }
+}
+
+void ExpectTheDecoratedShapes()
+{
+    GO_Mesh* mound = MeshByUid(kGrassMound);
+    ASSERT_NE(mound, nullptr);
+    EXPECT_EQ(mound->mMeshType, kMeshStatic);
+    EXPECT_EQ(mound->mMaterialType, kMaterialEarth);
+    EXPECT_EQ(mound->mTopTexIndex, kGrassTopIndex);
+    EXPECT_GE(mound->mTopTexIndex, 1) << "the mound has a top picture";
+    EXPECT_EQ(mound->mTopTexMixIndex, kGrassMixIndex);
+    EXPECT_EQ(mound->mTopTexEdgeIndex, 1) << "grass";
+    EXPECT_EQ(mound->mlinepoints.size(), std::size(kGrassMoundOutline));
+    EXPECT_EQ(mound->mBody, nullptr);
+
+    GO_Mesh* spikes = MeshByUid(kSpikeBar);
+    ASSERT_NE(spikes, nullptr);
+    EXPECT_EQ(spikes->mTopTexEdgeIndex, 9) << "spikes";
+    EXPECT_GE(spikes->mTopTexIndex, 1);
+
+    const std::pair<int32_t, int32_t> materials[] = {{kRubberPad, 17}, {kSharpPad, 25}};
+    for (const auto& [uid, material] : materials)
+    {
+        GO_Mesh* pad = MeshByUid(uid);
+        ASSERT_NE(pad, nullptr) << "UID " << uid;
+        EXPECT_EQ(pad->mMaterialType, material) << "UID " << uid;
+        EXPECT_EQ(pad->mMeshType, kMeshStatic) << "UID " << uid;
+        EXPECT_GE(pad->mlinepoints.size(), 3u) << "UID " << uid;
+    }
+
+    // The rope: shapes with the rope flag and bodies, joined in a row by
+    // joint parts that hold a joint between them and that they list back.
+    const int32_t pieceUids[] = {kRopePieceFirst, kRopePieceMid, kRopePieceLast};
+    const int32_t linkUids[] = {kRopeLinkFirst, kRopeLinkLast};
+    for (int32_t uid : pieceUids)
+    {
+        GO_Mesh* piece = MeshByUid(uid);
+        ASSERT_NE(piece, nullptr) << "UID " << uid;
+        EXPECT_EQ(piece->mMeshType, kMeshStatic) << "UID " << uid;
+        EXPECT_TRUE(piece->mIsRope) << "UID " << uid;
+        EXPECT_EQ(piece->mRopeNumber, kRopePieceFirst) << "UID " << uid;
+        EXPECT_NE(piece->mBody, nullptr) << "UID " << uid;
+        EXPECT_GE(piece->mlinepoints.size(), 3u) << "UID " << uid;
+    }
+    for (size_t k = 0; k < std::size(linkUids); ++k)
+    {
+        GO_Mesh* link = MeshByUid(linkUids[k]);
+        ASSERT_NE(link, nullptr) << "UID " << linkUids[k];
+        EXPECT_EQ(link->mMeshType, kMeshPart) << "UID " << linkUids[k];
+        EXPECT_FALSE(link->mIsRope) << "UID " << linkUids[k];
+        EXPECT_NE(link->mJoint, nullptr) << "UID " << linkUids[k];
+        ASSERT_EQ(link->mObjects.size(), 2u) << "UID " << linkUids[k];
+        for (size_t end = 0; end < 2; ++end)
+        {
+            GameObject* piece = link->mObjects[end]->mObject;
+            ASSERT_EQ(piece, MeshByUid(pieceUids[k + end])) << "UID " << linkUids[k] << " end " << end;
+            const bool listed = std::any_of(piece->mObjects.begin(), piece->mObjects.end(),
+                                            [&](const ObjectLink* entry) { return entry->mObject == link; });
+            EXPECT_TRUE(listed) << "piece " << piece->mUID << " lists link " << link->mUID;
+        }
+    }
+}
+
+// What the container gave back for a stored outline: position, blade, top
+// coordinate and edge flag of every point, as the generator wrote them.
+void ExpectStoredPoints(int32_t uid, const std::vector<OutlinePoint>& outline, float bladeLength)
+{
+    const std::vector<LinePoint*>* stored = StoredOutline(uid);
+    ASSERT_NE(stored, nullptr) << "UID " << uid;
+    ASSERT_EQ(stored->size(), outline.size()) << "UID " << uid;
+    for (size_t i = 0; i < outline.size(); ++i)
+    {
+        const LinePoint& p = *(*stored)[i];
+        SCOPED_TRACE("UID " + std::to_string(uid) + " point " + std::to_string(i));
+        EXPECT_FLOAT_EQ(p.mPos.x, outline[i].x);
+        EXPECT_FLOAT_EQ(p.mPos.y, outline[i].y);
+        EXPECT_FLOAT_EQ(p.mDirection.x, 0.0f);
+        EXPECT_FLOAT_EQ(p.mDirection.y, 1.0f);
+        EXPECT_FLOAT_EQ(p.mDirection.z, bladeLength);
+        EXPECT_FLOAT_EQ(p.mDirection.w, bladeLength);
+        EXPECT_FLOAT_EQ(p.mTopU, StoredTopU(i, outline.size()));
+        EXPECT_FLOAT_EQ(p.mEdge, outline[i].edge);
+    }
+}
+
+// The ground pieces' seams: the left piece's right side and the right
+// piece's left side.
+void ExpectGroundSeams()
+{
+    for (int32_t uid = 0; uid < kGroundPieces; ++uid)
+    {
+        const std::vector<LinePoint*>* stored = StoredOutline(uid);
+        ASSERT_NE(stored, nullptr) << "ground piece " << uid;
+        ASSERT_EQ(stored->size(), 4u) << "ground piece " << uid;
+        const float leftSeam = uid > 0 ? 1.0f : 0.0f;
+        const float rightSeam = uid + 1 < kGroundPieces ? 1.0f : 0.0f;
+        // Counter-clockwise from the bottom left.
+        const float expected[4] = {leftSeam, rightSeam, rightSeam, leftSeam};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ((*stored)[i]->mEdge, expected[i]) << "ground piece " << uid << " point " << i;
+        }
+    }
+}
+struct WindowPixel
+{
+    bool inside = false;
+    uint32_t value = 0;
+};
+
+// The window pixel that shows a point of the level's play plane.
+WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, float x, float y)
+{
+    const Vector4 screen = camera.WorldToScreen(VectorSet(x, y, 0.0f, 1.0f));
+    const int column = static_cast<int>(std::floor(screen.x));
+    const int row = kWindowHeight - 1 - static_cast<int>(std::floor(screen.y)); // read rows count from the bottom
+    WindowPixel pixel;
+    pixel.inside = screen.w > 0.0f && column >= 0 && column < kWindowWidth && row >= 0 && row < kWindowHeight;
+    if (pixel.inside)
+    {
+        pixel.value = pixels[static_cast<size_t>(row) * kWindowWidth + static_cast<size_t>(column)];
+    }
+    return pixel;
+}
+} // namespace
+
+
+TEST(StoryLevels, LoadedLevelsKeepShapesWithinTheirFrontTexturesAndTheDecoratedShapesWithTheirStoredPoints)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+
+    for (const StoryLevel& story : kStoryLevels)
+    {
+        SCOPED_TRACE(Name(story));
+        ASSERT_TRUE(LoadStoryLevel(story));
+        ASSERT_NE(gLevel, nullptr);
+        ExpectEveryShapeFitsItsFrontTexture();
+        ExpectTheGroundRunsOn();
+        ExpectGroundSeams();
+        if (story.decorated)
+        {
+            ExpectTheDecoratedShapes();
+            ExpectStoredPoints(kGrassMound, {std::begin(kGrassMoundOutline), std::end(kGrassMoundOutline)},
+                               kGrassBladeLength);
+            const int32_t decorated = static_cast<int32_t>(std::count_if(
+                gLevel->mObjects.begin(), gLevel->mObjects.end(),
+                [](const GameObject* o) { return o->mUID >= kGrassMound && o->mUID < kGrassMound + kShowcaseShapes; }));
+            EXPECT_EQ(decorated, kShowcaseShapes);
+        }
+        else
+        {
+            EXPECT_EQ(MeshByUid(kGrassMound), nullptr);
+        }
+        gStateGame->Exit();
+        EXPECT_EQ(gLevel, nullptr);
+    }
+
+    // A level of the player's own that was never saved starts from the
+    // template, which stands on the same ground.
+    gCurrentLevelId = 7;
+    gStateManager->RequestState(kStateGame);
+    ASSERT_TRUE(gStateGame->LoadLevel(7));
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(gLevel->mObjects.size(), static_cast<size_t>(kGroundPieces)) << "the template holds the ground only";
+    ExpectEveryShapeFitsItsFrontTexture();
+    ExpectTheGroundRunsOn();
+    ExpectGroundSeams();
+    gStateGame->Exit();
+    gCurrentLevelId = 0;
+
+    GameShutdown();
+}
+
+TEST(StoryLevelDrawing, ALaunchedLevelFinishesEveryShapeAndDrawsItsRimOverTheClearColour)
+{
+    GTEST_SKIP() << "Shapes get render buffers, a finishing after the load and GO_Mesh::Draw with the shape "
+                    "drawing that is being merged; enable this test with it";
+
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    // The slope with the box and the decorated shapes, as the level menu launches it.
+    LaunchStoryLevel(1, 1, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(160);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const std::vector<GO_Mesh*> shapes = LevelShapes();
+    for (GO_Mesh* mesh : shapes)
+    {
+        SCOPED_TRACE("UID " + std::to_string(mesh->mUID));
+        EXPECT_NE(mesh->mMesh, nullptr);
+        EXPECT_EQ(mesh->mRebuildState, 0) << "finished and placed in the draw lists";
+        EXPECT_TRUE(mesh->mDrawnShape);
+        EXPECT_EQ(std::count(gLevel->mShapeDrawList.begin(), gLevel->mShapeDrawList.end(), mesh), 1)
+            << "in the second draw list once";
+        EXPECT_EQ(std::count(gLevel->mDrawList.begin(), gLevel->mDrawList.end(), mesh), 1);
+    }
+    EXPECT_EQ(shapes.size(), 13u) << "two ground pieces, the slope, the box and nine decorated shapes";
+
+    // The ground's top rim on both sides of the hero, and empty air above it.
+    const GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    const Camera* camera = gPlayers[0]->mCamera;
+    ASSERT_NE(camera, nullptr);
+    const std::vector<uint32_t> window = RenderAndReadWindow();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const float rimY = kGroundTop - 0.1f;
+    for (const float dx : {-4.0f, -2.0f, 2.0f, 4.0f})
+    {
+        const WindowPixel rim = PixelAt(window, *camera, hero->mPosition.x + dx, rimY);
+        ASSERT_TRUE(rim.inside) << "the ground's rim " << dx << " from the hero is in view";
+        EXPECT_NE(rim.value, kPlayingClearRed) << "the ground's rim " << dx << " from the hero is drawn";
+    }
+    const WindowPixel air = PixelAt(window, *camera, hero->mPosition.x, kGroundTop + 9.0f);
+    ASSERT_TRUE(air.inside);
+    EXPECT_EQ(air.value, kPlayingClearRed) << "nothing is drawn in empty air";
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(gLevel, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GameShutdown();
+}
