@@ -1,25 +1,16 @@
 // A shape the drawing page builds is drawn at once: its bevel ring, rim and
 // top strip are written into its buffers by the page itself.
 
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "ShapeDrawingWorld.h"
+
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
-#include "effects/LinePointGrid.h"
-#include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "render/GLTestEnv.h"
-#include "world/Level.h"
-#include "world/LineObjects.h"
-#include "world/Physics.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace
 {
@@ -33,49 +24,18 @@ protected:
         GLTest::SetUp();
         LoadGameShaders();
         InitRenderMeshPools();
-        if (gStateManager == nullptr)
-        {
-            gStateManager = new StateManager();
-        }
-        InitMaterialTypes();
-        gStateGame->mPhysics->Initialize();
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
-        std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
-        gWaterProcess = &mWater;
-        // A plain page: the texture tables are not what this test looks at.
-        ResourceManager* cache = gResourceManager;
-        gResourceManager = nullptr;
-        mPage = std::make_unique<EditorPage_Static>();
-        gResourceManager = cache;
-        mEditor.mStaticPage = mPage.get();
-        gEditor = &mEditor;
-        gLevel = new Level();
+        mWorld = std::make_unique<ShapeDrawingWorld>();
     }
     void TearDown() override
     {
-        delete gLevel;
-        gLevel = nullptr;
-        ClearLineObjects();
-        FreeLinePoints(mPath);
-        gEditor = nullptr;
-        gWaterProcess = nullptr;
-        gStateGame->mPhysics->Shutdown();
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
-        std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
+        mWorld.reset();
         GLTest::TearDown();
     }
 
     GO_Mesh* Build(int32_t meshType, float left)
     {
-        FreeLinePoints(mPath);
-        for (const Vector4& corner : {VectorSet(left, 10.0f, 0, 0), VectorSet(left + 2.0f, 10.0f, 0, 0),
-                                      VectorSet(left + 2.0f, 12.0f, 0, 0), VectorSet(left, 12.0f, 0, 0)})
-        {
-            LinePoint* point = AllocLinePoint(nullptr);
-            point->mPos = corner;
-            mPath.push_back(point);
-        }
-        return mPage->CreateLineObject(mPath, nullptr, meshType, 1.2f, kMaterialWood, -1);
+        mWorld->DrawPath(ShapeDrawingWorld::Rectangle(left, 10.0f, left + 2.0f, 12.0f));
+        return mWorld->mPage->CreateLineObject(mWorld->mPath, nullptr, meshType, 1.2f, kMaterialWood, -1);
     }
 
     static const float* Vertex(const GO_Mesh* mesh, int32_t buffer, int32_t index)
@@ -83,10 +43,7 @@ protected:
         return static_cast<const float*>(mesh->mMesh->mShadows[buffer]) + static_cast<size_t>(index) * kFloats;
     }
 
-    WaterProcess mWater;
-    Editor mEditor;
-    std::unique_ptr<EditorPage_Static> mPage;
-    std::vector<LinePoint*> mPath;
+    std::unique_ptr<ShapeDrawingWorld> mWorld;
 };
 } // namespace
 

@@ -1,68 +1,24 @@
 // The drawing page turning a path into a shape of the running level.
 
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
-#include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
-#include "effects/LinePointGrid.h"
-#include "effects/WaterProcess.h"
+#include "ShapeDrawingWorld.h"
+
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
 #include "world/LineObjects.h"
-#include "world/Physics.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-// A running level with the physics world, the water process and the editor
-// with its drawing page, as the game state has them.
 struct CreateLineObjectTest : ::testing::Test
 {
-    CreateLineObjectTest()
-    {
-        if (gStateManager == nullptr)
-        {
-            gStateManager = new StateManager();
-        }
-        InitMaterialTypes();
-        gStateGame->mPhysics->Initialize();
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
-        std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
-        gWaterProcess = &water;
-        editor.mStaticPage = &page;
-        gEditor = &editor;
-        NewLevel();
-    }
-    ~CreateLineObjectTest() override
-    {
-        delete gLevel;
-        gLevel = nullptr;
-        ClearLineObjects();
-        FreeLinePoints(path);
-        gEditor = nullptr;
-        gWaterProcess = nullptr;
-        gStateGame->mPhysics->Shutdown();
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
-        std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
-    }
-
-    void NewLevel()
-    {
-        delete gLevel;
-        gLevel = new Level();
-        ClearLineObjects();
-    }
-
     // Fills the level with plain objects up to the count.
-    void FillLevel(size_t count)
+    static void FillLevel(size_t count)
     {
         while (gLevel->mObjects.size() < count)
         {
@@ -70,28 +26,9 @@ struct CreateLineObjectTest : ::testing::Test
         }
     }
 
-    // The drawn path: pool points at the corners, as the drawing tools leave it.
-    void DrawPath(const std::vector<Vector4>& corners)
-    {
-        FreeLinePoints(path);
-        for (const Vector4& corner : corners)
-        {
-            LinePoint* point = AllocLinePoint(nullptr);
-            point->mPos = corner;
-            path.push_back(point);
-        }
-    }
-
-    static std::vector<Vector4> Rectangle(float left, float bottom, float right, float top)
-    {
-        return {VectorSet(left, bottom, 0, 0), VectorSet(right, bottom, 0, 0), VectorSet(right, top, 0, 0),
-                VectorSet(left, top, 0, 0)};
-    }
-
-    WaterProcess water;
-    Editor editor;
-    EditorPage_Static page;
-    std::vector<LinePoint*> path;
+    ShapeDrawingWorld world;
+    EditorPage_Static& page = *world.mPage;
+    std::vector<LinePoint*>& path = world.mPath;
 };
 } // namespace
 
@@ -109,15 +46,15 @@ TEST_F(CreateLineObjectTest, ShortPathsAndFullLevelsBuildNothingAndThePathStaysT
         {true, 299, 4, true},   {true, 300, 4, false}, {false, 300, 4, true},
         {false, 499, 4, true},  {false, 500, 4, false},
     };
-    const std::vector<Vector4> square = Rectangle(10.0f, 20.0f, 12.0f, 22.0f);
+    const std::vector<Vector4> square = ShapeDrawingWorld::Rectangle(10.0f, 20.0f, 12.0f, 22.0f);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "editor open " << c.editorOpen << ", " << c.objectsBefore
                                         << " objects, " << c.points << " points");
-        NewLevel();
+        world.NewLevel();
         FillLevel(c.objectsBefore);
-        editor.mActive = c.editorOpen;
-        DrawPath(std::vector<Vector4>(square.begin(), square.begin() + static_cast<std::ptrdiff_t>(c.points)));
+        world.mEditor.mActive = c.editorOpen;
+        world.DrawPath(std::vector<Vector4>(square.begin(), square.begin() + static_cast<std::ptrdiff_t>(c.points)));
         const std::vector<LinePoint*> drawn = path;
 
         GO_Mesh* mesh = page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, -1, -1);
@@ -143,7 +80,7 @@ TEST_F(CreateLineObjectTest, ShortPathsAndFullLevelsBuildNothingAndThePathStaysT
 TEST_F(CreateLineObjectTest, AShapeIsEnteredAsALineObjectAndPlacedOnItsSnappedOrigin)
 {
     page.mMaterial = 5;
-    DrawPath(Rectangle(10.0f, 20.0f, 12.0f, 21.5f));
+    world.DrawPath(ShapeDrawingWorld::Rectangle(10.0f, 20.0f, 12.0f, 21.5f));
     GO_Mesh* mesh = page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, -1, -1);
     ASSERT_NE(mesh, nullptr);
 
@@ -195,7 +132,7 @@ TEST_F(CreateLineObjectTest, AShapeIsEnteredAsALineObjectAndPlacedOnItsSnappedOr
 
     // A second shape: a material and picture of its own, placed where asked.
     FreeLinePoints(path);
-    DrawPath(Rectangle(30.0f, 5.0f, 31.0f, 6.0f));
+    world.DrawPath(ShapeDrawingWorld::Rectangle(30.0f, 5.0f, 31.0f, 6.0f));
     const Vector4 at = VectorSet(50.0f, 30.0f, 0.0f, 0.0f);
     GO_Mesh* placed = page.CreateLineObject(path, &at, kMeshStatic, 2.0f, 7, 2);
     ASSERT_NE(placed, nullptr);
@@ -229,7 +166,7 @@ TEST_F(CreateLineObjectTest, PhysicsAndFinishingFollowTheMeshType)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mesh type " << c.meshType);
-        DrawPath(Rectangle(x, 10.0f, x + 2.0f, 12.0f));
+        world.DrawPath(ShapeDrawingWorld::Rectangle(x, 10.0f, x + 2.0f, 12.0f));
         x += 5.0f;
         GO_Mesh* mesh = page.CreateLineObject(path, nullptr, c.meshType, 4.0f, 0, -1);
         ASSERT_NE(mesh, nullptr);
@@ -256,7 +193,7 @@ TEST_F(CreateLineObjectTest, DrawnShapesAndPartsGetFixedCollisionDiscsNone)
     for (int32_t type : types)
     {
         SCOPED_TRACE(testing::Message() << "mesh type " << type);
-        DrawPath(Rectangle(x, 10.0f, x + 2.0f, 12.0f));
+        world.DrawPath(ShapeDrawingWorld::Rectangle(x, 10.0f, x + 2.0f, 12.0f));
         path[1]->mDirection.w = -0.9f; // an edge an earlier alteration made
         x += 5.0f;
         GO_Mesh* mesh = page.CreateLineObject(path, nullptr, type, 4.0f, 0, -1);
