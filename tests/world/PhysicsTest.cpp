@@ -13,6 +13,7 @@
 #include "world/Physics.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <cmath>
 #include <cstring>
@@ -598,6 +599,16 @@ TEST_F(PhysicsFixture, StaticCollisionStaysFixedWhateverTheMassAndKindZeroFollow
         EXPECT_EQ(mesh->mGeom != nullptr, c.geometry);
         EXPECT_EQ(mesh->mBody != nullptr, c.body);
         EXPECT_EQ(mesh->mPhysicsKind == GO_Mesh::kPhysicsStatic, c.keptStatic);
+
+        // The level file's mass is the switch its loader reads: a static
+        // shape is written fixed, anything else as it weighs.
+        tinyxml2::XMLDocument document;
+        tinyxml2::XMLElement* root = document.NewElement("Level");
+        document.InsertEndChild(root);
+        mesh->SaveXml(root);
+        ASSERT_NE(root->FirstChildElement("GO_Mesh"), nullptr);
+        const float written = root->FirstChildElement("GO_Mesh")->FloatAttribute("mass", -99.0f);
+        EXPECT_FLOAT_EQ(written, c.keptStatic && c.mass > 0.0f ? 0.0f : c.mass);
     }
 }
 
