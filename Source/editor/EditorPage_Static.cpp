@@ -42,6 +42,7 @@ void LinkToBodies(GameObject* object, GameObject* a, GameObject* b)
         object->LinkMutual(b);
     }
 }
+
 // The texture grid of a new shape: its top-left corner measured from the
 // outline's origin, y up for the creation offset's twin.
 void SetCreationOffsets(GO_Mesh* mesh, const Vector4& origin)
