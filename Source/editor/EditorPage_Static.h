@@ -2,11 +2,18 @@
 
 #include "core/math/Vector4.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class GameObject;
+class GO_Mesh;
 struct LinePoint;
+
+// The level holds at most this many objects before the drawing page builds
+// another shape: one more while the editor is open, the other without it.
+constexpr size_t kShapeLimitEditorOpen = 299;
+constexpr size_t kShapeLimitEditorClosed = 499;
 
 // The drawing level editor page.
 class EditorPage_Static
@@ -19,6 +26,17 @@ public:
     // The material id of a rope type's pieces: 7 for Chain (3), 13 for
     // Bamboo (5), 11 for every other type.
     static int32_t GetRopeMaterial(int32_t ropeType);
+
+    // Turns a path of at least three points into a new shape of the running
+    // level: entered as a line object (its owner id the shape's UID, its
+    // snapped origin the shape's position unless position is given), built
+    // of the mesh type and depth, of the material (-1 the current one) and
+    // picture, given its physics and finished for drawing. Null for a
+    // shorter path, without a level, or with more objects in the level than
+    // the limit. The path is taken by copy: the caller keeps its points and
+    // frees them, although the line object made them relative to the shape.
+    GO_Mesh* CreateLineObject(std::vector<LinePoint*> path, const Vector4* position, int32_t meshType, float depth,
+                              int32_t material, int32_t picture);
 
     // A placed object of the given kind at the position (kind 1 a rope piece
     // of the rope type), built from the page's current material, turned to

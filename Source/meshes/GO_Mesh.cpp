@@ -12,6 +12,7 @@
 #include "world/LevelFileRead.h"
 #include "world/LineObjects.h"
 #include "world/Physics.h"
+#include "world/XmlAttributes.h"
 
 #include <tinyxml2.h>
 
@@ -119,6 +120,12 @@ void GO_Mesh::SaveXml(tinyxml2::XMLElement* parent)
     tinyxml2::XMLElement* element = parent->GetDocument()->NewElement("GO_Mesh");
     WriteXmlAttributes(element);
     GameObject::WriteXmlAttributes(element);
+    // In a level file the mass decides between a fixed and a moving shape,
+    // so a static shape is written fixed whatever painting made it weigh.
+    if (mPhysicsKind == kPhysicsStatic && mMass > 0.0f)
+    {
+        WriteXmlFloat(element, "mass", 0.0f);
+    }
     parent->InsertEndChild(element);
 }
 
@@ -202,13 +209,23 @@ bool GO_Mesh::BuildFromLinePoints(int32_t meshType, int32_t count, std::vector<L
     return true;
 }
 
-void GO_Mesh::CreatePhysics(int32_t)
+void GO_Mesh::CreatePhysics(int32_t kind)
 {
-    if (mMass == -1.0f || mJointStrength > 0.0f || mMesh == nullptr || mlinepoints.size() < 3 ||
-        gStateGame == nullptr || gStateGame->mPhysics == nullptr || gStateGame->mPhysics->mSpace == nullptr)
+    // A static shape stays fixed whatever it weighs: painting gives every
+    // shape a positive mass, and terrain must not fall for it. The kind is
+    // kept even when no collision is made now, since a save writes a static
+    // shape as fixed.
+    mPhysicsKind = kind == kPhysicsStatic || !(mMass > 0.0f) ? kPhysicsStatic : 0;
+    // Mass -1 marks a shape that nothing collides with, a joint part with a
+    // strength holds its joint and no collision of its own, and a
+    // character's discs follow their character without physics.
+    if (mMass == -1.0f || mJointStrength > 0.0f || mMeshType == kMeshNoPhysics || mMesh == nullptr ||
+        mlinepoints.size() < 3 || gStateGame == nullptr || gStateGame->mPhysics == nullptr ||
+        gStateGame->mPhysics->mSpace == nullptr)
     {
         return;
     }
+    const bool withBody = mPhysicsKind != kPhysicsStatic;
     // A level file may carry any number; the physics library aborts on what
     // is not finite, so such an object gets no collision.
     const float kLimit = 100000.0f;
@@ -264,7 +281,7 @@ void GO_Mesh::CreatePhysics(int32_t)
                                 3 * sizeof(int32_t));
     mGeom = dCreateTriMesh(physics->mSpace, mTriMeshData, nullptr, nullptr, nullptr);
     dGeomSetData(mGeom, this);
-    if (mMass > 0.0f)
+    if (withBody)
     {
         mBody = dBodyCreate(physics->mWorld);
         dBodySetPosition(mBody, dReal(mPosition.x), dReal(mPosition.y), dReal(mPosition.z));

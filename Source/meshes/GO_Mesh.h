@@ -103,7 +103,10 @@ public:
     // mesh record sized for the outline (three points at least).
     bool BuildFromLinePoints(int32_t meshType, int32_t count, std::vector<LinePoint*> points, bool copyPoints,
                              bool makeTexture, GameObject* donor, bool external);
-    // Collision from the outline's side walls, with a body when mass > 0.
+    // Collision from the outline's side walls. Kind kPhysicsStatic (-1) makes
+    // fixed geometry whatever the mass; kind 0 adds a body when mass > 0.
+    // Nothing for mass -1, a joint part with a strength or a disc (type 5).
+    static constexpr int32_t kPhysicsStatic = -1;
     void CreatePhysics(int32_t kind);
     // How far the collision walls stand outside the drawn outline (negative:
     // inside it).
@@ -194,6 +197,12 @@ public:
     std::vector<float> mTriVertices;
     std::vector<int32_t> mindices;
     dTriMeshDataID mTriMeshData = nullptr;
+    // The collision asked of CreatePhysics: kPhysicsStatic for fixed
+    // geometry, 0 for a body.
+    int32_t mPhysicsKind = 0;
+    // Set by the editor once it has rebuilt the shape's look; the front
+    // texture is uploaded again from it.
+    bool mTextureDirty = false;
 };
 
 // The object as a drawn mesh, or null for any other kind of object (or null).

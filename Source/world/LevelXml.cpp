@@ -322,13 +322,16 @@ void ReadMeshElement(Level& level, XMLElement* element)
         delete mesh;
         return;
     }
-    if (mesh->mMeshType == kMeshDynamic || mesh->mMeshType == kMeshDynamic2)
+    // Joint parts are fixed. A drawn shape moves when the file gives it a
+    // mass: the game writes a static shape with mass 0, whatever painting
+    // made it weigh, so terrain comes back fixed and crates come back loose.
+    if (mesh->mMeshType == kMeshDynamic || mesh->mMeshType == kMeshDynamic2 || mesh->mMeshType == kMeshStatic)
     {
         mesh->CreatePhysics(0);
     }
-    else if (mesh->mMeshType == kMeshStatic || mesh->mMeshType == kMeshPart)
+    else if (mesh->mMeshType == kMeshPart)
     {
-        mesh->CreatePhysics(-1);
+        mesh->CreatePhysics(GO_Mesh::kPhysicsStatic);
     }
     level.AddGameObject(mesh);
 }

@@ -13,6 +13,7 @@
 #include "world/Physics.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <cmath>
 #include <cstring>
@@ -96,10 +97,10 @@ struct PhysicsFixture : ::testing::Test
         return character;
     }
 
-    // A drawn shape made the way a level makes one: its outline (object-local
-    // corners, counter-clockwise), triangle-mesh collision from
-    // GO_Mesh::CreatePhysics (a body when the mass is above 0) and its
-    // outline placed in the world as the level's point grid takes it.
+    // A drawn shape made the way a level file's loader makes one: its outline
+    // (object-local corners, counter-clockwise), triangle-mesh collision from
+    // GO_Mesh::CreatePhysics of kind 0 (a body when the mass is above 0) and
+    // its outline placed in the world as the level's point grid takes it.
     GO_Mesh* Drawn(float x, float y, const std::vector<Vector4>& corners, float mass, int32_t material)
     {
         auto* mesh = Own(std::make_unique<GO_Mesh>(), material);
@@ -113,7 +114,7 @@ struct PhysicsFixture : ::testing::Test
         }
         mesh->BuildFromLinePoints(kMeshStatic, static_cast<int32_t>(corners.size()), mesh->mlinepoints, false,
                                   true, nullptr, false);
-        mesh->CreatePhysics(-1);
+        mesh->CreatePhysics(0);
         water.AddObject(mesh);
         return mesh;
     }
@@ -546,6 +547,69 @@ TEST_F(PhysicsFixture, TwoFixedShapesNeverMeet)
     EXPECT_EQ(b->mHasContact, 0);
     EXPECT_EQ(a->mTouchObject, nullptr);
     physics->Step(kFrame);
+}
+
+TEST_F(PhysicsFixture, StaticCollisionStaysFixedWhateverTheMassAndKindZeroFollowsIt)
+{
+    struct Case
+    {
+        int32_t kind;
+        int32_t meshType;
+        float mass;
+        float jointStrength;
+        bool geometry;
+        bool body;
+        bool keptStatic; // what a save writes: a fixed shape
+    };
+    const Case cases[] = {
+        // A painted shape weighs something: static all the same.
+        {GO_Mesh::kPhysicsStatic, kMeshStatic, 1.0f, 0.0f, true, false, true},
+        {GO_Mesh::kPhysicsStatic, kMeshStatic, 0.0f, 0.0f, true, false, true},
+        {GO_Mesh::kPhysicsStatic, kMeshPart, 0.5f, 0.0f, true, false, true},
+        {0, kMeshStatic, 0.5f, 0.0f, true, true, false},
+        {0, kMeshDynamic, 0.5f, 0.0f, true, true, false},
+        {0, kMeshStatic, 0.0f, 0.0f, true, false, true},
+        // Mass -1: nothing collides with it.
+        {0, kMeshStatic, -1.0f, 0.0f, false, false, true},
+        {GO_Mesh::kPhysicsStatic, kMeshStatic, -1.0f, 0.0f, false, false, true},
+        // A joint part with a strength holds its joint, no collision.
+        {GO_Mesh::kPhysicsStatic, kMeshPart, 0.0f, 2.0f, false, false, true},
+        // A character's discs follow the character.
+        {0, kMeshNoPhysics, 0.5f, 0.0f, false, false, false},
+        {GO_Mesh::kPhysicsStatic, kMeshNoPhysics, 0.5f, 0.0f, false, false, true},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", mesh type " << c.meshType << ", mass " << c.mass
+                                        << ", strength " << c.jointStrength);
+        auto* mesh = Own(std::make_unique<GO_Mesh>(), kMaterialEarth);
+        mesh->mMass = c.mass;
+        mesh->mJointStrength = c.jointStrength;
+        mesh->mPosition = VectorSet(x, 10.0f, 0.0f, 0.0f);
+        x += 10.0f;
+        for (const Vector4& corner : BoxOutline(1.0f, 1.0f))
+        {
+            LinePoint* point = AllocLinePoint(mesh);
+            point->mPos = corner;
+            mesh->mlinepoints.push_back(point);
+        }
+        mesh->BuildFromLinePoints(c.meshType, 4, mesh->mlinepoints, false, true, nullptr, false);
+        mesh->CreatePhysics(c.kind);
+        EXPECT_EQ(mesh->mGeom != nullptr, c.geometry);
+        EXPECT_EQ(mesh->mBody != nullptr, c.body);
+        EXPECT_EQ(mesh->mPhysicsKind == GO_Mesh::kPhysicsStatic, c.keptStatic);
+
+        // The level file's mass is the switch its loader reads: a static
+        // shape is written fixed, anything else as it weighs.
+        tinyxml2::XMLDocument document;
+        tinyxml2::XMLElement* root = document.NewElement("Level");
+        document.InsertEndChild(root);
+        mesh->SaveXml(root);
+        ASSERT_NE(root->FirstChildElement("GO_Mesh"), nullptr);
+        const float written = root->FirstChildElement("GO_Mesh")->FloatAttribute("mass", -99.0f);
+        EXPECT_FLOAT_EQ(written, c.keptStatic && c.mass > 0.0f ? 0.0f : c.mass);
+    }
 }
 
 TEST_F(PhysicsFixture, ADrawnBoxRestsOnADrawnSlopeByItsMaterialsGripAndSlidesOnIce)

@@ -1,0 +1,96 @@
+// Terrain drawn in a level, saved as the player's own level and loaded
+// again, stays fixed however much it weighs, while the level's crate keeps
+// its body.
+
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
+#include "core/tables/Globals.h"
+#include "editor/Editor.h"
+#include "editor/EditorPage_Static.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "world/Level.h"
+
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+GO_Mesh* MeshWithUid(int32_t uid)
+{
+    for (GameObject* object : gLevel->mObjects)
+    {
+        auto* mesh = AsMesh(object);
+        if (mesh != nullptr && mesh->mUID == uid)
+        {
+            return mesh;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST(TerrainReload, DrawnTerrainComesBackFixedAndTheCrateStillMoves)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    // The slope with its dynamic box (UID 2).
+    LaunchStoryLevel(1, 1, 0);
+    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
+    ASSERT_NE(gEditor, nullptr);
+    ASSERT_NE(gEditor->mStaticPage, nullptr);
+    ASSERT_NE(MeshWithUid(2), nullptr);
+    ASSERT_NE(MeshWithUid(2)->mBody, nullptr);
+
+    // A floating ledge drawn through the drawing page, clear of everything.
+    std::vector<LinePoint*> path;
+    for (const Vector4& corner : {VectorSet(100.0f, 30.0f, 0, 0), VectorSet(110.0f, 30.0f, 0, 0),
+                                  VectorSet(110.0f, 31.0f, 0, 0), VectorSet(100.0f, 31.0f, 0, 0)})
+    {
+        LinePoint* point = AllocLinePoint(nullptr);
+        point->mPos = corner;
+        path.push_back(point);
+    }
+    GO_Mesh* ledge = gEditor->mStaticPage->CreateLineObject(path, nullptr, kMeshStatic, 4.0f, 0, -1);
+    FreeLinePoints(path);
+    ASSERT_NE(ledge, nullptr);
+    // Every shape weighs something once painted (and a new one weighs 1.0).
+    ledge->SetMass(1.0f);
+    const int32_t uid = ledge->mUID;
+    EXPECT_EQ(ledge->mBody, nullptr);
+    RunGameFrames(30);
+    EXPECT_FLOAT_EQ(ledge->mPosition.y, 30.5f);
+
+    // Saved as the player's level 1 and loaded again through the game state.
+    gCurrentLevelId = 1;
+    gLevel->Save();
+    ASSERT_TRUE(gStateGame->LoadLevel(1));
+    ASSERT_NE(gLevel, nullptr);
+    GO_Mesh* reloaded = MeshWithUid(uid);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->mMeshType, kMeshStatic);
+    EXPECT_EQ(reloaded->mlinepoints.size(), 4u);
+    ASSERT_NE(reloaded->mGeom, nullptr) << "it collides";
+    EXPECT_EQ(reloaded->mBody, nullptr) << "and stays fixed";
+    EXPECT_EQ(reloaded->mPhysicsKind, GO_Mesh::kPhysicsStatic);
+    GO_Mesh* crate = MeshWithUid(2);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NE(crate->mBody, nullptr) << "the crate was saved loose and comes back loose";
+    EXPECT_GT(crate->mMass, 0.0f);
+
+    // Frames of the running level: the ledge does not move.
+    RunGameFrames(150);
+    EXPECT_FLOAT_EQ(reloaded->mPosition.x, 105.0f);
+    EXPECT_FLOAT_EQ(reloaded->mPosition.y, 30.5f);
+    const dReal* at = dGeomGetPosition(reloaded->mGeom);
+    EXPECT_DOUBLE_EQ(at[0], 105.0);
+    EXPECT_DOUBLE_EQ(at[1], 30.5);
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+}

@@ -1,0 +1,78 @@
+#include "ShapeDrawingWorld.h"
+
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
+#include "core/tables/MaterialTypes.h"
+#include "effects/LinePointGrid.h"
+#include "meshes/LinePoint.h"
+#include "render/ResourceManager.h"
+#include "world/Level.h"
+#include "world/LineObjects.h"
+#include "world/Physics.h"
+
+#include <cstring>
+
+namespace
+{
+void ClearPointGrid()
+{
+    std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+    std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
+}
+} // namespace
+
+ShapeDrawingWorld::ShapeDrawingWorld()
+{
+    if (gStateManager == nullptr)
+    {
+        gStateManager = new StateManager();
+    }
+    InitMaterialTypes();
+    gStateGame->mPhysics->Initialize();
+    ClearPointGrid();
+    gWaterProcess = &mWater;
+    // Without a resource cache the page leaves the texture tables alone.
+    ResourceManager* cache = gResourceManager;
+    gResourceManager = nullptr;
+    mPage = std::make_unique<EditorPage_Static>();
+    gResourceManager = cache;
+    mEditor.mStaticPage = mPage.get();
+    gEditor = &mEditor;
+    NewLevel();
+}
+
+ShapeDrawingWorld::~ShapeDrawingWorld()
+{
+    delete gLevel;
+    gLevel = nullptr;
+    ClearLineObjects();
+    FreeLinePoints(mPath);
+    gEditor = nullptr;
+    gWaterProcess = nullptr;
+    gStateGame->mPhysics->Shutdown();
+    ClearPointGrid();
+}
+
+void ShapeDrawingWorld::NewLevel()
+{
+    delete gLevel;
+    gLevel = new Level();
+    ClearLineObjects();
+}
+
+void ShapeDrawingWorld::DrawPath(const std::vector<Vector4>& corners)
+{
+    FreeLinePoints(mPath);
+    for (const Vector4& corner : corners)
+    {
+        LinePoint* point = AllocLinePoint(nullptr);
+        point->mPos = corner;
+        mPath.push_back(point);
+    }
+}
+
+std::vector<Vector4> ShapeDrawingWorld::Rectangle(float left, float bottom, float right, float top)
+{
+    return {VectorSet(left, bottom, 0, 0), VectorSet(right, bottom, 0, 0), VectorSet(right, top, 0, 0),
+            VectorSet(left, top, 0, 0)};
+}

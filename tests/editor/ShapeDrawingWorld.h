@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/math/Vector4.h"
+#include "editor/Editor.h"
+#include "editor/EditorPage_Static.h"
+#include "effects/WaterProcess.h"
+
+#include <memory>
+#include <vector>
+
+struct LinePoint;
+
+// A running level with the physics world, the water process and the editor
+// with its drawing page, as the game state has them; all of it put back
+// when the object goes. The page is a plain one: the texture tables are not
+// what these tests look at.
+class ShapeDrawingWorld
+{
+public:
+    ShapeDrawingWorld();
+    ~ShapeDrawingWorld();
+    ShapeDrawingWorld(const ShapeDrawingWorld&) = delete;
+    ShapeDrawingWorld& operator=(const ShapeDrawingWorld&) = delete;
+
+    // A fresh empty level without line objects.
+    void NewLevel();
+    // Frees the path and fills it with pool points at the corners, as the
+    // drawing tools leave it.
+    void DrawPath(const std::vector<Vector4>& corners);
+    static std::vector<Vector4> Rectangle(float left, float bottom, float right, float top);
+
+    WaterProcess mWater;
+    Editor mEditor;
+    std::unique_ptr<EditorPage_Static> mPage;
+    std::vector<LinePoint*> mPath;
+};
