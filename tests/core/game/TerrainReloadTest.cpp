@@ -39,13 +39,13 @@ TEST(TerrainReload, DrawnTerrainComesBackFixedAndTheCrateStillMoves)
 {
     ScopedUserRoot user;
     BootToFrontEnd();
-    // The slope with its dynamic box (UID 2).
+    // The slope with its dynamic box (UID 3, after the two ground pieces and the slope).
     LaunchStoryLevel(1, 1, 0);
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
     ASSERT_NE(gEditor, nullptr);
     ASSERT_NE(gEditor->mStaticPage, nullptr);
-    ASSERT_NE(MeshWithUid(2), nullptr);
-    ASSERT_NE(MeshWithUid(2)->mBody, nullptr);
+    ASSERT_NE(MeshWithUid(3), nullptr);
+    ASSERT_NE(MeshWithUid(3)->mBody, nullptr);
 
     // A floating ledge drawn through the drawing page, clear of everything.
     std::vector<LinePoint*> path;
@@ -78,7 +78,7 @@ TEST(TerrainReload, DrawnTerrainComesBackFixedAndTheCrateStillMoves)
     ASSERT_NE(reloaded->mGeom, nullptr) << "it collides";
     EXPECT_EQ(reloaded->mBody, nullptr) << "and stays fixed";
     EXPECT_EQ(reloaded->mPhysicsKind, GO_Mesh::kPhysicsStatic);
-    GO_Mesh* crate = MeshWithUid(2);
+    GO_Mesh* crate = MeshWithUid(3);
     ASSERT_NE(crate, nullptr);
     EXPECT_NE(crate->mBody, nullptr) << "the crate was saved loose and comes back loose";
     EXPECT_GT(crate->mMass, 0.0f);
