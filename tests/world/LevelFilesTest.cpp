@@ -59,6 +59,26 @@ void PutInt(std::string& bytes, size_t offset, int32_t value)
     std::memcpy(bytes.data() + offset, &value, 4);
 }
 
+// The container with the top-strip placement of every point (its blade and
+// strip coordinate, record bytes 16 to 35) cleared: a load's finishing gives
+// the shapes' top strips a new random placement, all else comes back as saved.
+std::string WithoutTopPlacement(std::string bytes)
+{
+    constexpr size_t kRecord = 48;
+    const int32_t lines = IntAt(bytes, 0);
+    size_t at = 4 + 4 * static_cast<size_t>(lines);
+    for (int32_t line = 0; line < lines && at + 4 <= bytes.size(); ++line)
+    {
+        const int32_t points = IntAt(bytes, at);
+        at += 4;
+        for (int32_t i = 0; i < points && at + kRecord <= bytes.size(); ++i, at += kRecord)
+        {
+            std::memset(bytes.data() + at + 16, 0, 20);
+        }
+    }
+    return bytes;
+}
+
 struct LevelFiles : ::testing::Test
 {
     LevelFiles()
@@ -292,7 +312,11 @@ TEST_F(LevelFiles, SaveThenReloadGivesTheSameObjectsAndTheSameBytes)
 
     PlaceCharactersFromStartPoints();
     level->Save();
-    EXPECT_TRUE(ReadBytes(UserContainer()) == first) << "a second save writes the same bytes";
+    const std::string second = ReadBytes(UserContainer());
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_TRUE(WithoutTopPlacement(second) == WithoutTopPlacement(first))
+        << "a second save writes the same bytes, but for the top strips' new placement";
+    EXPECT_FALSE(second == first) << "the load's finishing placed the top strips anew";
 }
 
 TEST_F(LevelFiles, AUserLevelNeverSavedStartsFromACopyOfTheTemplate)
