@@ -240,6 +240,40 @@ TEST_F(RenderMeshPoolTest, SmallOutlinesTakeSmallSetsAndLargerOnesPooledSets)
     EXPECT_NE(gSmallMeshBufferPool.mSets[0].mShadows[kMeshMainVertices], nullptr);
 }
 
+TEST_F(RenderMeshPoolTest, AStartInANewGLContextNeverHandsOutTheOldContextsSmallSets)
+{
+    // A second start in one process opens a new context, where the small
+    // sets made before have no GL buffers: drawing from them would read
+    // through a buffer that does not exist.
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    const SDL_GLContext first = SDL_GL_GetCurrentContext();
+    ASSERT_NE(first, nullptr);
+    const SDL_GLContext second = SDL_GL_CreateContext(window);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(SDL_GL_MakeCurrent(window, second), 0);
+    {
+        RenderMesh stale;
+        ASSERT_TRUE(stale.CreateEmptyMesh(5, nullptr, false));
+        EXPECT_EQ(stale.mSmallSlot, -1);
+        EXPECT_GE(stale.mPoolSlot, 0) << "a set made in this context instead";
+        EXPECT_EQ(glIsBuffer(stale.mBuffers[kMeshMainVertices]), GL_TRUE);
+
+        // The start-up's pool set-up makes them anew in the new context.
+        InitRenderMeshPools();
+        RenderMesh fresh;
+        ASSERT_TRUE(fresh.CreateEmptyMesh(5, nullptr, false));
+        EXPECT_GE(fresh.mSmallSlot, 0);
+        EXPECT_EQ(glIsBuffer(fresh.mBuffers[kMeshMainVertices]), GL_TRUE);
+    }
+    ASSERT_EQ(SDL_GL_MakeCurrent(window, first), 0);
+    SDL_GL_DeleteContext(second);
+    InitRenderMeshPools();
+    RenderMesh back;
+    ASSERT_TRUE(back.CreateEmptyMesh(5, nullptr, false));
+    EXPECT_GE(back.mSmallSlot, 0);
+    EXPECT_EQ(glIsBuffer(back.mBuffers[kMeshMainVertices]), GL_TRUE);
+}
+
 TEST_F(RenderMeshPoolTest, SmallSetsAreNotUsedInTheEditorDuringTransitionsOrWhenAllAreTaken)
 {
     Editor* savedEditor = gEditor;
