@@ -25,6 +25,10 @@ public:
 
     // The mesh's per-frame upkeep, ending with the common object update.
     void Update(float dt) override;
+    // Draws the mesh in one of the level's render passes: pass 1 the
+    // decoration (grass, outline), any other the body; option goes to the
+    // material pass unchanged.
+    void Draw(int32_t pass, float option) override;
 
     // Subtracts the damage from health; at 0 the mesh is marked for removal.
     // Returns 1 while the mesh is still alive, 0 otherwise.
@@ -99,10 +103,29 @@ public:
     void LoadXml(tinyxml2::XMLElement* element) override;
     // Copies the outline of the loaded line object with this mesh's UID.
     bool TakeLineObjectPoints();
-    // Makes the mesh from its outline: ring links, normals and the render
-    // mesh record sized for the outline (three points at least).
+    // Makes the mesh from an outline of three points or more (fewer make
+    // no render mesh): copies the points when asked, takes a render mesh
+    // with buffers for count points (reusing the donor's set when it fits),
+    // fills its main band, measures radius, centre, box and corners, sizes
+    // (and with makeTexture creates) the front texture and leaves the mesh
+    // waiting for the level's finishing (build state 2). An external build
+    // takes a record without buffers and only the winding. Always true.
     bool BuildFromLinePoints(int32_t meshType, int32_t count, std::vector<LinePoint*> points, bool copyPoints,
                              bool makeTexture, GameObject* donor, bool external);
+    // The finishing of a built mesh before it is first drawn: marks it for
+    // the level's vertex upkeep, paints the front texture, chooses the
+    // decoration textures, fills the main band again, builds the edge and
+    // top strips (not for joint parts and discs) and the face quad, and
+    // ends in build state -1. After a load rope links are also stretched;
+    // in the render pass a mesh whose painting changed its state from 1 is
+    // left (false).
+    bool FinishBuild(bool afterLoad);
+    // The corners of the outline's box around the position, turned by the pitch.
+    void UpdateCorners();
+    void CreateFrontTexture(int32_t width, int32_t height);
+    void StretchRopeLink();
+    // The spaceship device's attack cycle, advanced by its drawing.
+    void UpdateSpaceshipAttack();
     // Collision from the outline's side walls. Kind kPhysicsStatic (-1) makes
     // fixed geometry whatever the mass; kind 0 adds a body when mass > 0.
     // Nothing for mass -1, a joint part with a strength or a disc (type 5).
@@ -167,21 +190,26 @@ public:
     // keeps their mTopU.
     void BuildTopStrip(int32_t mainBuffer, int32_t topBuffer, int32_t assignU);
     void UpdateOutlineVertices(int32_t buffer);
-    void UpdateEdgeStripVertices(int32_t buffer, float edgeValue);
+    // One edge strip's per-frame rewrite; full 1 rewrites all of it.
+    void UpdateEdgeStripVertices(int32_t buffer, int32_t full, int32_t side);
     void UpdateTopStripVertices(int32_t buffer);
     void UpdatePartGeometry();
-    int32_t mHasTopStrip = 0;
     Vector4 mCorners[4] = {};    // the quadrilateral the editor outlines around a selection
     Vector4 mLiquidRays[4] = {}; // two rays of a static shape touching liquid: point, direction, point, direction
-    float mPendingEdgeValue = 0.0f;
+    // 1 when the next per-frame upkeep rewrites the edge strips in full;
+    // the upkeep clears it, the editor sets it again after edits.
+    int32_t mEdgeRefresh = 1;
 
     std::vector<LinePoint*> mlinepoints;     // the outline, in ring order (pool points)
-    int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring
+    int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring; -1 none
+    int32_t mFrontTextureWidth = 0;          // texels, set by the build
+    int32_t mFrontTextureHeight = 0;
+    float mFrontTexelsPerUnit = 0.0f;        // 20 once built
     int32_t mIsIce = 0;                      // set once the material is ice (1); ray casts pass through ice
     int32_t mAlterResult = 0;                // 1 cut away, 2 cut by the editor's alter
     PointLight* mLight = nullptr;            // the point light of a torch or lamp
     GO_Character* mTouchCharacter = nullptr; // the character touching it
-    int32_t mRefreshCounter = 0;             // frames during which the mesh keeps rebuilding its vertices
+    int32_t mRefreshFrames = 0;              // frames during which the mesh keeps rebuilding its vertices
     float mDamageFlash = 0.0f;
     float mLiquidValue = 0.0f; // kept by the liquid forces while the mesh is in liquid
     float mCutTimer = 0.0f; // a sharp object's cutting time
@@ -203,6 +231,12 @@ public:
     // Set by the editor once it has rebuilt the shape's look; the front
     // texture is uploaded again from it.
     bool mTextureDirty = false;
+
+private:
+    // The steps of BuildFromLinePoints: the render mesh (the old one goes
+    // unless it is the donor's), then radius, centre, box and corners.
+    void CreateBuildMesh(int32_t count, GameObject* donor, bool external);
+    void MeasureBuild(const std::vector<LinePoint*>& points, bool external);
 };
 
 // The object as a drawn mesh, or null for any other kind of object (or null).

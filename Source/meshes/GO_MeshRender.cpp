@@ -433,7 +433,7 @@ void GO_Mesh::BuildEdgeStrip(int32_t stripBuffer, int32_t side)
         return;
     }
     void* vertices = mMesh->mShadows[stripBuffer];
-    const float* rect = mUVRect;
+    const float* rect = mPicRect;
     auto putTile = [this](float* v, float x, float y) {
         const MeshCoord tile = TileCoord(x, y);
         Put2(v, kT1, tile.u + mTextureOffset.x, tile.v + mTextureOffset.y);
@@ -513,6 +513,7 @@ void GO_Mesh::BuildEdgeStrip(int32_t stripBuffer, int32_t side)
         }
         u = u2;
     }
+    UpdateEdgeStripVertices(stripBuffer, 1, side);
 }
 
 // Rebuilding a mesh's drawable form from an edited outline and rewriting its
@@ -529,7 +530,17 @@ void GO_Mesh::UpdateOutlineVertices(int32_t)
 {
 }
 
-void GO_Mesh::UpdateEdgeStripVertices(int32_t, float)
+void GO_Mesh::UpdateEdgeStripVertices(int32_t, int32_t, int32_t)
+{
+}
+
+// The front texture of the shape's ring slot (none for slot -1) and the
+// stretch of a rope link to its neighbours come with their own work.
+void GO_Mesh::CreateFrontTexture(int32_t, int32_t)
+{
+}
+
+void GO_Mesh::StretchRopeLink()
 {
 }
 

@@ -1093,6 +1093,18 @@ void Level::CreateJoints(bool all)
     }
 }
 
+void Level::RebuildFlaggedMeshes()
+{
+    for (GameObject* object : mObjects)
+    {
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh != nullptr && mesh->mRebuildState == 2)
+        {
+            mesh->FinishBuild(true);
+        }
+    }
+}
+
 void Level::DetectLiquid()
 {
     if (mHasLiquid > 0 || gLiquidEnabled == 0)

@@ -350,9 +350,6 @@ TEST(StoryLevels, LoadedLevelsKeepShapesWithinTheirFrontTexturesAndTheDecoratedS
 
 TEST(StoryLevelDrawing, ALaunchedLevelFinishesEveryShapeAndDrawsItsRimOverTheClearColour)
 {
-    GTEST_SKIP() << "Shapes get render buffers, a finishing after the load and GO_Mesh::Draw with the shape "
-                    "drawing that is being merged; enable this test with it";
-
     ScopedUserRoot user;
     BootToFrontEnd();
     // The slope with the box and the decorated shapes, as the level menu launches it.

@@ -63,10 +63,9 @@ TEST_F(CreateLineObjectStrips, DrawnShapesGetTheirStripsJointPartsKeepTheirBand)
         left += 5.0f;
         ASSERT_NE(mesh, nullptr);
         EXPECT_EQ(mesh->mRebuildState, 3);
-        if (mesh->mMesh == nullptr || !mesh->mMesh->HasBuffers() || mesh->mlinepoints.size() != 4)
-        {
-            GTEST_SKIP() << "the build gives the shape no outline and buffers yet";
-        }
+        ASSERT_NE(mesh->mMesh, nullptr);
+        ASSERT_TRUE(mesh->mMesh->HasBuffers());
+        ASSERT_EQ(mesh->mlinepoints.size(), 4u);
         for (int32_t i = 0; i < 4; ++i)
         {
             const LinePoint* p = mesh->mlinepoints[i];

@@ -198,14 +198,11 @@ TEST_F(CreateLineObjectTest, DrawnShapesAndPartsGetFixedCollisionDiscsNone)
         x += 5.0f;
         GO_Mesh* mesh = page.CreateLineObject(path, nullptr, type, 4.0f, 0, -1);
         ASSERT_NE(mesh, nullptr);
-        if (mesh->mlinepoints.empty())
-        {
-            GTEST_SKIP() << "the build does not copy the outline into the shape yet";
-        }
         ASSERT_EQ(mesh->mlinepoints.size(), 4u);
         EXPECT_NE(mesh->mlinepoints[0], path[0]) << "the shape owns copies";
         EXPECT_FLOAT_EQ(mesh->mlinepoints[1]->mDirection.w, -0.9f);
-        EXPECT_FLOAT_EQ(mesh->mlinepoints[2]->mDirection.w, 0.0f);
+        // A corner facing down grows no blade, so its copied length stays.
+        EXPECT_FLOAT_EQ(mesh->mlinepoints[0]->mDirection.w, 0.0f);
         EXPECT_EQ(mesh->mBody, nullptr);
         EXPECT_EQ(mesh->mGeom != nullptr, type != kMeshNoPhysics);
     }

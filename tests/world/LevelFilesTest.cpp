@@ -17,6 +17,7 @@
 #include "meshes/LinePoint.h"
 #include "meshes/Portal.h"
 #include "render/LightManager.h"
+#include "render/RenderMesh.h"
 #include "world/Level.h"
 #include "world/LevelContainer.h"
 #include "world/LineObjects.h"
@@ -57,6 +58,26 @@ int32_t IntAt(const std::string& bytes, size_t offset)
 void PutInt(std::string& bytes, size_t offset, int32_t value)
 {
     std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+// The container with the top-strip placement of every point (its blade and
+// strip coordinate, record bytes 16 to 35) cleared: a load's finishing gives
+// the shapes' top strips a new random placement, all else comes back as saved.
+std::string WithoutTopPlacement(std::string bytes)
+{
+    constexpr size_t kRecord = 48;
+    const int32_t lines = IntAt(bytes, 0);
+    size_t at = 4 + 4 * static_cast<size_t>(lines);
+    for (int32_t line = 0; line < lines && at + 4 <= bytes.size(); ++line)
+    {
+        const int32_t points = IntAt(bytes, at);
+        at += 4;
+        for (int32_t i = 0; i < points && at + kRecord <= bytes.size(); ++i, at += kRecord)
+        {
+            std::memset(bytes.data() + at + 16, 0, 20);
+        }
+    }
+    return bytes;
 }
 
 struct LevelFiles : ::testing::Test
@@ -277,6 +298,14 @@ TEST_F(LevelFiles, SaveThenReloadGivesTheSameObjectsAndTheSameBytes)
     EXPECT_NE(ground->mGeom, nullptr);
     EXPECT_EQ(ground->mBody, nullptr) << "a shape without mass is fixed";
     EXPECT_NE(box->mBody, nullptr) << "a shape with mass moves";
+    // Finished by the load, with buffers (CPU copies alone: nothing draws here).
+    for (const GO_Mesh* shape : {ground, box})
+    {
+        ASSERT_NE(shape->mMesh, nullptr);
+        EXPECT_TRUE(shape->mMesh->HasBuffers()) << shape->mUID;
+        EXPECT_EQ(shape->mRebuildState, -1) << shape->mUID;
+        EXPECT_TRUE(shape->mDrawnShape) << shape->mUID;
+    }
     EXPECT_FLOAT_EQ(box->mPosition.y, 20.0f);
     EXPECT_EQ(portal->mPortalNumber, 1);
     EXPECT_FLOAT_EQ(portal->mFacing.x, -1.0f);
@@ -292,7 +321,11 @@ TEST_F(LevelFiles, SaveThenReloadGivesTheSameObjectsAndTheSameBytes)
 
     PlaceCharactersFromStartPoints();
     level->Save();
-    EXPECT_TRUE(ReadBytes(UserContainer()) == first) << "a second save writes the same bytes";
+    const std::string second = ReadBytes(UserContainer());
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_TRUE(WithoutTopPlacement(second) == WithoutTopPlacement(first))
+        << "a second save writes the same bytes, but for the top strips' new placement";
+    EXPECT_FALSE(second == first) << "the load's finishing placed the top strips anew";
 }
 
 TEST_F(LevelFiles, AUserLevelNeverSavedStartsFromACopyOfTheTemplate)

@@ -50,6 +50,8 @@ GO_Mesh* AddShape(Level* level, int32_t uid, int32_t meshType, Point2 position, 
     mesh->mStartPosition = mesh->mPosition;
     mesh->mMass = mass;
     mesh->mMaterialType = material;
+    // The depth the editor gives every shape it draws.
+    mesh->mDepth = 4.0f;
     auto* stored = new std::vector<LinePoint*>();
     const size_t n = outline.size();
     for (size_t i = 0; i < n; ++i)
