@@ -66,8 +66,31 @@ public:
     // Returns every outline point to the pool.
     void FreeLinePoints(int32_t flag);
 
-    // Rebuilding the drawable form after an edit, and the per-frame vertex rewrites.
-    void PaintFrontTexture(int32_t flag, int32_t full);
+    // The front texture: a W x H mask over the outline's bounding box, 20
+    // texels per unit, opaque inside the outline. It is painted in the
+    // shared pixel rows (y upward while painting) and written to the
+    // texture in the mesh's ring slot; pixel codes are 0xAARRGGBB values
+    // (kFrontFill and the others below).
+    // Makes the texture of width x height texels in the ring slot; false
+    // without a slot or a size. A size the pixel rows cannot paint keeps
+    // an empty texture and logs.
+    bool CreateFrontTexture(int32_t width, int32_t height);
+    // The texture in the ring slot, or null (slot -1 or none made).
+    Texture* FrontTexture() const;
+    // Paints the mask by build type (1 the plain fill, 2 keeps the black
+    // band, 3 and 4 the green bands, 5 bands only, 6 and 7 refill a region),
+    // writes it to the texture and updates the material properties. False
+    // when nothing was painted (no texture, or a size above
+    // kMaxFrontTextureSize, which logs).
+    bool PaintFrontTexture(int32_t buildType);
+    // Steps of the painting, on the W x H image in gPixelRows.
+    void PaintOutlineBand(float offset, uint32_t code, int32_t extend);
+    void SpreadFillMarker();
+    bool CheckFillAndTrim(int32_t w, int32_t h, int32_t mode);
+    void PaintMaterialProfile(int32_t material);
+    // Mass from the outline's point count and the material's density (at
+    // least 0.002), the body's mass sphere, friction and bounce. Returns 1.
+    int32_t UpdateMaterialProperties();
     void UpdatePictureQuad(int32_t flag, float scale);
     // Fills the main band (two vertices per outline point at -depth and
     // +depth) and its indices, wound by the sign of mWinding, then the strip
@@ -128,7 +151,11 @@ public:
     float mPendingEdgeValue = 0.0f;
 
     std::vector<LinePoint*> mlinepoints;     // the outline, in ring order (pool points)
-    int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring
+    int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring; -1 none
+    int32_t mFrontTextureWidth = 0;          // W, texels
+    int32_t mFrontTextureHeight = 0;         // H, texels
+    float mFrontTexelsPerUnit = 0.0f;        // 20.0 once built
+    int32_t mNoProfile = 0;                  // 1: the editor's alter tool asked for no material profile
     int32_t mIsIce = 0;                      // set once the material is ice (1); ray casts pass through ice
     int32_t mAlterResult = 0;                // 1 cut away, 2 cut by the editor's alter
     PointLight* mLight = nullptr;            // the point light of a torch or lamp
@@ -154,6 +181,17 @@ public:
     std::vector<int32_t> mindices;
     dTriMeshDataID mTriMeshData = nullptr;
 };
+
+// Pixel codes of the front-texture mask (0xAARRGGBB as stored).
+constexpr uint32_t kFrontFill = 0xffff0099u;       // inside the outline, and the fill's seed line
+constexpr uint32_t kFrontBlack = 0xff000000u;      // the barrier band just outside the outline
+constexpr uint32_t kFrontGreen = 0xff00ff00u;      // the outer ring (kept by build types 3 and 4)
+constexpr uint32_t kFrontGrown = 0xff99ff00u;      // a grown region (build types 6 and 7)
+constexpr uint32_t kFrontSeed = 0xffcc8822u;       // the region's seed
+constexpr uint32_t kFrontDilation = 0xff990000u;   // the scratch image's dilation ring
+// The largest W or H a front texture is painted at: the pixel rows hold
+// 2000 x 2000 and re-meshing adds a one-texel border on each side.
+constexpr int32_t kMaxFrontTextureSize = 1998;
 
 // The object as a drawn mesh, or null for any other kind of object (or null).
 inline GO_Mesh* AsMesh(GameObject* object)

@@ -515,12 +515,8 @@ void GO_Mesh::BuildEdgeStrip(int32_t stripBuffer, int32_t side)
     }
 }
 
-// Rebuilding a mesh's drawable form from an edited outline and rewriting its
-// moving vertices; the loaded render mesh stays as it is until then.
-void GO_Mesh::PaintFrontTexture(int32_t, int32_t)
-{
-}
-
+// Rewriting a mesh's moving vertices; the loaded render mesh stays as it is
+// until then.
 void GO_Mesh::UpdatePictureQuad(int32_t, float)
 {
 }

@@ -6,7 +6,9 @@
 #include "meshes/GO_Mesh.h"
 #include "editor/MeshTextureTables.h"
 
+#include "core/draw/PixelRows.h"
 #include "render/GLTestEnv.h"
+#include "support/AssetOverlay.h"
 #include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
 
@@ -35,6 +37,13 @@ void ClearTables()
     std::memset(gMaterialDarkEdgeTextures, 0, sizeof(gMaterialDarkEdgeTextures));
     std::memset(gMaterialWeldTextures, 0, sizeof(gMaterialWeldTextures));
     std::memset(gMaterialStudTextures, 0, sizeof(gMaterialStudTextures));
+    for (auto& rows : gMaterialEdgeMasks)
+    {
+        for (uint8_t*& row : rows)
+        {
+            row = nullptr;
+        }
+    }
 }
 
 // The game's generated assets behind a fresh resource cache, and an editor
@@ -221,6 +230,66 @@ TEST_F(MeshTextureTables, SharedProfilesAreOneTextureAndMoltenStaysLoaded)
     EXPECT_EQ(gMaterialNormalMaps[kMaterialMolten]->mPersistent, 1);
     EXPECT_EQ(gMaterialTextures[kMaterialEarth]->mPersistent, 0);
     EXPECT_EQ(gMaterialTextures[kMaterialEarth]->mWidth, 512);
+}
+
+// Each material's edge mask is the mask channel of its picture, row for row,
+// and the generated pictures hold both protected and unprotected areas.
+TEST_F(MeshTextureTables, EveryMaterialPictureGivesItsEdgeMask)
+{
+    ScopedFileRoots roots;
+    FileSystem::Instance()->InitAssetsPath();
+    const std::string folder = FileSystem::Instance()->GetAssetsPath() + "Textures/";
+    for (int32_t material = 0; material < kMaterialTypeCount; ++material)
+    {
+        SCOPED_TRACE(material);
+        uint8_t* const* mask = gMaterialEdgeMasks[material];
+        ASSERT_NE(mask[0], nullptr);
+        int32_t protectedBytes = 0;
+        for (int32_t row = 0; row < kMaterialMaskRows; ++row)
+        {
+            ASSERT_NE(mask[row], nullptr);
+            for (int32_t column = 0; column < kMaterialMaskRows; ++column)
+            {
+                protectedBytes += mask[row][column] >= 0x80 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(protectedBytes, kMaterialMaskRows * kMaterialMaskRows / 20);
+        EXPECT_LT(protectedBytes, kMaterialMaskRows * kMaterialMaskRows * 19 / 20);
+
+        SDL_Surface* loaded = IMG_Load((folder + kMaterialTextureFiles[material]).c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(picture, nullptr);
+        for (int32_t row = 0; row < kMaterialMaskRows; row += 7)
+        {
+            const auto* texels = static_cast<const uint8_t*>(picture->pixels) + row * picture->pitch;
+            for (int32_t column = 0; column < kMaterialMaskRows; column += 5)
+            {
+                ASSERT_EQ(mask[row][column], texels[column * 4 + kMaterialEdgeMaskChannel]) << row << ", " << column;
+            }
+        }
+        SDL_FreeSurface(picture);
+    }
+}
+
+// A material left without a picture (its file and the stand-in for missing
+// files both gone from the install) has no edge mask; the others keep theirs.
+TEST_F(MeshTextureTables, AMaterialWithoutItsPictureHasNoEdgeMask)
+{
+    delete mEditor.mStaticPage;
+    mEditor.mStaticPage = nullptr;
+    ClearTables();
+    DiscardResourceManager();
+    AssetOverlay assets;
+    assets.Remove(std::string("Textures/") + kMaterialTextureFiles[13]);
+    assets.Remove("Textures/default.png");
+    gResourceManager = new ResourceManager();
+    mEditor.RegisterEditorPages();
+    ASSERT_EQ(gMaterialTextures[13], nullptr);
+    EXPECT_EQ(gMaterialEdgeMasks[13][0], nullptr);
+    EXPECT_NE(gMaterialEdgeMasks[12][0], nullptr);
+    EXPECT_NE(gMaterialEdgeMasks[14][511], nullptr);
 }
 
 TEST(MeshTextureFiles, EveryNamedFileIsAGeneratedPictureOfItsKind)

@@ -11,11 +11,11 @@
 
 uint32_t* gPixelRows[kPixelRowCount] = {};
 uint32_t* gPixelRowsScratch[kPixelRowCount] = {};
-uint32_t* gMaterialMaskRows[kMaterialMaskTypes][kMaterialMaskRows] = {};
+uint8_t* gMaterialEdgeMasks[kMaterialMaskTypes][kMaterialMaskRows] = {};
 
 void InitPixelRows()
 {
-    for (auto& rows : gMaterialMaskRows)
+    for (auto& rows : gMaterialEdgeMasks)
     {
         for (auto& row : rows)
         {
@@ -365,6 +365,19 @@ void FlipPixelRows(int32_t w, int32_t h)
     for (int32_t i = 0; i < h; ++i)
     {
         std::memcpy(gPixelRows[h - 1 - i], gPixelRowsScratch[i], sizeof(uint32_t) * w);
+    }
+}
+
+void ClearTextureMask(int32_t w, int32_t h)
+{
+    if (!RowsReady())
+    {
+        return;
+    }
+    ClampToRows(w, h);
+    for (int32_t y = 0; y < h; ++y)
+    {
+        std::memset(gPixelRows[y], 0, sizeof(uint32_t) * w);
     }
 }
 

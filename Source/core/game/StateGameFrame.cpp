@@ -210,7 +210,7 @@ void RebuildEditedMeshes(Level* level)
         }
         mesh->mRebuildState = 1;
         mesh->mDrawnShape = true;
-        mesh->PaintFrontTexture(0, 1);
+        mesh->PaintFrontTexture(1);
         if (mesh->mRebuildState != 1)
         {
             continue;
