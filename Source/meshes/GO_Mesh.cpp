@@ -130,41 +130,6 @@ bool GO_Mesh::TakeLineObjectPoints()
     return true;
 }
 
-bool GO_Mesh::BuildFromLinePoints(int32_t meshType, int32_t count, std::vector<LinePoint*> points, bool, bool,
-                                  GameObject*, bool)
-{
-    mMeshType = meshType;
-    if (count < 3 || points.size() < 3)
-    {
-        // No shape without an outline: the level discards such a mesh.
-        return true;
-    }
-    const size_t n = points.size();
-    for (size_t i = 0; i < n; ++i)
-    {
-        points[i]->mNext = points[(i + 1) % n];
-        points[i]->mPrev = points[(i + n - 1) % n];
-        points[i]->mOwner = this;
-    }
-    ComputeOutlineNormals(points);
-    float radius = 0.0f;
-    for (const LinePoint* p : points)
-    {
-        radius = std::max(radius, std::sqrt(p->mPos.x * p->mPos.x + p->mPos.y * p->mPos.y));
-    }
-    mRadius = radius;
-    auto* mesh = new RenderMesh();
-    // The record is sized for the outline; buffers come with the drawing.
-    if (!mesh->CreateEmptyMesh(static_cast<int32_t>(n), this, true))
-    {
-        delete mesh;
-        return true;
-    }
-    delete mMesh;
-    mMesh = mesh;
-    return true;
-}
-
 void GO_Mesh::CreatePhysics(int32_t)
 {
     if (mMass == -1.0f || mJointStrength > 0.0f || mMesh == nullptr || mlinepoints.size() < 3 ||

@@ -22,6 +22,10 @@ public:
 
     // The mesh's per-frame upkeep, ending with the common object update.
     void Update(float dt) override;
+    // Draws the mesh in one of the level's render passes: pass 1 the
+    // decoration (grass, outline), any other the body; option goes to the
+    // material pass unchanged.
+    void Draw(int32_t pass, float option) override;
 
     // Subtracts the damage from health; at 0 the mesh is marked for removal.
     // Returns 1 while the mesh is still alive, 0 otherwise.
@@ -52,10 +56,28 @@ public:
     void LoadXml(tinyxml2::XMLElement* element) override;
     // Copies the outline of the loaded line object with this mesh's UID.
     bool TakeLineObjectPoints();
-    // Makes the mesh from its outline: ring links, normals and the render
-    // mesh record sized for the outline (three points at least).
+    // Makes the mesh from an outline of three points or more (fewer make
+    // no render mesh): copies the points when asked, takes a render mesh
+    // with buffers for count points (reusing the donor's set when it fits),
+    // fills its main band, measures radius, centre, box and corners, sizes
+    // (and with makeTexture creates) the front texture and leaves the mesh
+    // waiting for the level's finishing (build state 2). An external build
+    // takes a record without buffers and only the winding. Always true.
     bool BuildFromLinePoints(int32_t meshType, int32_t count, std::vector<LinePoint*> points, bool copyPoints,
                              bool makeTexture, GameObject* donor, bool external);
+    // The finishing of a built mesh before it is first drawn: marks it for
+    // the level's vertex upkeep, paints the front texture, chooses the
+    // decoration textures, fills the main band again, builds the edge and
+    // top strips (not for joint parts and discs) and the face quad, and
+    // ends in build state -1. After a load rope links are also stretched;
+    // in the render pass a mesh whose painting changed its state from 1 is
+    // left (false).
+    bool FinishBuild(bool afterLoad);
+    // The corners of the outline's box around the position, turned by the pitch.
+    void UpdateCorners();
+    void StretchRopeLink();
+    // The spaceship device's attack cycle, advanced by its drawing.
+    void UpdateSpaceshipAttack();
     // Collision from the outline's side walls, with a body when mass > 0.
     void CreatePhysics(int32_t kind);
     // How far the collision walls stand outside the drawn outline (negative:
@@ -142,13 +164,15 @@ public:
     // keeps their mTopU.
     void BuildTopStrip(int32_t mainBuffer, int32_t topBuffer, int32_t assignU);
     void UpdateOutlineVertices(int32_t buffer);
-    void UpdateEdgeStripVertices(int32_t buffer, float edgeValue);
+    // One edge strip's per-frame rewrite; full 1 rewrites all of it.
+    void UpdateEdgeStripVertices(int32_t buffer, int32_t full, int32_t side);
     void UpdateTopStripVertices(int32_t buffer);
     void UpdatePartGeometry();
-    int32_t mHasTopStrip = 0;
     Vector4 mCorners[4] = {};    // the quadrilateral the editor outlines around a selection
     Vector4 mLiquidRays[4] = {}; // two rays of a static shape touching liquid: point, direction, point, direction
-    float mPendingEdgeValue = 0.0f;
+    // 1 when the next per-frame upkeep rewrites the edge strips in full;
+    // the upkeep clears it, the editor sets it again after edits.
+    int32_t mEdgeRefresh = 1;
 
     std::vector<LinePoint*> mlinepoints;     // the outline, in ring order (pool points)
     int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring; -1 none
@@ -160,7 +184,7 @@ public:
     int32_t mAlterResult = 0;                // 1 cut away, 2 cut by the editor's alter
     PointLight* mLight = nullptr;            // the point light of a torch or lamp
     GO_Character* mTouchCharacter = nullptr; // the character touching it
-    int32_t mRefreshCounter = 0;             // frames during which the mesh keeps rebuilding its vertices
+    int32_t mRefreshFrames = 0;              // frames during which the mesh keeps rebuilding its vertices
     float mDamageFlash = 0.0f;
     float mLiquidValue = 0.0f; // kept by the liquid forces while the mesh is in liquid
     // The sharp-object sound channels (-1 none) and the cut timer.
@@ -180,6 +204,12 @@ public:
     std::vector<float> mTriVertices;
     std::vector<int32_t> mindices;
     dTriMeshDataID mTriMeshData = nullptr;
+
+private:
+    // The steps of BuildFromLinePoints: the render mesh (the old one goes
+    // unless it is the donor's), then radius, centre, box and corners.
+    void CreateBuildMesh(int32_t count, GameObject* donor, bool external);
+    void MeasureBuild(const std::vector<LinePoint*>& points, bool external);
 };
 
 // Pixel codes of the front-texture mask (0xAARRGGBB as stored).

@@ -433,7 +433,7 @@ void GO_Mesh::BuildEdgeStrip(int32_t stripBuffer, int32_t side)
         return;
     }
     void* vertices = mMesh->mShadows[stripBuffer];
-    const float* rect = mUVRect;
+    const float* rect = mPicRect;
     auto putTile = [this](float* v, float x, float y) {
         const MeshCoord tile = TileCoord(x, y);
         Put2(v, kT1, tile.u + mTextureOffset.x, tile.v + mTextureOffset.y);
@@ -513,6 +513,7 @@ void GO_Mesh::BuildEdgeStrip(int32_t stripBuffer, int32_t side)
         }
         u = u2;
     }
+    UpdateEdgeStripVertices(stripBuffer, 1, side);
 }
 
 // Rewriting a mesh's moving vertices; the loaded render mesh stays as it is
@@ -525,7 +526,12 @@ void GO_Mesh::UpdateOutlineVertices(int32_t)
 {
 }
 
-void GO_Mesh::UpdateEdgeStripVertices(int32_t, float)
+void GO_Mesh::UpdateEdgeStripVertices(int32_t, int32_t, int32_t)
+{
+}
+
+// The stretch of a rope link to its neighbours comes with its own work.
+void GO_Mesh::StretchRopeLink()
 {
 }
 

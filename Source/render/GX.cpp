@@ -110,10 +110,15 @@ void LoadShaderSlot(Shader* shader, const char* name, const char* suffix, int32_
 uint32_t CreateShadowedBuffer(GLenum target, uint32_t size, void** shadow)
 {
     GLuint name = 0;
-    glGenBuffers(1, &name);
-    glBindBuffer(target, name);
-    glBufferData(target, size, nullptr, GL_STATIC_DRAW);
-    glBindBuffer(target, 0);
+    // Before the window's GL start-up (level files read by tools and tests,
+    // where nothing draws) a buffer is its CPU copy alone.
+    if (glGenBuffers != nullptr)
+    {
+        glGenBuffers(1, &name);
+        glBindBuffer(target, name);
+        glBufferData(target, size, nullptr, GL_STATIC_DRAW);
+        glBindBuffer(target, 0);
+    }
     if (shadow != nullptr)
     {
         *shadow = std::malloc(size);

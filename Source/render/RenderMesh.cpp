@@ -10,6 +10,8 @@
 #include "render/GX.h"
 #include "render/ResourceManager.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +104,12 @@ void FillMaterial(MeshMaterial& material, const MeshSubset& subset)
 }
 } // namespace
 
+namespace
+{
+// The GL context the small sets' buffers were made in.
+SDL_GLContext gSmallSetsContext = nullptr;
+} // namespace
+
 void InitRenderMeshPools()
 {
     for (int32_t i = 0; i < MAX_OBJECTS; ++i)
@@ -110,10 +118,22 @@ void InitRenderMeshPools()
     }
     gMeshBufferPool.mCursor = 0;
 
-    // The small sets live for the whole run: a repeated start-up keeps them.
+    // The small sets live for the whole run: a repeated start-up keeps them,
+    // unless it opened a new GL context (a second start in one process),
+    // where the old sets' GL buffers do not exist. Nothing of the old
+    // context draws again, so their CPU copies go with them.
+    const SDL_GLContext context = SDL_GL_GetCurrentContext();
     for (int32_t i = 0; i < MAX_SMALLOBJECTBUFFERS; ++i)
     {
         MeshBufferSet& set = gSmallMeshBufferPool.mSets[i];
+        if (context != gSmallSetsContext && set.mShadows[kMeshMainVertices] != nullptr)
+        {
+            for (void*& shadow : set.mShadows)
+            {
+                std::free(shadow);
+            }
+            set = MeshBufferSet();
+        }
         if (set.mShadows[kMeshMainVertices] == nullptr)
         {
             CreateSet(set, 2 * kSmallSetPoints + 4, 6 * kSmallSetPoints + 6, 4 * kSmallSetPoints + 2,
@@ -121,6 +141,7 @@ void InitRenderMeshPools()
         }
         gSmallMeshBufferPool.mFree[i] = 1;
     }
+    gSmallSetsContext = context;
     gSmallMeshBufferPool.mCursor = 0;
 }
 
@@ -296,6 +317,12 @@ void RenderMesh::TakeSet(const MeshBufferSet& set)
 bool RenderMesh::TakeSmallSet()
 {
     MeshBufferPool<MAX_SMALLOBJECTBUFFERS>& pool = gSmallMeshBufferPool;
+    // Small sets made in another GL context (before a second start in one
+    // process) have no buffers in this one; pooled sets are made here.
+    if (SDL_GL_GetCurrentContext() != gSmallSetsContext)
+    {
+        return false;
+    }
     for (int32_t step = 0; step < MAX_SMALLOBJECTBUFFERS; ++step)
     {
         const int32_t slot = pool.mCursor;

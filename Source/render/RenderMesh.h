@@ -97,6 +97,16 @@ struct MeshBufferSet
 template <int32_t Count>
 struct MeshBufferPool
 {
+    // Every slot starts free, so shapes get buffers (CPU copies alone
+    // before the window's GL start-up) also where no start-up ran.
+    MeshBufferPool()
+    {
+        for (int32_t& free : mFree)
+        {
+            free = 1;
+        }
+    }
+
     MeshBufferSet mSets[Count];
     int32_t mFree[Count] = {};
     int32_t mCursor = 0;

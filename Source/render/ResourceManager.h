@@ -39,9 +39,11 @@ public:
     // (cached); null when the file cannot be read.
     RenderMesh* LoadRenderMesh(const std::string& name, bool persistent);
     // A new, uncached empty mesh for an outline of pointCount points, which
-    // may take over owner's buffer set; null when no mesh can be made.
-    RenderMesh* CreateRenderMesh(bool persistent, int32_t pointCount, GO_Mesh* ignored, GO_Mesh* owner,
-                                 bool noBuffers);
+    // may take over owner's buffer set; null when no mesh can be made. It
+    // reads nothing of the cache, so shapes are built also where no cache
+    // runs (level files read by tools and tests).
+    static RenderMesh* CreateRenderMesh(bool persistent, int32_t pointCount, GO_Mesh* ignored, GO_Mesh* owner,
+                                        bool noBuffers);
 
     // Lowers the count of a non-persistent texture and clears the pointer.
     void Release(Texture*& texture);

@@ -81,6 +81,9 @@ public:
     bool ReadPixelsRGBA8(std::vector<uint8_t>& out) const;
     // Deletes the GL texture name; the object stays.
     void Release();
+    // Deletes the GL texture name and the pixel buffer of a lockable
+    // texture, for a texture object that goes for good.
+    void ReleaseWithPixelBuffer() { ReleaseForRemake(false); }
 
     // Registry operations. GenName gives 0 (and logs) when every registry
     // slot holds a live name; DeleteName deletes only registered names.

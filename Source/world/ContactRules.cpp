@@ -155,7 +155,7 @@ void ArmMine(GameObject* mine, GameObject* other)
     }
     if (auto* mesh = dynamic_cast<GO_Mesh*>(mine))
     {
-        mesh->mRefreshCounter = 5;
+        mesh->mRefreshFrames = 5;
     }
 }
 

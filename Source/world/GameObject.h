@@ -194,7 +194,7 @@ public:
     Vector4 mCreationOffset2 = {};
     Vector4 mTopLeftOffset2 = {};
     Vector4 mClusterCentre = {};
-    float mUVRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    float mPicRect[4] = {0.0f, 0.0f, 1.0f, 1.0f}; // the picture's rectangle in its texture: ua, va, ub, vb
     int32_t mVisible = 1;
     int32_t mRemoveCode = 0;
     int32_t mConstantOne = 1;

@@ -260,7 +260,8 @@ Level::~Level()
     {
         if (texture != nullptr)
         {
-            texture->Release();
+            // Front textures are lockable: their pixel buffers go with them.
+            texture->ReleaseWithPixelBuffer();
             delete texture;
             texture = nullptr;
         }
@@ -1090,6 +1091,18 @@ void Level::CreateJoints(bool all)
         RemoveGameObject(old, true, false);
         fresh->mConverted = 1;
         fresh->mPartType = 0;
+    }
+}
+
+void Level::RebuildFlaggedMeshes()
+{
+    for (GameObject* object : mObjects)
+    {
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh != nullptr && mesh->mRebuildState == 2)
+        {
+            mesh->FinishBuild(true);
+        }
     }
 }
 

@@ -143,6 +143,9 @@ public:
     // Resolves link UIDs and makes the ODE joints of part objects: of every
     // object with all, else only of those the editor made (mJointState 2).
     void CreateJoints(bool all);
+    // Finishes, in list order, every mesh a load built (build state 2), so
+    // it is drawn whole from the first frame.
+    void RebuildFlaggedMeshes();
     // mHasLiquid from the level's contents.
     void DetectLiquid();
     // Starts the world's music once per level.

@@ -962,17 +962,19 @@ void Level::UpdateMeshVertices()
         {
             if (mHasLiquid != 0 || mClock < 1.0f)
             {
-                mesh->UpdateOutlineVertices(0);
+                mesh->UpdateOutlineVertices(kMeshMainVertices);
             }
             if (o->mVisible != 0)
             {
-                mesh->UpdateEdgeStripVertices(0, mesh->mPendingEdgeValue);
-                mesh->UpdateEdgeStripVertices(1, 0.0f);
-                if (mesh->mHasTopStrip != 0)
+                // The front rim is rewritten in full once after an edit; the
+                // top strip exists only with a decoration to draw.
+                mesh->UpdateEdgeStripVertices(kMeshEdgeVertices0, mesh->mEdgeRefresh, 0);
+                mesh->UpdateEdgeStripVertices(kMeshEdgeVertices1, 0, 1);
+                if (mesh->mEdgeTexture != nullptr)
                 {
-                    mesh->UpdateTopStripVertices(2);
+                    mesh->UpdateTopStripVertices(kMeshSecondVertices);
                 }
-                mesh->mPendingEdgeValue = 0.0f;
+                mesh->mEdgeRefresh = 0;
             }
         }
         if (o->mVisible != 0)

@@ -667,6 +667,7 @@ void Level::Load(const std::string& fileName, int32_t levelId)
             music = -1;
         }
     }
+    RebuildFlaggedMeshes();
     DetectLiquid();
     mTimeLeft = gTournamentMode > 0 ? 5.0f : mLevTime;
     mUpdatedOnce = 0;

@@ -58,7 +58,7 @@ TEST(GameObject, ConstructorDefaults)
     EXPECT_EQ(object.mWasOutOfLiquid, 1);
     EXPECT_EQ(object.mContactsOn, 1);
     EXPECT_EQ(object.mRotation, Matrix4x4());
-    EXPECT_FLOAT_EQ(object.mUVRect[2], 1.0f);
+    EXPECT_FLOAT_EQ(object.mPicRect[2], 1.0f);
     EXPECT_EQ(object.mObjectKind, -1);
     EXPECT_EQ(GO_Mesh().mObjectKind, kObjectKindMesh);
     EXPECT_EQ(GO_Character().mObjectKind, kObjectKindCharacter);

@@ -27,7 +27,6 @@
 #include "render/LightManager.h"
 #include "render/PredicatedTiling.h"
 #include "render/Render.h"
-#include "render/RenderMesh.h"
 #include "render/ShaderPipe.h"
 #include "render/TextManager.h"
 #include "render/Texture.h"
@@ -203,25 +202,12 @@ void RebuildEditedMeshes(Level* level)
     }
     for (GameObject* object : level->mDrawList)
     {
-        GO_Mesh* mesh = dynamic_cast<GO_Mesh*>(object);
-        if (mesh == nullptr || mesh->mRebuildState != 2)
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh != nullptr && mesh->mRebuildState == 2)
         {
-            continue;
-        }
-        mesh->mRebuildState = 1;
-        mesh->mDrawnShape = true;
-        mesh->PaintFrontTexture(1);
-        if (mesh->mRebuildState != 1)
-        {
-            continue;
-        }
-        mesh->UpdatePictureQuad(0, 0.039f);
-        mesh->mRebuildState = -1;
-        mesh->CreateMeshFromList(0, mesh->mDepth);
-        if (mesh->mMeshType != 3 && mesh->mMeshType != 5)
-        {
-            mesh->BuildEdgeStrips(kMeshMainVertices);
-            mesh->BuildTopStrip(kMeshMainVertices, kMeshSecondVertices, 1);
+            // State 1 while it is finished.
+            mesh->mRebuildState = 1;
+            mesh->FinishBuild(false);
         }
     }
 }
