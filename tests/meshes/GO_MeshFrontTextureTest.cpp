@@ -1,0 +1,539 @@
+// The front texture of drawn shapes: the mask painted by build type in the
+// shared pixel rows, its way into the texture, the material profile and the
+// material properties every painting ends with.
+
+#include "core/draw/PixelRows.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
+#include "core/tables/MaterialTypes.h"
+#include "editor/MeshTextureTables.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "render/GLTestEnv.h"
+#include "support/AssetOverlay.h"
+#include "support/LogCapture.h"
+#include "support/ScopedFileRoots.h"
+#include "world/Level.h"
+#include "world/Physics.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Empties the tables the drawing page fills; their textures go with the
+// test's resource cache.
+void ClearMeshTextureTables()
+{
+    gZeroHeightTexture = nullptr;
+    gWeldNothingTexture = nullptr;
+    std::memset(gHeightMapKinds, 0, sizeof(gHeightMapKinds));
+    std::memset(gTopEdgeTextures, 0, sizeof(gTopEdgeTextures));
+    std::memset(gMaterialTextures, 0, sizeof(gMaterialTextures));
+    std::memset(gMaterialNormalMaps, 0, sizeof(gMaterialNormalMaps));
+    std::memset(gMaterialHeightMaps, 0, sizeof(gMaterialHeightMaps));
+    std::memset(gMaterialEdgeTextures, 0, sizeof(gMaterialEdgeTextures));
+    std::memset(gMaterialDarkEdgeTextures, 0, sizeof(gMaterialDarkEdgeTextures));
+    std::memset(gMaterialWeldTextures, 0, sizeof(gMaterialWeldTextures));
+    std::memset(gMaterialStudTextures, 0, sizeof(gMaterialStudTextures));
+    for (auto& rows : gMaterialEdgeMasks)
+    {
+        for (uint8_t*& row : rows)
+        {
+            row = nullptr;
+        }
+    }
+}
+
+// Shapes built as a level builds them: outline points from the pool, the
+// game's build with its front texture in the level's ring, over the game's
+// generated assets and texture tables.
+class MeshFrontTexture : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        LoadGameShaders();
+        InitRenderMeshPools();
+        InitPixelRows();
+        if (gStateManager == nullptr)
+        {
+            gStateManager = new StateManager();
+        }
+        InitMaterialTypes();
+        gStateGame->mPhysics->Initialize();
+        mSavedLevel = gLevel;
+        gLevel = new Level();
+        ClearMeshTextureTables();
+        LoadMeshTextureTables();
+    }
+    void TearDown() override
+    {
+        mMeshes.clear();
+        ClearMeshTextureTables();
+        delete gLevel;
+        gLevel = mSavedLevel;
+        gStateGame->mPhysics->Shutdown();
+        GLTest::TearDown();
+    }
+
+    GO_Mesh* Build(const std::vector<Vector4>& outline, int32_t material = kMaterialEarth,
+                   int32_t meshType = kMeshStatic)
+    {
+        mMeshes.push_back(std::make_unique<GO_Mesh>());
+        GO_Mesh* mesh = mMeshes.back().get();
+        mesh->mMaterialType = material;
+        for (const Vector4& corner : outline)
+        {
+            LinePoint* point = AllocLinePoint(mesh);
+            point->mPos = corner;
+            mesh->mlinepoints.push_back(point);
+        }
+        mesh->BuildFromLinePoints(meshType, static_cast<int32_t>(outline.size()), mesh->mlinepoints, false, true,
+                                  nullptr, false);
+        return mesh;
+    }
+
+    // The painted image with y upward (the rows hold it flipped, as written).
+    static uint32_t Texel(const GO_Mesh* mesh, int32_t x, int32_t y)
+    {
+        return gPixelRows[mesh->mFrontTextureHeight - 1 - y][x];
+    }
+
+    Level* mSavedLevel = nullptr;
+    std::vector<std::unique_ptr<GO_Mesh>> mMeshes;
+};
+
+// A closed polygon through the corners with points every step along its
+// sides, counter-clockwise for counter-clockwise corners.
+std::vector<Vector4> Polygon(const std::vector<Vector4>& corners, float step)
+{
+    std::vector<Vector4> points;
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const Vector4 a = corners[i];
+        const Vector4 b = corners[(i + 1) % corners.size()];
+        const float length = std::hypot(b.x - a.x, b.y - a.y);
+        const int n = std::max(1, static_cast<int>(std::lround(length / step)));
+        for (int k = 0; k < n; ++k)
+        {
+            const float t = static_cast<float>(k) / static_cast<float>(n);
+            points.push_back(VectorSet(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0.0f, 0.0f));
+        }
+    }
+    return points;
+}
+
+std::vector<Vector4> TwoByTwoSquare()
+{
+    return Polygon({VectorSet(-1, -1, 0, 0), VectorSet(1, -1, 0, 0), VectorSet(1, 1, 0, 0), VectorSet(-1, 1, 0, 0)},
+                   0.5f);
+}
+
+// Which code a probe expects.
+enum Expect : uint32_t
+{
+    E = 0,
+    F = kFrontFill,
+    B = kFrontBlack,
+    G = kFrontGreen,
+};
+} // namespace
+
+// The middle row of the 46 x 46 image crosses the square's sides at columns
+// 3 and 43 (20 texels a unit, the box centred, +0.5 rounding); the bands
+// stand one step (0.051) apart along the sides' normals.
+TEST_F(MeshFrontTexture, BuildTypesPaintTheirBandsAndFillOnATwoByTwoSquare)
+{
+    struct Case
+    {
+        int32_t type;
+        std::vector<Expect> row; // columns 0..7 and 38..45 of the middle row
+        bool filled;             // the inside holds the fill
+    };
+    const Case cases[] = {
+        // Plain: the fill, the three border texels trimmed away on all sides.
+        {1, {E, E, E, F, F, F, F, F, /**/ F, F, F, F, F, E, E, E}, true},
+        // Keeps the black barrier just outside the outline; the green ring goes.
+        {2, {E, E, B, F, F, F, F, F, /**/ F, F, F, F, F, F, B, E}, true},
+        // Keeps the green rings out to 0.153 outside (the right one is past
+        // the image) and 0.102 and 0.153 inside.
+        {3, {G, G, B, F, F, G, G, F, /**/ F, F, G, G, F, F, B, G}, true},
+        // Bands only: black from 0.102 outside to 0.153 inside, no fill.
+        {5, {E, B, B, B, B, B, B, E, /**/ E, E, B, B, B, B, B, B}, false},
+    };
+    GO_Mesh* mesh = Build(TwoByTwoSquare());
+    ASSERT_EQ(mesh->mFrontTextureWidth, 46);
+    ASSERT_EQ(mesh->mFrontTextureHeight, 46);
+    ASSERT_NE(mesh->FrontTexture(), nullptr);
+    const int32_t columns[] = {0, 1, 2, 3, 4, 5, 6, 7, 38, 39, 40, 41, 42, 43, 44, 45};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "build type " << c.type);
+        EXPECT_TRUE(mesh->PaintFrontTexture(c.type));
+        for (size_t i = 0; i < c.row.size(); ++i)
+        {
+            // The square is symmetric: the middle column reads as the middle row.
+            EXPECT_EQ(Texel(mesh, columns[i], 23), static_cast<uint32_t>(c.row[i])) << "column " << columns[i];
+            EXPECT_EQ(Texel(mesh, 23, columns[i]), static_cast<uint32_t>(c.row[i])) << "row " << columns[i];
+        }
+        EXPECT_EQ(Texel(mesh, 23, 23), c.filled ? kFrontFill : 0u);
+        EXPECT_EQ(Texel(mesh, 10, 30), c.filled ? kFrontFill : 0u);
+    }
+    // The plain build leaves nothing but the fill, and a 3-texel margin.
+    ASSERT_TRUE(mesh->PaintFrontTexture(1));
+    for (int32_t y = 0; y < 46; ++y)
+    {
+        for (int32_t x = 0; x < 46; ++x)
+        {
+            const bool margin = x < 3 || y < 3 || x > 42 || y > 42;
+            ASSERT_EQ(Texel(mesh, x, y), margin ? 0u : kFrontFill) << x << ", " << y;
+        }
+    }
+    // Type 0 paints no bands: an empty mask.
+    mesh->PaintFrontTexture(0);
+    EXPECT_EQ(Texel(mesh, 23, 23), 0u);
+}
+
+// What the rows hold after painting is what the texture holds: same rows,
+// same byte order, no column shift; 0xff000000 reaches the GL as opaque black.
+TEST_F(MeshFrontTexture, APaintedMaskReachesItsTextureUnchanged)
+{
+    // Outlines are kept centred on their box, as the editor stores them.
+    GO_Mesh* mesh = Build(Polygon({VectorSet(-1.5f, -0.75f, 0, 0), VectorSet(1.5f, -0.75f, 0, 0),
+                                   VectorSet(0.2f, 0.75f, 0, 0)},
+                                  0.4f));
+    ASSERT_TRUE(mesh->PaintFrontTexture(2));
+    const int32_t w = mesh->mFrontTextureWidth;
+    const int32_t h = mesh->mFrontTextureHeight;
+    std::vector<uint32_t> painted;
+    for (int32_t y = 0; y < h; ++y)
+    {
+        painted.insert(painted.end(), gPixelRows[y], gPixelRows[y] + w);
+    }
+    std::vector<uint8_t> bytes;
+    Texture* texture = mesh->FrontTexture();
+    ASSERT_TRUE(texture->ReadPixelsRGBA8(bytes));
+    ASSERT_EQ(texture->mWidth, w);
+    ASSERT_EQ(texture->mHeight, h);
+    int32_t black = 0;
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            uint32_t texel = 0;
+            std::memcpy(&texel, &bytes[(static_cast<size_t>(y) * w + x) * 4], 4);
+            ASSERT_EQ(texel, painted[static_cast<size_t>(y) * w + x]) << x << ", " << y;
+            if (texel == kFrontBlack)
+            {
+                const uint8_t* rgba = &bytes[(static_cast<size_t>(y) * w + x) * 4];
+                EXPECT_EQ(rgba[0] + rgba[1] + rgba[2], 0);
+                EXPECT_EQ(rgba[3], 255);
+                ++black;
+            }
+        }
+    }
+    EXPECT_GT(black, 0);
+    // Texture row 0 is the top: the triangle's apex is near it, its base
+    // (wide) near the bottom.
+    const auto filledIn = [&](int32_t row) {
+        int32_t count = 0;
+        for (int32_t x = 0; x < w; ++x)
+        {
+            count += painted[static_cast<size_t>(row) * w + x] == kFrontFill ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_GT(filledIn(h - 5), 3 * filledIn(5));
+}
+
+// The mass grows with the outline's point count and the material's density,
+// never below 0.002; friction and bounce come from the material.
+TEST_F(MeshFrontTexture, PaintingStoresTheMaterialsMassFrictionAndBounce)
+{
+    struct Case
+    {
+        int32_t points;
+        int32_t material;
+        float mass;
+    };
+    const Case cases[] = {
+        {40, kMaterialEarth, 0.0648f}, // density 4.0
+        {3, kMaterialEarth, 0.002048f},
+        {20, 13, 0.005f}, // bamboo, density 1.0
+        {1, 47, 0.002f},  // fungus, density 0.4: the least mass
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.points << " points of material " << c.material);
+        std::vector<Vector4> ring;
+        for (int32_t i = 0; i < c.points; ++i)
+        {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(c.points);
+            ring.push_back(VectorSet(std::cos(a), std::sin(a), 0.0f, 0.0f));
+        }
+        GO_Mesh* mesh = Build(ring, c.material);
+        ASSERT_EQ(mesh->mlinepoints.size(), static_cast<size_t>(c.points));
+        mesh->mSurfaceFriction = -1.0f;
+        mesh->mSurfaceBounce = -1.0f;
+        mesh->PaintFrontTexture(1);
+        EXPECT_NEAR(mesh->mMass, c.mass, 1.0e-6f);
+        EXPECT_EQ(mesh->mSurfaceFriction, gMaterialTypes[c.material].friction);
+        EXPECT_EQ(mesh->mSurfaceBounce, gMaterialTypes[c.material].bounce);
+    }
+}
+
+// A mesh without a front-texture slot (the ring was full) paints nothing
+// and still gets its material properties.
+TEST_F(MeshFrontTexture, AMeshWithoutASlotIsNotPainted)
+{
+    GO_Mesh* mesh = Build(TwoByTwoSquare());
+    // What a mesh made while every ring slot was in use holds.
+    mesh->mFrontTextureSlot = -1;
+    EXPECT_EQ(mesh->FrontTexture(), nullptr);
+    EXPECT_FALSE(mesh->CreateFrontTexture(46, 46));
+    gPixelRows[10][10] = 0x12345678u;
+    EXPECT_FALSE(mesh->PaintFrontTexture(1));
+    EXPECT_EQ(gPixelRows[10][10], 0x12345678u);
+    EXPECT_NEAR(mesh->mMass, 0.014112f, 1.0e-6f); // 16 points of earth
+}
+
+// A shape wider than the pixel rows can hold keeps an empty texture and
+// logs; nothing is written past the rows.
+TEST_F(MeshFrontTexture, AShapeTooLargeForThePixelRowsIsNotPainted)
+{
+    struct Case
+    {
+        float width;
+        float height;
+        bool painted;
+    };
+    const Case cases[] = {
+        {99.6f, 2.0f, true},   // W = 1998
+        {99.7f, 2.0f, false},  // W = 2000
+        {2.0f, 120.0f, false}, // H = 2406
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const float hw = c.width * 0.5f;
+        const float hh = c.height * 0.5f;
+        GO_Mesh* mesh = Build(Polygon({VectorSet(-hw, -hh, 0, 0), VectorSet(hw, -hh, 0, 0), VectorSet(hw, hh, 0, 0),
+                                       VectorSet(-hw, hh, 0, 0)},
+                                      1.0f));
+        LogCapture log;
+        EXPECT_EQ(mesh->PaintFrontTexture(1), c.painted);
+        EXPECT_EQ(log.LinesWith("larger than the pixel rows").size(), c.painted ? 0u : 1u);
+        if (!c.painted)
+        {
+            EXPECT_EQ(log.LinesWith("larger than the pixel rows")[0].rfind("1 ", 0), 0u);
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(mesh->FrontTexture()->ReadPixelsRGBA8(bytes));
+            bool empty = true;
+            for (const uint8_t b : bytes)
+            {
+                empty = empty && b == 0;
+            }
+            EXPECT_TRUE(empty);
+        }
+        EXPECT_GT(mesh->mMass, 0.0f);
+    }
+}
+
+// Along the sides of a sharp tip the bands lie closer than a texel to the
+// outline, and truncation lets the fill slip past the black barrier there:
+// the first attempt leaks to the border, the second, one step inward, holds.
+TEST_F(MeshFrontTexture, AFillThatLeaksPastASharpTipIsPaintedAgainOneStepInward)
+{
+    GO_Mesh* mesh = Build(Polygon({VectorSet(-0.5f, -0.125f, 0, 0), VectorSet(0.5f, 0.0f, 0, 0),
+                                   VectorSet(-0.5f, 0.125f, 0, 0)},
+                                  0.3f));
+    const int32_t w = mesh->mFrontTextureWidth;
+    const int32_t h = mesh->mFrontTextureHeight;
+    ASSERT_EQ(w, 26);
+    ASSERT_EQ(h, 11);
+    // The first attempt, step by step as the painting makes it.
+    ClearTextureMask(w, h);
+    mesh->PaintOutlineBand(0.0f, kFrontFill, 0);
+    mesh->PaintOutlineBand(-0.051f, kFrontBlack, 1);
+    mesh->PaintOutlineBand(-0.102f, kFrontGreen, 1);
+    mesh->SpreadFillMarker();
+    EXPECT_FALSE(mesh->CheckFillAndTrim(w, h, 0));
+
+    ASSERT_TRUE(mesh->PaintFrontTexture(1));
+    int32_t filled = 0;
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            // The second attempt keeps its black barrier on the outline.
+            const uint32_t texel = Texel(mesh, x, y);
+            ASSERT_TRUE(texel == 0 || texel == kFrontFill || texel == kFrontBlack) << x << ", " << y;
+            const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            ASSERT_FALSE(border && texel != 0) << x << ", " << y;
+            filled += texel == kFrontFill ? 1 : 0;
+        }
+    }
+    // The wide end is filled, the space beside the tip is not.
+    EXPECT_EQ(Texel(mesh, 8, 5), kFrontFill);
+    EXPECT_EQ(Texel(mesh, 20, 3), 0u);
+    EXPECT_EQ(Texel(mesh, 20, 7), 0u);
+    EXPECT_GT(filled, 20);
+}
+
+namespace
+{
+// The profile's red byte of a pixel code (0xAARRGGBB).
+int32_t Red(uint32_t code)
+{
+    return static_cast<int32_t>((code >> 16) & 0xffu);
+}
+} // namespace
+
+// Each vertical run of the shape takes the mix picture's rows counted from
+// its own top; where two runs meet at a step, the red channel falls by at
+// most 10 a texel rightward and 12 leftward.
+TEST_F(MeshFrontTexture, TheProfileFollowsEachRunFromItsTopAndLimitsRedSteps)
+{
+    struct Case
+    {
+        const char* name;
+        bool tallLeft;
+        std::vector<Vector4> corners;
+        int32_t step; // the limit where the low part meets the tall one
+    };
+    const Case cases[] = {
+        {"tall left", true, {VectorSet(-1, -1, 0, 0), VectorSet(1, -1, 0, 0), VectorSet(1, 0, 0, 0), VectorSet(0, 0, 0, 0),
+                       VectorSet(0, 1, 0, 0), VectorSet(-1, 1, 0, 0)}, 12},
+        {"tall right", false, {VectorSet(-1, -1, 0, 0), VectorSet(1, -1, 0, 0), VectorSet(1, 1, 0, 0), VectorSet(0, 1, 0, 0),
+                        VectorSet(0, 0, 0, 0), VectorSet(-1, 0, 0, 0)}, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GO_Mesh* mesh = Build(Polygon(c.corners, 0.25f));
+        mesh->mTopTexIndex = 1;
+        mesh->mTopTexMixIndex = 7; // the profile that falls off within 41 rows
+        mesh->SelectTopTextures();
+        ASSERT_NE(mesh->mTopTexture, nullptr);
+        ASSERT_NE(mesh->mMixTexture, nullptr);
+        std::vector<uint8_t> mixBytes;
+        ASSERT_TRUE(mesh->mMixTexture->ReadPixelsRGBA8(mixBytes));
+        const int32_t mixWidth = mesh->mMixTexture->mWidth;
+        const auto mix = [&](int32_t row, int32_t column) {
+            uint32_t texel = 0;
+            std::memcpy(&texel, &mixBytes[(static_cast<size_t>(row) * mixWidth + column) * 4], 4);
+            return texel;
+        };
+        ASSERT_TRUE(mesh->PaintFrontTexture(1));
+        const int32_t w = mesh->mFrontTextureWidth;
+        const int32_t h = mesh->mFrontTextureHeight;
+        std::vector<int32_t> top(w, -1);
+        for (int32_t x = 0; x < w; ++x)
+        {
+            for (int32_t y = h - 1; y >= 0 && top[x] < 0; --y)
+            {
+                top[x] = Texel(mesh, x, y) != 0 ? y : -1;
+            }
+        }
+        // Above the low part, away from the step (where the runs of the
+        // black rim begin lower), every texel is its own run's profile.
+        for (int32_t x = 0; x < w; ++x)
+        {
+            if (std::abs(x - w / 2) < 7)
+            {
+                continue;
+            }
+            for (int32_t y = 25; top[x] >= 25 && y <= top[x]; ++y)
+            {
+                ASSERT_EQ(Texel(mesh, x, y), mix(top[x] - y, x)) << x << ", " << y;
+            }
+        }
+        // Below it the shallow run keeps its profile, and from the step
+        // the deep run falls away from it by the limit per texel.
+        const int32_t y = 20;
+        const int32_t step = w / 2;
+        const int32_t away = c.tallLeft ? -1 : 1;
+        const int32_t shallow = step - away * 6;
+        EXPECT_EQ(Texel(mesh, shallow, y), mix(top[shallow] - y, shallow));
+        for (int32_t k = 0; k < 5; ++k)
+        {
+            const int32_t x = step + away * (k + 1);
+            ASSERT_GT(top[x], 30);
+            const uint32_t natural = mix(top[x] - y, x);
+            const uint32_t texel = Texel(mesh, x, y);
+            EXPECT_EQ(Red(texel), Red(Texel(mesh, x - away, y)) - c.step) << x;
+            EXPECT_GT(Red(texel), Red(natural)) << x;
+            EXPECT_EQ(texel & 0xff0000ffu, natural & 0xff0000ffu) << x;
+        }
+    }
+
+    // No top texture: no profile, the plain fill.
+    GO_Mesh* plain = Build(TwoByTwoSquare());
+    plain->SelectTopTextures();
+    ASSERT_EQ(plain->mTopTexture, nullptr);
+    ASSERT_TRUE(plain->PaintFrontTexture(1));
+    EXPECT_EQ(Texel(plain, 23, 40), kFrontFill);
+    EXPECT_EQ(Texel(plain, 23, 5), kFrontFill);
+}
+
+// A mix picture smaller than 512 x 512 (a modded or damaged install) is read
+// within its own rows and columns: deep texels take its last row, columns
+// repeat across its width.
+TEST_F(MeshFrontTexture, TheProfileReadsASmallMixPictureWithinItsSize)
+{
+    AssetOverlay assets;
+    const std::string file = std::string("Textures/") + kHeightMapKindFiles[7];
+    assets.Remove(file);
+    constexpr int32_t kMixW = 16;
+    constexpr int32_t kMixH = 8;
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, kMixW, kMixH, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(small, nullptr);
+    for (int32_t y = 0; y < kMixH; ++y)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(small->pixels) + y * small->pitch);
+        for (int32_t x = 0; x < kMixW; ++x)
+        {
+            // r, g, b, a bytes: each texel tells its own row and column.
+            row[x] = 0xff000000u | static_cast<uint32_t>(x * 8) << 8 | static_cast<uint32_t>(200 - y * 8);
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(small, assets.Path(file).c_str()), 0);
+    SDL_FreeSurface(small);
+    // The install as the game starts with it.
+    ClearMeshTextureTables();
+    DiscardResourceManager();
+    gResourceManager = new ResourceManager();
+    LoadMeshTextureTables();
+
+    GO_Mesh* mesh = Build(TwoByTwoSquare());
+    mesh->mTopTexIndex = 1;
+    mesh->mTopTexMixIndex = 7;
+    mesh->SelectTopTextures();
+    ASSERT_EQ(mesh->mMixTexture->mWidth, kMixW);
+    std::vector<uint8_t> mixBytes;
+    ASSERT_TRUE(mesh->mMixTexture->ReadPixelsRGBA8(mixBytes));
+    const auto mix = [&](int32_t row, int32_t column) {
+        uint32_t texel = 0;
+        std::memcpy(&texel, &mixBytes[(static_cast<size_t>(row) * kMixW + column) * 4], 4);
+        return texel;
+    };
+    ASSERT_TRUE(mesh->PaintFrontTexture(1));
+    // The square's top run starts at row 42; the red steps are all equal
+    // along a row, so the profile shows unchanged.
+    for (int32_t x = 3; x <= 42; ++x)
+    {
+        for (int32_t depth = 0; depth < 40; ++depth)
+        {
+            ASSERT_EQ(Texel(mesh, x, 42 - depth), mix(std::min(depth, kMixH - 1), x % kMixW)) << x << ", " << depth;
+        }
+    }
+}
