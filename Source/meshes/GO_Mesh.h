@@ -110,6 +110,25 @@ public:
     void SpreadFillMarker();
     bool CheckFillAndTrim(int32_t w, int32_t h, int32_t mode);
     void PaintMaterialProfile(int32_t material);
+    // Region refill of build types 6 and 7: a region grown in the scratch
+    // rows from a seed inside the outline (the black band stops it) is
+    // filled with the material picture; mode 3 widens it by two texels
+    // first, mode 0 also grows further regions from unfilled seeds.
+    void RefillMaskRegion(int32_t mode);
+    // Grows a region from the seed in the scratch rows (copy 1: from a copy
+    // of the image); false when the seed is taken or the region reaches
+    // within 2 texels of the border (the scratch rows are then restored
+    // when they were copied).
+    bool GrowRegion(int32_t column, int32_t row, int32_t copy);
+    bool GrowRegionRings(int32_t column, int32_t row);
+    // An empty texel next to a region texel; false when there is none.
+    bool FindUnfilledSeed(int32_t* column, int32_t* row) const;
+    // Every image pixel from the material picture, tiled from the texture
+    // offset, one step less opaque (mode 0).
+    void TileMaterialIntoMask(int32_t mode);
+    // Mode 1: widens the scratch region by one texel (marked 0xff990000);
+    // mode 0: narrows it by one.
+    void DilateOrErodeScratch(int32_t mode);
     // Mass from the outline's point count and the material's density (at
     // least 0.002), the body's mass sphere, friction and bounce. Returns 1.
     int32_t UpdateMaterialProperties();

@@ -3,6 +3,7 @@
 #include "core/draw/PixelRows.h"
 #include "core/files/Log.h"
 #include "core/tables/MaterialTypes.h"
+#include "meshes/FrontTextureImage.h"
 #include "meshes/LinePoint.h"
 #include "render/GX.h"
 #include "render/Texture.h"
@@ -18,6 +19,9 @@
 // runs to its end before anything else uses them.
 namespace
 {
+using front_texture::MaskImage;
+using front_texture::RowsReady;
+
 // One band step: a little more than one texel at 20 texels per unit.
 constexpr float kBandStep = 0.051f;
 // Texels cleared along the border by the plain build (type 1).
@@ -28,11 +32,6 @@ constexpr int32_t kProfileDepth = 500;
 // the left and from the right.
 constexpr int32_t kRedStepLeft = 10;
 constexpr int32_t kRedStepRight = 12;
-
-bool RowsReady()
-{
-    return gPixelRows[kPixelRowCount - 1] != nullptr && gPixelRowsScratch[kPixelRowCount - 1] != nullptr;
-}
 
 // A texel coordinate, truncated toward zero; far-off or broken positions
 // become a value outside every image instead of an undefined conversion.
@@ -45,39 +44,6 @@ int32_t TexelIndex(float value)
     }
     return static_cast<int32_t>(value);
 }
-
-// The painting image: W x H pixels of the shared rows, y upward, never
-// more than the rows hold.
-struct MaskImage
-{
-    MaskImage(int32_t width, int32_t height)
-        : w(std::clamp(width, 0, kPixelRowWidth)), h(std::clamp(height, 0, kPixelRowCount))
-    {
-    }
-
-    int32_t w;
-    int32_t h;
-
-    bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < w && y < h; }
-    uint32_t& At(int32_t x, int32_t y) const { return gPixelRows[y][x]; }
-    void Put(int32_t x, int32_t y, uint32_t code) const
-    {
-        if (Inside(x, y))
-        {
-            At(x, y) = code;
-        }
-    }
-    // An empty inner pixel with a 4-neighbour holding the fill takes it.
-    void Spread(int32_t x, int32_t y) const
-    {
-        uint32_t& p = At(x, y);
-        if (p == 0 && (At(x - 1, y) == kFrontFill || At(x + 1, y) == kFrontFill || At(x, y - 1) == kFrontFill ||
-                       At(x, y + 1) == kFrontFill))
-        {
-            p = kFrontFill;
-        }
-    }
-};
 
 // One-texel line along the longer axis, one pixel per step of that axis,
 // the other coordinate advancing by the slope and truncated; extend pixels
@@ -409,10 +375,18 @@ bool GO_Mesh::PaintFrontTexture(int32_t buildType)
         }
         WriteMask(texture, w, h);
     }
-    else if (buildType == 6 || buildType == 7)
+    else if (buildType == 6)
     {
         PaintOutlineBand(0.0f, kFrontBlack, 1);
         WriteMask(texture, w, h);
+        RefillMaskRegion(3);
+        SyncPixelRowsWithTextureMode(w, h, texture, 0, 0, 0);
+    }
+    else if (buildType == 7)
+    {
+        PaintOutlineBand(0.0f, kFrontBlack, 1);
+        WriteMask(texture, w, h);
+        RefillMaskRegion(2);
     }
     UpdateMaterialProperties();
     return true;

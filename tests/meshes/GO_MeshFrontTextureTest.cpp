@@ -537,3 +537,61 @@ TEST_F(MeshFrontTexture, TheProfileReadsASmallMixPictureWithinItsSize)
         }
     }
 }
+
+// Build types 6 and 7 grow a region inside the outline's black band (alpha,
+// the first byte, keeps the band closed; red, the second, carries the
+// region) and fill it with the material picture, one step less opaque;
+// type 6 widens it by two texels. A seed outside the shape leaks to the
+// border and the next seed, just inside the outline, is taken.
+TEST_F(MeshFrontTexture, RegionRefillGrowsInsideTheBlackBandAndTakesTheMaterial)
+{
+    // A U: the box centre lies in its notch, outside the shape.
+    GO_Mesh* mesh = Build(Polygon({VectorSet(-1, -1, 0, 0), VectorSet(1, -1, 0, 0), VectorSet(1, 1, 0, 0),
+                                   VectorSet(0.5f, 1, 0, 0), VectorSet(0.5f, -0.5f, 0, 0),
+                                   VectorSet(-0.5f, -0.5f, 0, 0), VectorSet(-0.5f, 1, 0, 0), VectorSet(-1, 1, 0, 0)},
+                                  0.25f));
+    const int32_t w = mesh->mFrontTextureWidth;
+    const int32_t h = mesh->mFrontTextureHeight;
+    ASSERT_EQ(w, 46);
+    std::vector<uint8_t> material;
+    const Texture* picture = gMaterialTextures[mesh->mMaterialType];
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->ReadPixelsRGBA8(material));
+    const auto materialTexel = [&](int32_t x, int32_t y) {
+        uint32_t texel = 0;
+        std::memcpy(&texel, &material[(static_cast<size_t>(y) * picture->mWidth + x) * 4], 4);
+        return texel - 0x1000000u;
+    };
+    struct Case
+    {
+        int32_t type;
+        int32_t firstSet; // the first set column of the middle row
+    };
+    for (const Case c : {Case{7, 3}, Case{6, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << "build type " << c.type);
+        ASSERT_TRUE(mesh->PaintFrontTexture(c.type));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(mesh->FrontTexture()->ReadPixelsRGBA8(bytes));
+        // Texture rows run from the top.
+        const auto texel = [&](int32_t x, int32_t row) {
+            uint32_t value = 0;
+            std::memcpy(&value, &bytes[(static_cast<size_t>(row) * w + x) * 4], 4);
+            return value;
+        };
+        const int32_t middle = h / 2;
+        for (int32_t x = 0; x < w; ++x)
+        {
+            // The band stands on columns 3 and 43 (+0.5 rounding); the
+            // write clears the border columns.
+            const bool set = x >= c.firstSet && x <= std::min(w - c.firstSet, w - 2);
+            ASSERT_EQ(texel(x, middle + 10), set ? materialTexel(x, middle + 10) : 0u) << "column " << x;
+        }
+        // The arms are the material, the notch between them empty.
+        EXPECT_EQ(texel(8, 8), materialTexel(8, 8));
+        EXPECT_EQ(texel(37, 8), materialTexel(37, 8));
+        EXPECT_EQ(texel(23, 8), 0u);
+        EXPECT_EQ(texel(23, 20), 0u);
+        EXPECT_GT(mesh->mMass, 0.0f);
+    }
+}
