@@ -49,6 +49,43 @@ struct MaskImage
     }
 };
 
+// The four directional sweeps over the inner image (rows 1 .. h-2, columns
+// 1 .. w-2) that the in-place steps use, so what one pixel changes carries
+// on in every direction: rows upward and downward with columns rightward,
+// columns rightward and leftward with rows downward.
+template <typename Step>
+void ForEachSweep(int32_t w, int32_t h, Step step)
+{
+    for (int32_t y = 1; y <= h - 2; ++y)
+    {
+        for (int32_t x = 1; x <= w - 2; ++x)
+        {
+            step(x, y);
+        }
+    }
+    for (int32_t y = h - 2; y >= 1; --y)
+    {
+        for (int32_t x = 1; x <= w - 2; ++x)
+        {
+            step(x, y);
+        }
+    }
+    for (int32_t x = 1; x <= w - 2; ++x)
+    {
+        for (int32_t y = h - 2; y >= 1; --y)
+        {
+            step(x, y);
+        }
+    }
+    for (int32_t x = w - 3; x >= 1; --x)
+    {
+        for (int32_t y = h - 2; y >= 1; --y)
+        {
+            step(x, y);
+        }
+    }
+}
+
 // The bytes the region steps test: alpha (the first byte of 0xAARRGGBB)
 // and red (the second).
 inline uint32_t Alpha(uint32_t code)

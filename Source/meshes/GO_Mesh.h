@@ -129,6 +129,25 @@ public:
     // Mode 1: widens the scratch region by one texel (marked 0xff990000);
     // mode 0: narrows it by one.
     void DilateOrErodeScratch(int32_t mode);
+    // Re-meshing from the texture, its first steps: the texture read into a
+    // (W + 2) x (H + 2) image with an empty border, thin pixels removed,
+    // flipped to y upward, worn by the material's edge mask, eroded by four
+    // texels and cleared near the border. False without a texture, a size
+    // the rows can hold or the material's edge mask.
+    bool PrepareRemeshImage();
+    // Morphology on the w x h image (a pixel above 0x1000000 is set).
+    bool RemoveThinPixels(int32_t w, int32_t h);
+    void ErodeByMaterial(int32_t w, int32_t h);
+    void ClearLoosePixels(int32_t w, int32_t h);
+    void ErodeMask(int32_t w, int32_t h, int32_t keepCount);
+    // Traces the mask's contour into new pool points at origin + texel x
+    // 0.05 (start -1, -1: the last set pixel of a column-by-column scan). A
+    // point every 13 texels along straight edges, and where the contour
+    // turns. shift: the points move by (0.15, 0.25); otherwise they are
+    // centred in the w x h image and the texture offset follows the traced
+    // box. Returns the count, -1 when the point pool ran out.
+    int32_t TraceMaskOutline(float originX, float originY, int32_t w, int32_t h, std::vector<LinePoint*>& out,
+                             bool shift, int32_t startX, int32_t startY);
     // Mass from the outline's point count and the material's density (at
     // least 0.002), the body's mass sphere, friction and bounce. Returns 1.
     int32_t UpdateMaterialProperties();

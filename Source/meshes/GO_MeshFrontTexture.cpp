@@ -171,34 +171,7 @@ void GO_Mesh::SpreadFillMarker()
     }
     // Four sweeps in different directions carry the fill round the corners
     // of most outlines without a queue.
-    for (int32_t y = 1; y <= h - 2; ++y)
-    {
-        for (int32_t x = 1; x <= w - 2; ++x)
-        {
-            image.Spread(x, y);
-        }
-    }
-    for (int32_t y = h - 2; y >= 1; --y)
-    {
-        for (int32_t x = 1; x <= w - 2; ++x)
-        {
-            image.Spread(x, y);
-        }
-    }
-    for (int32_t x = 1; x <= w - 2; ++x)
-    {
-        for (int32_t y = h - 2; y >= 1; --y)
-        {
-            image.Spread(x, y);
-        }
-    }
-    for (int32_t x = w - 3; x >= 1; --x)
-    {
-        for (int32_t y = h - 2; y >= 1; --y)
-        {
-            image.Spread(x, y);
-        }
-    }
+    front_texture::ForEachSweep(w, h, [&image](int32_t x, int32_t y) { image.Spread(x, y); });
     // The border rows and columns follow their inner neighbours.
     for (int32_t x = 0; x < w; ++x)
     {

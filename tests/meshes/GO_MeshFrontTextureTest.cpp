@@ -595,3 +595,110 @@ TEST_F(MeshFrontTexture, RegionRefillGrowsInsideTheBlackBandAndTakesTheMaterial)
         EXPECT_GT(mesh->mMass, 0.0f);
     }
 }
+
+// Re-meshing reads a painted mask back, wears and erodes it, and traces its
+// contour: along a straight edge a point every 13 texels (0.65 units), and
+// round the whole shape back to its start.
+TEST_F(MeshFrontTexture, TracingAPaintedRectangleGivesAPointEveryThirteenTexels)
+{
+    GO_Mesh* mesh = Build(Polygon({VectorSet(-1.5f, -1, 0, 0), VectorSet(1.5f, -1, 0, 0), VectorSet(1.5f, 1, 0, 0),
+                                   VectorSet(-1.5f, 1, 0, 0)},
+                                  0.5f));
+    ASSERT_TRUE(mesh->PaintFrontTexture(1));
+    ASSERT_TRUE(mesh->PrepareRemeshImage());
+    std::vector<LinePoint*> points;
+    const int32_t count = mesh->TraceMaskOutline(0.0f, 0.0f, mesh->mFrontTextureWidth + 2,
+                                                 mesh->mFrontTextureHeight + 2, points, true, -1, -1);
+    ASSERT_GT(count, 8);
+    ASSERT_EQ(points.size(), static_cast<size_t>(count));
+    int32_t straight = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+    {
+        const Vector4 a = points[i - 1]->mPos;
+        const Vector4 b = points[i]->mPos;
+        const float step = std::hypot(b.x - a.x, b.y - a.y);
+        EXPECT_LE(step, 0.65f * 1.4143f + 1.0e-4f) << i;
+        const bool alongAnEdge = std::fabs(a.x - b.x) < 1.0e-4f || std::fabs(a.y - b.y) < 1.0e-4f;
+        straight += alongAnEdge && std::fabs(step - 0.65f) < 1.0e-4f ? 1 : 0;
+    }
+    EXPECT_GE(straight, 6);
+    const Vector4 first = points.front()->mPos;
+    const Vector4 last = points.back()->mPos;
+    // The walk closes within 10 texels of its start, at most 13 after its
+    // last point.
+    EXPECT_LE(std::fabs(first.x - last.x) + std::fabs(first.y - last.y), 23 * 0.05f + 1.0e-4f)
+        << "closed near its start";
+    // The traced box is the painted one less the four texels of erosion.
+    float minX = 99.0f;
+    float maxX = -99.0f;
+    for (const LinePoint* p : points)
+    {
+        minX = std::min(minX, p->mPos.x);
+        maxX = std::max(maxX, p->mPos.x);
+    }
+    EXPECT_NEAR(maxX - minX, 3.0f - 8 * 0.05f, 0.2f);
+    FreeLinePoints(points);
+}
+
+// RemoveThinPixels clears a one-texel spur off the mask and keeps the
+// shape, so the trace that follows never runs out along it.
+TEST_F(MeshFrontTexture, ThinPixelsGoBeforeTheTraceSoASpurIsNotFollowed)
+{
+    // An L: its box has an empty quarter for the spur to run into.
+    GO_Mesh* mesh = Build(Polygon({VectorSet(-1, -1, 0, 0), VectorSet(1, -1, 0, 0), VectorSet(1, 0, 0, 0),
+                                   VectorSet(0, 0, 0, 0), VectorSet(0, 1, 0, 0), VectorSet(-1, 1, 0, 0)},
+                                  0.25f));
+    ASSERT_TRUE(mesh->PaintFrontTexture(1));
+    const int32_t w = mesh->mFrontTextureWidth;
+    const int32_t h = mesh->mFrontTextureHeight;
+    // The painted mask, y upward, with a spur from the inner corner out
+    // into the empty quarter.
+    ClearTextureMask(w, h);
+    SyncPixelRowsWithTextureMode(w, h, mesh->FrontTexture(), 0, 0, 0);
+    FlipPixelRows(w, h);
+    for (int32_t x = 24; x < 40; ++x)
+    {
+        gPixelRows[33][x] = kFrontFill;
+    }
+    EXPECT_TRUE(mesh->RemoveThinPixels(w, h));
+    for (int32_t x = 26; x < 40; ++x)
+    {
+        EXPECT_EQ(gPixelRows[33][x], 0u) << x;
+    }
+    EXPECT_EQ(gPixelRows[33][12], kFrontFill);
+    EXPECT_EQ(gPixelRows[12][33], kFrontFill);
+    EXPECT_FALSE(mesh->RemoveThinPixels(w, h)) << "nothing thin is left";
+
+    std::vector<LinePoint*> points;
+    ASSERT_GT(mesh->TraceMaskOutline(0.0f, 0.0f, w, h, points, true, -1, -1), 3);
+    for (const LinePoint* p : points)
+    {
+        // Texel column and row of the point (the shift (0.15, 0.25) taken off).
+        const float x = (p->mPos.x - 0.15f) / 0.05f;
+        const float y = (p->mPos.y - 0.25f) / 0.05f;
+        EXPECT_FALSE(x > 26.5f && y > 26.5f) << x << ", " << y;
+    }
+    FreeLinePoints(points);
+}
+
+// Re-meshing wears the mask by the material's edge mask: a material left
+// without one (its picture gone from the install) cannot be re-meshed.
+TEST_F(MeshFrontTexture, AMaterialWithoutAnEdgeMaskIsNotReMeshed)
+{
+    AssetOverlay assets;
+    assets.Remove(std::string("Textures/") + kMaterialTextureFiles[13]);
+    assets.Remove("Textures/default.png");
+    ClearMeshTextureTables();
+    DiscardResourceManager();
+    gResourceManager = new ResourceManager();
+    LoadMeshTextureTables();
+    ASSERT_EQ(gMaterialEdgeMasks[13][0], nullptr);
+
+    for (const int32_t material : {13, 12})
+    {
+        SCOPED_TRACE(material);
+        GO_Mesh* mesh = Build(TwoByTwoSquare(), material);
+        ASSERT_TRUE(mesh->PaintFrontTexture(1));
+        EXPECT_EQ(mesh->PrepareRemeshImage(), material != 13);
+    }
+}
