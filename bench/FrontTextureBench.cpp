@@ -5,20 +5,15 @@
 // Run it where a display exists (xvfb-run works); it writes its user files
 // into a fresh temporary folder.
 
-#include "core/game/Game.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
-#include "frontend/UI.h"
+#include "BenchGame.h"
 #include "meshes/GO_Mesh.h"
 #include "world/Level.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace
@@ -26,12 +21,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPaintings = 200;
-
-uint64_t gBenchTicks = 5000;
-uint64_t BenchClock()
-{
-    return gBenchTicks;
-}
 
 // The loaded shape with the most texels that the pixel rows can paint.
 GO_Mesh* LargestPaintableShape(int* tooLarge)
@@ -64,27 +53,13 @@ GO_Mesh* LargestPaintableShape(int* tooLarge)
 
 int main(int argc, char** argv)
 {
-    char folder[] = "/tmp/front_texture_bench_XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    std::string folder;
+    if (!bench::StartGame(folder, "front_texture_bench"))
     {
-        std::fprintf(stderr, "no temporary folder for the user files\n");
         return 1;
     }
-    setenv("XDG_DATA_HOME", folder, 1);
-    gTickSource = BenchClock;
-    GameStartup();
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    gBenchTicks += 16;
-    GameRunFrame();
-
-    gUI->mPlayers = 0;
-    gUI->mMode = 0;
-    gUI->mWorld = 1;
-    gUI->mLevel = argc > 1 ? std::atoi(argv[1]) : 1;
-    gCurrentLevelId = 0;
-    gUI->LaunchLevel();
-    gBenchTicks += 16;
+    bench::LaunchWorldOneLevel(argc > 1 ? std::atoi(argv[1]) : 1);
+    bench::gTicks += 16;
     GameRunFrame();
 
     int tooLarge = 0;
@@ -108,8 +83,6 @@ int main(int argc, char** argv)
         std::printf("texture  %d x %d texels, %zu outline points (too large to paint: %d)\n",
                     mesh->mFrontTextureWidth, mesh->mFrontTextureHeight, mesh->mlinepoints.size(), tooLarge);
     }
-    GameShutdown();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
+    bench::StopGame(folder);
     return 0;
 }

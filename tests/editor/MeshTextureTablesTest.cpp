@@ -9,6 +9,7 @@
 #include "core/draw/PixelRows.h"
 #include "render/GLTestEnv.h"
 #include "support/AssetOverlay.h"
+#include "support/MeshTextureTablesReset.h"
 #include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
 
@@ -22,30 +23,6 @@
 
 namespace
 {
-// Every table the page fills, emptied again when a test ends: their
-// textures go with the test's resource cache.
-void ClearTables()
-{
-    gZeroHeightTexture = nullptr;
-    gWeldNothingTexture = nullptr;
-    std::memset(gHeightMapKinds, 0, sizeof(gHeightMapKinds));
-    std::memset(gTopEdgeTextures, 0, sizeof(gTopEdgeTextures));
-    std::memset(gMaterialTextures, 0, sizeof(gMaterialTextures));
-    std::memset(gMaterialNormalMaps, 0, sizeof(gMaterialNormalMaps));
-    std::memset(gMaterialHeightMaps, 0, sizeof(gMaterialHeightMaps));
-    std::memset(gMaterialEdgeTextures, 0, sizeof(gMaterialEdgeTextures));
-    std::memset(gMaterialDarkEdgeTextures, 0, sizeof(gMaterialDarkEdgeTextures));
-    std::memset(gMaterialWeldTextures, 0, sizeof(gMaterialWeldTextures));
-    std::memset(gMaterialStudTextures, 0, sizeof(gMaterialStudTextures));
-    for (auto& rows : gMaterialEdgeMasks)
-    {
-        for (uint8_t*& row : rows)
-        {
-            row = nullptr;
-        }
-    }
-}
-
 // The game's generated assets behind a fresh resource cache, and an editor
 // whose pages are registered as start-up registers them.
 class MeshTextureTables : public GLTest
@@ -57,13 +34,13 @@ protected:
         DiscardResourceManager();
         FileSystem::Instance()->InitAssetsPath();
         gResourceManager = new ResourceManager();
-        ClearTables();
+        ClearMeshTextureTables();
         mEditor.RegisterEditorPages();
     }
     void TearDown() override
     {
         delete mEditor.mStaticPage;
-        ClearTables();
+        ClearMeshTextureTables();
         GLTest::TearDown();
     }
 
@@ -279,7 +256,7 @@ TEST_F(MeshTextureTables, AMaterialWithoutItsPictureHasNoEdgeMask)
 {
     delete mEditor.mStaticPage;
     mEditor.mStaticPage = nullptr;
-    ClearTables();
+    ClearMeshTextureTables();
     DiscardResourceManager();
     AssetOverlay assets;
     assets.Remove(std::string("Textures/") + kMaterialTextureFiles[13]);

@@ -12,6 +12,7 @@
 #include "render/GLTestEnv.h"
 #include "support/AssetOverlay.h"
 #include "support/LogCapture.h"
+#include "support/MeshTextureTablesReset.h"
 #include "support/ScopedFileRoots.h"
 #include "world/Level.h"
 #include "world/Physics.h"
@@ -28,30 +29,6 @@
 
 namespace
 {
-// Empties the tables the drawing page fills; their textures go with the
-// test's resource cache.
-void ClearMeshTextureTables()
-{
-    gZeroHeightTexture = nullptr;
-    gWeldNothingTexture = nullptr;
-    std::memset(gHeightMapKinds, 0, sizeof(gHeightMapKinds));
-    std::memset(gTopEdgeTextures, 0, sizeof(gTopEdgeTextures));
-    std::memset(gMaterialTextures, 0, sizeof(gMaterialTextures));
-    std::memset(gMaterialNormalMaps, 0, sizeof(gMaterialNormalMaps));
-    std::memset(gMaterialHeightMaps, 0, sizeof(gMaterialHeightMaps));
-    std::memset(gMaterialEdgeTextures, 0, sizeof(gMaterialEdgeTextures));
-    std::memset(gMaterialDarkEdgeTextures, 0, sizeof(gMaterialDarkEdgeTextures));
-    std::memset(gMaterialWeldTextures, 0, sizeof(gMaterialWeldTextures));
-    std::memset(gMaterialStudTextures, 0, sizeof(gMaterialStudTextures));
-    for (auto& rows : gMaterialEdgeMasks)
-    {
-        for (uint8_t*& row : rows)
-        {
-            row = nullptr;
-        }
-    }
-}
-
 // Shapes built as a level builds them: outline points from the pool, the
 // game's build with its front texture in the level's ring, over the game's
 // generated assets and texture tables.
