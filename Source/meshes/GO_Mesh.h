@@ -148,6 +148,12 @@ public:
     // box. Returns the count, -1 when the point pool ran out.
     int32_t TraceMaskOutline(float originX, float originY, int32_t w, int32_t h, std::vector<LinePoint*>& out,
                              bool shift, int32_t startX, int32_t startY);
+    // The editor's cut: clears texels of the front texture inside the
+    // triangle a, b, c (texture pixels, shifted by the picture rectangle).
+    // full: inside the first two edges (which side by the winding);
+    // otherwise: within 1.5 texels of the third edge's inner side. Nothing
+    // outside the corners' box enlarged by 4 texels changes.
+    void PaintFrontTextureTriangle(Vector4 a, Vector4 b, Vector4 c, bool full);
     // Mass from the outline's point count and the material's density (at
     // least 0.002), the body's mass sphere, friction and bounce. Returns 1.
     int32_t UpdateMaterialProperties();

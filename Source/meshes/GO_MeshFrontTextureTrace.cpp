@@ -2,6 +2,7 @@
 
 #include "core/draw/PixelRows.h"
 #include "core/files/Log.h"
+#include "core/math/MathUtil.h"
 #include "core/tables/MaterialTypes.h"
 #include "meshes/FrontTextureImage.h"
 #include "meshes/LinePoint.h"
@@ -443,4 +444,76 @@ int32_t GO_Mesh::TraceMaskOutline(float originX, float originY, int32_t w, int32
         out[i]->mPos.y += offset.y;
     }
     return count;
+}
+
+void GO_Mesh::PaintFrontTextureTriangle(Vector4 a, Vector4 b, Vector4 c, bool full)
+{
+    Texture* texture = FrontTexture();
+    if (texture == nullptr || !texture->IsValid())
+    {
+        return;
+    }
+    // The corners are pixels of the shape's picture: into the texture.
+    const float left = mPicRect[0] * static_cast<float>(texture->mWidth);
+    const float top = mPicRect[1] * static_cast<float>(texture->mHeight);
+    for (Vector4* corner : {&a, &b, &c})
+    {
+        corner->x += left;
+        corner->y += top;
+        corner->z = 0.0f;
+        corner->w = 0.0f;
+    }
+    constexpr float kReach = 4.0f;
+    const int32_t x0 = std::max(0, static_cast<int32_t>(std::floor(std::min({a.x, b.x, c.x}) - kReach)));
+    const int32_t y0 = std::max(0, static_cast<int32_t>(std::floor(std::min({a.y, b.y, c.y}) - kReach)));
+    const int32_t x1 = std::min(texture->mWidth, static_cast<int32_t>(std::ceil(std::max({a.x, b.x, c.x}) + kReach)) + 1);
+    const int32_t y1 = std::min(texture->mHeight, static_cast<int32_t>(std::ceil(std::max({a.y, b.y, c.y}) + kReach)) + 1);
+    if (x0 >= x1 || y0 >= y1)
+    {
+        return;
+    }
+    const GXRect rect{x0, y0, x1, y1};
+    if (texture->Lock(0, &texture->mLocked, &rect, 0) == 0)
+    {
+        return;
+    }
+    // Upright planes through each edge (its midpoint raised for the third point).
+    const auto edgePlane = [](const Vector4& p, const Vector4& q) {
+        Vector4 raised = (p + q) * 0.5f;
+        raised.z += 0.5f;
+        return PlaneFromPoints(p, q, raised);
+    };
+    const Vector4 planes[3] = {edgePlane(a, b), edgePlane(b, c), edgePlane(c, a)};
+    constexpr float kNearEdge = 1.5f;
+    for (int32_t y = y0; y < y1; ++y)
+    {
+        auto* texels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texture->mLocked.bits) +
+                                                   static_cast<int64_t>(y - y0) * texture->mLocked.pitch);
+        for (int32_t x = x0; x < x1; ++x)
+        {
+            uint32_t& texel = texels[x - x0];
+            if (texel == 0)
+            {
+                continue;
+            }
+            const Vector4 point = VectorSet(static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f);
+            const float d0 = PlaneDotCoord(planes[0], point).x;
+            const float d1 = PlaneDotCoord(planes[1], point).x;
+            const float d2 = PlaneDotCoord(planes[2], point).x;
+            bool cut = false;
+            if (full)
+            {
+                cut = mWinding < 0.0f ? (d0 > 0.0f && d1 > 0.0f) : (d0 < 0.0f && d1 < 0.0f);
+            }
+            else
+            {
+                cut = mWinding <= 0.0f ? d2 < kNearEdge : d2 > -kNearEdge;
+            }
+            if (cut)
+            {
+                texel = 0;
+            }
+        }
+    }
+    texture->Unlock(nullptr);
 }

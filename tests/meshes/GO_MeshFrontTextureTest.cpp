@@ -679,3 +679,48 @@ TEST_F(MeshFrontTexture, AMaterialWithoutAnEdgeMaskIsNotReMeshed)
         EXPECT_EQ(mesh->PrepareRemeshImage(), material != 13);
     }
 }
+
+// The editor's triangle cut, for both windings of the outline and both
+// tests, clears texels near the triangle and never one outside the corners'
+// box enlarged by 4 texels.
+TEST_F(MeshFrontTexture, ATriangleCutStaysWithinItsBoxEnlargedByFourTexels)
+{
+    const std::vector<Vector4> ccw = TwoByTwoSquare();
+    const std::vector<Vector4> cw(ccw.rbegin(), ccw.rend());
+    const Vector4 a = VectorSet(12, 10, 0, 0);
+    const Vector4 b = VectorSet(30, 14, 0, 0);
+    const Vector4 c = VectorSet(18, 28, 0, 0);
+    for (const bool clockwise : {false, true})
+    {
+        for (const bool full : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << (clockwise ? "clockwise" : "counter-clockwise")
+                                            << (full ? ", full test" : ", third edge"));
+            GO_Mesh* mesh = Build(clockwise ? cw : ccw);
+            ASSERT_EQ(mesh->mWinding < 0.0f, clockwise);
+            ASSERT_TRUE(mesh->PaintFrontTexture(1));
+            std::vector<uint8_t> before;
+            std::vector<uint8_t> after;
+            ASSERT_TRUE(mesh->FrontTexture()->ReadPixelsRGBA8(before));
+            mesh->PaintFrontTextureTriangle(a, b, c, full);
+            ASSERT_TRUE(mesh->FrontTexture()->ReadPixelsRGBA8(after));
+            int32_t cleared = 0;
+            for (int32_t y = 0; y < 46; ++y)
+            {
+                for (int32_t x = 0; x < 46; ++x)
+                {
+                    const size_t at = (static_cast<size_t>(y) * 46 + x) * 4;
+                    const bool changed = std::memcmp(&before[at], &after[at], 4) != 0;
+                    const bool inBox = x >= 12 - 4 && x <= 30 + 4 && y >= 10 - 4 && y <= 28 + 4;
+                    ASSERT_FALSE(changed && !inBox) << x << ", " << y;
+                    if (changed)
+                    {
+                        ASSERT_EQ(after[at + 3], 0) << "cleared";
+                        ++cleared;
+                    }
+                }
+            }
+            EXPECT_GT(cleared, 0);
+        }
+    }
+}
