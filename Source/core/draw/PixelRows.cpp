@@ -381,6 +381,47 @@ void ClearTextureMask(int32_t w, int32_t h)
     }
 }
 
+void MarkTextureMaskBorder(int32_t w, int32_t h)
+{
+    if (!RowsReady())
+    {
+        return;
+    }
+    ClampToRows(w, h);
+    // Marked first (1 counts as empty for the test), coloured after, so the
+    // ring is one texel wide.
+    constexpr uint32_t kMark = 1;
+    constexpr uint32_t kRing = 0xFF00FF00u;
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            if (gPixelRows[y][x] != 0)
+            {
+                continue;
+            }
+            bool nearShape = false;
+            for (int32_t dy = -1; dy <= 1 && !nearShape; ++dy)
+            {
+                for (int32_t dx = -1; dx <= 1 && !nearShape; ++dx)
+                {
+                    const int32_t nx = x + dx;
+                    const int32_t ny = y + dy;
+                    nearShape = nx >= 0 && ny >= 0 && nx < w && ny < h && gPixelRows[ny][nx] >= 2;
+                }
+            }
+            gPixelRows[y][x] = nearShape ? kMark : 0;
+        }
+    }
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            gPixelRows[y][x] = gPixelRows[y][x] == kMark ? kRing : gPixelRows[y][x];
+        }
+    }
+}
+
 void ClearPixelRowBorder(int32_t w, int32_t h)
 {
     if (!RowsReady())

@@ -73,6 +73,10 @@ void SyncPixelRowsWithTexture(int32_t w, int32_t h, Texture* texture, int32_t mo
 void FlipPixelRows(int32_t w, int32_t h);
 // Empties the top-left w x h pixels of gPixelRows.
 void ClearTextureMask(int32_t w, int32_t h);
+// Rings the shape of the w x h image with one texel of 0xFF00FF00: every
+// empty pixel with a neighbour (of eight, fewer at the border) of value 2
+// or more takes it; the ring itself does not grow further.
+void MarkTextureMaskBorder(int32_t w, int32_t h);
 // Zeroes the first and last column and row of the w x h image.
 void ClearPixelRowBorder(int32_t w, int32_t h);
 // Inclusive bounds of the pixels with alpha above 0; (9999, 9999, -1, -1)
