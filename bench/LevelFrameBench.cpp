@@ -1,9 +1,9 @@
 // Plays a generated story level for a fixed number of frames and prints the
 // median and 99th-percentile milliseconds of the whole frame and of its
-// update, physics and render parts, with the number of objects, one line per
-// figure. An optional argument names the level of world 1 to play. Run it
-// where a display exists (xvfb-run works); it writes its user files into a
-// fresh temporary folder.
+// update, physics and render parts, with the number of objects and of drawn
+// shapes, one line per figure. An optional argument names the level of
+// world 1 to play. Run it where a display exists (xvfb-run works); it writes
+// its user files into a fresh temporary folder.
 
 #include "BenchGame.h"
 #include "core/game/StateManager.h"
@@ -102,6 +102,8 @@ int main(int argc, char** argv)
     }
     gFrameTraceHook = nullptr;
     const size_t objects = gLevel != nullptr ? gLevel->mObjects.size() : 0;
+    // Finished shapes sit in the level's second draw list and draw each frame.
+    const size_t shapes = gLevel != nullptr ? gLevel->mShapeDrawList.size() : 0;
     if (!frame.empty())
     {
         Print("frame", frame);
@@ -109,7 +111,7 @@ int main(int argc, char** argv)
         Print("physics", physics);
         Print("render", render);
     }
-    std::printf("objects  %zu (frames %zu)\n", objects, frame.size());
+    std::printf("objects  %zu (frames %zu), drawn shapes %zu\n", objects, frame.size(), shapes);
     bench::StopGame(folder);
     return 0;
 }

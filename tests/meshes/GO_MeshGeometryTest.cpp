@@ -1,4 +1,5 @@
 #include "core/game/StateGame.h"
+#include "core/geometry/Geometry2D.h"
 #include "core/game/StateManager.h"
 #include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"
@@ -8,9 +9,11 @@
 #include "support/LogCapture.h"
 #include "render/RenderMesh.h"
 #include "render/ResourceManager.h"
+#include "world/LineObjects.h"
 #include "world/Physics.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -61,14 +64,7 @@ protected:
         }
         const int32_t n = static_cast<int32_t>(corners.size());
         mesh->BuildFromLinePoints(kMeshStatic, n, mesh->mlinepoints, false, false, nullptr, false);
-        RenderMesh* drawable = gResourceManager->CreateRenderMesh(true, n, nullptr, mesh, false);
-        EXPECT_NE(drawable, nullptr);
-        if (drawable != mesh->mMesh)
-        {
-            delete mesh->mMesh;
-            mesh->mMesh = drawable;
-        }
-        mesh->mBoxSize = VectorSet(2.0f, 2.0f, 4.0f, 0.0f);
+        EXPECT_NE(mesh->mMesh, nullptr);
         return mesh;
     }
 
@@ -277,21 +273,43 @@ TEST_F(MeshGeometryTest, TopStripClassesCoordinatesAndBlades)
         const char* name;
         int32_t edgeIndex;
         int32_t material;
-        std::vector<float> classes; // per point of the counter-clockwise square
+        std::vector<float> classes; // per point of the outline
+        bool upright = false;       // a zero-width upright stroke instead of the counter-clockwise square
     };
     const Case cases[] = {
         // Upward run from point 1 to point 3: opened by 1, 2 and closed by 4, 3.
         {"grass", 1, kMaterialWood, {3.0f, 1.0f, 2.0f, 4.0f}},
         {"spikes", 9, kMaterialWood, {1.0f, 1.0f, 1.0f, 1.0f}},
         {"rubber", 1, kMaterialRubber, {3.0f, 1.0f, 2.0f, 4.0f}},
+        // Its normals face sideways (or are zero at the ends), never up: no
+        // run opens, so the strip gets no coordinates and draws no random start.
+        {"normals never up", 1, kMaterialWood, {0.0f, 0.0f, 0.0f}, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        GO_Mesh* mesh = Shape(Square(false), 1.2f, c.material);
+        const std::vector<Vector4> stroke = {VectorSet(0, -1, 0, 0), VectorSet(0, 0, 0, 0), VectorSet(0, 1, 0, 0)};
+        GO_Mesh* mesh = Shape(c.upright ? stroke : Square(false), 1.2f, c.material);
         mesh->mTopTexEdgeIndex = c.edgeIndex;
+        for (LinePoint* point : mesh->mlinepoints)
+        {
+            point->mTopU = 0.625f;
+        }
+        const uint32_t randomBefore = gRandomState;
         Finish(mesh);
-        const int32_t n = 4;
+        const int32_t n = static_cast<int32_t>(mesh->mlinepoints.size());
+        ASSERT_EQ(c.classes.size(), static_cast<size_t>(n));
+        if (c.upright)
+        {
+            EXPECT_EQ(gRandomState, randomBefore);
+            for (int32_t i = 0; i < n; ++i)
+            {
+                EXPECT_LE(mesh->mlinepoints[i]->mNormal.y, 0.0f) << i;
+                EXPECT_EQ(mesh->mlinepoints[i]->mTopClass, 0.0f) << i;
+                EXPECT_FLOAT_EQ(mesh->mlinepoints[i]->mTopU, 0.625f) << "kept: no coordinates for point " << i;
+            }
+            continue;
+        }
         for (int32_t i = 0; i < n; ++i)
         {
             const LinePoint* point = mesh->mlinepoints[i];
@@ -463,4 +481,241 @@ TEST(MeshTopTextureTest, IndicesChooseTheDecorationAndThoseOutsideTheirTablesCho
     EXPECT_EQ(mesh.mTopTexture, nullptr);
     EXPECT_EQ(mesh.mMixTexture, nullptr);
     EXPECT_EQ(mesh.mEdgeTexture, nullptr);
+}
+
+namespace
+{
+int32_t FreeLinePointCount()
+{
+    int32_t count = 0;
+    for (const LinePoint& point : gLinePointPool)
+    {
+        count += point.mFree != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+std::vector<Vector4> Circle(int32_t n, float radius)
+{
+    std::vector<Vector4> points;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        points.push_back(VectorSet(radius * std::cos(a), radius * std::sin(a), 0.0f, 0.0f));
+    }
+    return points;
+}
+
+// A drawn path of pool points without an owner, as the editor hands it over.
+std::vector<LinePoint*> Path(const std::vector<Vector4>& corners)
+{
+    std::vector<LinePoint*> path;
+    for (const Vector4& corner : corners)
+    {
+        LinePoint* point = AllocLinePoint(nullptr);
+        point->mPos = corner;
+        path.push_back(point);
+    }
+    return path;
+}
+} // namespace
+
+TEST_F(MeshGeometryTest, BuildSizesTheFrontTextureAndWaitsForTheFinishing)
+{
+    struct Case
+    {
+        float width, height;
+        int32_t texelsWide, texelsHigh;
+    };
+    // 6 border texels and 20 per unit, truncated.
+    const Case cases[] = {{2.0f, 0.04f, 46, 6}, {0.04f, 2.0f, 6, 46}, {1.234f, 3.0f, 30, 66}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const float w = c.width * 0.5f;
+        const float h = c.height * 0.5f;
+        GO_Mesh* mesh = Shape({VectorSet(-w, -h, 0, 0), VectorSet(w, -h, 0, 0), VectorSet(w, h, 0, 0),
+                               VectorSet(-w, h, 0, 0)},
+                              1.2f, kMaterialWood);
+        EXPECT_FLOAT_EQ(mesh->mBoxSize.x, c.width);
+        EXPECT_FLOAT_EQ(mesh->mBoxSize.y, c.height);
+        EXPECT_FLOAT_EQ(mesh->mFrontTexelsPerUnit, 20.0f);
+        EXPECT_EQ(mesh->mFrontTextureWidth, c.texelsWide);
+        EXPECT_EQ(mesh->mFrontTextureHeight, c.texelsHigh);
+        EXPECT_EQ(mesh->mMeshType, kMeshStatic);
+        EXPECT_EQ(mesh->mRebuildState, 2) << "waiting for the level's finishing";
+        EXPECT_EQ(mesh->mRefreshFrames, 5);
+        // The main band is filled at once; the face quad waits at the origin.
+        const float* corner = Vertex(mesh, kMeshMainVertices, 5);
+        EXPECT_FLOAT_EQ(corner[0], w);
+        EXPECT_FLOAT_EQ(corner[2], 1.2f);
+        EXPECT_FLOAT_EQ(Vertex(mesh, kMeshMainVertices, 8)[0], 0.0f);
+    }
+}
+
+TEST_F(MeshGeometryTest, BuildMeasuresRadiusCentreBoxAndTheCornersOfATurnedShape)
+{
+    for (bool external : {false, true})
+    {
+        SCOPED_TRACE(external ? "external" : "built");
+        mMeshes.push_back(std::make_unique<GO_Mesh>());
+        GO_Mesh* mesh = mMeshes.back().get();
+        mesh->mPosition = VectorSet(10.0f, 5.0f, 0.5f, 0.0f);
+        mesh->mAngles.z = 0.5f;
+        mesh->SetRotationEuler(0.0f, 0.0f, 0.5f, 0.0f);
+        mesh->mBoxSize.w = 7.0f;
+        mesh->mRadius = 3.25f;
+        // A 4 x 2 box with a corner at the mesh's origin.
+        for (const Vector4& corner :
+             {VectorSet(0, 0, 0, 0), VectorSet(4, 0, 0, 0), VectorSet(4, 2, 0, 0), VectorSet(0, 2, 0, 0)})
+        {
+            LinePoint* point = AllocLinePoint(mesh);
+            point->mPos = corner;
+            mesh->mlinepoints.push_back(point);
+        }
+        mesh->BuildFromLinePoints(kMeshStatic, 4, mesh->mlinepoints, false, false, nullptr, external);
+        ASSERT_NE(mesh->mMesh, nullptr);
+        EXPECT_GT(mesh->mWinding, 0.0f);
+        EXPECT_FLOAT_EQ(mesh->mBoxSize.x, 4.0f);
+        EXPECT_FLOAT_EQ(mesh->mBoxSize.y, 2.0f);
+        EXPECT_FLOAT_EQ(mesh->mBoxSize.z, 4.0f);
+        EXPECT_FLOAT_EQ(mesh->mBoxSize.w, 7.0f);
+        if (external)
+        {
+            // A record without buffers: nothing measured from vertices, no corners.
+            EXPECT_FALSE(mesh->mMesh->HasBuffers());
+            EXPECT_FLOAT_EQ(mesh->mRadius, 3.25f);
+            EXPECT_FLOAT_EQ(mesh->mCorners[0].x, 0.0f);
+            continue;
+        }
+        ASSERT_TRUE(mesh->mMesh->HasBuffers());
+        // The farthest vertex is the (4, 2) corner; the face quad's four
+        // vertices wait at the origin and count in the average.
+        EXPECT_NEAR(mesh->mRadius, std::sqrt(20.0f), 1e-5f);
+        EXPECT_NEAR(mesh->mReferencePosition.x, 16.0f / 12.0f, 1e-5f);
+        EXPECT_NEAR(mesh->mReferencePosition.y, 8.0f / 12.0f, 1e-5f);
+        EXPECT_NEAR(mesh->mReferencePosition.z, 0.0f, 1e-5f);
+        // The corners of the box around the position sit where the shape's
+        // own turn puts them: (-w, +h), (+w, +h), (+w, -h), (-w, -h).
+        const Vector4 local[4] = {VectorSet(-2, 1, 0, 0), VectorSet(2, 1, 0, 0), VectorSet(2, -1, 0, 0),
+                                  VectorSet(-2, -1, 0, 0)};
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            const Vector4 expected = LocalToWorld(&local[i], mesh);
+            EXPECT_NEAR(mesh->mCorners[i].x, expected.x, 1e-4f) << i;
+            EXPECT_NEAR(mesh->mCorners[i].y, expected.y, 1e-4f) << i;
+            EXPECT_FLOAT_EQ(mesh->mCorners[i].z, 0.5f) << i;
+        }
+        EXPECT_GT(mesh->mCorners[1].y, mesh->mCorners[0].y) << "turned counter-clockwise";
+    }
+}
+
+TEST_F(MeshGeometryTest, BuildAndDestructionLeaveThePoolsAsTheyWere)
+{
+    std::vector<LinePoint*> path = Path(Square(false));
+    const int32_t freePoints = FreeLinePointCount();
+    const int32_t freeSmall = gSmallMeshBufferPool.FreeCount();
+    {
+        GO_Mesh mesh;
+        mesh.BuildFromLinePoints(kMeshStatic, 4, path, true, true, nullptr, false);
+        ASSERT_EQ(mesh.mlinepoints.size(), 4u);
+        EXPECT_EQ(FreeLinePointCount(), freePoints - 4);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const LinePoint* copy = mesh.mlinepoints[i];
+            EXPECT_NE(copy, path[i]);
+            EXPECT_EQ(copy->mOwner, &mesh);
+            EXPECT_EQ(copy->mFree, 0);
+            EXPECT_EQ(copy->mPoolIndex, static_cast<int32_t>(copy - gLinePointPool));
+            EXPECT_FLOAT_EQ(copy->mPos.x, path[i]->mPos.x);
+            EXPECT_EQ(path[i]->mOwner, nullptr) << "the drawn path stays the caller's";
+        }
+        // Fewer than 45 points and no donor: a small set.
+        ASSERT_NE(mesh.mMesh, nullptr);
+        EXPECT_GE(mesh.mMesh->mSmallSlot, 0);
+        EXPECT_EQ(gSmallMeshBufferPool.FreeCount(), freeSmall - 1);
+    }
+    EXPECT_EQ(FreeLinePointCount(), freePoints);
+    EXPECT_EQ(gSmallMeshBufferPool.FreeCount(), freeSmall);
+
+    // A pool that runs dry ends the copy with one line.
+    std::vector<LinePoint*> filler;
+    while (FreeLinePointCount() > 2)
+    {
+        filler.push_back(AllocLinePoint(nullptr));
+    }
+    {
+        LogCapture log;
+        GO_Mesh mesh;
+        mesh.BuildFromLinePoints(kMeshStatic, 4, path, true, false, nullptr, false);
+        EXPECT_EQ(mesh.mlinepoints.size(), 2u);
+        EXPECT_EQ(log.LinesWith("line points are in use").size(), 1u);
+    }
+    FreeLinePoints(filler);
+    FreeLinePoints(path);
+}
+
+TEST_F(MeshGeometryTest, ARebuildTakesOverTheDonorsBufferSet)
+{
+    const int32_t freeSets = gMeshBufferPool.FreeCount();
+    auto donor = std::make_unique<GO_Mesh>();
+    std::vector<LinePoint*> ring = Path(Circle(50, 3.0f));
+    donor->BuildFromLinePoints(kMeshStatic, 50, ring, true, false, nullptr, false);
+    ASSERT_NE(donor->mMesh, nullptr);
+    const int32_t slot = donor->mMesh->mPoolSlot;
+    ASSERT_GE(slot, 0) << "45 points or more take a pooled set";
+    const uint32_t buffer = donor->mMesh->mBuffers[kMeshMainVertices];
+    EXPECT_EQ(gMeshBufferPool.FreeCount(), freeSets - 1);
+
+    // Rebuilt as its own donor (the editor's alter): the same set, the old record gone.
+    donor->BuildFromLinePoints(kMeshStatic, 50, donor->mlinepoints, false, false, donor.get(), false);
+    ASSERT_NE(donor->mMesh, nullptr);
+    EXPECT_EQ(donor->mMesh->mPoolSlot, slot);
+    EXPECT_EQ(donor->mMesh->mOwnsBuffers, 1);
+    EXPECT_EQ(gMeshBufferPool.FreeCount(), freeSets - 1);
+
+    // A new shape (a split piece) takes the donor's set; the donor keeps its
+    // own record, which no longer owns the set.
+    auto piece = std::make_unique<GO_Mesh>();
+    RenderMesh* donorRecord = donor->mMesh;
+    piece->BuildFromLinePoints(kMeshStatic, 20, ring, true, false, donor.get(), false);
+    ASSERT_NE(piece->mMesh, nullptr);
+    EXPECT_EQ(piece->mMesh->mPoolSlot, slot);
+    EXPECT_EQ(piece->mMesh->mBuffers[kMeshMainVertices], buffer);
+    EXPECT_EQ(donor->mMesh, donorRecord);
+    EXPECT_EQ(donorRecord->mOwnsBuffers, 0);
+    donor.reset();
+    EXPECT_EQ(gMeshBufferPool.FreeCount(), freeSets - 1) << "the set is the piece's now";
+    EXPECT_EQ(glIsBuffer(buffer), GL_TRUE);
+    piece.reset();
+    EXPECT_EQ(gMeshBufferPool.FreeCount(), freeSets);
+    FreeLinePoints(ring);
+}
+
+TEST_F(MeshGeometryTest, OnlyShapesAndJointPartsTakeAnOutlineFromALevelFile)
+{
+    for (int32_t type : {0, 1, 2, 3, 4, 5})
+    {
+        SCOPED_TRACE(testing::Message() << "mesh_type " << type);
+        auto* stored = new std::vector<LinePoint*>(Path(Square(false)));
+        gLineObjects.push_back(stored);
+        gLineObjectOwnerIds.push_back(new int32_t(42));
+        tinyxml2::XMLDocument document;
+        tinyxml2::XMLElement* element = document.NewElement("GO_Mesh");
+        element->SetAttribute("UID", 42);
+        element->SetAttribute("mesh_type", type);
+        element->SetAttribute("mass", 3.5f);
+        {
+            GO_Mesh mesh;
+            mesh.LoadXml(element);
+            EXPECT_EQ(mesh.mMeshType, type);
+            EXPECT_FLOAT_EQ(mesh.mMass, 3.5f) << "the attributes are read in any case";
+            const bool outline = type == kMeshStatic || type == kMeshPart;
+            EXPECT_EQ(mesh.mlinepoints.size(), outline ? 4u : 0u);
+            EXPECT_EQ(mesh.mMesh != nullptr, outline);
+            EXPECT_EQ(mesh.mRebuildState, outline ? 2 : 0);
+            EXPECT_EQ((*stored)[0]->mOwner == &mesh, outline);
+        }
+        ClearLineObjects();
+    }
 }

@@ -4,10 +4,12 @@
 #include "core/files/FileSystem.h"
 #include "core/tables/Globals.h"
 #include "core/math/MathUtil.h"
+#include "core/tables/MaterialTypes.h"
 #include "editor/Editor.h"
 #include "editor/MeshTextureTables.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
+#include "render/LightManager.h"
 #include "render/MaterialLibrary.h"
 #include "render/RenderMesh.h"
 #include "render/ResourceManager.h"
@@ -238,6 +240,40 @@ TEST_F(RenderMeshPoolTest, SmallOutlinesTakeSmallSetsAndLargerOnesPooledSets)
     EXPECT_EQ(gSmallMeshBufferPool.FreeCount(), smallFree);
     EXPECT_EQ(gMeshBufferPool.FreeCount(), pooledFree);
     EXPECT_NE(gSmallMeshBufferPool.mSets[0].mShadows[kMeshMainVertices], nullptr);
+}
+
+TEST_F(RenderMeshPoolTest, AStartInANewGLContextNeverHandsOutTheOldContextsSmallSets)
+{
+    // A second start in one process opens a new context, where the small
+    // sets made before have no GL buffers: drawing from them would read
+    // through a buffer that does not exist.
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    const SDL_GLContext first = SDL_GL_GetCurrentContext();
+    ASSERT_NE(first, nullptr);
+    const SDL_GLContext second = SDL_GL_CreateContext(window);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(SDL_GL_MakeCurrent(window, second), 0);
+    {
+        RenderMesh stale;
+        ASSERT_TRUE(stale.CreateEmptyMesh(5, nullptr, false));
+        EXPECT_EQ(stale.mSmallSlot, -1);
+        EXPECT_GE(stale.mPoolSlot, 0) << "a set made in this context instead";
+        EXPECT_EQ(glIsBuffer(stale.mBuffers[kMeshMainVertices]), GL_TRUE);
+
+        // The start-up's pool set-up makes them anew in the new context.
+        InitRenderMeshPools();
+        RenderMesh fresh;
+        ASSERT_TRUE(fresh.CreateEmptyMesh(5, nullptr, false));
+        EXPECT_GE(fresh.mSmallSlot, 0);
+        EXPECT_EQ(glIsBuffer(fresh.mBuffers[kMeshMainVertices]), GL_TRUE);
+    }
+    ASSERT_EQ(SDL_GL_MakeCurrent(window, first), 0);
+    SDL_GL_DeleteContext(second);
+    InitRenderMeshPools();
+    RenderMesh back;
+    ASSERT_TRUE(back.CreateEmptyMesh(5, nullptr, false));
+    EXPECT_GE(back.mSmallSlot, 0);
+    EXPECT_EQ(glIsBuffer(back.mBuffers[kMeshMainVertices]), GL_TRUE);
 }
 
 TEST_F(RenderMeshPoolTest, SmallSetsAreNotUsedInTheEditorDuringTransitionsOrWhenAllAreTaken)
@@ -548,6 +584,103 @@ TEST_F(RenderMeshDrawTest, GrassOutlineMaterialAndRopePassesDrawTheirOwnRanges)
     EXPECT_EQ(mOwner.mRopeType, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     mOwner.mEdgeTexture = nullptr;
+}
+
+TEST_F(RenderMeshDrawTest, AShapeDrawsItselfOnlyWhereItIsSeenAndChoosesItsPass)
+{
+    const std::array<bool, 4> nothing{};
+    const std::array<bool, 4> band{false, true, false, false};
+    const std::array<bool, 4> quad{true, false, false, false};
+    const std::array<bool, 4> wall{false, false, true, false};
+    Editor* savedEditor = gEditor;
+    Editor editor;
+    struct Case
+    {
+        const char* name;
+        int32_t visible;
+        float cameraZ;
+        int32_t glue;
+        bool editorOpen;
+        int32_t pathObject;
+        float depth;
+        int32_t pass;      // the Draw argument
+        int32_t meshPass;  // the level's current mesh pass
+        std::array<bool, 4> rows;
+    };
+    const Case cases[] = {
+        // A thick shape in the game view: the full pass draws its edge band.
+        {"game view", 1, -80.0f, 0, false, 0, 4.0f, 0, 0, band},
+        {"not visible", 0, -80.0f, 0, false, 0, 4.0f, 0, 0, nothing},
+        {"glue helper", 1, -80.0f, 1, false, 0, 4.0f, 0, 0, nothing},
+        {"front-end scene camera", 1, -19.0f, 0, false, 0, 4.0f, 0, 0, nothing},
+        {"editor shows all", 1, -19.0f, 1, true, 0, 4.0f, 0, 0, band},
+        {"editor, not visible", 0, -80.0f, 0, true, 0, 4.0f, 0, 0, nothing},
+        {"path object", 1, -80.0f, 0, false, 1, 4.0f, 0, 0, nothing},
+        // Thinner than 2: the material pass, which draws the face in mesh pass 1.
+        {"thin, mesh pass 0", 1, -80.0f, 0, false, 0, 1.2f, 0, 0, nothing},
+        {"thin, mesh pass 1", 1, -80.0f, 0, false, 0, 1.2f, 0, 1, quad},
+        // The decoration pass: grass (none without a decoration) and the outline wall.
+        {"decoration", 1, -80.0f, 0, false, 0, 4.0f, 1, 0, wall},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mOwner.mVisible = c.visible;
+        mOwner.mGlueHelper = c.glue;
+        mOwner.mPathObject = c.pathObject;
+        mOwner.mDepth = c.depth;
+        editor.mActive = c.editorOpen;
+        gEditor = &editor;
+        mCamera.mPosition.z = c.cameraZ;
+        UseMeshPass(c.meshPass);
+        // The shape's own lights shade the rows: any colour counts as drawn.
+        glClear(GL_COLOR_BUFFER_BIT);
+        mOwner.Draw(c.pass, 0.0f);
+        std::array<bool, 4> drawn{};
+        const float ys[4] = {0.0f, 3.5f, -3.5f, -6.5f};
+        for (int i = 0; i < 4; ++i)
+        {
+            const std::array<int, 4> pixel = At(ys[i]);
+            drawn[i] = pixel[0] > 30 || pixel[1] > 30 || pixel[2] > 30;
+        }
+        EXPECT_EQ(drawn, c.rows);
+    }
+    gEditor = savedEditor;
+
+    // The constants of a drawn static shape: its turn (transposed), its
+    // material's tint and the level's two lights in its own frame and in the world.
+    mOwner.mVisible = 1;
+    mOwner.mGlueHelper = 0;
+    mOwner.mPathObject = 0;
+    mOwner.mMeshType = kMeshStatic;
+    mOwner.mAngles.z = 1.5707964f;
+    mOwner.SetRotationEuler(0.0f, 0.0f, 1.5707964f, 0.0f);
+    mCamera.mPosition.z = -80.0f;
+    gLevel->mLightManager->mMainLightDir = VectorSet(1.0f, 0.0f, 0.5f, 0.0f);
+    gLevel->mLightManager->mMainLightDir2 = VectorSet(0.0f, 2.0f, 0.0f, 0.0f);
+    mOwner.Draw(0, 0.0f);
+    const ShaderConstant* vs = gShaderPipe->mVertexConstants;
+    const ShaderConstant* ps = gShaderPipe->mPixelConstants;
+    for (int32_t r = 0; r < 4; ++r)
+    {
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            EXPECT_FLOAT_EQ(vs[8].mValues[4 * r + k], mOwner.mRotation.m[k][r]) << r << " " << k;
+        }
+    }
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        EXPECT_FLOAT_EQ(ps[50].mValues[k], (&gMaterialColors[11].x)[k]) << k;
+    }
+    // A quarter turn: light 1 along +x lies along -y in the shape's frame.
+    EXPECT_NEAR(vs[21].mValues[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(vs[21].mValues[1], -1.0f, 1e-5f);
+    EXPECT_NEAR(ps[22].mValues[0], 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(vs[23].mValues[0], 1.0f);
+    EXPECT_FLOAT_EQ(ps[32].mValues[2], 0.5f);
+    EXPECT_FLOAT_EQ(vs[29].mValues[1], 2.0f);
+    EXPECT_FLOAT_EQ(ps[29].mValues[1], 2.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(RenderMeshDrawTest, AMeshWithoutRecordOrBuffersDrawsNothing)

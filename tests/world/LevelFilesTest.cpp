@@ -18,6 +18,7 @@
 #include "meshes/LinePoint.h"
 #include "meshes/Portal.h"
 #include "render/LightManager.h"
+#include "render/RenderMesh.h"
 #include "world/Level.h"
 #include "world/LevelContainer.h"
 #include "world/LineObjects.h"
@@ -298,6 +299,14 @@ TEST_F(LevelFiles, SaveThenReloadGivesTheSameObjectsAndTheSameBytes)
     EXPECT_NE(ground->mGeom, nullptr);
     EXPECT_EQ(ground->mBody, nullptr) << "a shape without mass is fixed";
     EXPECT_NE(box->mBody, nullptr) << "a shape with mass moves";
+    // Finished by the load, with buffers (CPU copies alone: nothing draws here).
+    for (const GO_Mesh* shape : {ground, box})
+    {
+        ASSERT_NE(shape->mMesh, nullptr);
+        EXPECT_TRUE(shape->mMesh->HasBuffers()) << shape->mUID;
+        EXPECT_EQ(shape->mRebuildState, -1) << shape->mUID;
+        EXPECT_TRUE(shape->mDrawnShape) << shape->mUID;
+    }
     EXPECT_FLOAT_EQ(box->mPosition.y, 20.0f);
     EXPECT_EQ(portal->mPortalNumber, 1);
     EXPECT_FLOAT_EQ(portal->mFacing.x, -1.0f);

@@ -6,6 +6,7 @@
 
 #include "characters/GO_Character.h"
 #include "core/tables/Globals.h"
+#include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "render/PredicatedTiling.h"
 #include "world/GameObject.h"
@@ -133,6 +134,27 @@ TEST_F(LevelRenderTest, ALevelOfThickShapesDrawsNothingThinAndACaptureDrawsEvery
     }
     EXPECT_EQ(gDraws.size(), 3u) << "strips, the shape list and the draw list";
     EXPECT_EQ(hidden->mVisible, 1);
+}
+
+TEST_F(LevelRenderTest, TheVertexUpkeepRewritesAShapesRimInFullOnceWhileItIsSeen)
+{
+    GO_Mesh* seen = new GO_Mesh();
+    GO_Mesh* culled = new GO_Mesh();
+    for (GO_Mesh* mesh : {seen, culled})
+    {
+        mesh->mMeshType = kMeshStatic;
+        mesh->mDepth = 4.0f;
+        gLevel->mObjects.push_back(mesh);
+        gLevel->mShapeDrawList.push_back(mesh);
+        EXPECT_EQ(mesh->mEdgeRefresh, 1) << "a new shape's rim is written in full first";
+    }
+    culled->mVisible = 0;
+    gLevel->UpdateMeshVertices();
+    EXPECT_EQ(seen->mEdgeRefresh, 0);
+    EXPECT_EQ(culled->mEdgeRefresh, 1) << "kept until the shape is seen";
+    culled->mVisible = 1;
+    gLevel->UpdateMeshVertices();
+    EXPECT_EQ(culled->mEdgeRefresh, 0);
 }
 
 TEST_F(LevelRenderTest, TheCharacterPassLiftsCharactersTowardTheCamera)
