@@ -724,3 +724,60 @@ TEST_F(MeshFrontTexture, ATriangleCutStaysWithinItsBoxEnlargedByFourTexels)
         }
     }
 }
+
+// The editor's texture copy: the cleared rows are emptied, the source's
+// region lands at the destination's offset, and nothing is written past
+// either texture.
+TEST_F(MeshFrontTexture, CopyTexturePixelsMovesARegionIntoAnotherTexture)
+{
+    GO_Mesh* source = Build(TwoByTwoSquare());
+    GO_Mesh* target = Build(Polygon({VectorSet(-1.5f, -0.5f, 0, 0), VectorSet(1.5f, -0.5f, 0, 0),
+                                     VectorSet(1.5f, 0.5f, 0, 0), VectorSet(-1.5f, 0.5f, 0, 0)},
+                                    0.5f));
+    ASSERT_TRUE(source->PaintFrontTexture(2));
+    ASSERT_TRUE(target->PaintFrontTexture(1));
+    Texture* from = source->FrontTexture();
+    Texture* to = target->FrontTexture();
+    std::vector<uint8_t> sourceBytes;
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(from->ReadPixelsRGBA8(sourceBytes));
+    ASSERT_TRUE(to->ReadPixelsRGBA8(before));
+    const int32_t tw = to->mWidth;  // 66
+    const int32_t th = to->mHeight; // 26
+    struct Case
+    {
+        int32_t dx, dy, sx, sy, clear;
+    };
+    for (const Case c : {Case{-10, -4, 2, 5, 3}, Case{5, 0, 30, 20, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        // Start from the painted target each time.
+        target->PaintFrontTexture(1);
+        CopyTexturePixels(40, 40, c.dx, c.dy, from, c.clear, c.sx, c.sy, to);
+        std::vector<uint8_t> after;
+        ASSERT_TRUE(to->ReadPixelsRGBA8(after));
+        const int32_t toX = std::max(-c.dx, 0);
+        const int32_t toY = std::max(-c.dy, 0);
+        for (int32_t y = 0; y < th; ++y)
+        {
+            for (int32_t x = 0; x < tw; ++x)
+            {
+                const int32_t fx = x - toX + c.sx;
+                const int32_t fy = y - toY + c.sy;
+                const bool copied = x >= toX && y >= toY && fx < 40 && fy < 40;
+                uint32_t expected = 0;
+                if (copied)
+                {
+                    std::memcpy(&expected, &sourceBytes[(static_cast<size_t>(fy) * 46 + fx) * 4], 4);
+                }
+                else if (y >= c.clear)
+                {
+                    std::memcpy(&expected, &before[(static_cast<size_t>(y) * tw + x) * 4], 4);
+                }
+                uint32_t actual = 0;
+                std::memcpy(&actual, &after[(static_cast<size_t>(y) * tw + x) * 4], 4);
+                ASSERT_EQ(actual, expected) << x << ", " << y;
+            }
+        }
+    }
+}

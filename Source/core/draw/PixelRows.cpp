@@ -381,6 +381,55 @@ void ClearTextureMask(int32_t w, int32_t h)
     }
 }
 
+void CopyTexturePixels(int32_t w, int32_t h, int32_t dx, int32_t dy, Texture* source, int32_t clearRows, int32_t sx,
+                       int32_t sy, Texture* destination)
+{
+    if (source == nullptr || destination == nullptr || source == destination)
+    {
+        return;
+    }
+    if (source->Lock(0, &source->mLocked, nullptr, kLockReadOnly) == 0)
+    {
+        return;
+    }
+    if (destination->Lock(0, &destination->mLocked, nullptr, 0) == 0)
+    {
+        source->Unlock(nullptr);
+        return;
+    }
+    const auto row = [](const Texture* texture, int32_t y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texture->mLocked.bits) +
+                                           static_cast<int64_t>(y) * texture->mLocked.pitch);
+    };
+    const int32_t cleared = clearRows < destination->mHeight ? clearRows : destination->mHeight;
+    for (int32_t y = 0; y < cleared; ++y)
+    {
+        std::memset(row(destination, y), 0, sizeof(uint32_t) * destination->mWidth);
+    }
+    const int32_t toX = dx < 0 ? -dx : 0;
+    const int32_t toY = dy < 0 ? -dy : 0;
+    for (int32_t y = sy < 0 ? 0 : sy; y < h && y < source->mHeight; ++y)
+    {
+        const int32_t ty = toY + (y - sy);
+        if (ty < 0 || ty >= destination->mHeight)
+        {
+            continue;
+        }
+        const uint32_t* from = row(source, y);
+        uint32_t* to = row(destination, ty);
+        for (int32_t x = sx < 0 ? 0 : sx; x < w && x < source->mWidth; ++x)
+        {
+            const int32_t tx = toX + (x - sx);
+            if (tx >= 0 && tx < destination->mWidth)
+            {
+                to[tx] = from[x];
+            }
+        }
+    }
+    destination->Unlock(nullptr);
+    source->Unlock(nullptr);
+}
+
 void MarkTextureMaskBorder(int32_t w, int32_t h)
 {
     if (!RowsReady())

@@ -73,6 +73,12 @@ void SyncPixelRowsWithTexture(int32_t w, int32_t h, Texture* texture, int32_t mo
 void FlipPixelRows(int32_t w, int32_t h);
 // Empties the top-left w x h pixels of gPixelRows.
 void ClearTextureMask(int32_t w, int32_t h);
+// The editor's copy between two lockable textures: the first clearRows rows
+// of the destination are emptied, then columns sx .. w-1 of the source's
+// rows sy .. h-1 land in the destination from column -min(dx, 0) and row
+// -min(dy, 0). Texels outside either texture are skipped.
+void CopyTexturePixels(int32_t w, int32_t h, int32_t dx, int32_t dy, Texture* source, int32_t clearRows, int32_t sx,
+                       int32_t sy, Texture* destination);
 // Rings the shape of the w x h image with one texel of 0xFF00FF00: every
 // empty pixel with a neighbour (of eight, fewer at the border) of value 2
 // or more takes it; the ring itself does not grow further.
