@@ -5,13 +5,9 @@
 // world 1 to play. Run it where a display exists (xvfb-run works); it writes
 // its user files into a fresh temporary folder.
 
-#include "core/game/Game.h"
-#include "core/game/StateGame.h"
+#include "BenchGame.h"
 #include "core/game/StateManager.h"
-#include "frontend/UI.h"
 #include "world/Level.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,12 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUpFrames = 60;
 constexpr int kFrames = 1000;
-
-uint64_t gBenchTicks = 5000;
-uint64_t BenchClock()
-{
-    return gBenchTicks;
-}
 
 // Marks taken by the frame's trace: where the update starts, where physics
 // starts and ends, and where the render starts.
@@ -82,32 +72,18 @@ void Print(const char* name, std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    char folder[] = "/tmp/level_frame_bench_XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    std::string folder;
+    if (!bench::StartGame(folder, "level_frame_bench"))
     {
-        std::fprintf(stderr, "no temporary folder for the user files\n");
         return 1;
     }
-    setenv("XDG_DATA_HOME", folder, 1);
-    gTickSource = BenchClock;
-    GameStartup();
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    gBenchTicks += 16;
-    GameRunFrame();
-
     // Level 1 of world 1 by default: the slope with the dynamic box and an
     // enemy; the first argument picks another level of that world (2 is the
     // hinged plank, whose joint the contact rules keep off its post).
-    gUI->mPlayers = 0;
-    gUI->mMode = 0;
-    gUI->mWorld = 1;
-    gUI->mLevel = argc > 1 ? std::atoi(argv[1]) : 1;
-    gCurrentLevelId = 0;
-    gUI->LaunchLevel();
+    bench::LaunchWorldOneLevel(argc > 1 ? std::atoi(argv[1]) : 1);
     for (int i = 0; i < kWarmUpFrames; ++i)
     {
-        gBenchTicks += 16;
+        bench::gTicks += 16;
         GameRunFrame();
     }
 
@@ -115,7 +91,7 @@ int main(int argc, char** argv)
     gFrameTraceHook = Mark;
     for (int i = 0; i < kFrames && gLevel != nullptr; ++i)
     {
-        gBenchTicks += 16;
+        bench::gTicks += 16;
         const Clock::time_point start = Clock::now();
         GameRunFrame();
         const Clock::time_point end = Clock::now();
@@ -136,8 +112,6 @@ int main(int argc, char** argv)
         Print("render", render);
     }
     std::printf("objects  %zu (frames %zu), drawn shapes %zu\n", objects, frame.size(), shapes);
-    GameShutdown();
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
+    bench::StopGame(folder);
     return 0;
 }

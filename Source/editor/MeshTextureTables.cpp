@@ -1,6 +1,12 @@
 #include "editor/MeshTextureTables.h"
 
+#include "core/draw/PixelRows.h"
+#include "core/files/Log.h"
 #include "render/ResourceManager.h"
+#include "render/Texture.h"
+
+#include <array>
+#include <memory>
 
 Texture* gZeroHeightTexture = nullptr;
 Texture* gMaterialTextures[kMaterialTypeCount] = {};
@@ -302,6 +308,63 @@ void LoadMaterialEdges()
     }
 }
 
+// The masks' bytes, made once for the run and refilled in place when the
+// tables are filled again; the row pointers point into them.
+std::array<std::unique_ptr<uint8_t[]>, kMaterialMaskTypes> gEdgeMaskBytes;
+
+void ClearMaterialEdgeMask(int32_t material)
+{
+    for (uint8_t*& row : gMaterialEdgeMasks[material])
+    {
+        row = nullptr;
+    }
+}
+
+// One material's mask from the chosen channel of its picture, the picture
+// repeated when it is not 512 x 512. A material without a picture has no mask.
+void LoadMaterialEdgeMask(int32_t material, std::vector<uint8_t>& texels)
+{
+    ClearMaterialEdgeMask(material);
+    const Texture* picture = gMaterialTextures[material];
+    if (picture == nullptr || !picture->ReadPixelsRGBA8(texels))
+    {
+        return;
+    }
+    constexpr int32_t kSize = kMaterialMaskRows;
+    if (!gEdgeMaskBytes[material])
+    {
+        gEdgeMaskBytes[material] = std::make_unique<uint8_t[]>(static_cast<size_t>(kSize) * kSize);
+    }
+    uint8_t* bytes = gEdgeMaskBytes[material].get();
+    const int32_t w = picture->mWidth;
+    const int32_t h = picture->mHeight;
+    for (int32_t row = 0; row < kSize; ++row)
+    {
+        const uint8_t* source = texels.data() + static_cast<size_t>(row % h) * static_cast<size_t>(w) * 4;
+        uint8_t* target = bytes + static_cast<size_t>(row) * kSize;
+        for (int32_t column = 0; column < kSize; ++column)
+        {
+            target[column] = source[(column % w) * 4 + kMaterialEdgeMaskChannel];
+        }
+        gMaterialEdgeMasks[material][row] = target;
+    }
+}
+
+void LoadMaterialEdgeMasks()
+{
+    std::vector<uint8_t> texels;
+    int32_t missing = 0;
+    for (int32_t material = 0; material < kMaterialTypeCount && material < kMaterialMaskTypes; ++material)
+    {
+        LoadMaterialEdgeMask(material, texels);
+        missing += gMaterialEdgeMasks[material][0] == nullptr ? 1 : 0;
+    }
+    if (missing > 0)
+    {
+        LogString(2, "MeshTextureTables: " + std::to_string(missing) + " materials have no edge mask");
+    }
+}
+
 void LoadJointMaterials()
 {
     for (int32_t material = kFirstJointMaterial; material <= kLastJointMaterial; ++material)
@@ -324,4 +387,5 @@ void LoadMeshTextureTables()
     LoadMaterialPictures();
     LoadMaterialEdges();
     LoadJointMaterials();
+    LoadMaterialEdgeMasks();
 }

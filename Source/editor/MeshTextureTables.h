@@ -88,7 +88,14 @@ const char* MaterialStudFile(int32_t material);
 // Every file named above, each once, in the order the tables load them.
 std::vector<std::string> MeshTextureFiles();
 
+// The colour channel of a material picture that holds its edge mask
+// (gMaterialEdgeMasks): the byte offset in an r, g, b, a texel. Blue, the
+// channel the eye notices least, so the stand-in pictures can carry
+// protected areas without changing their look much.
+constexpr int32_t kMaterialEdgeMaskChannel = 2;
+
 // Fills the tables above from the resource cache; the drawing page's
 // constructor is their only caller, so mesh drawing has its textures once the
 // editor pages are registered. Nothing is done without a resource cache.
+// The material edge masks are filled last, from the material pictures.
 void LoadMeshTextureTables();

@@ -122,7 +122,6 @@ public:
     bool FinishBuild(bool afterLoad);
     // The corners of the outline's box around the position, turned by the pitch.
     void UpdateCorners();
-    void CreateFrontTexture(int32_t width, int32_t height);
     void StretchRopeLink();
     // The spaceship device's attack cycle, advanced by its drawing.
     void UpdateSpaceshipAttack();
@@ -137,8 +136,75 @@ public:
     // Whether a world point lies in the shape or on its collision walls.
     bool HoldsPoint(const Vector4& point) const;
 
-    // Rebuilding the drawable form after an edit, and the per-frame vertex rewrites.
-    void PaintFrontTexture(int32_t flag, int32_t full);
+    // The front texture: a W x H mask over the outline's bounding box, 20
+    // texels per unit, opaque inside the outline. It is painted in the
+    // shared pixel rows (y upward while painting) and written to the
+    // texture in the mesh's ring slot; pixel codes are 0xAARRGGBB values
+    // (kFrontFill and the others below).
+    // Makes the texture of width x height texels in the ring slot; false
+    // without a slot or a size. A size the pixel rows cannot paint keeps
+    // an empty texture and logs.
+    bool CreateFrontTexture(int32_t width, int32_t height);
+    // The texture in the ring slot, or null (slot -1 or none made).
+    Texture* FrontTexture() const;
+    // Paints the mask by build type (1 the plain fill, 2 keeps the black
+    // band, 3 and 4 the green bands, 5 bands only, 6 and 7 refill a region),
+    // writes it to the texture and updates the material properties. False
+    // when nothing was painted (no texture, or a size above
+    // kMaxFrontTextureSize, which logs).
+    bool PaintFrontTexture(int32_t buildType);
+    // Steps of the painting, on the W x H image in gPixelRows.
+    void PaintOutlineBand(float offset, uint32_t code, int32_t extend);
+    void SpreadFillMarker();
+    bool CheckFillAndTrim(int32_t w, int32_t h, int32_t mode);
+    void PaintMaterialProfile(int32_t material);
+    // Region refill of build types 6 and 7: a region grown in the scratch
+    // rows from a seed inside the outline (the black band stops it) is
+    // filled with the material picture; mode 3 widens it by two texels
+    // first, mode 0 also grows further regions from unfilled seeds.
+    void RefillMaskRegion(int32_t mode);
+    // Grows a region from the seed in the scratch rows (copy 1: from a copy
+    // of the image); false when the seed is taken or the region reaches
+    // within 2 texels of the border (the scratch rows are then restored
+    // when they were copied).
+    bool GrowRegion(int32_t column, int32_t row, int32_t copy);
+    bool GrowRegionRings(int32_t column, int32_t row);
+    // An empty texel next to a region texel; false when there is none.
+    bool FindUnfilledSeed(int32_t* column, int32_t* row) const;
+    // Every image pixel from the material picture, tiled from the texture
+    // offset, one step less opaque (mode 0).
+    void TileMaterialIntoMask(int32_t mode);
+    // Mode 1: widens the scratch region by one texel (marked 0xff990000);
+    // mode 0: narrows it by one.
+    void DilateOrErodeScratch(int32_t mode);
+    // Re-meshing from the texture, its first steps: the texture read into a
+    // (W + 2) x (H + 2) image with an empty border, thin pixels removed,
+    // flipped to y upward, worn by the material's edge mask, eroded by four
+    // texels and cleared near the border. False without a texture, a size
+    // the rows can hold or the material's edge mask.
+    bool PrepareRemeshImage();
+    // Morphology on the w x h image (a pixel above 0x1000000 is set).
+    bool RemoveThinPixels(int32_t w, int32_t h);
+    void ErodeByMaterial(int32_t w, int32_t h);
+    void ClearLoosePixels(int32_t w, int32_t h);
+    void ErodeMask(int32_t w, int32_t h, int32_t keepCount);
+    // Traces the mask's contour into new pool points at origin + texel x
+    // 0.05 (start -1, -1: the last set pixel of a column-by-column scan). A
+    // point every 13 texels along straight edges, and where the contour
+    // turns. shift: the points move by (0.15, 0.25); otherwise they are
+    // centred in the w x h image and the texture offset follows the traced
+    // box. Returns the count, -1 when the point pool ran out.
+    int32_t TraceMaskOutline(float originX, float originY, int32_t w, int32_t h, std::vector<LinePoint*>& out,
+                             bool shift, int32_t startX, int32_t startY);
+    // The editor's cut: clears texels of the front texture inside the
+    // triangle a, b, c (texture pixels, shifted by the picture rectangle).
+    // full: inside the first two edges (which side by the winding);
+    // otherwise: within 1.5 texels of the third edge's inner side. Nothing
+    // outside the corners' box enlarged by 4 texels changes.
+    void PaintFrontTextureTriangle(Vector4 a, Vector4 b, Vector4 c, bool full);
+    // Mass from the outline's point count and the material's density (at
+    // least 0.002), the body's mass sphere, friction and bounce. Returns 1.
+    int32_t UpdateMaterialProperties();
     void UpdatePictureQuad(int32_t flag, float scale);
     // Fills the main band (two vertices per outline point at -depth and
     // +depth) and its indices, wound by the sign of mWinding, then the strip
@@ -202,9 +268,10 @@ public:
 
     std::vector<LinePoint*> mlinepoints;     // the outline, in ring order (pool points)
     int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring; -1 none
-    int32_t mFrontTextureWidth = 0;          // texels, set by the build
-    int32_t mFrontTextureHeight = 0;
-    float mFrontTexelsPerUnit = 0.0f;        // 20 once built
+    int32_t mFrontTextureWidth = 0;          // W, texels
+    int32_t mFrontTextureHeight = 0;         // H, texels
+    float mFrontTexelsPerUnit = 0.0f;        // 20.0 once built
+    int32_t mNoProfile = 0;                  // 1: the editor's alter tool asked for no material profile
     int32_t mIsIce = 0;                      // set once the material is ice (1); ray casts pass through ice
     int32_t mAlterResult = 0;                // 1 cut away, 2 cut by the editor's alter
     PointLight* mLight = nullptr;            // the point light of a torch or lamp
@@ -238,6 +305,17 @@ private:
     void CreateBuildMesh(int32_t count, GameObject* donor, bool external);
     void MeasureBuild(const std::vector<LinePoint*>& points, bool external);
 };
+
+// Pixel codes of the front-texture mask (0xAARRGGBB as stored).
+constexpr uint32_t kFrontFill = 0xffff0099u;       // inside the outline, and the fill's seed line
+constexpr uint32_t kFrontBlack = 0xff000000u;      // the barrier band just outside the outline
+constexpr uint32_t kFrontGreen = 0xff00ff00u;      // the outer ring (kept by build types 3 and 4)
+constexpr uint32_t kFrontGrown = 0xff99ff00u;      // a grown region (build types 6 and 7)
+constexpr uint32_t kFrontSeed = 0xffcc8822u;       // the region's seed
+constexpr uint32_t kFrontDilation = 0xff990000u;   // the scratch image's dilation ring
+// The largest W or H a front texture is painted at: the pixel rows hold
+// 2000 x 2000 and re-meshing adds a one-texel border on each side.
+constexpr int32_t kMaxFrontTextureSize = 1998;
 
 // The object as a drawn mesh, or null for any other kind of object (or null).
 inline GO_Mesh* AsMesh(GameObject* object)

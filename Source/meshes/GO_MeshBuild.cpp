@@ -132,7 +132,7 @@ void GO_Mesh::UpdateCorners()
 bool GO_Mesh::FinishBuild(bool afterLoad)
 {
     mDrawnShape = true;
-    PaintFrontTexture(0, 1);
+    PaintFrontTexture(1);
     // The render pass leaves a mesh whose painting took it out of its finishing.
     if (!afterLoad && mRebuildState != 1)
     {

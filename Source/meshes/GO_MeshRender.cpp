@@ -516,12 +516,8 @@ void GO_Mesh::BuildEdgeStrip(int32_t stripBuffer, int32_t side)
     UpdateEdgeStripVertices(stripBuffer, 1, side);
 }
 
-// Rebuilding a mesh's drawable form from an edited outline and rewriting its
-// moving vertices; the loaded render mesh stays as it is until then.
-void GO_Mesh::PaintFrontTexture(int32_t, int32_t)
-{
-}
-
+// Rewriting a mesh's moving vertices; the loaded render mesh stays as it is
+// until then.
 void GO_Mesh::UpdatePictureQuad(int32_t, float)
 {
 }
@@ -534,12 +530,7 @@ void GO_Mesh::UpdateEdgeStripVertices(int32_t, int32_t, int32_t)
 {
 }
 
-// The front texture of the shape's ring slot (none for slot -1) and the
-// stretch of a rope link to its neighbours come with their own work.
-void GO_Mesh::CreateFrontTexture(int32_t, int32_t)
-{
-}
-
+// The stretch of a rope link to its neighbours comes with its own work.
 void GO_Mesh::StretchRopeLink()
 {
 }

@@ -388,6 +388,23 @@ void Texture::Download()
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+bool Texture::ReadPixelsRGBA8(std::vector<uint8_t>& out) const
+{
+    out.clear();
+    if (mName == 0 || mWidth <= 0 || mHeight <= 0 || mPixelSize != 1)
+    {
+        return false;
+    }
+    out.resize(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4);
+    glBindTexture(GL_TEXTURE_2D, mName);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
 void Texture::Release()
 {
     DeleteName(&mName);

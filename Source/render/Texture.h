@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Reference-counted resource shared by name through the ResourceManager.
 // The count is bookkeeping only: nothing is freed when it reaches zero, and
@@ -74,8 +75,15 @@ public:
     void ReadFramebuffer();
     // The texture's GL contents into its pixel buffer; nothing without one.
     void Download();
+    // The texture's picture as 8-bit r, g, b, a bytes, rows in GL order,
+    // for CPU tables made once from a loaded picture (no pixel buffer
+    // needed). False, with out emptied, when the texture has no picture.
+    bool ReadPixelsRGBA8(std::vector<uint8_t>& out) const;
     // Deletes the GL texture name; the object stays.
     void Release();
+    // Deletes the GL texture name and the pixel buffer of a lockable
+    // texture, for a texture object that goes for good.
+    void ReleaseWithPixelBuffer() { ReleaseForRemake(false); }
 
     // Registry operations. GenName gives 0 (and logs) when every registry
     // slot holds a live name; DeleteName deletes only registered names.

@@ -260,7 +260,8 @@ Level::~Level()
     {
         if (texture != nullptr)
         {
-            texture->Release();
+            // Front textures are lockable: their pixel buffers go with them.
+            texture->ReleaseWithPixelBuffer();
             delete texture;
             texture = nullptr;
         }

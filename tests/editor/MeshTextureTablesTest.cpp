@@ -6,7 +6,10 @@
 #include "meshes/GO_Mesh.h"
 #include "editor/MeshTextureTables.h"
 
+#include "core/draw/PixelRows.h"
 #include "render/GLTestEnv.h"
+#include "support/AssetOverlay.h"
+#include "support/MeshTextureTablesReset.h"
 #include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
 
@@ -20,23 +23,6 @@
 
 namespace
 {
-// Every table the page fills, emptied again when a test ends: their
-// textures go with the test's resource cache.
-void ClearTables()
-{
-    gZeroHeightTexture = nullptr;
-    gWeldNothingTexture = nullptr;
-    std::memset(gHeightMapKinds, 0, sizeof(gHeightMapKinds));
-    std::memset(gTopEdgeTextures, 0, sizeof(gTopEdgeTextures));
-    std::memset(gMaterialTextures, 0, sizeof(gMaterialTextures));
-    std::memset(gMaterialNormalMaps, 0, sizeof(gMaterialNormalMaps));
-    std::memset(gMaterialHeightMaps, 0, sizeof(gMaterialHeightMaps));
-    std::memset(gMaterialEdgeTextures, 0, sizeof(gMaterialEdgeTextures));
-    std::memset(gMaterialDarkEdgeTextures, 0, sizeof(gMaterialDarkEdgeTextures));
-    std::memset(gMaterialWeldTextures, 0, sizeof(gMaterialWeldTextures));
-    std::memset(gMaterialStudTextures, 0, sizeof(gMaterialStudTextures));
-}
-
 // The game's generated assets behind a fresh resource cache, and an editor
 // whose pages are registered as start-up registers them.
 class MeshTextureTables : public GLTest
@@ -48,13 +34,13 @@ protected:
         DiscardResourceManager();
         FileSystem::Instance()->InitAssetsPath();
         gResourceManager = new ResourceManager();
-        ClearTables();
+        ClearMeshTextureTables();
         mEditor.RegisterEditorPages();
     }
     void TearDown() override
     {
         delete mEditor.mStaticPage;
-        ClearTables();
+        ClearMeshTextureTables();
         GLTest::TearDown();
     }
 
@@ -221,6 +207,66 @@ TEST_F(MeshTextureTables, SharedProfilesAreOneTextureAndMoltenStaysLoaded)
     EXPECT_EQ(gMaterialNormalMaps[kMaterialMolten]->mPersistent, 1);
     EXPECT_EQ(gMaterialTextures[kMaterialEarth]->mPersistent, 0);
     EXPECT_EQ(gMaterialTextures[kMaterialEarth]->mWidth, 512);
+}
+
+// Each material's edge mask is the mask channel of its picture, row for row,
+// and the generated pictures hold both protected and unprotected areas.
+TEST_F(MeshTextureTables, EveryMaterialPictureGivesItsEdgeMask)
+{
+    ScopedFileRoots roots;
+    FileSystem::Instance()->InitAssetsPath();
+    const std::string folder = FileSystem::Instance()->GetAssetsPath() + "Textures/";
+    for (int32_t material = 0; material < kMaterialTypeCount; ++material)
+    {
+        SCOPED_TRACE(material);
+        uint8_t* const* mask = gMaterialEdgeMasks[material];
+        ASSERT_NE(mask[0], nullptr);
+        int32_t protectedBytes = 0;
+        for (int32_t row = 0; row < kMaterialMaskRows; ++row)
+        {
+            ASSERT_NE(mask[row], nullptr);
+            for (int32_t column = 0; column < kMaterialMaskRows; ++column)
+            {
+                protectedBytes += mask[row][column] >= 0x80 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(protectedBytes, kMaterialMaskRows * kMaterialMaskRows / 20);
+        EXPECT_LT(protectedBytes, kMaterialMaskRows * kMaterialMaskRows * 19 / 20);
+
+        SDL_Surface* loaded = IMG_Load((folder + kMaterialTextureFiles[material]).c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(picture, nullptr);
+        for (int32_t row = 0; row < kMaterialMaskRows; row += 7)
+        {
+            const auto* texels = static_cast<const uint8_t*>(picture->pixels) + row * picture->pitch;
+            for (int32_t column = 0; column < kMaterialMaskRows; column += 5)
+            {
+                ASSERT_EQ(mask[row][column], texels[column * 4 + kMaterialEdgeMaskChannel]) << row << ", " << column;
+            }
+        }
+        SDL_FreeSurface(picture);
+    }
+}
+
+// A material left without a picture (its file and the stand-in for missing
+// files both gone from the install) has no edge mask; the others keep theirs.
+TEST_F(MeshTextureTables, AMaterialWithoutItsPictureHasNoEdgeMask)
+{
+    delete mEditor.mStaticPage;
+    mEditor.mStaticPage = nullptr;
+    ClearMeshTextureTables();
+    DiscardResourceManager();
+    AssetOverlay assets;
+    assets.Remove(std::string("Textures/") + kMaterialTextureFiles[13]);
+    assets.Remove("Textures/default.png");
+    gResourceManager = new ResourceManager();
+    mEditor.RegisterEditorPages();
+    ASSERT_EQ(gMaterialTextures[13], nullptr);
+    EXPECT_EQ(gMaterialEdgeMasks[13][0], nullptr);
+    EXPECT_NE(gMaterialEdgeMasks[12][0], nullptr);
+    EXPECT_NE(gMaterialEdgeMasks[14][511], nullptr);
 }
 
 TEST(MeshTextureFiles, EveryNamedFileIsAGeneratedPictureOfItsKind)

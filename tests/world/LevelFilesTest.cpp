@@ -7,6 +7,7 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
 #include "core/tables/Globals.h"
+#include "core/tables/MaterialTypes.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
 #include "effects/ParticleEmitter.h"
@@ -319,13 +320,36 @@ TEST_F(LevelFiles, SaveThenReloadGivesTheSameObjectsAndTheSameBytes)
     EXPECT_FLOAT_EQ(level->mLightManager->mFogColor.w, 0.4f);
     EXPECT_EQ(level->mRebindCountdown, 4);
 
+    // The load's finishing paints every shape, which gives it its
+    // material's mass (at least 0.002), friction and bounce.
+    EXPECT_FLOAT_EQ(box->mMass, 0.002f);
+    EXPECT_EQ(box->mSurfaceFriction, gMaterialTypes[box->mMaterialType].friction);
+    EXPECT_EQ(box->mSurfaceBounce, gMaterialTypes[box->mMaterialType].bounce);
+
     PlaceCharactersFromStartPoints();
     level->Save();
     const std::string second = ReadBytes(UserContainer());
-    ASSERT_EQ(second.size(), first.size());
-    EXPECT_TRUE(WithoutTopPlacement(second) == WithoutTopPlacement(first))
-        << "a second save writes the same bytes, but for the top strips' new placement";
+    // Everything before the level text and its length.
+    const size_t firstText = first.find("<Level");
+    ASSERT_NE(firstText, std::string::npos);
+    ASSERT_GE(firstText, 4u);
+    ASSERT_EQ(second.find("<Level"), firstText);
+    const size_t binary = firstText - 4;
+    EXPECT_TRUE(WithoutTopPlacement(second.substr(0, binary)) == WithoutTopPlacement(first.substr(0, binary)))
+        << "the outlines and the liquid come back as saved, but for the top strips' new placement";
     EXPECT_FALSE(second == first) << "the load's finishing placed the top strips anew";
+
+    // From then on a reload and a save write the same bytes.
+    DropLevel();
+    NewLevel();
+    ASSERT_TRUE(LoadLineObjectsOneFile("lev0_0.xml", 1));
+    level->Load("lev0_0.xml", 1);
+    PlaceCharactersFromStartPoints();
+    level->Save();
+    const std::string third = ReadBytes(UserContainer());
+    ASSERT_EQ(third.size(), second.size());
+    EXPECT_TRUE(WithoutTopPlacement(third) == WithoutTopPlacement(second))
+        << "a third save writes the same bytes, but for the top strips' new placement";
 }
 
 TEST_F(LevelFiles, AUserLevelNeverSavedStartsFromACopyOfTheTemplate)
@@ -508,7 +532,10 @@ TEST_F(LevelFiles, ADamagedLevelThatLoadsNamesItsFileForEveryRepair)
     EXPECT_EQ(gWaterGrib->S3(1, 0).z, 0.0f) << "left dry";
     level->Load("lev0_0.xml", 1);
     ASSERT_EQ(level->mObjects.size(), 2u);
-    EXPECT_EQ(level->mObjects[0]->mMass, 0.0f) << "read as atof reads it";
+    // "heavy" reads as atof reads it, 0: no body; the finishing then gives
+    // the painted shape its material's mass.
+    EXPECT_EQ(level->mObjects[0]->mBody, nullptr) << "read as atof reads it";
+    EXPECT_GE(level->mObjects[0]->mMass, 0.002f);
     EXPECT_EQ(level->mLevX, 256.0f);
 
     struct Expected

@@ -89,13 +89,21 @@ float Pattern(uint32_t hash, int x, int y)
     }
 }
 
+// The bright parts of the pattern are the hard parts of a material: its
+// edge-mask channel carries bit 7 there and not elsewhere, so re-meshing
+// keeps them when it wears the edges away.
+constexpr float kProtectedShade = 0.85f;
+
 SDL_Surface* MaterialPicture(const std::string& name)
 {
     const uint32_t hash = NameHash(name);
     const Colour colour = BaseColour(name, hash);
     return MakeSurface(512, 512, [=](int x, int y) {
         const float shade = Pattern(hash, x, y);
-        return Rgba(Clamp255(colour.r * shade), Clamp255(colour.g * shade), Clamp255(colour.b * shade));
+        uint32_t rgb[3] = {Clamp255(colour.r * shade), Clamp255(colour.g * shade), Clamp255(colour.b * shade)};
+        uint32_t& mask = rgb[kMaterialEdgeMaskChannel];
+        mask = shade >= kProtectedShade ? (mask | 0x80u) : (mask & 0x7fu);
+        return Rgba(rgb[0], rgb[1], rgb[2]);
     });
 }
 

@@ -11,11 +11,11 @@
 
 uint32_t* gPixelRows[kPixelRowCount] = {};
 uint32_t* gPixelRowsScratch[kPixelRowCount] = {};
-uint32_t* gMaterialMaskRows[kMaterialMaskTypes][kMaterialMaskRows] = {};
+uint8_t* gMaterialEdgeMasks[kMaterialMaskTypes][kMaterialMaskRows] = {};
 
 void InitPixelRows()
 {
-    for (auto& rows : gMaterialMaskRows)
+    for (auto& rows : gMaterialEdgeMasks)
     {
         for (auto& row : rows)
         {
@@ -365,6 +365,109 @@ void FlipPixelRows(int32_t w, int32_t h)
     for (int32_t i = 0; i < h; ++i)
     {
         std::memcpy(gPixelRows[h - 1 - i], gPixelRowsScratch[i], sizeof(uint32_t) * w);
+    }
+}
+
+void ClearTextureMask(int32_t w, int32_t h)
+{
+    if (!RowsReady())
+    {
+        return;
+    }
+    ClampToRows(w, h);
+    for (int32_t y = 0; y < h; ++y)
+    {
+        std::memset(gPixelRows[y], 0, sizeof(uint32_t) * w);
+    }
+}
+
+void CopyTexturePixels(int32_t w, int32_t h, int32_t dx, int32_t dy, Texture* source, int32_t clearRows, int32_t sx,
+                       int32_t sy, Texture* destination)
+{
+    if (source == nullptr || destination == nullptr || source == destination)
+    {
+        return;
+    }
+    if (source->Lock(0, &source->mLocked, nullptr, kLockReadOnly) == 0)
+    {
+        return;
+    }
+    if (destination->Lock(0, &destination->mLocked, nullptr, 0) == 0)
+    {
+        source->Unlock(nullptr);
+        return;
+    }
+    const auto row = [](const Texture* texture, int32_t y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texture->mLocked.bits) +
+                                           static_cast<int64_t>(y) * texture->mLocked.pitch);
+    };
+    const int32_t cleared = clearRows < destination->mHeight ? clearRows : destination->mHeight;
+    for (int32_t y = 0; y < cleared; ++y)
+    {
+        std::memset(row(destination, y), 0, sizeof(uint32_t) * destination->mWidth);
+    }
+    const int32_t toX = dx < 0 ? -dx : 0;
+    const int32_t toY = dy < 0 ? -dy : 0;
+    for (int32_t y = sy < 0 ? 0 : sy; y < h && y < source->mHeight; ++y)
+    {
+        const int32_t ty = toY + (y - sy);
+        if (ty < 0 || ty >= destination->mHeight)
+        {
+            continue;
+        }
+        const uint32_t* from = row(source, y);
+        uint32_t* to = row(destination, ty);
+        for (int32_t x = sx < 0 ? 0 : sx; x < w && x < source->mWidth; ++x)
+        {
+            const int32_t tx = toX + (x - sx);
+            if (tx >= 0 && tx < destination->mWidth)
+            {
+                to[tx] = from[x];
+            }
+        }
+    }
+    destination->Unlock(nullptr);
+    source->Unlock(nullptr);
+}
+
+void MarkTextureMaskBorder(int32_t w, int32_t h)
+{
+    if (!RowsReady())
+    {
+        return;
+    }
+    ClampToRows(w, h);
+    // Marked first (1 counts as empty for the test), coloured after, so the
+    // ring is one texel wide.
+    constexpr uint32_t kMark = 1;
+    constexpr uint32_t kRing = 0xFF00FF00u;
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            if (gPixelRows[y][x] != 0)
+            {
+                continue;
+            }
+            bool nearShape = false;
+            for (int32_t dy = -1; dy <= 1 && !nearShape; ++dy)
+            {
+                for (int32_t dx = -1; dx <= 1 && !nearShape; ++dx)
+                {
+                    const int32_t nx = x + dx;
+                    const int32_t ny = y + dy;
+                    nearShape = nx >= 0 && ny >= 0 && nx < w && ny < h && gPixelRows[ny][nx] >= 2;
+                }
+            }
+            gPixelRows[y][x] = nearShape ? kMark : 0;
+        }
+    }
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            gPixelRows[y][x] = gPixelRows[y][x] == kMark ? kRing : gPixelRows[y][x];
+        }
     }
 }
 

@@ -13,13 +13,17 @@ struct Vector4;
 constexpr int kPixelRowCount = 2000;
 constexpr int kPixelRowWidth = 2000;
 constexpr int kMaterialMaskTypes = 73;
-constexpr int kMaterialMaskRows = 512;
+constexpr int kMaterialMaskRows = 512; // also the bytes of each row
 
 extern uint32_t* gPixelRows[kPixelRowCount];
 extern uint32_t* gPixelRowsScratch[kPixelRowCount];
-extern uint32_t* gMaterialMaskRows[kMaterialMaskTypes][kMaterialMaskRows];
+// Per material id, 512 rows of 512 bytes taken from one colour channel of
+// the material's picture; a byte with bit 7 set keeps that texel (modulo
+// 512) from edge erosion. A null first row means the material has no mask.
+// The drawing page fills them at start-up beside the material textures.
+extern uint8_t* gMaterialEdgeMasks[kMaterialMaskTypes][kMaterialMaskRows];
 
-// Start-up: empties the material mask rows, then allocates both row sets
+// Start-up: empties the material edge masks, then allocates both row sets
 // (row i of both before row i + 1).
 void InitPixelRows();
 
@@ -67,6 +71,18 @@ void SyncPixelRowsWithTexture(int32_t w, int32_t h, Texture* texture, int32_t mo
                               int32_t yo);
 // Reverses rows 0..h-1 of gPixelRows over columns 0..w-1 (through the scratch rows).
 void FlipPixelRows(int32_t w, int32_t h);
+// Empties the top-left w x h pixels of gPixelRows.
+void ClearTextureMask(int32_t w, int32_t h);
+// The editor's copy between two lockable textures: the first clearRows rows
+// of the destination are emptied, then columns sx .. w-1 of the source's
+// rows sy .. h-1 land in the destination from column -min(dx, 0) and row
+// -min(dy, 0). Texels outside either texture are skipped.
+void CopyTexturePixels(int32_t w, int32_t h, int32_t dx, int32_t dy, Texture* source, int32_t clearRows, int32_t sx,
+                       int32_t sy, Texture* destination);
+// Rings the shape of the w x h image with one texel of 0xFF00FF00: every
+// empty pixel with a neighbour (of eight, fewer at the border) of value 2
+// or more takes it; the ring itself does not grow further.
+void MarkTextureMaskBorder(int32_t w, int32_t h);
 // Zeroes the first and last column and row of the w x h image.
 void ClearPixelRowBorder(int32_t w, int32_t h);
 // Inclusive bounds of the pixels with alpha above 0; (9999, 9999, -1, -1)

@@ -247,3 +247,43 @@ TEST_F(PixelRowsGL, RegionCopiesClearsAndBinding)
     ReleaseTexture(source);
     EXPECT_FALSE(source->IsValid());
 }
+
+// The editor's copy marks a one-texel green ring round the shape, clipped at
+// the image border, and leaves the shape and the rest alone.
+TEST_F(PixelRows, MaskBorderRingsTheShapeWithOneTexel)
+{
+    struct Case
+    {
+        int x0, y0; // the 3 x 3 block's corner in a 10 x 8 image
+        int ring;   // ring texels inside the image
+    };
+    for (const Case c : {Case{4, 3, 16}, Case{0, 0, 7}, Case{7, 5, 7}})
+    {
+        SCOPED_TRACE(testing::Message() << c.x0 << ", " << c.y0);
+        for (int y = 0; y < 8; ++y)
+        {
+            std::memset(gPixelRows[y], 0, 10 * 4);
+            for (int x = c.x0; x < c.x0 + 3; ++x)
+            {
+                gPixelRows[y][x] = y >= c.y0 && y < c.y0 + 3 ? Marked(x, y) : 0;
+            }
+        }
+        gPixelRows[0][10] = 0xCAFEu; // past w: untouched
+        MarkTextureMaskBorder(10, 8);
+        int ring = 0;
+        for (int y = 0; y < 8; ++y)
+        {
+            for (int x = 0; x < 10; ++x)
+            {
+                const bool block = x >= c.x0 && x < c.x0 + 3 && y >= c.y0 && y < c.y0 + 3;
+                const bool near = x >= c.x0 - 1 && x <= c.x0 + 3 && y >= c.y0 - 1 && y <= c.y0 + 3;
+                const uint32_t expected = block ? Marked(x, y) : near ? 0xFF00FF00u : 0u;
+                ASSERT_EQ(gPixelRows[y][x], expected) << x << ", " << y;
+                ring += !block && near ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(ring, c.ring);
+        EXPECT_EQ(gPixelRows[0][10], 0xCAFEu);
+        gPixelRows[0][10] = 0;
+    }
+}

@@ -133,7 +133,9 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     const double restY = rest[1];
     RunFrames(120);
     EXPECT_LT(DistanceFrom(box->mBody, restX, restY), 0.05) << "resting on the slope";
-    EXPECT_NEAR(box->mAngles.z, std::atan(0.25), 0.02) << "flat on the slope";
+    // The box is square: it lies flat on the slope on whichever face it landed.
+    EXPECT_NEAR(std::remainder(box->mAngles.z - std::atan(0.25), 0.5 * 3.14159265358979), 0.0, 0.02)
+        << "flat on the slope";
     EXPECT_FLOAT_EQ(box->mContactFriction, 7.5f) << "the grip of earth";
 
     // Physics holds still while the freeze timer runs.

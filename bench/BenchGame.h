@@ -1,0 +1,64 @@
+#pragma once
+
+// The game as the benchmarks run it: user files in a fresh temporary folder,
+// a clock that moves only when the program moves it, the first frame run,
+// then a level of world 1 launched as the level menu does.
+
+#include "core/game/Game.h"
+#include "core/game/StateGame.h"
+#include "frontend/UI.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace bench
+{
+inline uint64_t gTicks = 5000;
+inline uint64_t Clock()
+{
+    return gTicks;
+}
+
+// Starts the game with its user root in a new folder (its path in folder);
+// false when no folder can be made.
+inline bool StartGame(std::string& folder, const char* name)
+{
+    std::string pattern = std::string("/tmp/") + name + "_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+    {
+        std::fprintf(stderr, "no temporary folder for the user files\n");
+        return false;
+    }
+    folder = pattern;
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    gTickSource = Clock;
+    GameStartup();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    gTicks += 16;
+    GameRunFrame();
+    return true;
+}
+
+inline void LaunchWorldOneLevel(int32_t level)
+{
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = 1;
+    gUI->mLevel = level;
+    gCurrentLevelId = 0;
+    gUI->LaunchLevel();
+}
+
+inline void StopGame(const std::string& folder)
+{
+    GameShutdown();
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+} // namespace bench
