@@ -78,7 +78,7 @@ void FinishForDrawing(GO_Mesh* mesh, int32_t meshType)
     {
         return;
     }
-    mesh->PaintFrontTexture(0, 1);
+    mesh->PaintFrontTexture(1);
     mesh->UpdatePictureQuad(0, 0.039f);
     mesh->mRebuildState = 3;
     mesh->mDrawnShape = true;

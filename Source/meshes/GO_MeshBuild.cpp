@@ -132,14 +132,15 @@ void GO_Mesh::UpdateCorners()
 bool GO_Mesh::FinishBuild(bool afterLoad)
 {
     mDrawnShape = true;
+    // The painting's material profile and the strips draw with the
+    // decoration textures of the mesh's indices.
+    SelectTopTextures();
     PaintFrontTexture(1);
     // The render pass leaves a mesh whose painting took it out of its finishing.
     if (!afterLoad && mRebuildState != 1)
     {
         return false;
     }
-    // The strips draw with the decoration textures of the mesh's indices.
-    SelectTopTextures();
     CreateMeshFromList(0, mDepth);
     if (mMeshType != kMeshPart && mMeshType != kMeshNoPhysics)
     {

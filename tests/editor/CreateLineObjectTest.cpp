@@ -178,7 +178,16 @@ TEST_F(CreateLineObjectTest, PhysicsAndFinishingFollowTheMeshType)
         }
         else
         {
-            EXPECT_FLOAT_EQ(mesh->mMass, 0.0f);
+            // Built without mass; the painting of a finished shape then
+            // weighs it by its outline and material.
+            if (c.finished)
+            {
+                EXPECT_GT(mesh->mMass, 0.0f);
+            }
+            else
+            {
+                EXPECT_FLOAT_EQ(mesh->mMass, 0.0f);
+            }
             EXPECT_EQ(mesh->mGeom, nullptr) << "its body comes later, from the level or the editor";
         }
         EXPECT_EQ(mesh->mRebuildState == 3, c.finished);
