@@ -526,14 +526,6 @@ void GO_Mesh::UpdatePictureQuad(int32_t, float)
 {
 }
 
-void GO_Mesh::UpdateOutlineVertices(int32_t)
-{
-}
-
-void GO_Mesh::UpdateEdgeStripVertices(int32_t, int32_t, int32_t)
-{
-}
-
 // The front texture of the shape's ring slot (none for slot -1) and the
 // stretch of a rope link to its neighbours come with their own work.
 void GO_Mesh::CreateFrontTexture(int32_t, int32_t)
@@ -541,10 +533,6 @@ void GO_Mesh::CreateFrontTexture(int32_t, int32_t)
 }
 
 void GO_Mesh::StretchRopeLink()
-{
-}
-
-void GO_Mesh::UpdateTopStripVertices(int32_t)
 {
 }
 
