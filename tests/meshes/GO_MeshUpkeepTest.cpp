@@ -515,3 +515,124 @@ TEST_F(MeshUpkeepTest, AMeshWithoutBuffersIsLeftAlone)
     EXPECT_EQ(point->mDent, -2.0f);
     EXPECT_EQ(point->mDirection.w, 0.0f);
 }
+
+TEST_F(MeshUpkeepTest, TheRubberRimStandsOnItsBlades)
+{
+    GO_Mesh* mesh = Shape(Square(true), kMaterialRubber);
+    mesh->mTextureOffset = VectorSet(0.5f, -0.25f, 0, 0);
+    const LinePoint* p = mesh->mlinepoints[0];
+    const LinePoint* q = mesh->mlinepoints[1];
+    ASSERT_FLOAT_EQ(p->mDirection.z, 1.2f) << "the top strip gave the rubber its blades";
+    auto tile = [&](float x, float y, float* v) {
+        EXPECT_NEAR(v[kT1], (1.0f + x) * 0.039f + 0.5f, 1e-5f);
+        EXPECT_NEAR(v[kT1 + 1], (1.0f + y) * 0.039f - 0.25f, 1e-5f);
+    };
+    mesh->UpdateEdgeStripVertices(kMeshEdgeVertices0, 0, 0);
+    const LinePoint* ends[2] = {p, q};
+    for (int32_t end = 0; end < 2; ++end)
+    {
+        SCOPED_TRACE(testing::Message() << "end " << end);
+        const LinePoint* e = ends[end];
+        float* inner = Vertex(mesh, kMeshEdgeVertices0, 2 * end);
+        float* outer = Vertex(mesh, kMeshEdgeVertices0, 2 * end + 1);
+        EXPECT_NEAR(inner[kP], e->mPos.x - 0.75f * e->mNormal.x, 1e-5f);
+        EXPECT_NEAR(inner[kP + 1], e->mPos.y - 0.75f * e->mNormal.y, 1e-5f);
+        EXPECT_FLOAT_EQ(inner[kP + 2], -0.01f);
+        EXPECT_NEAR(outer[kP], e->mPos.x + 1.2f * e->mNormal.x, 1e-5f);
+        EXPECT_NEAR(outer[kP + 1], e->mPos.y + 1.2f * e->mNormal.y, 1e-5f);
+        EXPECT_FLOAT_EQ(outer[kP + 2], 0.0f);
+        tile(inner[kP], inner[kP + 1], inner);
+        tile(outer[kP], outer[kP + 1], outer);
+    }
+    mesh->UpdateEdgeStripVertices(kMeshEdgeVertices1, 0, 1);
+    for (int32_t end = 0; end < 2; ++end)
+    {
+        SCOPED_TRACE(testing::Message() << "wall end " << end);
+        const LinePoint* e = ends[end];
+        float* low = Vertex(mesh, kMeshEdgeVertices1, 2 * end);
+        float* high = Vertex(mesh, kMeshEdgeVertices1, 2 * end + 1);
+        for (float* v : {low, high})
+        {
+            EXPECT_NEAR(v[kP], e->mPos.x + 1.2f * e->mNormal.x, 1e-5f);
+            EXPECT_NEAR(v[kP + 1], e->mPos.y + 1.2f * e->mNormal.y, 1e-5f);
+        }
+        EXPECT_FLOAT_EQ(low[kP + 2], -0.2f);
+        EXPECT_FLOAT_EQ(high[kP + 2], 3.3f);
+        tile(low[kP], low[kP + 1], low);
+        // The wall's top tiles from a point 0.6 further out.
+        tile(e->mPos.x + 1.8f * e->mNormal.x, e->mPos.y + 1.8f * e->mNormal.y, high);
+    }
+}
+
+TEST_F(MeshUpkeepTest, BrambleWavesAndScorchDarkensTheTop)
+{
+    GO_Mesh* bramble = Shape(Slab(), kMaterialWood, 7);
+    LinePoint* middle = bramble->mlinepoints[4];
+    bramble->UpdateTopStripVertices(kMeshSecondVertices);
+    const float clock = CurrentLevelClock();
+    const float wave = (std::sin(clock * 7.0f + middle->mPos.x * 0.06f) * 0.5f + 0.5f) * 0.8f;
+    EXPECT_FLOAT_EQ(middle->mScorch, wave);
+    EXPECT_FLOAT_EQ(Vertex(bramble, kMeshSecondVertices, 8)[kA], -0.25f * wave);
+    EXPECT_FLOAT_EQ(Vertex(bramble, kMeshSecondVertices, 9)[kA], 0.8f * wave);
+    // The waving blade: its sway follows the clock.
+    const float dx = std::sin(0.9f * middle->mPos.x + clock) * 0.1f;
+    EXPECT_NEAR(Vertex(bramble, kMeshSecondVertices, 9)[kP], middle->mPos.x + dx, 1e-5f);
+
+    GO_Mesh* grass = Shape(Slab(), kMaterialWood, 1);
+    LinePoint* scorched = grass->mlinepoints[4];
+    scorched->mScorch = 0.4f;
+    grass->UpdateTopStripVertices(kMeshSecondVertices);
+    EXPECT_FLOAT_EQ(Vertex(grass, kMeshSecondVertices, 8)[kA], -0.5f * 0.4f);
+    EXPECT_FLOAT_EQ(Vertex(grass, kMeshSecondVertices, 9)[kA], -0.55f * 0.4f);
+    EXPECT_FLOAT_EQ(scorched->mScorch, 0.4f) << "scorch only falls on waving strips";
+}
+
+TEST_F(MeshUpkeepTest, TheLevelsUpkeepRewritesSeenShapesAndTheFullFlagKeepsBrokenWelds)
+{
+    WaterProcess water;
+    gWaterProcess = &water;
+    Level* savedLevel = gLevel;
+    auto level = std::make_unique<Level>();
+    gLevel = level.get();
+    GO_Mesh* left = Shape(Square(true), kMaterialWood, 0, VectorSet(50, 50, 0, 0));
+    GO_Mesh* right = Shape(Square(true), kMaterialWood, 0, VectorSet(52.6f, 50, 0, 0));
+    GO_Mesh* conveyor = Shape(Square(true), kMaterialSharp, 0, VectorSet(20, 20, 0, 0));
+    for (GO_Mesh* mesh : {left, right, conveyor})
+    {
+        SettleBuild(mesh);
+        water.AddObject(mesh);
+        gLevel->mShapeDrawList.push_back(mesh);
+    }
+    Editor editor;
+    editor.mEdgeTool = 1;
+    gEditor = &editor;
+    LinePoint* weld = left->mlinepoints[2];
+
+    // The first upkeep after an edit rewrites the rim in full: a broken weld
+    // stays broken even with its partner back.
+    weld->mEdge = 4.0f;
+    right->mPosition.x = 52.0f;
+    std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
+    std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+    water.AddObject(left);
+    water.AddObject(right);
+    editor.mActive = true;
+    const float scrollBefore = Vertex(conveyor, kMeshEdgeVertices0, 0)[kT0];
+    ASSERT_EQ(left->mEdgeRefresh, 1);
+    gLevel->UpdateMeshVertices();
+    EXPECT_FLOAT_EQ(weld->mEdge, 4.0f);
+    EXPECT_EQ(left->mEdgeRefresh, 0);
+    // The next one mends it.
+    gLevel->UpdateMeshVertices();
+    EXPECT_FLOAT_EQ(weld->mEdge, 2.0f);
+    EXPECT_NEAR(Vertex(conveyor, kMeshEdgeVertices0, 0)[kT0] - scrollBefore, 2 * 0.075f, 1e-6f);
+
+    // An unseen shape's strips are left alone.
+    conveyor->mVisible = 0;
+    gLevel->UpdateMeshVertices();
+    EXPECT_NEAR(Vertex(conveyor, kMeshEdgeVertices0, 0)[kT0] - scrollBefore, 2 * 0.075f, 1e-6f);
+
+    gLevel->mShapeDrawList.clear();
+    mMeshes.clear();
+    gLevel = savedLevel;
+}
