@@ -231,13 +231,15 @@ void WriteEdgeAndGlow(GO_Mesh& mesh, const StripSetup& setup, LinePoint* p, cons
     Put2(s[1], kStripGlow, gp, e.x + e.a);
     Put2(s[2], kStripGlow, side * gq + (1.0f - side) * z, e.x + e.b);
     Put2(s[3], kStripGlow, gq, e.x + e.b);
-    if (p->mDent < 0.0f)
-    {
-        p->mDent = std::clamp(p->mDent + Globals::gElapsedTime * 0.3f, -3.0f, 0.0f);
-    }
     if (setup.side != 0)
     {
         return;
+    }
+    // Both strips are rewritten each frame; the dent recovers with the front
+    // rim only, so it comes back at 0.3 per second, not twice that.
+    if (p->mDent < 0.0f)
+    {
+        p->mDent = std::clamp(p->mDent + Globals::gElapsedTime * 0.3f, -3.0f, 0.0f);
     }
     if (e.a != 0.0f)
     {

@@ -7,6 +7,7 @@
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "meshes/MeshVertexLayout.h"
 #include "render/GLTestEnv.h"
 #include "render/RenderMesh.h"
 #include "world/Level.h"
@@ -21,11 +22,11 @@
 
 namespace
 {
-constexpr int32_t kFloats = kMeshVertexStride / 4;
-constexpr int32_t kP = 0;
-constexpr int32_t kT0 = 6;
-constexpr int32_t kT1 = 8;
-constexpr int32_t kA = 10;
+using MeshVertex::kA;
+using MeshVertex::kFloats;
+using MeshVertex::kP;
+using MeshVertex::kT0;
+using MeshVertex::kT1;
 // An edge strip vertex's glow and edge class, beside its front coordinate.
 constexpr int32_t kGlow = kA + 2;
 constexpr int32_t kEdgeClass = kA + 3;
@@ -622,9 +623,14 @@ TEST_F(MeshUpkeepTest, TheLevelsUpkeepRewritesSeenShapesAndTheFullFlagKeepsBroke
     gLevel->UpdateMeshVertices();
     EXPECT_FLOAT_EQ(weld->mEdge, 4.0f);
     EXPECT_EQ(left->mEdgeRefresh, 0);
-    // The next one mends it.
+    // The next one mends it, and a dent comes back by 0.3 per second of
+    // frame time though both strips are rewritten.
+    Globals::gElapsedTime = 0.05f;
+    LinePoint* dented = left->mlinepoints[0];
+    dented->mDent = -3.0f;
     gLevel->UpdateMeshVertices();
     EXPECT_FLOAT_EQ(weld->mEdge, 2.0f);
+    EXPECT_NEAR(dented->mDent, -3.0f + 0.3f * 0.05f, 1e-6f);
     EXPECT_NEAR(Vertex(conveyor, kMeshEdgeVertices0, 0)[kT0] - scrollBefore, 2 * 0.075f, 1e-6f);
 
     // An unseen shape's strips are left alone.
