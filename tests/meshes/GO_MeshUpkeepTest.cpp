@@ -8,7 +8,7 @@
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "meshes/MeshVertexLayout.h"
-#include "render/GLTestEnv.h"
+#include "meshes/MeshGLTest.h"
 #include "render/RenderMesh.h"
 #include "world/Level.h"
 #include "world/Physics.h"
@@ -33,22 +33,13 @@ constexpr int32_t kEdgeClass = kA + 3;
 
 // Shapes built and finished as a loaded level builds them; the test then
 // asks for the per-frame rewrites and reads the buffers' CPU copies.
-class MeshUpkeepTest : public GLTest
+class MeshUpkeepTest : public MeshGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        LoadGameShaders();
-        InitRenderMeshPools();
-        if (gStateManager == nullptr)
-        {
-            gStateManager = new StateManager();
-        }
-        InitMaterialTypes();
-        gStateGame->mPhysics->Initialize();
-        std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        MeshGLTest::SetUp();
+        ClearPointGrid();
         mSavedElapsed = Globals::gElapsedTime;
         gEditor = nullptr;
     }
@@ -57,11 +48,14 @@ protected:
         gEditor = nullptr;
         gWaterProcess = nullptr;
         mMeshes.clear();
+        ClearPointGrid();
+        Globals::gElapsedTime = mSavedElapsed;
+        MeshGLTest::TearDown();
+    }
+    static void ClearPointGrid()
+    {
         std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
         std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
-        Globals::gElapsedTime = mSavedElapsed;
-        gStateGame->mPhysics->Shutdown();
-        GLTest::TearDown();
     }
 
     // Builds the outline into a static shape at the position and runs the
@@ -109,7 +103,6 @@ protected:
         ASSERT_EQ(mesh->mRefreshFrames, 0);
     }
 
-    std::vector<std::unique_ptr<GO_Mesh>> mMeshes;
     float mSavedElapsed = 0.0f;
 };
 
@@ -336,8 +329,7 @@ TEST_F(MeshUpkeepTest, AWeldShowsBrokenWhileItsPartnerIsAwayWithTheEdgeToolOn)
     LinePoint* weld = left->mlinepoints[2];
     auto placeRight = [&](float x) {
         right->mPosition.x = x;
-        std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        ClearPointGrid();
         water.AddObject(left);
         water.AddObject(right);
     };
@@ -613,8 +605,7 @@ TEST_F(MeshUpkeepTest, TheLevelsUpkeepRewritesSeenShapesAndTheFullFlagKeepsBroke
     // stays broken even with its partner back.
     weld->mEdge = 4.0f;
     right->mPosition.x = 52.0f;
-    std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
-    std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+    ClearPointGrid();
     water.AddObject(left);
     water.AddObject(right);
     editor.mActive = true;
