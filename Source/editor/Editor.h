@@ -26,6 +26,7 @@ public:
     int32_t mHideNormals = 0;
 
     bool mActive = false;
+    int32_t mEdgeTool = 0; // 1 while the edge tool is active: welds show whether their partner is there
     Camera* mCamera = nullptr;
     Camera* mOffscreenCamera = nullptr;
     EditorPage_Static* mStaticPage = nullptr; // the drawing page

@@ -255,9 +255,17 @@ public:
     // points new strip coordinates from a random start, any other value
     // keeps their mTopU.
     void BuildTopStrip(int32_t mainBuffer, int32_t topBuffer, int32_t assignU);
+    // Per-frame vertex upkeep. The outline's edge values and point
+    // velocities; a pinned mesh skips it unless it is new or being altered.
     void UpdateOutlineVertices(int32_t buffer);
-    // One edge strip's per-frame rewrite; full 1 rewrites all of it.
+    // One edge strip (side 0 the front rim, side 1 the side wall): conveyor
+    // scroll, scorch, edge classes, glow, dent recovery, weld partners while
+    // the editor's edge tool is on, the rubber rim. Runs only while the
+    // editor is open or something on the mesh changes; full 1 keeps broken
+    // welds as they are.
     void UpdateEdgeStripVertices(int32_t buffer, int32_t full, int32_t side);
+    // The top decoration strip: seams lose their blades, grass sways and
+    // waves, blades burn down in heat, a negative blade collapses.
     void UpdateTopStripVertices(int32_t buffer);
     void UpdatePartGeometry();
     Vector4 mCorners[4] = {};    // the quadrilateral the editor outlines around a selection
@@ -277,6 +285,10 @@ public:
     PointLight* mLight = nullptr;            // the point light of a torch or lamp
     GO_Character* mTouchCharacter = nullptr; // the character touching it
     int32_t mRefreshFrames = 0;              // frames during which the mesh keeps rebuilding its vertices
+    int32_t mFreshFrames = 0;                // frames left in which the mesh counts as freshly made
+    int32_t mHeatState = 0;                  // 0 idle, 1 heat came in from outside, 2 a point burns
+    int32_t mAlterMark = 0;                  // set while the editor's alter tool works on the mesh
+    int32_t mTopDirty = 0;                   // 1 asks the next upkeep to rewrite the top strip
     float mDamageFlash = 0.0f;
     float mLiquidValue = 0.0f; // kept by the liquid forces while the mesh is in liquid
     float mCutTimer = 0.0f; // a sharp object's cutting time

@@ -522,20 +522,8 @@ void GO_Mesh::UpdatePictureQuad(int32_t, float)
 {
 }
 
-void GO_Mesh::UpdateOutlineVertices(int32_t)
-{
-}
-
-void GO_Mesh::UpdateEdgeStripVertices(int32_t, int32_t, int32_t)
-{
-}
-
 // The stretch of a rope link to its neighbours comes with its own work.
 void GO_Mesh::StretchRopeLink()
-{
-}
-
-void GO_Mesh::UpdateTopStripVertices(int32_t)
 {
 }
 

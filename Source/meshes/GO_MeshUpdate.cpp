@@ -18,5 +18,21 @@ void GO_Mesh::Update(float dt)
         }
     }
 
+    // A new or rebuilt mesh keeps its vertices rewritten for a few frames
+    // only; afterwards the strips change only while something acts on them.
+    if (mFreshFrames >= 1)
+    {
+        --mFreshFrames;
+    }
+    if (mRefreshFrames >= 1)
+    {
+        --mRefreshFrames;
+    }
+    // Only drawn shapes keep heat.
+    if (mMeshType != kMeshStatic)
+    {
+        mHeatState = 0;
+    }
+
     GameObject::Update(dt);
 }

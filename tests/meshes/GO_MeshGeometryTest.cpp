@@ -5,10 +5,12 @@
 #include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "meshes/MeshGLTest.h"
 #include "render/GLTestEnv.h"
 #include "support/LogCapture.h"
 #include "render/RenderMesh.h"
 #include "render/ResourceManager.h"
+#include "world/Level.h"
 #include "world/LineObjects.h"
 #include "world/Physics.h"
 
@@ -27,28 +29,9 @@ constexpr int32_t kFloats = kMeshVertexStride / 4;
 // A drawn shape made as a level makes one: its outline from the pool, the
 // render mesh with real buffers from the resource cache, the collision of
 // a static shape; then the geometry is written into the buffers' CPU copies.
-class MeshGeometryTest : public GLTest
+class MeshGeometryTest : public MeshGLTest
 {
 protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        LoadGameShaders();
-        InitRenderMeshPools();
-        if (gStateManager == nullptr)
-        {
-            gStateManager = new StateManager();
-        }
-        InitMaterialTypes();
-        gStateGame->mPhysics->Initialize();
-    }
-    void TearDown() override
-    {
-        mMeshes.clear();
-        gStateGame->mPhysics->Shutdown();
-        GLTest::TearDown();
-    }
-
     GO_Mesh* Shape(const std::vector<Vector4>& corners, float depth, int32_t material)
     {
         mMeshes.push_back(std::make_unique<GO_Mesh>());
@@ -76,8 +59,6 @@ protected:
     {
         return static_cast<const uint16_t*>(mesh->mMesh->mShadows[buffer]);
     }
-
-    std::vector<std::unique_ptr<GO_Mesh>> mMeshes;
 };
 
 std::vector<Vector4> Square(bool clockwise)
@@ -326,8 +307,20 @@ TEST_F(MeshGeometryTest, TopStripClassesCoordinatesAndBlades)
                 const float length = c.edgeIndex == 9 && (i == 0 || i == n - 1) ? -0.9f : 1.2f;
                 EXPECT_FLOAT_EQ(point->mDirection.z, length) << i;
                 EXPECT_FLOAT_EQ(point->mDirection.w, length) << i;
-                EXPECT_NEAR(upper[0], mainUpper[0] + length * point->mNormal.x, 1e-5f) << i;
-                EXPECT_NEAR(upper[1], mainUpper[1] + length * point->mNormal.y, 1e-5f) << i;
+                // The build's closing rewrite stands an upward spike on its
+                // point and lays a negative one flat on it; downward spikes
+                // and the rubber top keep where the build put them.
+                float baseX = mainUpper[0];
+                float baseY = mainUpper[1];
+                float reach = length;
+                if (c.material != kMaterialRubber && (point->mNormal.y > 0.0f || length < 0.0f))
+                {
+                    baseX = point->mPos.x;
+                    baseY = point->mPos.y;
+                    reach = std::max(length, 0.0f);
+                }
+                EXPECT_NEAR(upper[0], baseX + reach * point->mNormal.x, 1e-5f) << i;
+                EXPECT_NEAR(upper[1], baseY + reach * point->mNormal.y, 1e-5f) << i;
             }
             else if (point->mNormal.y > 0.3f)
             {
@@ -335,8 +328,14 @@ TEST_F(MeshGeometryTest, TopStripClassesCoordinatesAndBlades)
                 const float f = 0.7f;
                 const float bx = (point->mNormal.y + 0.25f) * point->mNormal.x * f;
                 const float by = (std::fabs(point->mNormal.x) * 0.3f + 1.3f * point->mNormal.y) * f;
-                EXPECT_NEAR(point->mDirection.w, std::sqrt(bx * bx + by * by), 1e-5f) << i;
-                EXPECT_NEAR(upper[1], mainUpper[1] + by, 1e-5f) << i;
+                const float length = std::sqrt(bx * bx + by * by);
+                EXPECT_NEAR(point->mDirection.w, length, 1e-5f) << i;
+                // The closing rewrite stands the blade on its point and,
+                // grass being long enough, sways it with the level's clock.
+                const float t = (gLevel != nullptr ? gLevel->mClock : 0.0f) * 3.0f;
+                const float sway = length > 0.9f ? std::sin(0.2f * point->mPos.x + t) * 0.02f : 0.0f;
+                EXPECT_NEAR(upper[1], point->mPos.y + by + sway, 1e-5f) << i;
+                EXPECT_NE(upper[1], mainUpper[1] + by) << "placed from the point, not the band";
             }
             else
             {

@@ -52,3 +52,31 @@ TEST_F(MeshUpdateTest, TheMeshUpdateEndsWithTheCommonObjectUpdate)
     EXPECT_FLOAT_EQ(mesh.mPreviousPosition.x, 1.0f);
     EXPECT_FLOAT_EQ(mesh.mReferencePosition.x, 4.0f);
 }
+
+TEST_F(MeshUpdateTest, FreshAndRefreshFramesRunOutAndOnlyShapesKeepTheirHeat)
+{
+    struct Case
+    {
+        int32_t meshType;
+        int32_t heatAfter;
+    };
+    const Case cases[] = {{kMeshStatic, 2}, {kMeshPart, 0}, {kMeshNoPhysics, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mesh type " << c.meshType);
+        GO_Mesh mesh;
+        mesh.mMeshType = c.meshType;
+        mesh.mRefreshFrames = 5;
+        mesh.mFreshFrames = 2;
+        mesh.mHeatState = 2;
+        const int32_t refresh[] = {4, 3, 2, 1, 0, 0};
+        const int32_t fresh[] = {1, 0, 0, 0, 0, 0};
+        for (int32_t frame = 0; frame < 6; ++frame)
+        {
+            mesh.Update(kFrame);
+            EXPECT_EQ(mesh.mRefreshFrames, refresh[frame]) << "frame " << frame;
+            EXPECT_EQ(mesh.mFreshFrames, fresh[frame]) << "frame " << frame;
+            EXPECT_EQ(mesh.mHeatState, c.heatAfter) << "frame " << frame;
+        }
+    }
+}

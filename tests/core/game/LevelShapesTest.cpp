@@ -5,6 +5,7 @@
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
+#include "core/tables/MaterialTypes.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
@@ -82,8 +83,13 @@ TEST(LevelShapes, ALoadedLevelsShapesAreFinishedThenSettledIntoTheDrawListsAndDr
             // The main band became the bevel ring; the rim strip lies along the outline.
             EXPECT_FLOAT_EQ(outer[2], 0.0f) << mesh->mUID;
             EXPECT_NEAR(outer[0], first->mPos.x + 0.41f * first->mNormal.x, 1e-4f) << mesh->mUID;
+            // A rubber rim stands on its blades, which the top strip grows
+            // after the rim is built: it is checked once the upkeep ran.
             const float* rim = Vertex(mesh, kMeshEdgeVertices0, 1);
-            EXPECT_NEAR(rim[0], first->mPos.x + 0.3f * first->mNormal.x, 1e-4f) << mesh->mUID;
+            if (mesh->mMaterialType != kMaterialRubber)
+            {
+                EXPECT_NEAR(rim[0], first->mPos.x + 0.3f * first->mNormal.x, 1e-4f) << mesh->mUID;
+            }
             EXPECT_NE(mesh->mMixTexture, nullptr) << "decoration textures chosen for " << mesh->mUID;
         }
         // Both levels hold joint parts: the hinge of the plank and the rope's links.
@@ -98,6 +104,18 @@ TEST(LevelShapes, ALoadedLevelsShapesAreFinishedThenSettledIntoTheDrawListsAndDr
             EXPECT_NE(std::find(gLevel->mShapeDrawList.begin(), gLevel->mShapeDrawList.end(), mesh),
                       gLevel->mShapeDrawList.end())
                 << mesh->mUID << " in the vertex upkeep's list";
+        }
+        // From the next frame the upkeep stands a seen rubber rim on its blades.
+        RunGameFrames(1);
+        for (GO_Mesh* mesh : shapes)
+        {
+            if (mesh->mMaterialType == kMaterialRubber && mesh->mVisible != 0 && mesh->mMeshType == kMeshStatic)
+            {
+                const LinePoint* first = mesh->mlinepoints[0];
+                const float* rim = Vertex(mesh, kMeshEdgeVertices0, 1);
+                EXPECT_GT(first->mDirection.z, 0.0f) << mesh->mUID;
+                EXPECT_NEAR(rim[0], first->mPos.x + first->mDirection.z * first->mNormal.x, 1e-4f) << mesh->mUID;
+            }
         }
     }
 
