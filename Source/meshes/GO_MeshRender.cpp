@@ -522,10 +522,6 @@ void GO_Mesh::PaintFrontTexture(int32_t, int32_t)
 {
 }
 
-void GO_Mesh::UpdatePictureQuad(int32_t, float)
-{
-}
-
 void GO_Mesh::UpdateOutlineVertices(int32_t)
 {
 }
@@ -540,15 +536,7 @@ void GO_Mesh::CreateFrontTexture(int32_t, int32_t)
 {
 }
 
-void GO_Mesh::StretchRopeLink()
-{
-}
-
 void GO_Mesh::UpdateTopStripVertices(int32_t)
-{
-}
-
-void GO_Mesh::UpdatePartGeometry()
 {
 }
 

@@ -11,6 +11,7 @@
 #include "render/GLTestEnv.h"
 #include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
+#include "support/TextureTables.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -23,34 +24,6 @@
 
 namespace
 {
-// Every table the page fills, emptied again when a test ends: their
-// textures go with the test's resource cache.
-void ClearTables()
-{
-    gZeroHeightTexture = nullptr;
-    gWeldNothingTexture = nullptr;
-    std::memset(gHeightMapKinds, 0, sizeof(gHeightMapKinds));
-    std::memset(gTopEdgeTextures, 0, sizeof(gTopEdgeTextures));
-    std::memset(gMaterialTextures, 0, sizeof(gMaterialTextures));
-    std::memset(gMaterialNormalMaps, 0, sizeof(gMaterialNormalMaps));
-    std::memset(gMaterialHeightMaps, 0, sizeof(gMaterialHeightMaps));
-    std::memset(gMaterialEdgeTextures, 0, sizeof(gMaterialEdgeTextures));
-    std::memset(gMaterialDarkEdgeTextures, 0, sizeof(gMaterialDarkEdgeTextures));
-    std::memset(gMaterialWeldTextures, 0, sizeof(gMaterialWeldTextures));
-    std::memset(gMaterialStudTextures, 0, sizeof(gMaterialStudTextures));
-    std::memset(gRodTextures, 0, sizeof(gRodTextures));
-    std::memset(gJointPartTextures, 0, sizeof(gJointPartTextures));
-    for (auto* table : {gDeviceShapes, gDevicePictures, gDeviceDiffuse, gDeviceNormalMaps, gDeviceOutlines})
-    {
-        std::memset(table, 0, sizeof(gDevicePictures));
-    }
-    for (auto* table : {gDeviceFramePictures, gDeviceFrameDiffuse, gDeviceFrameNormalMaps, gDeviceFrameOutlines})
-    {
-        std::memset(table, 0, sizeof(gDeviceFramePictures));
-    }
-    std::memset(gDeviceTints, 0, sizeof(gDeviceTints));
-}
-
 // The game's generated assets behind a fresh resource cache, and an editor
 // whose pages are registered as start-up registers them.
 class MeshTextureTables : public GLTest
@@ -65,13 +38,13 @@ protected:
         // are flipped and measured through them.
         InitPixelRows();
         gResourceManager = new ResourceManager();
-        ClearTables();
+        ClearMeshTextureTables();
         mEditor.RegisterEditorPages();
     }
     void TearDown() override
     {
         delete mEditor.mStaticPage;
-        ClearTables();
+        ClearMeshTextureTables();
         GLTest::TearDown();
     }
 
