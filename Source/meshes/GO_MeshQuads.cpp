@@ -8,6 +8,7 @@
 #include "core/files/Log.h"
 #include "core/tables/Globals.h"
 #include "editor/MeshTextureTables.h"
+#include "meshes/MeshVertexLayout.h"
 #include "render/GX.h"
 #include "render/RenderMesh.h"
 #include "render/Texture.h"
@@ -17,11 +18,10 @@
 
 namespace
 {
-constexpr int32_t kFloatsPerVertex = kMeshVertexStride / 4;
-constexpr int32_t kP = 0;
-constexpr int32_t kN = 3;
-constexpr int32_t kT0 = 6;
-constexpr int32_t kT1 = 8;
+using MeshVertex::kN;
+using MeshVertex::kP;
+using MeshVertex::kT0;
+using MeshVertex::kT1;
 constexpr int32_t kQuadVertices = 4;
 
 // Materials with quads of their own.
@@ -52,8 +52,7 @@ public:
         mShadow = mesh->mShadows[buffer];
         void* data = nullptr;
         gGX.LockBuffer(mShadow, 0, 0, &data, 0);
-        mFirst = static_cast<float*>(data) +
-                 static_cast<size_t>(mesh->m_pMeshData->mVertexCount - kQuadVertices) * kFloatsPerVertex;
+        mFirst = MeshVertex::At(data, mesh->m_pMeshData->mVertexCount - kQuadVertices);
     }
     ~LockedQuad()
     {
@@ -67,7 +66,7 @@ public:
 
     bool Valid() const { return mFirst != nullptr; }
     // Vertex k (0..3) of the quad.
-    float* Vertex(int32_t k) const { return mFirst + static_cast<size_t>(k) * kFloatsPerVertex; }
+    float* Vertex(int32_t k) const { return MeshVertex::At(mFirst, k); }
 
     // Both texture coordinates of the four corners from the rectangle (ua,
     // va, ub, vb): (ua, va), (ua, vb), (ub, va), (ub, vb).

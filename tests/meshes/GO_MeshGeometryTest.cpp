@@ -5,6 +5,7 @@
 #include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "meshes/ShapeTestBase.h"
 #include "render/GLTestEnv.h"
 #include "support/LogCapture.h"
 #include "render/RenderMesh.h"
@@ -27,28 +28,9 @@ constexpr int32_t kFloats = kMeshVertexStride / 4;
 // A drawn shape made as a level makes one: its outline from the pool, the
 // render mesh with real buffers from the resource cache, the collision of
 // a static shape; then the geometry is written into the buffers' CPU copies.
-class MeshGeometryTest : public GLTest
+class MeshGeometryTest : public ShapeTestBase
 {
 protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        LoadGameShaders();
-        InitRenderMeshPools();
-        if (gStateManager == nullptr)
-        {
-            gStateManager = new StateManager();
-        }
-        InitMaterialTypes();
-        gStateGame->mPhysics->Initialize();
-    }
-    void TearDown() override
-    {
-        mMeshes.clear();
-        gStateGame->mPhysics->Shutdown();
-        GLTest::TearDown();
-    }
-
     GO_Mesh* Shape(const std::vector<Vector4>& corners, float depth, int32_t material)
     {
         mMeshes.push_back(std::make_unique<GO_Mesh>());
@@ -77,7 +59,6 @@ protected:
         return static_cast<const uint16_t*>(mesh->mMesh->mShadows[buffer]);
     }
 
-    std::vector<std::unique_ptr<GO_Mesh>> mMeshes;
 };
 
 std::vector<Vector4> Square(bool clockwise)

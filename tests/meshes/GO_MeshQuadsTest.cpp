@@ -11,6 +11,7 @@
 #include "editor/MeshTextureTables.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "meshes/ShapeTestBase.h"
 #include "render/GLTestEnv.h"
 #include "render/RenderMesh.h"
 #include "render/ResourceManager.h"
@@ -34,20 +35,12 @@ constexpr int32_t kP = 0;
 constexpr int32_t kT0 = 6;
 constexpr int32_t kT1 = 8;
 
-class MeshQuadsTest : public GLTest
+class MeshQuadsTest : public ShapeTestBase
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        LoadGameShaders();
-        InitRenderMeshPools();
-        if (gStateManager == nullptr)
-        {
-            gStateManager = new StateManager();
-        }
-        InitMaterialTypes();
-        gStateGame->mPhysics->Initialize();
+        ShapeTestBase::SetUp();
         // The tables as start-up fills them from the generated assets.
         DiscardResourceManager();
         FileSystem::Instance()->InitAssetsPath();
@@ -61,8 +54,7 @@ protected:
         mMeshes.clear();
         ClearLineObjects();
         ClearMeshTextureTables();
-        gStateGame->mPhysics->Shutdown();
-        GLTest::TearDown();
+        ShapeTestBase::TearDown();
     }
 
     // A w x h rectangle built and finished through the game's own steps.
@@ -111,7 +103,6 @@ protected:
     }
 
     ScopedFileRoots mRoots;
-    std::vector<std::unique_ptr<GO_Mesh>> mMeshes;
 };
 } // namespace
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
+#include "core/tables/MaterialTypes.h"
+#include "meshes/GO_Mesh.h"
+#include "render/GLTestEnv.h"
+#include "render/RenderMesh.h"
+#include "world/Physics.h"
+
+#include <memory>
+#include <vector>
+
+// What a drawn shape needs to be built as a level builds it: the game's
+// shaders, the render-mesh pools, the material table and the physics world.
+// The shapes a test makes live in mMeshes and go before the world does.
+class ShapeTestBase : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        LoadGameShaders();
+        InitRenderMeshPools();
+        if (gStateManager == nullptr)
+        {
+            gStateManager = new StateManager();
+        }
+        InitMaterialTypes();
+        gStateGame->mPhysics->Initialize();
+    }
+    void TearDown() override
+    {
+        mMeshes.clear();
+        gStateGame->mPhysics->Shutdown();
+        GLTest::TearDown();
+    }
+
+    std::vector<std::unique_ptr<GO_Mesh>> mMeshes;
+};
