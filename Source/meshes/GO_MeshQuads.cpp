@@ -241,7 +241,9 @@ void GO_Mesh::UpdatePictureRect()
     }
     Texture* const* frames = gDeviceFramePictures[mPicObject][mPicIndex];
     Texture* texture = frames[mDeviceType == 0 ? mPicObjectFrame : 0];
-    if (frames[0] == nullptr || texture == nullptr || texture->mWidth <= 0 || texture->mHeight <= 0)
+    // A frame past the end of its strip has no rectangle to show either.
+    if (frames[0] == nullptr || frames[mPicObjectFrame] == nullptr || texture == nullptr || texture->mWidth <= 0 ||
+        texture->mHeight <= 0)
     {
         return;
     }

@@ -427,9 +427,9 @@ TEST_F(MeshTextureTables, DeviceTintsAreSetForTheirTypes)
     }
 }
 
-// Device pictures are lockable copies turned the right way up: their
-// pixels can be read back, and the generated ellipse keeps its clear corners.
-TEST_F(MeshTextureTables, DevicePicturesAreLockableCopies)
+// Every device part of the table holds the copy the cache keeps of its
+// file, 16 to 256 pixels wide.
+TEST_F(MeshTextureTables, DevicePicturesAreTheCachedCopiesOfTheirFiles)
 {
     for (const DevicePictureFiles& part : kDevicePictureFiles)
     {

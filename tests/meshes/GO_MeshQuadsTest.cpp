@@ -218,6 +218,16 @@ TEST_F(MeshQuadsTest, ADeviceShowsItsPictureFrameAndFlipSwapsItsRows)
     mesh->UpdatePictureQuad(0, 0.039f);
     EXPECT_FLOAT_EQ(Quad(mesh, kMeshMainVertices, 1)[kT1 + 1], rect[3]);
     EXPECT_FLOAT_EQ(Quad(mesh, kMeshMainVertices, 2)[kT1], rect[2]);
+
+    // The land mine strip has 8 frames: frame 9 has nothing to show, and the
+    // rectangle of the last frame shown stays.
+    const float shown[4] = {rect[0], rect[1], rect[2], rect[3]};
+    mesh->mPicObjectFrame = 9;
+    mesh->UpdatePartGeometry();
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(mesh->mPicRect[i], shown[i]) << i;
+    }
 }
 
 TEST_F(MeshQuadsTest, RodTypesSetTheFaceWidthAndTheEndQuads)
@@ -244,8 +254,9 @@ TEST_F(MeshQuadsTest, RodTypesSetTheFaceWidthAndTheEndQuads)
     }
 }
 
-// Pistons, torches and lamps write finite part quads of their own sizes.
-TEST_F(MeshQuadsTest, PistonTorchAndLampPartsAreFinite)
+// Pistons, torches, lamps and rods write finite part quads of their own
+// sizes (joint materials have no heat cap to divide by).
+TEST_F(MeshQuadsTest, PistonTorchLampAndRodPartsAreFinite)
 {
     struct Case
     {
@@ -255,7 +266,7 @@ TEST_F(MeshQuadsTest, PistonTorchAndLampPartsAreFinite)
         float upperX; // the part buffer's x factor
     };
     const Case cases[] = {{31, 1.0f, 1.1f, -1.1f}, {31, 2.0f, 1.35f, 1.35f}, {32, 0.0f, 0.45f, 1.9f},
-                          {33, 0.0f, 0.4f, 1.3f}};
+                          {33, 0.0f, 0.4f, 1.3f}, {34, 0.0f, 0.75f, 1.7f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.material);
