@@ -270,6 +270,16 @@ const char* MaterialStudFile(int32_t material)
     }
 }
 
+bool InDeviceTables(int32_t device, int32_t part)
+{
+    return device >= 0 && device < kDeviceSlots && part >= 0 && part < kDeviceParts;
+}
+
+bool InDeviceFrameTables(int32_t device, int32_t part, int32_t frame)
+{
+    return InDeviceTables(device, part) && frame >= 0 && frame < kDeviceFrames;
+}
+
 bool IsDeviceStripFile(const std::string& name)
 {
     for (const DeviceStripFiles& group : kDeviceStripFiles)

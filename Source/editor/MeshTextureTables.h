@@ -77,6 +77,12 @@ extern Texture* gDeviceFrameOutlines[kDeviceSlots][kDeviceParts][kDeviceFrames];
 // kept in gPictureFrameBounds and gPictureFrameFullSizes (Globals), row
 // part + 2 x device type, 64 frames a row.
 
+// Whether a device type and part, and a frame of its strip, read from a
+// level file name entries of the device tables (40 types, 2 parts, 64
+// frames); readers treat any other as no picture.
+bool InDeviceTables(int32_t device, int32_t part);
+bool InDeviceFrameTables(int32_t device, int32_t part, int32_t frame);
+
 // The files the tables are filled from ("Textures/" + name). Null where the
 // entry is not loaded from a file of its own.
 extern const char* const kZeroHeightFile;

@@ -112,11 +112,6 @@ float Distance2D(const Vector4& a, const Vector4& b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-bool Inside(int32_t value, int32_t count)
-{
-    return value >= 0 && value < count;
-}
-
 // The device picture a mesh's face is tiled by: null without a device, and
 // for indices outside the tables (logged once).
 Texture* DevicePicture(GO_Mesh& mesh)
@@ -125,7 +120,7 @@ Texture* DevicePicture(GO_Mesh& mesh)
     {
         return nullptr;
     }
-    if (!Inside(mesh.mDeviceType, kDeviceSlots) || !Inside(mesh.mPicIndex, kDeviceParts))
+    if (!InDeviceTables(mesh.mDeviceType, mesh.mPicIndex))
     {
         if (!mesh.mPictureIndexLogged)
         {
@@ -225,8 +220,8 @@ void GO_Mesh::UpdatePictureTiling(float scale)
 
 void GO_Mesh::UpdatePictureRect()
 {
-    const bool inTables = Inside(mDeviceType, kDeviceSlots) && Inside(mPicObject, kDeviceSlots) && Inside(mPicIndex, kDeviceParts) &&
-                          Inside(mPicObjectFrame, kDeviceFrames);
+    const bool inTables = InDeviceTables(mDeviceType, mPicIndex) &&
+                          InDeviceFrameTables(mPicObject, mPicIndex, mPicObjectFrame);
     if (!inTables)
     {
         if (!mPictureIndexLogged)
@@ -359,7 +354,8 @@ void GO_Mesh::UpdateRodParts()
     if (mMaterialType == kMaterialRod)
     {
         // A rod type from a level file outside the four kinds draws as a plain rod.
-        SetQuadScale(kRodWidths[Inside(mRodType, kRodTypes) ? mRodType : 0], 1.0f, 1.0f);
+        const bool known = mRodType >= 0 && mRodType < kRodTypes;
+        SetQuadScale(kRodWidths[known ? mRodType : 0], 1.0f, 1.0f);
     }
     else if (mMaterialType == kMaterialTorch)
     {

@@ -489,3 +489,28 @@ TEST(MeshTextureFiles, DeviceFilesAreStripsOfFramesOrPicturesOfEveryWidth)
         EXPECT_NE(std::find(widths.begin(), widths.end(), width), widths.end()) << width;
     }
 }
+
+// Device indices come from level files: only those naming table entries
+// count, a negative type (a shape that is no device) among the rest.
+TEST(MeshTextureFiles, OnlyIndicesInsideTheDeviceTablesCount)
+{
+    struct Case
+    {
+        int device;
+        int part;
+        int frame;
+        bool inTables;
+        bool inFrames;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, true},     {39, 1, 63, true, true},    {-1, 0, 0, false, false},
+        {40, 0, 0, false, false},  {3, 2, 0, false, false},    {3, -1, 0, false, false},
+        {3, 0, 64, true, false},   {3, 1, -1, true, false},    {1000000, 0, 0, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.part << " " << c.frame);
+        EXPECT_EQ(InDeviceTables(c.device, c.part), c.inTables);
+        EXPECT_EQ(InDeviceFrameTables(c.device, c.part, c.frame), c.inFrames);
+    }
+}
