@@ -2,11 +2,15 @@
 
 #include "core/draw/PixelRows.h"
 #include "core/files/Log.h"
+#include "core/math/Random.h"
+#include "core/tables/Globals.h"
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
 
 #include <array>
 #include <memory>
+
+#include <cstring>
 
 Texture* gZeroHeightTexture = nullptr;
 Texture* gMaterialTextures[kMaterialTypeCount] = {};
@@ -18,6 +22,7 @@ Texture* gMaterialWeldTextures[kMaterialTypeCount] = {};
 Texture* gMaterialStudTextures[kMaterialTypeCount] = {};
 Texture* gRodTextures[kRodTypes][kRodTextureSlots] = {};
 Texture* gJointPartTextures[kJointPartTextureCount] = {};
+Texture* gDeviceShapes[kDeviceSlots][kDeviceParts] = {};
 Texture* gDevicePictures[kDeviceSlots][kDeviceParts] = {};
 Texture* gDeviceDiffuse[kDeviceSlots][kDeviceParts] = {};
 Texture* gDeviceNormalMaps[kDeviceSlots][kDeviceParts] = {};
@@ -87,6 +92,84 @@ const char* const kMaterialNormalMapFiles[kMaterialTypeCount] = {
     "material_crystaldark_nm.png", "material_bamboobark_nm.png", "material_columns_nm.png",
     "material_woodtied_nm.png", "material_metalglass_nm.png", "material_rockskulls_nm.png",
     "material_barkdry_nm.png", "material_planks_nm.png",
+};
+
+const char* const kRodTextureFiles[kRodTypes][kRodTextureSlots] = {
+    {"joint_rod_main.png", "joint_rod_main_nm.png", "joint_rod_base.png", "joint_rod_base_nm.png",
+     "joint_rod_base.png", "joint_rod_base_nm2.png"},
+    {"joint_bamboo_main.png", "joint_bamboo_main_nm.png", "joint_bamboo_base.png", "joint_rod_base_nm.png",
+     "joint_bamboo_base.png", "joint_rod_base_nm2.png"},
+    {"joint_roundhole_rod.png", "joint_roundhole_rod_nm.png", "joint_rod_base.png", "joint_rod_base_nm.png",
+     "joint_rod_base.png", "joint_rod_base_nm2.png"},
+    {"joint_squarehole_rod.png", "joint_squarehole_rod_nm.png", "joint_rod_base.png", "joint_rod_base_nm.png",
+     "joint_rod_base.png", "joint_rod_base_nm2.png"},
+};
+
+// In the order of the JointPartTexture slots.
+const char* const kJointPartTextureFiles[kJointPartTextureCount] = {
+    "joint_pivot_glow.png",  "joint_fixed_glow.png",  "joint_piston_end.png",   "joint_end_nm.png",
+    "joint_rod_base.png",    "joint_rod_base_nm.png", "joint_rod_base_nm2.png", "joint_hinge2.png",
+    "joint_hinge_nm2.png",   "joint_torch_base.png",  "joint_torch_top.png",    "joint_torch_base_nm.png",
+    "joint_torch_top_nm.png", "joint_light_base.png", "joint_light_top.png",    "joint_rod_base_nm.png",
+    "joint_torch_top_nm.png",
+};
+
+const DevicePictureFiles kDevicePictureFiles[kDevicePictureFileCount] = {
+    {1, 0, nullptr, "object_mushroom.png", nullptr, nullptr, nullptr, true},
+    {2, 0, "object_nuclearbarrel_shape.png", "object_nuclearbarrel_shiny.png", "object_nuclearbarrel_diffuse.png",
+     "object_nuclearbarrel_nm.png", "object_nuclearbarrel_outline.png", true},
+    {3, 0, "object_landmine_shape.png", "object_landmine.png", nullptr, nullptr, nullptr, true},
+    {4, 0, "object_seamine_shape.png", "object_seamine.png", nullptr, nullptr, nullptr, true},
+    {5, 0, "object_clusterbomb_shape.png", "object_clusterbomb_shiny.png", "object_clusterbomb_diffuse.png",
+     "object_clusterbomb_normal.png", "object_clusterbomb_outline.png", true},
+    {6, 0, nullptr, "object_lever_base_shiny.png", "object_lever_base_diffuse.png", "object_lever_base_nm.png",
+     "object_lever_base_outline.png", true},
+    {6, 1, nullptr, "object_lever_shiny.png", "object_lever_diffuse.png", "object_lever_nm.png",
+     "object_lever_outline.png", true},
+    {7, 0, "object_disruptor_base_shape.png", "object_disruptor_base.png", nullptr, nullptr, nullptr, true},
+    {7, 1, "object_disruptor_top_shape.png", "object_disruptor_top_shiny.png", "object_disruptor_top_diffuse.png",
+     "object_disruptor_top_nm.png", "object_disruptor_top_outline.png", true},
+    {8, 0, nullptr, "object_electrogun_base.png", nullptr, nullptr, nullptr, true},
+    {8, 1, "object_electrogun_shape.png", "object_electrogun_shiny.png", "object_electrogun_diffuse.png",
+     "object_electrogun_nm.png", "object_electrogun_outline.png", true},
+    {9, 0, nullptr, "object_lazergun_base.png", nullptr, nullptr, nullptr, true},
+    {9, 1, nullptr, "object_lazergun_top.png", nullptr, nullptr, nullptr, true},
+    {11, 0, nullptr, "object_watergenerator_shiny.png", "object_watergenerator_diffuse.png",
+     "object_watergenerator_normal.png", "object_watergenerator_outline.png", true},
+    {16, 0, nullptr, "object_toxicbarrel.png", nullptr, nullptr, nullptr, false},
+};
+
+const DeviceStripFiles kDeviceStripFiles[kDeviceStripFileCount] = {
+    {0, 0, {"object_rocks_shiny.png", "object_rocks_normal.png", "object_rocks_outline.png", nullptr}},
+    {1, 0,
+     {"object_mushrooms_shiny.png", "object_mushrooms_diffuse.png", "object_mushrooms_nm.png",
+      "object_mushrooms_outline.png"}},
+    {3, 0,
+     {"object_landmines_shiny.png", "object_landmines_diffuse.png", "object_landmines_normal.png",
+      "object_landmines_outline.png"}},
+    {4, 0,
+     {"object_seamines_shiny.png", "object_seamines_diffuse.png", "object_seamines_normal.png",
+      "object_seamines_outline.png"}},
+    {7, 0,
+     {"object_disruptors_shiny.png", "object_disruptors_nm.png", "object_disruptors_outline.png",
+      "object_disruptors_diffuse.png"}},
+    {8, 0,
+     {"object_electroguns_base_shiny.png", "object_electroguns_base_nm.png", "object_electroguns_base_outline.png",
+      "object_electroguns_base_diffuse.png"}},
+    {9, 0,
+     {"object_lazerguns_base_shiny.png", "object_lazerguns_base_nm.png", "object_lazerguns_base_outline.png",
+      "object_lazerguns_base_diffuse.png"}},
+    {9, 1,
+     {"object_lazerguns_top_shiny.png", "object_lazerguns_top_nm.png", "object_lazerguns_top_outline.png",
+      "object_lazerguns_top_diffuse.png"}},
+};
+
+const DeviceTint kDeviceTintValues[kDeviceTintEntries] = {
+    {0, 0.4f, 0.3f, 0.3f, 1.0f}, {1, 0.4f, 0.3f, 0.3f, 1.0f},  {2, 0.1f, 0.2f, 0.1f, 1.0f},
+    {3, 0.3f, 0.3f, 0.3f, 1.0f}, {4, 0.3f, 0.3f, 0.3f, 1.0f},  {5, 0.3f, 0.2f, 0.1f, 1.0f},
+    {6, 0.2f, 0.2f, 0.2f, 1.0f}, {7, 0.3f, 0.1f, 0.4f, 1.0f},  {8, 0.3f, 0.1f, 0.4f, 1.0f},
+    {9, 0.2f, 0.2f, 0.2f, 1.0f}, {11, 0.1f, 0.2f, 0.5f, 1.0f}, {13, 0.2f, 0.2f, 0.2f, 1.0f},
+    {16, 0.2f, 0.2f, 0.4f, 1.0f},
 };
 
 namespace
@@ -193,6 +276,51 @@ const char* MaterialStudFile(int32_t material)
     }
 }
 
+bool InDeviceTables(int32_t device, int32_t part)
+{
+    return device >= 0 && device < kDeviceSlots && part >= 0 && part < kDeviceParts;
+}
+
+bool InDeviceFrameTables(int32_t device, int32_t part, int32_t frame)
+{
+    return InDeviceTables(device, part) && frame >= 0 && frame < kDeviceFrames;
+}
+
+bool IsDeviceStripFile(const std::string& name)
+{
+    for (const DeviceStripFiles& group : kDeviceStripFiles)
+    {
+        for (const char* strip : group.mStrips)
+        {
+            if (strip != nullptr && name == strip)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> DeviceTextureFiles()
+{
+    std::vector<std::string> files;
+    for (const DeviceStripFiles& group : kDeviceStripFiles)
+    {
+        for (const char* strip : group.mStrips)
+        {
+            AddOnce(files, strip);
+        }
+    }
+    for (const DevicePictureFiles& part : kDevicePictureFiles)
+    {
+        for (const char* name : {part.mShape, part.mPicture, part.mDiffuse, part.mNormal, part.mOutline})
+        {
+            AddOnce(files, name);
+        }
+    }
+    return files;
+}
+
 std::vector<std::string> MeshTextureFiles()
 {
     std::vector<std::string> files;
@@ -219,6 +347,17 @@ std::vector<std::string> MeshTextureFiles()
         AddOnce(files, MaterialDarkEdgeFile(material));
         AddOnce(files, MaterialWeldFile(material));
         AddOnce(files, MaterialStudFile(material));
+    }
+    for (const auto& rod : kRodTextureFiles)
+    {
+        for (const char* name : rod)
+        {
+            AddOnce(files, name);
+        }
+    }
+    for (const char* name : kJointPartTextureFiles)
+    {
+        AddOnce(files, name);
     }
     return files;
 }
@@ -365,6 +504,156 @@ void LoadMaterialEdgeMasks()
     }
 }
 
+void ClearDeviceTables()
+{
+    for (auto* table : {gDeviceShapes, gDevicePictures, gDeviceDiffuse, gDeviceNormalMaps, gDeviceOutlines})
+    {
+        std::memset(table, 0, sizeof(gDevicePictures));
+    }
+    for (auto* table : {gDeviceFramePictures, gDeviceFrameDiffuse, gDeviceFrameNormalMaps, gDeviceFrameOutlines})
+    {
+        std::memset(table, 0, sizeof(gDeviceFramePictures));
+    }
+}
+
+bool EndsWith(const char* name, const char* tail)
+{
+    const size_t n = std::strlen(name);
+    const size_t t = std::strlen(tail);
+    return n >= t && std::strcmp(name + n - t, tail) == 0;
+}
+
+// The frame table a strip goes to, by its name's suffix.
+Texture** StripFrames(const DeviceStripFiles& group, const char* strip)
+{
+    const int32_t d = group.mDevice;
+    const int32_t p = group.mPart;
+    if (EndsWith(strip, "_shiny.png"))
+    {
+        return gDeviceFramePictures[d][p];
+    }
+    if (EndsWith(strip, "_diffuse.png"))
+    {
+        return gDeviceFrameDiffuse[d][p];
+    }
+    if (EndsWith(strip, "_outline.png"))
+    {
+        return gDeviceFrameOutlines[d][p];
+    }
+    return gDeviceFrameNormalMaps[d][p];
+}
+
+// The rock has no diffuse strip: its normal frames stand in, and its
+// picture is one of them, a different one from run to run.
+void FinishRockStrip(const DeviceStripFiles& group, const char* strip)
+{
+    const int32_t d = group.mDevice;
+    const int32_t p = group.mPart;
+    if (EndsWith(strip, "_normal.png"))
+    {
+        for (int32_t frame = 0; frame < kDeviceFrames; ++frame)
+        {
+            if (gDeviceFrameNormalMaps[d][p][frame] != nullptr)
+            {
+                gDeviceFrameDiffuse[d][p][frame] = gDeviceFrameNormalMaps[d][p][frame];
+            }
+        }
+    }
+    else if (EndsWith(strip, "_outline.png"))
+    {
+        gDevicePictures[d][p] = gDeviceFrameNormalMaps[d][p][RandomInt(0, kRockPictureFrames - 1)];
+    }
+}
+
+void LoadDeviceStrips(int32_t device)
+{
+    for (const DeviceStripFiles& group : kDeviceStripFiles)
+    {
+        if (group.mDevice != device)
+        {
+            continue;
+        }
+        for (const char* strip : group.mStrips)
+        {
+            if (strip == nullptr)
+            {
+                continue;
+            }
+            // Only the picture strip records where each frame's picture lies.
+            const bool picture = EndsWith(strip, "_shiny.png");
+            gResourceManager->LoadTextureFrames(strip, true, false, StripFrames(group, strip),
+                                                picture ? group.mDevice : -1, group.mPart);
+            if (device == 0)
+            {
+                FinishRockStrip(group, strip);
+            }
+        }
+    }
+}
+
+void LoadDevicePictures(int32_t device)
+{
+    for (const DevicePictureFiles& part : kDevicePictureFiles)
+    {
+        if (part.mDevice != device)
+        {
+            continue;
+        }
+        const auto copy = [&part](const char* name) -> Texture* {
+            return name != nullptr ? gResourceManager->LoadTextureCopy(name, true, part.mClearBorder, 0) : nullptr;
+        };
+        const int32_t d = part.mDevice;
+        const int32_t p = part.mPart;
+        gDeviceShapes[d][p] = copy(part.mShape);
+        gDevicePictures[d][p] = copy(part.mPicture);
+        gDeviceDiffuse[d][p] = copy(part.mDiffuse);
+        gDeviceNormalMaps[d][p] = copy(part.mNormal);
+        gDeviceOutlines[d][p] = copy(part.mOutline);
+    }
+}
+
+void SetDeviceTint(int32_t device)
+{
+    for (const DeviceTint& tint : kDeviceTintValues)
+    {
+        if (tint.mDevice == device && device < kDeviceTintCount)
+        {
+            gDeviceTints[device] = VectorSet(tint.mR, tint.mG, tint.mB, tint.mA);
+        }
+    }
+}
+
+void LoadDevices()
+{
+    constexpr int32_t kMushroom = 1;
+    constexpr int32_t kSpaceship = 13;
+    for (const int32_t device : kDeviceLoadOrder)
+    {
+        LoadDeviceStrips(device);
+        LoadDevicePictures(device);
+        SetDeviceTint(device);
+        if (device == kMushroom)
+        {
+            SetDeviceTint(kSpaceship);
+        }
+    }
+}
+
+void LoadJointParts()
+{
+    for (int32_t rod = 0; rod < kRodTypes; ++rod)
+    {
+        for (int32_t slot = 0; slot < kRodTextureSlots; ++slot)
+        {
+            gRodTextures[rod][slot] = Load(kRodTextureFiles[rod][slot]);
+        }
+    }
+    for (int32_t slot = 0; slot < kJointPartTextureCount; ++slot)
+    {
+        gJointPartTextures[slot] = Load(kJointPartTextureFiles[slot]);
+    }
+}
+
 void LoadJointMaterials()
 {
     for (int32_t material = kFirstJointMaterial; material <= kLastJointMaterial; ++material)
@@ -384,8 +673,11 @@ void LoadMeshTextureTables()
     }
     LoadHeightAndEdgeKinds();
     ClearMaterialTables();
+    ClearDeviceTables();
+    LoadDevices();
     LoadMaterialPictures();
     LoadMaterialEdges();
+    LoadJointParts();
     LoadJointMaterials();
     LoadMaterialEdgeMasks();
 }

@@ -61,6 +61,9 @@ extern Texture* gMaterialStudTextures[kMaterialTypeCount];
 // Per rod type: main, main normal, end, end normal, second end, second end normal.
 extern Texture* gRodTextures[kRodTypes][kRodTextureSlots];
 extern Texture* gJointPartTextures[kJointPartTextureCount];
+// Device pictures by device type and part (0 base, 1 top); the shapes are
+// the masks that device outlines are traced from.
+extern Texture* gDeviceShapes[kDeviceSlots][kDeviceParts];
 extern Texture* gDevicePictures[kDeviceSlots][kDeviceParts];
 extern Texture* gDeviceDiffuse[kDeviceSlots][kDeviceParts];
 extern Texture* gDeviceNormalMaps[kDeviceSlots][kDeviceParts];
@@ -69,6 +72,16 @@ extern Texture* gDeviceFramePictures[kDeviceSlots][kDeviceParts][kDeviceFrames];
 extern Texture* gDeviceFrameDiffuse[kDeviceSlots][kDeviceParts][kDeviceFrames];
 extern Texture* gDeviceFrameNormalMaps[kDeviceSlots][kDeviceParts][kDeviceFrames];
 extern Texture* gDeviceFrameOutlines[kDeviceSlots][kDeviceParts][kDeviceFrames];
+
+// Frames of the animated devices; a frame's opaque bounds and full size are
+// kept in gPictureFrameBounds and gPictureFrameFullSizes (Globals), row
+// part + 2 x device type, 64 frames a row.
+
+// Whether a device type and part, and a frame of its strip, read from a
+// level file name entries of the device tables (40 types, 2 parts, 64
+// frames); readers treat any other as no picture.
+bool InDeviceTables(int32_t device, int32_t part);
+bool InDeviceFrameTables(int32_t device, int32_t part, int32_t frame);
 
 // The files the tables are filled from ("Textures/" + name). Null where the
 // entry is not loaded from a file of its own.
@@ -85,7 +98,56 @@ const char* MaterialEdgeFile(int32_t material);
 const char* MaterialDarkEdgeFile(int32_t material);
 const char* MaterialWeldFile(int32_t material);
 const char* MaterialStudFile(int32_t material);
-// Every file named above, each once, in the order the tables load them.
+extern const char* const kRodTextureFiles[kRodTypes][kRodTextureSlots];
+extern const char* const kJointPartTextureFiles[kJointPartTextureCount];
+
+// The single pictures of one device part; null where the part has none
+// (the rock's picture is one of its normal frames, chosen at load).
+struct DevicePictureFiles
+{
+    int32_t mDevice;
+    int32_t mPart;
+    const char* mShape;
+    const char* mPicture;
+    const char* mDiffuse;
+    const char* mNormal;
+    const char* mOutline;
+    bool mClearBorder; // false only for the toxic barrel, which is flipped only
+};
+// The animation strips of one device part, cut into square frames.
+struct DeviceStripFiles
+{
+    int32_t mDevice;
+    int32_t mPart;
+    // In loading order; each goes to the picture, diffuse, normal or
+    // outline frame table by its suffix. Null slots are unused.
+    const char* mStrips[4];
+};
+constexpr int32_t kDevicePictureFileCount = 15;
+constexpr int32_t kDeviceStripFileCount = 8;
+extern const DevicePictureFiles kDevicePictureFiles[kDevicePictureFileCount];
+extern const DeviceStripFiles kDeviceStripFiles[kDeviceStripFileCount];
+// The device types in the order their textures load.
+constexpr int32_t kDeviceLoadOrder[] = {8, 9, 0, 1, 2, 3, 4, 6, 7, 11, 5, 16};
+// Device tints by device type (r, g, b, a); types without a tint keep zero.
+struct DeviceTint
+{
+    int32_t mDevice;
+    float mR, mG, mB, mA;
+};
+constexpr int32_t kDeviceTintEntries = 13;
+extern const DeviceTint kDeviceTintValues[kDeviceTintEntries];
+// The rock's picture is one of its first 16 normal frames, new each run.
+constexpr int32_t kRockPictureFrames = 16;
+
+// Every picture file of the device tables (strips and single pictures),
+// each once.
+std::vector<std::string> DeviceTextureFiles();
+// True for the names of kDeviceStripFiles.
+bool IsDeviceStripFile(const std::string& name);
+
+// Every material, rod and joint file named above, each once, in the order
+// the tables load them.
 std::vector<std::string> MeshTextureFiles();
 
 // The colour channel of a material picture that holds its edge mask

@@ -122,6 +122,8 @@ public:
     bool FinishBuild(bool afterLoad);
     // The corners of the outline's box around the position, turned by the pitch.
     void UpdateCorners();
+    // A rope link's quad reaches halfway to its rope neighbours (its own
+    // half height where there is none).
     void StretchRopeLink();
     // The spaceship device's attack cycle, advanced by its drawing.
     void UpdateSpaceshipAttack();
@@ -205,7 +207,10 @@ public:
     // Mass from the outline's point count and the material's density (at
     // least 0.002), the body's mass sphere, friction and bounce. Returns 1.
     int32_t UpdateMaterialProperties();
-    void UpdatePictureQuad(int32_t flag, float scale);
+    // Writes the face quad (the last four main vertices and six indices)
+    // over the outline's box: the picture rectangle, mirrored vertically
+    // with flip set, and the material tiled at scale.
+    void UpdatePictureQuad(int32_t flip, float scale);
     // Fills the main band (two vertices per outline point at -depth and
     // +depth) and its indices, wound by the sign of mWinding, then the strip
     // indices. Mode 1 first moves every main vertex to the origin. False
@@ -267,7 +272,31 @@ public:
     // The top decoration strip: seams lose their blades, grass sways and
     // waves, blades burn down in heat, a negative blade collapses.
     void UpdateTopStripVertices(int32_t buffer);
+    // The per-frame part shapes: a rope link's stretch, the piston halves,
+    // rod, torch and lamp part quads and a device's picture frame.
     void UpdatePartGeometry();
+    // The face quad's second coordinates: the material tiled at scale (a
+    // device picture's width raises the scale) from mTextureOffset.
+    void UpdatePictureTiling(float scale);
+    // A device picture's frame: its rectangle in the frame texture, the
+    // tiling over it and the quad's size. Picture indices outside the
+    // tables (40 devices, 2 parts, 64 frames) count as no picture; the mesh
+    // logs that once.
+    void UpdatePictureRect();
+    // Resizes the face quad: x by sx, its lower edge by top, its upper by bottom.
+    void SetQuadScale(float sx, float top, float bottom);
+    // Writes the last four vertices of buffer as a part quad xFactor times
+    // the box wide, from y0 to y1, with the picture rectangle.
+    void SetPartQuad(float xFactor, float y0, float y1, int32_t buffer);
+    // Rods, torches and lamps: their end quads, the face's width by kind
+    // and the rod texture along the length.
+    void UpdateRodParts();
+    // The object at the other end of a link list: null for an empty list, the
+    // only one of a one-entry list, otherwise the first entry unless it is
+    // this mesh, then the second.
+    GameObject* OtherLinkedObject(const ObjectLinkList& links) const;
+    // Set once the mesh has logged picture indices that reach outside the tables.
+    bool mPictureIndexLogged = false;
     Vector4 mCorners[4] = {};    // the quadrilateral the editor outlines around a selection
     Vector4 mLiquidRays[4] = {}; // two rays of a static shape touching liquid: point, direction, point, direction
     // 1 when the next per-frame upkeep rewrites the edge strips in full;

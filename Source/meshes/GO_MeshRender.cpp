@@ -6,6 +6,7 @@
 #include "core/tables/MaterialTypes.h"
 #include "editor/MeshTextureTables.h"
 #include "meshes/LinePoint.h"
+#include "meshes/MeshVertexLayout.h"
 #include "render/RenderMesh.h"
 
 #include <algorithm>
@@ -14,37 +15,23 @@
 
 namespace
 {
-// The 72-byte vertex as floats: position 0, normal 3, first coordinate 6,
-// second coordinate 8, the four A values 10 and the four B values 14.
-constexpr int32_t kFloatsPerVertex = kMeshVertexStride / 4;
-constexpr int32_t kP = 0;
-constexpr int32_t kN = 3;
-constexpr int32_t kT0 = 6;
-constexpr int32_t kT1 = 8;
-constexpr int32_t kA = 10;
-constexpr int32_t kB = 14;
+using MeshVertex::kA;
+using MeshVertex::kB;
+using MeshVertex::kN;
+using MeshVertex::kP;
+using MeshVertex::kT0;
+using MeshVertex::kT1;
+using MeshVertex::Put2;
+using MeshVertex::Put3;
 
 float* VertexAt(void* buffer, int32_t index)
 {
-    return static_cast<float*>(buffer) + static_cast<size_t>(index) * kFloatsPerVertex;
+    return MeshVertex::At(buffer, index);
 }
 
 const float* VertexAt(const void* buffer, int32_t index)
 {
-    return static_cast<const float*>(buffer) + static_cast<size_t>(index) * kFloatsPerVertex;
-}
-
-void Put3(float* v, int32_t at, float a, float b, float c)
-{
-    v[at] = a;
-    v[at + 1] = b;
-    v[at + 2] = c;
-}
-
-void Put2(float* v, int32_t at, float a, float b)
-{
-    v[at] = a;
-    v[at + 1] = b;
+    return MeshVertex::At(buffer, index);
 }
 
 // Six indices of one quad from its first two vertices (a, a + 1) to the
@@ -66,15 +53,11 @@ float Distance2D(const Vector4& a, const Vector4& b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// The record and buffer of a mesh that hold count vertices, or null.
+// The CPU copy of a main, second or third buffer that holds count vertices, or null.
 void* MainShadow(RenderMesh* mesh, int32_t buffer, int32_t count)
 {
-    if (mesh == nullptr || mesh->m_pMeshData == nullptr || buffer < kMeshMainVertices ||
-        buffer > kMeshThirdVertices || mesh->m_pMeshData->mVertexCount < count)
-    {
-        return nullptr;
-    }
-    return mesh->mShadows[buffer];
+    return buffer >= kMeshMainVertices && buffer <= kMeshThirdVertices ? MeshVertex::Buffer(mesh, buffer, count)
+                                                                       : nullptr;
 }
 // The top strip's spikes and rubber rim stand on every point, not only on
 // upward runs.
@@ -514,21 +497,6 @@ void GO_Mesh::BuildEdgeStrip(int32_t stripBuffer, int32_t side)
         u = u2;
     }
     UpdateEdgeStripVertices(stripBuffer, 1, side);
-}
-
-// Rewriting a mesh's moving vertices; the loaded render mesh stays as it is
-// until then.
-void GO_Mesh::UpdatePictureQuad(int32_t, float)
-{
-}
-
-// The stretch of a rope link to its neighbours comes with its own work.
-void GO_Mesh::StretchRopeLink()
-{
-}
-
-void GO_Mesh::UpdatePartGeometry()
-{
 }
 
 void GO_Mesh::BuildTopStrip(int32_t mainBuffer, int32_t topBuffer, int32_t assignU)

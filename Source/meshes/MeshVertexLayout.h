@@ -24,6 +24,11 @@ inline float* At(void* buffer, int32_t index)
     return static_cast<float*>(buffer) + static_cast<size_t>(index) * kFloats;
 }
 
+inline const float* At(const void* buffer, int32_t index)
+{
+    return static_cast<const float*>(buffer) + static_cast<size_t>(index) * kFloats;
+}
+
 inline void Put2(float* v, int32_t at, float a, float b)
 {
     v[at] = a;

@@ -151,8 +151,8 @@ void BindDevicePictures(const GO_Mesh* owner)
     const int32_t type = owner->mPicObject;
     const int32_t part = owner->mPicIndex;
     const int32_t frame = owner->mPicObjectFrame;
-    const bool known = type < kDeviceSlots && part >= 0 && part < kDeviceParts;
-    const bool framed = known && frame >= 0 && frame < kDeviceFrames;
+    const bool known = InDeviceTables(type, part);
+    const bool framed = InDeviceFrameTables(type, part, frame);
     if (framed && gDeviceFramePictures[type][part][frame] != nullptr)
     {
         gGX.SetTexture(0, gDeviceFramePictures[type][part][frame], 0);

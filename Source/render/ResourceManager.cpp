@@ -185,8 +185,10 @@ bool ResourceManager::LoadTextureFrames(const std::string& name, bool flip, bool
         if (recordBounds)
         {
             SyncPixelRowsWithTexture(size, size, frame, 0, 0, 0);
-            FindOpaqueBounds(size, size,
-                             &gPictureFrameBounds[(boundsIndex * kPictureBoundsSets + boundsSet) * kPictureFrames + i]);
+            const int32_t slot = (boundsIndex * kPictureBoundsSets + boundsSet) * kPictureFrames + i;
+            FindOpaqueBounds(size, size, &gPictureFrameBounds[slot]);
+            gPictureFrameFullSizes[slot][0] = static_cast<float>(size);
+            gPictureFrameFullSizes[slot][1] = static_cast<float>(size);
         }
     }
     // The strip is only a source for the frames. Its picture is dropped with

@@ -32,7 +32,8 @@ public:
     // Cuts a horizontal strip of square frames into frames[0..]; at most
     // kPictureFrames frames are cut. With boundsIndex 0 or more the opaque
     // bounds of frame i go to gPictureFrameBounds (Globals) at
-    // (boundsIndex x 2 + boundsSet) x 64 + i.
+    // (boundsIndex x 2 + boundsSet) x 64 + i, its full size to
+    // gPictureFrameFullSizes at the same place.
     bool LoadTextureFrames(const std::string& name, bool flip, bool persistent, Texture** frames,
                            int32_t boundsIndex, int32_t boundsSet);
     // The cached mesh of assets root + "Meshes/" + name, or a newly read one

@@ -5,6 +5,8 @@
 #include "editor/EditorPage_Static.h"
 #include "meshes/GO_Mesh.h"
 #include "editor/MeshTextureTables.h"
+#include "core/draw/PixelRows.h"
+#include "core/tables/Globals.h"
 
 #include "core/draw/PixelRows.h"
 #include "render/GLTestEnv.h"
@@ -12,10 +14,12 @@
 #include "support/MeshTextureTablesReset.h"
 #include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
+#include "support/TextureTables.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -33,6 +37,9 @@ protected:
         GLTest::SetUp();
         DiscardResourceManager();
         FileSystem::Instance()->InitAssetsPath();
+        // Start-up makes the pixel rows before the resource cache: strips
+        // are flipped and measured through them.
+        InitPixelRows();
         gResourceManager = new ResourceManager();
         ClearMeshTextureTables();
         mEditor.RegisterEditorPages();
@@ -101,6 +108,29 @@ const TableEntry kEntries[] = {
     {"stud", gMaterialStudTextures, 8, "edge_weld_stud_round.png"},
     {"stud", gMaterialStudTextures, 59, "edge_weld_stud_rim.png"},
     {"stud", gMaterialStudTextures, 43, "edge_weld_stud_diamond.png"},
+    {"rod 0", gRodTextures[0], 0, "joint_rod_main.png"},
+    {"rod 0", gRodTextures[0], 5, "joint_rod_base_nm2.png"},
+    {"rod 1", gRodTextures[1], 2, "joint_bamboo_base.png"},
+    {"rod 1", gRodTextures[1], 3, "joint_rod_base_nm.png"},
+    {"rod 2", gRodTextures[2], 1, "joint_roundhole_rod_nm.png"},
+    {"rod 2", gRodTextures[2], 4, "joint_rod_base.png"},
+    {"rod 3", gRodTextures[3], 0, "joint_squarehole_rod.png"},
+    {"joint part", gJointPartTextures, kJointPivotGlow, "joint_pivot_glow.png"},
+    {"joint part", gJointPartTextures, kJointPistonEndNormal, "joint_end_nm.png"},
+    {"joint part", gJointPartTextures, kJointHingeNormal, "joint_hinge_nm2.png"},
+    {"joint part", gJointPartTextures, kJointLightBaseNormal, "joint_rod_base_nm.png"},
+    {"joint part", gJointPartTextures, kJointLightTopNormal, "joint_torch_top_nm.png"},
+    {"device picture 6", gDevicePictures[6], 1, "object_lever_shiny.png"},
+    {"device picture 16", gDevicePictures[16], 0, "object_toxicbarrel.png"},
+    {"device picture 10", gDevicePictures[10], 0, nullptr},
+    {"device picture 13", gDevicePictures[13], 0, nullptr},
+    {"device picture 39", gDevicePictures[39], 1, nullptr},
+    {"device shape 2", gDeviceShapes[2], 0, "object_nuclearbarrel_shape.png"},
+    {"device shape 6", gDeviceShapes[6], 0, nullptr},
+    {"device diffuse 7", gDeviceDiffuse[7], 1, "object_disruptor_top_diffuse.png"},
+    {"device normal 5", gDeviceNormalMaps[5], 0, "object_clusterbomb_normal.png"},
+    {"device outline 11", gDeviceOutlines[11], 0, "object_watergenerator_outline.png"},
+    {"device outline 3", gDeviceOutlines[3], 0, nullptr},
 };
 
 bool IsJpg(const std::string& name)
@@ -367,4 +397,183 @@ TEST_F(MeshTextureTables, CopyingAppearanceTakesTheSettingsAndChoosesTheTextures
     EXPECT_EQ(copy.mEdgeTexture, Cached("edge_spikes.png"));
     ASSERT_NE(copy.mTopTexture, nullptr);
     EXPECT_NE(copy.mTopTexture, source.mTopTexture);
+}
+
+// Frames of a strip are cut in loading order into the table their suffix
+// names; the picture strips record each frame's opaque bounds and full size.
+TEST_F(MeshTextureTables, DeviceStripsAreCutIntoTheirFrameTables)
+{
+    struct StripCase
+    {
+        int device;
+        int part;
+        Texture* (*frames)[kDeviceParts][kDeviceFrames];
+        int count;
+    };
+    const StripCase cases[] = {
+        {3, 0, gDeviceFramePictures, 8},   {3, 0, gDeviceFrameDiffuse, 8}, {3, 0, gDeviceFrameNormalMaps, 8},
+        {3, 0, gDeviceFrameOutlines, 8},   {9, 1, gDeviceFramePictures, 8}, {7, 0, gDeviceFrameNormalMaps, 8},
+        {0, 0, gDeviceFramePictures, 16},  {6, 0, gDeviceFramePictures, 0}, {9, 0, gDeviceFramePictures, 8},
+        {16, 0, gDeviceFramePictures, 0},
+    };
+    for (const StripCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.device) + "/" + std::to_string(c.part));
+        for (int frame = 0; frame < kDeviceFrames; ++frame)
+        {
+            Texture* texture = c.frames[c.device][c.part][frame];
+            if (frame >= c.count)
+            {
+                EXPECT_EQ(texture, nullptr) << frame;
+                continue;
+            }
+            ASSERT_NE(texture, nullptr) << frame;
+            EXPECT_EQ(texture->mWidth, 64);
+            EXPECT_EQ(texture->mHeight, 64);
+        }
+    }
+    // The land mine's frames differ: each has its own opaque rectangle,
+    // inside a clear border, and the full 64 x 64 frame size.
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const int slot = (3 * kDeviceParts + 0) * kDeviceFrames + frame;
+        const Vector4& bounds = gPictureFrameBounds[slot];
+        EXPECT_EQ(bounds.x, 3.0f + frame % 8);
+        EXPECT_EQ(bounds.z, 40.0f + frame % 20);
+        EXPECT_GT(bounds.y, 0.0f);
+        EXPECT_LT(bounds.w, 63.0f);
+        EXPECT_EQ(bounds.w - bounds.y, 44.0f + frame % 16 - (4 + frame % 5));
+        EXPECT_EQ(gPictureFrameFullSizes[slot][0], 64.0f);
+        EXPECT_EQ(gPictureFrameFullSizes[slot][1], 64.0f);
+    }
+    EXPECT_NE(gDeviceFramePictures[3][0][0], gDeviceFramePictures[3][0][1]);
+}
+
+TEST_F(MeshTextureTables, TheRockDrawsWithItsNormalFrames)
+{
+    for (int frame = 0; frame < kDeviceFrames; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(gDeviceFrameDiffuse[0][0][frame], gDeviceFrameNormalMaps[0][0][frame]);
+    }
+    ASSERT_NE(gDevicePictures[0][0], nullptr);
+    bool found = false;
+    for (int frame = 0; frame < kRockPictureFrames; ++frame)
+    {
+        found = found || gDevicePictures[0][0] == gDeviceFrameNormalMaps[0][0][frame];
+    }
+    EXPECT_TRUE(found) << "the rock's picture is one of its first 16 normal frames";
+}
+
+TEST_F(MeshTextureTables, DeviceTintsAreSetForTheirTypes)
+{
+    struct TintCase
+    {
+        int device;
+        Vector4 tint;
+    };
+    const TintCase cases[] = {
+        {0, VectorSet(0.4f, 0.3f, 0.3f, 1.0f)},  {2, VectorSet(0.1f, 0.2f, 0.1f, 1.0f)},
+        {5, VectorSet(0.3f, 0.2f, 0.1f, 1.0f)},  {7, VectorSet(0.3f, 0.1f, 0.4f, 1.0f)},
+        {11, VectorSet(0.1f, 0.2f, 0.5f, 1.0f)}, {13, VectorSet(0.2f, 0.2f, 0.2f, 1.0f)},
+        {16, VectorSet(0.2f, 0.2f, 0.4f, 1.0f)}, {10, VectorSet(0.0f, 0.0f, 0.0f, 0.0f)},
+        {12, VectorSet(0.0f, 0.0f, 0.0f, 0.0f)},
+    };
+    for (const TintCase& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        EXPECT_FLOAT_EQ(gDeviceTints[c.device].x, c.tint.x);
+        EXPECT_FLOAT_EQ(gDeviceTints[c.device].y, c.tint.y);
+        EXPECT_FLOAT_EQ(gDeviceTints[c.device].z, c.tint.z);
+        EXPECT_FLOAT_EQ(gDeviceTints[c.device].w, c.tint.w);
+    }
+}
+
+// Every device part of the table holds the copy the cache keeps of its
+// file, 16 to 256 pixels wide.
+TEST_F(MeshTextureTables, DevicePicturesAreTheCachedCopiesOfTheirFiles)
+{
+    for (const DevicePictureFiles& part : kDevicePictureFiles)
+    {
+        SCOPED_TRACE(part.mPicture);
+        Texture* picture = gDevicePictures[part.mDevice][part.mPart];
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture, Cached(part.mPicture));
+        EXPECT_GE(picture->mWidth, 16);
+        EXPECT_LE(picture->mWidth, 256);
+    }
+}
+
+TEST(MeshTextureFiles, DeviceFilesAreStripsOfFramesOrPicturesOfEveryWidth)
+{
+    ScopedFileRoots roots;
+    FileSystem::Instance()->InitAssetsPath();
+    const std::string folder = FileSystem::Instance()->GetAssetsPath() + "Textures/";
+    const std::vector<std::string> files = DeviceTextureFiles();
+    ASSERT_GT(files.size(), 60u);
+    std::vector<int> widths;
+    for (const std::string& name : files)
+    {
+        SCOPED_TRACE(name);
+        SDL_Surface* loaded = IMG_Load((folder + name).c_str());
+        ASSERT_NE(loaded, nullptr) << "missing stand-in";
+        SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(picture, nullptr);
+        const auto alpha = [picture](int x, int y) {
+            return static_cast<const uint8_t*>(picture->pixels)[y * picture->pitch + x * 4 + 3];
+        };
+        const int size = picture->h;
+        if (IsDeviceStripFile(name))
+        {
+            ASSERT_EQ(picture->w % size, 0) << "square frames";
+            const int frames = picture->w / size;
+            EXPECT_GE(frames, 2);
+            EXPECT_LE(frames, kDeviceFrames);
+            for (int f = 0; f < frames; ++f)
+            {
+                EXPECT_EQ(alpha(f * size, 0), 0) << "clear border, frame " << f;
+                EXPECT_EQ(alpha(f * size + size - 1, size - 1), 0) << "clear border, frame " << f;
+                EXPECT_EQ(alpha(f * size + size / 2, size / 2), 255) << "opaque middle, frame " << f;
+            }
+        }
+        else
+        {
+            EXPECT_EQ(picture->w, size);
+            EXPECT_EQ(alpha(0, 0), 0);
+            EXPECT_EQ(alpha(size / 2, size / 2), 255);
+            widths.push_back(picture->w);
+        }
+        SDL_FreeSurface(picture);
+    }
+    for (const int width : {16, 32, 64, 128, 256})
+    {
+        EXPECT_NE(std::find(widths.begin(), widths.end(), width), widths.end()) << width;
+    }
+}
+
+// Device indices come from level files: only those naming table entries
+// count, a negative type (a shape that is no device) among the rest.
+TEST(MeshTextureFiles, OnlyIndicesInsideTheDeviceTablesCount)
+{
+    struct Case
+    {
+        int device;
+        int part;
+        int frame;
+        bool inTables;
+        bool inFrames;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, true},     {39, 1, 63, true, true},    {-1, 0, 0, false, false},
+        {40, 0, 0, false, false},  {3, 2, 0, false, false},    {3, -1, 0, false, false},
+        {3, 0, 64, true, false},   {3, 1, -1, true, false},    {1000000, 0, 0, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.part << " " << c.frame);
+        EXPECT_EQ(InDeviceTables(c.device, c.part), c.inTables);
+        EXPECT_EQ(InDeviceFrameTables(c.device, c.part, c.frame), c.inFrames);
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
 #include "render/GLTestEnv.h"
+#include "render/RenderMesh.h"
 #include "world/Physics.h"
 
 #include <memory>

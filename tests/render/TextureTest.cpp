@@ -413,6 +413,8 @@ TEST_F(TextureTest, StripsAreCutIntoSquareFramesWithTheirBounds)
         EXPECT_EQ(bounds.y, 5.0f);
         EXPECT_EQ(bounds.z, 20.0f + i);
         EXPECT_EQ(bounds.w, 40.0f);
+        EXPECT_EQ(gPictureFrameFullSizes[(3 * 2 + 1) * kPictureFrames + i][0], 64.0f);
+        EXPECT_EQ(gPictureFrameFullSizes[(3 * 2 + 1) * kPictureFrames + i][1], 64.0f);
     }
     EXPECT_EQ(frames[8], nullptr);
     // The strip was only the source: a new request loads it again whole.

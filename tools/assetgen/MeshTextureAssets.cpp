@@ -248,28 +248,135 @@ SDL_Surface* MeshTexture(const std::string& name)
     }
     return MaterialPicture(name);
 }
+// Device pictures: the opaque rectangle of frame f of a strip, in the
+// frame's own pixels (left, top, right, bottom, inclusive). Every frame has
+// a clear border and a rectangle of its own.
+struct FrameRect
+{
+    int x0, y0, x1, y1;
+};
+
+constexpr int kStripFrameSize = 64;
+
+FrameRect StripFrameRect(int frame)
+{
+    return {3 + frame % 8, 4 + frame % 5, 40 + frame % 20, 44 + frame % 16};
+}
+
+int StripFrameCount(const std::string& name)
+{
+    // The rock's picture is any one of its first 16 normal frames.
+    return Has(name, "rocks") ? 16 : 8;
+}
+
+// The pixel of a device picture of the given kind inside its opaque area,
+// shaded by the place (u, v in 0..1) across it.
+uint32_t DeviceShade(const std::string& name, const Colour& colour, float u, float v)
+{
+    if (Has(name, "_nm") || Has(name, "normal"))
+    {
+        return Rgba(Clamp255(128.0f + (u - 0.5f) * 160.0f), Clamp255(128.0f - (v - 0.5f) * 160.0f), 230);
+    }
+    if (Has(name, "outline") || Has(name, "shape"))
+    {
+        return Rgba(255, 255, 255);
+    }
+    const float shade = 0.6f + 0.4f * (1.0f - v);
+    return Rgba(Clamp255(colour.r * shade), Clamp255(colour.g * shade), Clamp255(colour.b * shade));
+}
+
+// A horizontal row of square frames, each clear but for its rectangle.
+SDL_Surface* DeviceStrip(const std::string& name)
+{
+    const Colour colour = BaseColour(name, NameHash(name));
+    return MakeSurface(kStripFrameSize * StripFrameCount(name), kStripFrameSize, [=](int x, int y) {
+        const FrameRect r = StripFrameRect(x / kStripFrameSize);
+        const int fx = x % kStripFrameSize;
+        if (fx < r.x0 || fx > r.x1 || y < r.y0 || y > r.y1)
+        {
+            return Rgba(0, 0, 0, 0);
+        }
+        return DeviceShade(name, colour, static_cast<float>(fx - r.x0) / (r.x1 - r.x0 + 1),
+                           static_cast<float>(y - r.y0) / (r.y1 - r.y0 + 1));
+    });
+}
+
+// A single device picture, square, 16 to 256 pixels wide by its place in
+// the table, so that every width the face quad scales by occurs; all the
+// pictures of one part share their size and opaque ellipse.
+SDL_Surface* DevicePicture(const std::string& name, int size)
+{
+    const Colour colour = BaseColour(name, NameHash(name));
+    return MakeSurface(size, size, [=](int x, int y) {
+        const float u = (x + 0.5f) / size;
+        const float v = (y + 0.5f) / size;
+        const float dx = (u - 0.5f) * 2.0f;
+        const float dy = (v - 0.5f) * 2.0f;
+        if (dx * dx + dy * dy > 0.8f)
+        {
+            return Rgba(0, 0, 0, 0);
+        }
+        return DeviceShade(name, colour, u, v);
+    });
+}
+
+// The size of a device part's single pictures.
+int DevicePictureSize(int tableIndex)
+{
+    static const int kSizes[] = {16, 32, 64, 128, 256};
+    return kSizes[tableIndex % 5];
+}
+
+void WriteTexture(AssetWriter& writer, const std::string& name, SDL_Surface* surface)
+{
+    if (surface == nullptr)
+    {
+        writer.Fail("cannot make " + name);
+        return;
+    }
+    // The writers take the surface over.
+    const std::string path = "Textures/" + name;
+    const bool jpg = name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0;
+    if (jpg)
+    {
+        writer.WriteJpg(path, surface);
+    }
+    else
+    {
+        writer.WritePng(path, surface);
+    }
+}
 } // namespace
+
+ASSET_GENERATOR(DeviceTextureAssets)
+{
+    for (const DeviceStripFiles& group : kDeviceStripFiles)
+    {
+        for (const char* strip : group.mStrips)
+        {
+            if (strip != nullptr)
+            {
+                WriteTexture(writer, strip, DeviceStrip(strip));
+            }
+        }
+    }
+    for (int i = 0; i < kDevicePictureFileCount; ++i)
+    {
+        const DevicePictureFiles& part = kDevicePictureFiles[i];
+        for (const char* name : {part.mShape, part.mPicture, part.mDiffuse, part.mNormal, part.mOutline})
+        {
+            if (name != nullptr)
+            {
+                WriteTexture(writer, name, DevicePicture(name, DevicePictureSize(i)));
+            }
+        }
+    }
+}
 
 ASSET_GENERATOR(MeshTextureAssets)
 {
     for (const std::string& name : MeshTextureFiles())
     {
-        SDL_Surface* surface = MeshTexture(name);
-        if (surface == nullptr)
-        {
-            writer.Fail("cannot make " + name);
-            continue;
-        }
-        // The writers take the surface over.
-        const std::string path = "Textures/" + name;
-        const bool jpg = name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0;
-        if (jpg)
-        {
-            writer.WriteJpg(path, surface);
-        }
-        else
-        {
-            writer.WritePng(path, surface);
-        }
+        WriteTexture(writer, name, MeshTexture(name));
     }
 }

@@ -137,6 +137,7 @@ Vector4 gAmbientBoost;
 Vector4 gLightColorBoost;
 Vector4 gWaterDrift;
 Vector4 gPictureFrameBounds[kPictureFrameBoundsCount];
+float gPictureFrameFullSizes[kPictureFrameBoundsCount][2];
 Vector4 gDeviceTints[kDeviceTintCount];
 int32_t gOwnerIdMarks[kOwnerIdMarkCount] = {};
 

@@ -156,7 +156,11 @@ extern int32_t gPointScratchCount;
 extern Vector4 gAmbientBoost;
 extern Vector4 gLightColorBoost;
 extern Vector4 gWaterDrift;
+// Per picture row (part + 2 x device type) and frame, 64 frames a row: the
+// frame's opaque bounds (left, top, right, bottom, pixels) and its full
+// width and height in pixels, both written where the strips are cut.
 extern Vector4 gPictureFrameBounds[kPictureFrameBoundsCount];
+extern float gPictureFrameFullSizes[kPictureFrameBoundsCount][2];
 extern Vector4 gDeviceTints[kDeviceTintCount];
 extern int32_t gOwnerIdMarks[kOwnerIdMarkCount];
 
