@@ -198,6 +198,12 @@ public:
     // box. Returns the count, -1 when the point pool ran out.
     int32_t TraceMaskOutline(float originX, float originY, int32_t w, int32_t h, std::vector<LinePoint*>& out,
                              bool shift, int32_t startX, int32_t startY);
+    // The editor's re-mesh: the mask worn and traced (PrepareRemeshImage,
+    // TraceMaskOutline) becomes a new shape of this one's type and material
+    // through the drawing page, taking this one's texture grid and turn;
+    // this one is released. Null without the material's edge mask, when the
+    // point pool runs out (logged) or when the page builds nothing.
+    GO_Mesh* RemeshFromFrontTexture();
     // The editor's cut: clears texels of the front texture inside the
     // triangle a, b, c (texture pixels, shifted by the picture rectangle).
     // full: inside the first two edges (which side by the winding);

@@ -4,6 +4,8 @@
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/MaterialTypes.h"
+#include "editor/Editor.h"
+#include "editor/EditorPage_Static.h"
 #include "meshes/FrontTextureImage.h"
 #include "meshes/LinePoint.h"
 #include "render/Texture.h"
@@ -444,6 +446,45 @@ int32_t GO_Mesh::TraceMaskOutline(float originX, float originY, int32_t w, int32
         out[i]->mPos.y += offset.y;
     }
     return count;
+}
+
+GO_Mesh* GO_Mesh::RemeshFromFrontTexture()
+{
+    if (!PrepareRemeshImage())
+    {
+        return nullptr;
+    }
+    const Vector4 position = GetPosition();
+    const float originX = position.x - static_cast<float>(mFrontTextureWidth) * kTexel * 0.5f;
+    const float originY = position.y - static_cast<float>(mFrontTextureHeight) * kTexel * 0.5f;
+    std::vector<LinePoint*> points;
+    const int32_t count = TraceMaskOutline(originX, originY, mFrontTextureWidth + 2, mFrontTextureHeight + 2, points,
+                                           true, -1, -1);
+    GO_Mesh* made = nullptr;
+    EditorPage_Static* page = gEditor != nullptr ? gEditor->mStaticPage : nullptr;
+    if (count < 0)
+    {
+        LogString(1, "GO_Mesh " + std::to_string(mUID) + ": re-meshing failed, no points left for the outline");
+    }
+    else if (page != nullptr)
+    {
+        // The editor refuses short outlines and full levels: null then.
+        made = page->CreateLineObject(points, nullptr, mMeshType, 4.0f, mMaterialType, -1);
+    }
+    if (made != nullptr)
+    {
+        // The new shape takes this one's place: its texture grid, its
+        // turn and its face. The page has built its edge strips already;
+        // a second build would push the outer ring out twice.
+        made->mCreationOffset = mCreationOffset;
+        made->mCreationOffset2 = mCreationOffset2;
+        made->UpdateOffsets(position, mTextureOffset, 0);
+        made->SetRotationEuler(mAngles.x, mAngles.y, mAngles.z, mAngles.w);
+        made->UpdatePictureQuad(0, 0.039f);
+        ReleaseReferences(1);
+    }
+    ::FreeLinePoints(points);
+    return made;
 }
 
 void GO_Mesh::PaintFrontTextureTriangle(Vector4 a, Vector4 b, Vector4 c, bool full)
