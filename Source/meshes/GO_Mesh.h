@@ -210,6 +210,23 @@ public:
     // otherwise: within 1.5 texels of the third edge's inner side. Nothing
     // outside the corners' box enlarged by 4 texels changes.
     void PaintFrontTextureTriangle(Vector4 a, Vector4 b, Vector4 c, bool full);
+    // The editor's copies between front textures. MaskFrontTextureRegion:
+    // the source's set texels, moved by (dx, dy), mark this texture's
+    // texels free or blocked (where it held an opaque red-only texel above
+    // 0xff000005); blocked marks spread two texels sideways, and each
+    // column's free run fades upward from alpha 15. Nothing happens without
+    // both textures or when the rows cannot hold this one.
+    void MaskFrontTextureRegion(Texture* source, int32_t dx, int32_t dy);
+    // Blends the source (sw x sh, placed at ox, oy) into the destination
+    // (dw x dh) over the source's area widened by one texel: a nearly empty
+    // texel next to a set texel without source under it becomes a seam
+    // texel, a set dark one (each colour channel below 0x11) the fill; green ring
+    // texels next to a seam take the source's texel.
+    static void BlendFrontTextureSeam(int32_t dw, int32_t dh, Texture* destination, int32_t sw, int32_t sh,
+                                      int32_t ox, int32_t oy, Texture* source);
+    // Masks this shape's texture by the source shape's (CopyTexturePixelsMasked
+    // over this one's W x H).
+    void CopyFrontTexturePixels(const GO_Mesh* source);
     // Mass from the outline's point count and the material's density (at
     // least 0.002), the body's mass sphere, friction and bounce. Returns 1.
     int32_t UpdateMaterialProperties();
@@ -360,6 +377,9 @@ constexpr uint32_t kFrontGreen = 0xff00ff00u;      // the outer ring (kept by bu
 constexpr uint32_t kFrontGrown = 0xff99ff00u;      // a grown region (build types 6 and 7)
 constexpr uint32_t kFrontSeed = 0xffcc8822u;       // the region's seed
 constexpr uint32_t kFrontDilation = 0xff990000u;   // the scratch image's dilation ring
+constexpr uint32_t kFrontBlocked = 0xff770000u;    // the region copy: a texel the destination already holds
+constexpr uint32_t kFrontFree = 0xff77ff00u;       // the region copy: a free texel (its alpha fades)
+constexpr uint32_t kFrontSeam = 0xff0000ffu;       // the seam blend's seam texel
 // The largest W or H a front texture is painted at: the pixel rows hold
 // 2000 x 2000 and re-meshing adds a one-texel border on each side.
 constexpr int32_t kMaxFrontTextureSize = 1998;

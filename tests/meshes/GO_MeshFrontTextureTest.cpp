@@ -781,3 +781,207 @@ TEST_F(MeshFrontTexture, CopyTexturePixelsMovesARegionIntoAnotherTexture)
         }
     }
 }
+
+namespace
+{
+// A front texture's texels, row 0 the texture's top: written and read
+// through the shared rows as the game writes and reads them.
+using Texels = std::vector<std::vector<uint32_t>>;
+
+void WriteTexels(Texture* texture, const Texels& texels)
+{
+    const int32_t h = static_cast<int32_t>(texels.size());
+    const int32_t w = static_cast<int32_t>(texels[0].size());
+    for (int32_t y = 0; y < h; ++y)
+    {
+        std::memcpy(gPixelRows[y], texels[y].data(), sizeof(uint32_t) * w);
+    }
+    SyncPixelRowsWithTextureMode(w, h, texture, 1, 0, 0);
+}
+
+Texels ReadTexels(Texture* texture)
+{
+    const int32_t w = texture->mWidth;
+    const int32_t h = texture->mHeight;
+    ClearTextureMask(w, h);
+    SyncPixelRowsWithTextureMode(w, h, texture, 0, 0, 0);
+    Texels texels(h, std::vector<uint32_t>(w));
+    for (int32_t y = 0; y < h; ++y)
+    {
+        std::memcpy(texels[y].data(), gPixelRows[y], sizeof(uint32_t) * w);
+    }
+    return texels;
+}
+
+Texels EmptyTexels(int32_t w, int32_t h)
+{
+    return Texels(h, std::vector<uint32_t>(w, 0u));
+}
+
+// Asserts the texture holds the expected texels, naming the first that differs.
+void ExpectTexels(Texture* texture, const Texels& expected)
+{
+    const Texels actual = ReadTexels(texture);
+    for (size_t y = 0; y < expected.size(); ++y)
+    {
+        for (size_t x = 0; x < expected[y].size(); ++x)
+        {
+            ASSERT_EQ(actual[y][x], expected[y][x]) << "texel " << x << ", " << y;
+        }
+    }
+}
+
+constexpr uint32_t Faded(uint32_t alpha)
+{
+    return (alpha << 24) | 0x77ff00u;
+}
+} // namespace
+
+// The editor's region copy: where the source holds texels, the destination
+// is marked blocked (it held an opaque red-only texel above 0xff000005) or
+// free; blocked marks spread two texels sideways; free runs fade upward from
+// alpha 15. Texels outside the moved source stay.
+TEST_F(MeshFrontTexture, TheRegionCopyMarksBlockedAndFreeTexelsAndFadesFreeRunsUpward)
+{
+    GO_Mesh* target = Build(TwoByTwoSquare());
+    GO_Mesh* source = Build(TwoByTwoSquare());
+    ASSERT_TRUE(target->PaintFrontTexture(1));
+    ASSERT_TRUE(source->PaintFrontTexture(1));
+    // The source's block of set texels, columns 6..25 and rows 1..10,
+    // lands on columns 10..29 and rows 5..14.
+    Texels from = EmptyTexels(46, 46);
+    for (int32_t y = 1; y <= 10; ++y)
+    {
+        for (int32_t x = 6; x <= 25; ++x)
+        {
+            from[y][x] = kFrontFill;
+        }
+    }
+    from[3][8] = 0x00ffffffu; // transparent: not a set texel
+    WriteTexels(source->FrontTexture(), from);
+    Texels before = EmptyTexels(46, 46);
+    before[10][20] = 0xffcc0000u; // red only: blocked
+    before[8][12] = kFrontFill;   // low bytes set: free
+    before[8][14] = kFrontBlack;  // not above 0xff000005: free
+    before[9][28] = kFrontDilation;
+    before[2][2] = kFrontFill;    // outside the copy: stays
+    WriteTexels(target->FrontTexture(), before);
+
+    target->MaskFrontTextureRegion(source->FrontTexture(), 4, 4);
+
+    Texels expected = before;
+    for (int32_t x = 10; x <= 29; ++x)
+    {
+        // Each column's free run from its bottom row (14) upward.
+        uint32_t alpha = 15;
+        for (int32_t y = 14; y >= 5; --y)
+        {
+            const bool blocked = (y == 10 && x >= 18 && x <= 22) || (y == 9 && x >= 26);
+            const bool uncopied = x == 12 && y == 7;
+            expected[y][x] = blocked ? kFrontBlocked : uncopied ? before[y][x] : Faded(alpha);
+            alpha = blocked || uncopied ? 15 : alpha + 1;
+        }
+    }
+    ASSERT_EQ(expected[5][13], Faded(24));
+    ASSERT_EQ(expected[5][12], Faded(16)) << "the run restarts above the uncopied texel";
+    ASSERT_EQ(expected[9][20], Faded(15));
+    ExpectTexels(target->FrontTexture(), expected);
+}
+
+// The seam blend over the source's area widened by one texel: nearly empty
+// texels next to a set texel with no source under it become seam texels,
+// set dark ones the fill, and green ring texels next to a seam take the
+// source's texel. Nothing outside the widened area changes.
+TEST_F(MeshFrontTexture, TheSeamBlendMarksTheSeamFillsDarkTexelsAndTakesTheSourceOnTheRing)
+{
+    GO_Mesh* target = Build(TwoByTwoSquare());
+    GO_Mesh* source = Build(TwoByTwoSquare());
+    ASSERT_TRUE(target->PaintFrontTexture(1));
+    ASSERT_TRUE(source->PaintFrontTexture(1));
+    constexpr uint32_t kSourceTexel = 0xff123456u;
+    Texels from = EmptyTexels(46, 46);
+    for (int32_t y = 0; y < 10; ++y)
+    {
+        for (int32_t x = 0; x < 5; ++x)
+        {
+            from[y][x] = kSourceTexel + static_cast<uint32_t>(16 * y + x);
+        }
+    }
+    WriteTexels(source->FrontTexture(), from);
+    // A set block over columns 10..19, rows 10..19; the source (10 x 10,
+    // set in its left half) is placed at (15, 10), so the widened area is
+    // columns 14..25 and rows 9..20.
+    Texels before = EmptyTexels(46, 46);
+    for (int32_t y = 10; y <= 19; ++y)
+    {
+        for (int32_t x = 10; x <= 19; ++x)
+        {
+            before[y][x] = kFrontFill;
+        }
+    }
+    before[12][12] = kFrontBlack; // dark, outside the area: stays
+    before[12][17] = kFrontBlack; // dark, inside: the fill
+    before[13][17] = 0xff101010u; // dark as well
+    before[19][16] = kFrontGreen; // next to the seam below: takes the source
+    before[15][18] = kFrontGreen; // away from the seam: stays
+    before[9][17] = 3;            // nearly empty, its neighbours all under the source: stays
+    WriteTexels(target->FrontTexture(), before);
+
+    GO_Mesh::BlendFrontTextureSeam(46, 46, target->FrontTexture(), 10, 10, 15, 10, source->FrontTexture());
+
+    Texels expected = before;
+    for (const auto& [x, y] : {std::pair{14, 9}, std::pair{15, 9}, std::pair{14, 20}, std::pair{15, 20}})
+    {
+        expected[y][x] = kFrontSeam;
+    }
+    expected[12][17] = kFrontFill;
+    expected[13][17] = kFrontFill;
+    expected[19][16] = kSourceTexel + 16 * 9 + 1;
+    ExpectTexels(target->FrontTexture(), expected);
+}
+
+// One shape's mask cut by another's: texels under the source's and black
+// band texels go, the rest stays, and the rectangle's border is emptied.
+TEST_F(MeshFrontTexture, CopyFrontTexturePixelsCutsTheMaskByTheSourceAndItsBlackBand)
+{
+    GO_Mesh* target = Build(Polygon({VectorSet(-1.5f, -1.5f, 0, 0), VectorSet(1.5f, -1.5f, 0, 0),
+                                     VectorSet(1.5f, 1.5f, 0, 0), VectorSet(-1.5f, 1.5f, 0, 0)},
+                                    0.5f));
+    GO_Mesh* source = Build(TwoByTwoSquare());
+    // Type 2 keeps the black band.
+    ASSERT_TRUE(target->PaintFrontTexture(2));
+    ASSERT_TRUE(source->PaintFrontTexture(1));
+    Texels before = ReadTexels(target->FrontTexture());
+    const Texels from = ReadTexels(source->FrontTexture());
+    const int32_t w = target->mFrontTextureWidth;
+    const int32_t h = target->mFrontTextureHeight;
+    ASSERT_EQ(w, 66);
+    // Something on the destination's border, to see it emptied.
+    before[0][30] = kFrontFill;
+    before[h - 1][5] = kFrontGreen;
+    WriteTexels(target->FrontTexture(), before);
+
+    target->CopyFrontTexturePixels(source);
+
+    Texels expected = before;
+    int32_t black = 0;
+    int32_t cut = 0;
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            const bool underSource = x < 46 && y < 46 && from[y][x] != 0;
+            const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            black += before[y][x] == kFrontBlack ? 1 : 0;
+            cut += underSource && before[y][x] != 0 ? 1 : 0;
+            if (underSource || border || before[y][x] == kFrontBlack)
+            {
+                expected[y][x] = 0;
+            }
+        }
+    }
+    ASSERT_GT(black, 100) << "the black band was painted";
+    ASSERT_GT(cut, 100) << "the source covers part of the mask";
+    EXPECT_EQ(expected[h / 2 + 20][w / 2 + 20], kFrontFill) << "the mask away from the source stays";
+    ExpectTexels(target->FrontTexture(), expected);
+}

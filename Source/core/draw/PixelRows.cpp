@@ -7,6 +7,7 @@
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 uint32_t* gPixelRows[kPixelRowCount] = {};
@@ -381,26 +382,45 @@ void ClearTextureMask(int32_t w, int32_t h)
     }
 }
 
-void CopyTexturePixels(int32_t w, int32_t h, int32_t dx, int32_t dy, Texture* source, int32_t clearRows, int32_t sx,
-                       int32_t sy, Texture* destination)
+namespace
+{
+// Row y of a locked texture.
+uint32_t* LockedRow(const Texture* texture, int32_t y)
+{
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texture->mLocked.bits) +
+                                       static_cast<int64_t>(y) * texture->mLocked.pitch);
+}
+
+// Locks the source read-only and the destination for writing; false (and
+// nothing left locked) when either is missing, they are one texture, or a
+// lock fails.
+bool LockPair(Texture* source, Texture* destination)
 {
     if (source == nullptr || destination == nullptr || source == destination)
     {
-        return;
+        return false;
     }
     if (source->Lock(0, &source->mLocked, nullptr, kLockReadOnly) == 0)
     {
-        return;
+        return false;
     }
     if (destination->Lock(0, &destination->mLocked, nullptr, 0) == 0)
     {
         source->Unlock(nullptr);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void CopyTexturePixels(int32_t w, int32_t h, int32_t dx, int32_t dy, Texture* source, int32_t clearRows, int32_t sx,
+                       int32_t sy, Texture* destination)
+{
+    if (!LockPair(source, destination))
+    {
         return;
     }
-    const auto row = [](const Texture* texture, int32_t y) {
-        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texture->mLocked.bits) +
-                                           static_cast<int64_t>(y) * texture->mLocked.pitch);
-    };
+    const auto row = LockedRow;
     const int32_t cleared = clearRows < destination->mHeight ? clearRows : destination->mHeight;
     for (int32_t y = 0; y < cleared; ++y)
     {
@@ -423,6 +443,33 @@ void CopyTexturePixels(int32_t w, int32_t h, int32_t dx, int32_t dy, Texture* so
             if (tx >= 0 && tx < destination->mWidth)
             {
                 to[tx] = from[x];
+            }
+        }
+    }
+    destination->Unlock(nullptr);
+    source->Unlock(nullptr);
+}
+
+void CopyTexturePixelsMasked(int32_t w, int32_t h, Texture* source, Texture* destination)
+{
+    if (!LockPair(source, destination))
+    {
+        return;
+    }
+    constexpr uint32_t kBlackBand = 0xFF000000u;
+    const int32_t dw = std::min(w, destination->mWidth);
+    const int32_t dh = std::min(h, destination->mHeight);
+    for (int32_t y = 0; y < dh; ++y)
+    {
+        uint32_t* to = LockedRow(destination, y);
+        const uint32_t* from = y < source->mHeight ? LockedRow(source, y) : nullptr;
+        for (int32_t x = 0; x < dw; ++x)
+        {
+            const bool underSource = from != nullptr && x < source->mWidth && from[x] != 0;
+            const bool border = x == 0 || y == 0 || x == dw - 1 || y == dh - 1;
+            if (underSource || border || to[x] == kBlackBand)
+            {
+                to[x] = 0;
             }
         }
     }

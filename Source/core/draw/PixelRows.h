@@ -79,6 +79,11 @@ void ClearTextureMask(int32_t w, int32_t h);
 // -min(dy, 0). Texels outside either texture are skipped.
 void CopyTexturePixels(int32_t w, int32_t h, int32_t dx, int32_t dy, Texture* source, int32_t clearRows, int32_t sx,
                        int32_t sy, Texture* destination);
+// Masks the destination by the source over the top-left w x h texels of
+// the destination: a texel goes where the source holds one (any nonzero
+// texel at the same place) and where it is the black band 0xFF000000; the
+// rest stays. The rectangle's first and last row and column are emptied.
+void CopyTexturePixelsMasked(int32_t w, int32_t h, Texture* source, Texture* destination);
 // Rings the shape of the w x h image with one texel of 0xFF00FF00: every
 // empty pixel with a neighbour (of eight, fewer at the border) of value 2
 // or more takes it; the ring itself does not grow further.
