@@ -160,12 +160,7 @@ TEST_F(RemeshFromFrontTexture, AFullPoolOrAMissingEdgeMaskBuildsNothing)
     {
         SCOPED_TRACE("no edge mask");
         AssetOverlay assets;
-        assets.Remove(std::string("Textures/") + kMaterialTextureFiles[13]);
-        assets.Remove("Textures/default.png");
-        ClearMeshTextureTables();
-        DiscardResourceManager();
-        gResourceManager = new ResourceManager();
-        LoadMeshTextureTables();
+        ReloadMeshTextureTablesWithoutPicture(assets, 13);
         ASSERT_EQ(gMaterialEdgeMasks[13][0], nullptr);
         for (const int32_t material : {13, 12})
         {

@@ -663,12 +663,7 @@ TEST_F(MeshFrontTexture, ThinPixelsGoBeforeTheTraceSoASpurIsNotFollowed)
 TEST_F(MeshFrontTexture, AMaterialWithoutAnEdgeMaskIsNotReMeshed)
 {
     AssetOverlay assets;
-    assets.Remove(std::string("Textures/") + kMaterialTextureFiles[13]);
-    assets.Remove("Textures/default.png");
-    ClearMeshTextureTables();
-    DiscardResourceManager();
-    gResourceManager = new ResourceManager();
-    LoadMeshTextureTables();
+    ReloadMeshTextureTablesWithoutPicture(assets, 13);
     ASSERT_EQ(gMaterialEdgeMasks[13][0], nullptr);
 
     for (const int32_t material : {13, 12})

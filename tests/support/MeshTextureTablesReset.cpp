@@ -2,8 +2,11 @@
 
 #include "core/draw/PixelRows.h"
 #include "editor/MeshTextureTables.h"
+#include "render/GLTestEnv.h"
+#include "support/AssetOverlay.h"
 
 #include <cstring>
+#include <string>
 
 void ClearMeshTextureTables()
 {
@@ -25,4 +28,14 @@ void ClearMeshTextureTables()
             row = nullptr;
         }
     }
+}
+
+void ReloadMeshTextureTablesWithoutPicture(AssetOverlay& assets, int32_t material)
+{
+    assets.Remove(std::string("Textures/") + kMaterialTextureFiles[material]);
+    assets.Remove("Textures/default.png");
+    ClearMeshTextureTables();
+    DiscardResourceManager();
+    gResourceManager = new ResourceManager();
+    LoadMeshTextureTables();
 }

@@ -1,5 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 // Empties every table the drawing page fills at start-up, the material edge
 // masks included; their textures go with the test's resource cache.
 void ClearMeshTextureTables();
+
+class AssetOverlay;
+
+// Loads the tables afresh (a new resource cache) over the overlay with the
+// material's picture and the default picture removed, as a damaged install
+// has them: that material has no edge mask.
+void ReloadMeshTextureTablesWithoutPicture(AssetOverlay& assets, int32_t material);
