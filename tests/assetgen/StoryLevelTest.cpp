@@ -396,3 +396,62 @@ TEST(StoryLevelDrawing, ALaunchedLevelFinishesEveryShapeAndDrawsItsRimOverTheCle
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     GameShutdown();
 }
+
+// A drawn shape's face is one quad over its bounding box, cut to the outline
+// by the front texture: the slope (a right triangle with its right angle at
+// the bottom right) shows its face below the hypotenuse and leaves the clear
+// colour above it, inside the same box.
+TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideIt)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(1, 1, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(1);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const GO_Mesh* slope = MeshByUid(kGroundPieces);
+    ASSERT_NE(slope, nullptr);
+    ASSERT_EQ(slope->mRebuildState, 0) << "the slope is finished";
+    const Camera* camera = gPlayers[0]->mCamera;
+    ASSERT_NE(camera, nullptr);
+    const std::vector<uint32_t> window = RenderAndReadWindow();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Points of the slope's own frame (its outline runs (-20, -5), (20, -5),
+    // (20, 5)), well clear of the rim so that only the face can cover them,
+    // on its left end, which the camera on the hero shows; the box that
+    // slides down its right end is still far up there.
+    struct Probe
+    {
+        float x;
+        float y;
+        bool face;
+    };
+    const Probe probes[] = {
+        {-9.0f, -3.5f, true},   {-10.5f, -4.0f, true}, {-12.0f, 2.0f, false},
+        {-10.0f, 4.0f, false},  {-14.0f, -1.0f, false}, {-17.0f, 0.5f, false},
+    };
+    for (const Probe& probe : probes)
+    {
+        const float x = slope->mPosition.x + probe.x;
+        const float y = slope->mPosition.y + probe.y;
+        const WindowPixel pixel = PixelAt(window, *camera, x, y);
+        SCOPED_TRACE("slope point (" + std::to_string(probe.x) + ", " + std::to_string(probe.y) + ")");
+        ASSERT_TRUE(pixel.inside) << "in view";
+        if (probe.face)
+        {
+            EXPECT_NE(pixel.value, kPlayingClearRed) << "inside the outline the face is drawn";
+        }
+        else
+        {
+            EXPECT_EQ(pixel.value, kPlayingClearRed) << "outside the outline, inside its box, nothing is drawn";
+        }
+    }
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GameShutdown();
+}
