@@ -45,14 +45,19 @@ inline bool StartGame(std::string& folder, const char* name)
     return true;
 }
 
-inline void LaunchWorldOneLevel(int32_t level)
+inline void LaunchStoryLevel(int32_t world, int32_t level)
 {
     gUI->mPlayers = 0;
     gUI->mMode = 0;
-    gUI->mWorld = 1;
+    gUI->mWorld = world;
     gUI->mLevel = level;
     gCurrentLevelId = 0;
     gUI->LaunchLevel();
+}
+
+inline void LaunchWorldOneLevel(int32_t level)
+{
+    LaunchStoryLevel(1, level);
 }
 
 inline void StopGame(const std::string& folder)

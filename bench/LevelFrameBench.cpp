@@ -1,9 +1,11 @@
 // Plays a generated story level for a fixed number of frames and prints the
 // median and 99th-percentile milliseconds of the whole frame and of its
-// update, physics and render parts, with the number of objects and of drawn
-// shapes, one line per figure. An optional argument names the level of
-// world 1 to play. Run it where a display exists (xvfb-run works); it writes
-// its user files into a fresh temporary folder.
+// update, physics and render parts and of the shapes' per-frame vertex
+// upkeep (part of the update), with the upkeep's share of the frame and the
+// number of objects and of drawn shapes, one line per figure. Optional
+// arguments name the level and the world to play (world 1 unless given).
+// Run it where a display exists (xvfb-run works); it writes its user files
+// into a fresh temporary folder.
 
 #include "BenchGame.h"
 #include "core/game/StateManager.h"
@@ -31,7 +33,10 @@ Clock::time_point gUpdateStart;
 Clock::time_point gPhysicsStart;
 Clock::time_point gPhysicsEnd;
 Clock::time_point gRenderStart;
+Clock::time_point gUpkeepStart;
+Clock::time_point gUpkeepEnd;
 bool gInPhysics = false;
+bool gInUpkeep = false;
 
 void Mark(const char* step)
 {
@@ -41,6 +46,12 @@ void Mark(const char* step)
         gPhysicsEnd = now;
         gInPhysics = false;
     }
+    // The upkeep is the last step of the level's update: the next mark ends it.
+    if (gInUpkeep)
+    {
+        gUpkeepEnd = now;
+        gInUpkeep = false;
+    }
     if (std::strcmp(step, "SteamAPI_RunCallbacks") == 0)
     {
         gUpdateStart = now;
@@ -49,6 +60,11 @@ void Mark(const char* step)
     {
         gPhysicsStart = now;
         gInPhysics = true;
+    }
+    else if (std::strcmp(step, "Level::UpdateMeshVertices") == 0)
+    {
+        gUpkeepStart = now;
+        gInUpkeep = true;
     }
     else if (std::strcmp(step, "Camera::Update 1") == 0)
     {
@@ -78,27 +94,31 @@ int main(int argc, char** argv)
         return 1;
     }
     // Level 1 of world 1 by default: the slope with the dynamic box and an
-    // enemy; the first argument picks another level of that world (2 is the
-    // hinged plank, whose joint the contact rules keep off its post).
-    bench::LaunchWorldOneLevel(argc > 1 ? std::atoi(argv[1]) : 1);
+    // enemy; the first argument picks another level (2 is the hinged plank,
+    // whose joint the contact rules keep off its post), the second another
+    // world (level 0 of world 2 is the device level with its rows of
+    // decorated shapes and rods).
+    bench::LaunchStoryLevel(argc > 2 ? std::atoi(argv[2]) : 1, argc > 1 ? std::atoi(argv[1]) : 1);
     for (int i = 0; i < kWarmUpFrames; ++i)
     {
         bench::gTicks += 16;
         GameRunFrame();
     }
 
-    std::vector<double> frame, update, physics, render;
+    std::vector<double> frame, update, physics, render, upkeep;
     gFrameTraceHook = Mark;
     for (int i = 0; i < kFrames && gLevel != nullptr; ++i)
     {
         bench::gTicks += 16;
         const Clock::time_point start = Clock::now();
+        gUpkeepStart = gUpkeepEnd = start;
         GameRunFrame();
         const Clock::time_point end = Clock::now();
         frame.push_back(Milliseconds(end - start));
         update.push_back(Milliseconds(gRenderStart - gUpdateStart));
         physics.push_back(Milliseconds(gPhysicsEnd - gPhysicsStart));
         render.push_back(Milliseconds(end - gRenderStart));
+        upkeep.push_back(Milliseconds(gUpkeepEnd - gUpkeepStart));
     }
     gFrameTraceHook = nullptr;
     const size_t objects = gLevel != nullptr ? gLevel->mObjects.size() : 0;
@@ -110,6 +130,15 @@ int main(int argc, char** argv)
         Print("update", update);
         Print("physics", physics);
         Print("render", render);
+        Print("upkeep", upkeep);
+        double upkeepSum = 0.0;
+        double frameSum = 0.0;
+        for (size_t i = 0; i < frame.size(); ++i)
+        {
+            upkeepSum += upkeep[i];
+            frameSum += frame[i];
+        }
+        std::printf("upkeep share of the frame %.2f %%\n", frameSum > 0.0 ? 100.0 * upkeepSum / frameSum : 0.0);
     }
     std::printf("objects  %zu (frames %zu), drawn shapes %zu\n", objects, frame.size(), shapes);
     bench::StopGame(folder);

@@ -396,3 +396,157 @@ TEST(StoryLevelDrawing, ALaunchedLevelFinishesEveryShapeAndDrawsItsRimOverTheCle
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     GameShutdown();
 }
+
+// A drawn shape's face is one quad over its bounding box, cut to the outline
+// by the front texture: the slope (a right triangle with its right angle at
+// the bottom right) shows its face below the hypotenuse and leaves the clear
+// colour above it, inside the same box.
+TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideIt)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(1, 1, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(1);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const GO_Mesh* slope = MeshByUid(kGroundPieces);
+    ASSERT_NE(slope, nullptr);
+    ASSERT_EQ(slope->mRebuildState, 0) << "the slope is finished";
+    const Camera* camera = gPlayers[0]->mCamera;
+    ASSERT_NE(camera, nullptr);
+    const std::vector<uint32_t> window = RenderAndReadWindow();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Points of the slope's own frame (its outline runs (-20, -5), (20, -5),
+    // (20, 5)), well clear of the rim so that only the face can cover them,
+    // on its left end, which the camera on the hero shows; the box that
+    // slides down its right end is still far up there.
+    struct Probe
+    {
+        float x;
+        float y;
+        bool face;
+    };
+    const Probe probes[] = {
+        {-9.0f, -3.5f, true},   {-10.5f, -4.0f, true}, {-12.0f, 2.0f, false},
+        {-10.0f, 4.0f, false},  {-14.0f, -1.0f, false}, {-17.0f, 0.5f, false},
+    };
+    for (const Probe& probe : probes)
+    {
+        const float x = slope->mPosition.x + probe.x;
+        const float y = slope->mPosition.y + probe.y;
+        const WindowPixel pixel = PixelAt(window, *camera, x, y);
+        SCOPED_TRACE("slope point (" + std::to_string(probe.x) + ", " + std::to_string(probe.y) + ")");
+        ASSERT_TRUE(pixel.inside) << "in view";
+        if (probe.face)
+        {
+            EXPECT_NE(pixel.value, kPlayingClearRed) << "inside the outline the face is drawn";
+        }
+        else
+        {
+            EXPECT_EQ(pixel.value, kPlayingClearRed) << "outside the outline, inside its box, nothing is drawn";
+        }
+    }
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GameShutdown();
+}
+
+namespace
+{
+// How many of a grid of points of the play plane, over the rectangle from
+// (x0, y0) to (x1, y1), show something other than the clear colour; every
+// point must be in view.
+int DrawnPoints(const std::vector<uint32_t>& window, const Camera& camera, float x0, float y0, float x1, float y1)
+{
+    constexpr int kSteps = 8;
+    int drawn = 0;
+    for (int i = 0; i <= kSteps; ++i)
+    {
+        for (int j = 0; j <= kSteps; ++j)
+        {
+            const float x = x0 + (x1 - x0) * static_cast<float>(i) / kSteps;
+            const float y = y0 + (y1 - y0) * static_cast<float>(j) / kSteps;
+            const WindowPixel pixel = PixelAt(window, camera, x, y);
+            EXPECT_TRUE(pixel.inside) << x << ", " << y << " is in view";
+            drawn += pixel.inside && pixel.value != kPlayingClearRed ? 1 : 0;
+        }
+    }
+    return drawn;
+}
+} // namespace
+
+// The generated device level played from the front end: its devices and
+// parts arrive finished as they were written, and the piston's end parts are
+// drawn beside its halves, where neither half's face nor rim reaches.
+TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQuads)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(1);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const GO_Mesh* lever = MeshByUid(kLeverPlace.uid);
+    ASSERT_NE(lever, nullptr);
+    EXPECT_EQ(lever->mDeviceType, kLeverDevice);
+    EXPECT_EQ(lever->mRebuildState, 0) << "the lever is finished";
+    for (const DevicePlace* half : {&kPistonLower, &kPistonUpper})
+    {
+        const GO_Mesh* mesh = MeshByUid(half->uid);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->mMaterialType, 31);
+        EXPECT_FLOAT_EQ(mesh->mPistonNumber, half == &kPistonLower ? 1.0f : 2.0f);
+    }
+    struct Part
+    {
+        const DevicePlace* place;
+        int32_t material;
+    };
+    for (const Part& part : {Part{&kRodPlace, 34}, Part{&kTorchPlace, 32}, Part{&kLampPlace, 33}})
+    {
+        const GO_Mesh* mesh = MeshByUid(part.place->uid);
+        ASSERT_NE(mesh, nullptr) << part.material;
+        EXPECT_EQ(mesh->mMaterialType, part.material);
+        EXPECT_EQ(mesh->mMeshType, kMeshPart);
+        EXPECT_EQ(std::count(gLevel->mShapeDrawList.begin(), gLevel->mShapeDrawList.end(), mesh), 1) << part.material;
+    }
+    // The conveyor keeps its material, and the grass its edge picture.
+    const GO_Mesh* conveyor = MeshByUid(kConveyorPlace.uid);
+    ASSERT_NE(conveyor, nullptr);
+    EXPECT_EQ(conveyor->mMaterialType, kConveyorMaterial);
+    const GO_Mesh* grass = MeshByUid(kDeviceGrassPlace.uid);
+    ASSERT_NE(grass, nullptr);
+    EXPECT_EQ(grass->mTopTexEdgeIndex, kGrassEdgeIndex);
+    EXPECT_NE(grass->mEdgeTexture, nullptr) << "the grass has its edge picture to sway";
+
+    const Camera* camera = gPlayers[0]->mCamera;
+    ASSERT_NE(camera, nullptr);
+    const std::vector<uint32_t> window = RenderAndReadWindow();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Beside the halves' joint, 0.45 to 0.75 from the piston's axis: the
+    // halves are 0.3 wide either side of it, the end parts reach 2.8 times
+    // that on the lower half.
+    for (const float side : {-1.0f, 1.0f})
+    {
+        SCOPED_TRACE(side);
+        const float x0 = kPistonLower.x + side * 0.45f;
+        const float x1 = kPistonLower.x + side * 0.75f;
+        EXPECT_GT(DrawnPoints(window, *camera, x0, kPistonLower.y + 0.5f, x1, kPistonLower.y + 2.0f), 0)
+            << "the piston's end part is drawn";
+    }
+    // Empty air above the devices stays clear.
+    EXPECT_EQ(DrawnPoints(window, *camera, 26.0f, kGroundTop + 12.0f, 50.0f, kGroundTop + 14.0f), 0);
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GameShutdown();
+}

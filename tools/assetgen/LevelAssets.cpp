@@ -236,6 +236,95 @@ void AddShowcase(Level* level)
     AddShape(level, kSharpPad, kMeshStatic, {66.0f, 32.0f}, Box(4.0f, 0.75f), 0.0f, kMaterialSharp);
     AddRope(level);
 }
+
+// The device level's materials: the piston's halves and the joint parts.
+constexpr int32_t kPistonMaterial = 31;
+constexpr int32_t kTorchMaterial = 32;
+constexpr int32_t kLampMaterial = 33;
+constexpr int32_t kRodMaterial = 34;
+
+// A static box at one of the device level's places.
+GO_Mesh* AddPlaced(Level* level, const StoryLevelLayout::DevicePlace& place, int32_t meshType, int32_t material)
+{
+    return AddShape(level, place.uid, meshType, {place.x, place.y}, Box(place.halfWidth, place.halfHeight), 0.0f,
+                    material);
+}
+
+// Links a joint part and a body both ways.
+void Join(GO_Mesh* part, GO_Mesh* body)
+{
+    part->mObjects.push_back(new ObjectLink{body, body->mUID});
+    body->mObjects.push_back(new ObjectLink{part, part->mUID});
+}
+
+// Two rows of decorated shapes high above the devices, grass below and
+// spikes above, each with a rod standing on it.
+void AddDecoratedRows(Level* level)
+{
+    using namespace StoryLevelLayout;
+    int32_t uid = kDecoratedRowFirstUid;
+    for (int32_t k = 0; k < kDecoratedRowShapes; ++k)
+    {
+        const float x = 4.0f + 6.0f * static_cast<float>(k);
+        for (const float y : {kDecoratedRowLow, kDecoratedRowHigh})
+        {
+            const bool grassy = y == kDecoratedRowLow;
+            GO_Mesh* shape = AddShape(level, uid++, kMeshStatic, {x, y}, Box(2.5f, 0.75f), 0.0f,
+                                      grassy ? kMaterialEarth : kMaterialMetal, grassy ? kGrassBladeLength : 0.0f);
+            shape->mTopTexIndex = grassy ? kGrassTopIndex : kMaterialMetal + 1;
+            shape->mTopTexMixIndex = grassy ? kGrassMixIndex : 0;
+            shape->mTopTexEdgeIndex = grassy ? kGrassEdgeIndex : kSpikeEdgeIndex;
+            GO_Mesh* rod = AddShape(level, uid++, kMeshPart, {x, y + 1.75f}, Box(0.25f, 1.0f), 0.0f, kRodMaterial);
+            rod->mJointType = 4;
+            Join(rod, shape);
+        }
+    }
+}
+
+// The device level: a lever, a piston's two halves, a rod, a torch and a
+// lamp standing on the ground, a conveyor driven by an engine, and a grassy
+// mound, all static so that each stays where the tests look for it.
+void AddDevices(Level* level, GO_Mesh* ground)
+{
+    using namespace StoryLevelLayout;
+    GO_Mesh* lever = AddPlaced(level, kLeverPlace, kMeshStatic, kMaterialMetal);
+    lever->mDeviceType = kLeverDevice;
+    lever->mPicObject = kLeverDevice;
+    lever->mPicIndex = 0;
+    GO_Mesh* lower = AddPlaced(level, kPistonLower, kMeshStatic, kPistonMaterial);
+    GO_Mesh* upper = AddPlaced(level, kPistonUpper, kMeshStatic, kPistonMaterial);
+    lower->mPistonNumber = 1.0f;
+    upper->mPistonNumber = 2.0f;
+    for (GO_Mesh* half : {lower, upper})
+    {
+        half->mPartOfBracket = 1;
+        half->mDepth = 0.5f;
+    }
+    for (const DevicePlace* place : {&kRodPlace, &kTorchPlace, &kLampPlace})
+    {
+        const int32_t material =
+            place == &kRodPlace ? kRodMaterial : (place == &kTorchPlace ? kTorchMaterial : kLampMaterial);
+        GO_Mesh* part = AddPlaced(level, *place, kMeshPart, material);
+        part->mJointType = 4;
+        Join(part, ground);
+    }
+    GO_Mesh* conveyor = AddPlaced(level, kConveyorPlace, kMeshStatic, kConveyorMaterial);
+    GO_Mesh* engine = AddPlaced(level, kEnginePlace, kMeshPart, 0);
+    engine->mJointType = 0;
+    engine->mJointMotorTorque = 10.0f;
+    engine->mJointMotorMaxVel = 1.0f;
+    Join(engine, conveyor);
+    Join(engine, ground);
+    const float hw = kDeviceGrassPlace.halfWidth;
+    const float hh = kDeviceGrassPlace.halfHeight;
+    GO_Mesh* grass = AddShape(level, kDeviceGrassPlace.uid, kMeshStatic, {kDeviceGrassPlace.x, kDeviceGrassPlace.y},
+                              {{-hw, -hh, 1.0f}, {hw, -hh, 1.0f}, {hw, hh}, {-hw, hh}}, 0.0f, kMaterialEarth,
+                              kGrassBladeLength);
+    grass->mTopTexIndex = kGrassTopIndex;
+    grass->mTopTexMixIndex = kGrassMixIndex;
+    grass->mTopTexEdgeIndex = kGrassEdgeIndex;
+    AddDecoratedRows(level);
+}
 } // namespace
 
 ASSET_GENERATOR(LevelAssets)
@@ -318,6 +407,18 @@ ASSET_GENERATOR(LevelAssets)
         joint->mObjects.push_back(new ObjectLink{plank, plank->mUID});
         AddCharacter(0, 2, {20.0f, 10.0f});
         FinishLevel(writer, level, scratch, "Levels/p1_mode_0_world_1_level_2_lines.txt.le");
+    }
+
+    // The device level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kDeviceLevelWorld, kDeviceLevelIndex);
+        AddGround(level, 0);
+        AddDevices(level, static_cast<GO_Mesh*>(level->mObjects[0]));
+        AddCharacter(0, 2, {20.0f, 10.0f});
+        FinishLevel(writer, level, scratch,
+                     "Levels/p1_mode_0_world_" + std::to_string(kDeviceLevelWorld) + "_level_" +
+                         std::to_string(kDeviceLevelIndex) + "_lines.txt.le");
     }
 
     delete gUI;

@@ -71,6 +71,40 @@ constexpr int32_t kGrassMixIndex = 1;
 constexpr int32_t kGrassEdgeIndex = 1;
 constexpr int32_t kSpikeEdgeIndex = 9;
 
+// The device level (world 2, level 0, a world of its own so that the other
+// worlds keep their last levels): devices and parts in front of the
+// start, each at a place the tests look for it, in the levels' own frame.
+// Every piece is static, so each stays where it was placed.
+struct DevicePlace
+{
+    int32_t uid;
+    float x;
+    float y;
+    float halfWidth;
+    float halfHeight;
+};
+constexpr int32_t kDeviceLevelWorld = 2;
+constexpr int32_t kDeviceLevelIndex = 0;
+constexpr int32_t kDeviceLever = 2; // the uids after the two ground pieces
+constexpr int32_t kLeverDevice = 6;  // the lever's device type
+constexpr DevicePlace kLeverPlace = {kDeviceLever, 27.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
+constexpr DevicePlace kPistonLower = {kDeviceLever + 1, 34.0f, kGroundTop + 1.5f, 0.3f, 1.5f};
+constexpr DevicePlace kPistonUpper = {kDeviceLever + 2, 34.0f, kGroundTop + 4.5f, 0.3f, 1.5f};
+constexpr DevicePlace kRodPlace = {kDeviceLever + 3, 40.0f, kGroundTop + 2.0f, 0.25f, 2.0f};
+constexpr DevicePlace kTorchPlace = {kDeviceLever + 4, 44.0f, kGroundTop + 1.0f, 0.25f, 1.0f};
+constexpr DevicePlace kLampPlace = {kDeviceLever + 5, 48.0f, kGroundTop + 1.0f, 0.25f, 1.0f};
+constexpr DevicePlace kConveyorPlace = {kDeviceLever + 6, 12.0f, kGroundTop + 0.5f, 4.0f, 0.5f};
+constexpr DevicePlace kEnginePlace = {kDeviceLever + 7, 12.0f, kGroundTop + 0.5f, 0.4f, 0.4f};
+constexpr DevicePlace kDeviceGrassPlace = {kDeviceLever + 8, 56.0f, kGroundTop + 1.0f, 3.0f, 1.0f};
+constexpr int32_t kConveyorMaterial = 25;
+// Rows of decorated shapes (grass and spikes) above the devices, each with a
+// rod standing on it, so that the level also measures the per-frame upkeep
+// of many shapes at once; their UIDs follow the devices'.
+constexpr int32_t kDecoratedRowFirstUid = kDeviceLever + 9;
+constexpr int32_t kDecoratedRowShapes = 10;
+constexpr float kDecoratedRowLow = 26.0f;
+constexpr float kDecoratedRowHigh = 31.0f;
+
 // The material of the joint parts that join rope pieces, as the editor's
 // links have it.
 constexpr int32_t kLinkMaterial = 29;

@@ -2,6 +2,7 @@
 // Picture quads of drawn meshes: the front picture over the material, offset by height for depth, lit through the normal picture.
 
 in vec2 vUV;
+in vec2 vUV2;
 in vec3 vNormal;
 in vec3 vLocalPos;
 in vec3 vLightDir;
@@ -35,15 +36,26 @@ void main()
 {
     vec3 view = normalize(gCamPos.xyz - vLocalPos + vec3(0.0, 0.0, -0.001));
     float height = texture(HeightTexture, vUV).r;
-    vec2 uv = vUV + view.xy * (height - 0.5) * 0.02;
+    vec2 shift = view.xy * (height - 0.5) * 0.02;
+    vec2 uv = vUV + shift;
+    vec2 tile = vUV2 + shift;
     vec4 front = texture(DiffTexture, uv);
-    vec4 base = texture(BASeTextureA, uv);
-    vec4 top = texture(BaseTextureTop, uv);
-    vec4 colour = vec4(mix(base.rgb, front.rgb, front.a), max(base.a, front.a));
+    // The quad covers the outline's whole bounding box; the front texture is
+    // what cuts it to the shape: opaque inside the outline, clear outside.
+    // The material picture beneath is opaque everywhere, so the face takes
+    // its coverage from the front texture alone, and the clear texels leave
+    // neither colour nor depth behind.
+    if (front.a < 0.5 / 255.0)
+    {
+        discard;
+    }
+    vec4 base = texture(BASeTextureA, tile);
+    vec4 top = texture(BaseTextureTop, tile);
+    vec4 colour = vec4(mix(base.rgb, front.rgb, front.a), front.a);
     colour.rgb = mix(colour.rgb, top.rgb, top.a * 0.5);
-    vec3 normal = UnpackNormal(mix(texture(BaseTextureNormal, uv), texture(BaseTextureNormalTop, uv), top.a * 0.5));
+    vec3 normal = UnpackNormal(mix(texture(BaseTextureNormal, tile), texture(BaseTextureNormalTop, tile), top.a * 0.5));
     colour.rgb = colour.rgb * Lighting(normal) + gColorOffset.rgb;
-    colour.rgb += texture(LavaTexture, uv).rgb * g_lava.x;
+    colour.rgb += texture(LavaTexture, tile).rgb * g_lava.x;
     // See-through materials let the frame copy show.
     colour.rgb = mix(colour.rgb, texture(BGRefractTexture, ScreenUV()).rgb, g_lava.w * 0.5);
     fragColor = colour * g_vHue;

@@ -13,4 +13,9 @@ void main()
     vec3 position = inPosition;
     position.z += g_zoff2.x;
     #include "mesh_vertex_write.glsl"
+    // A face or part quad carries its picture coordinate (over the front
+    // texture or the part's picture) first and the material's tiling second;
+    // the pixel shaders cut and light by the first and tile by the second.
+    vUV = inTexCoord2;
+    vUV2 = inEdge;
 }
