@@ -5,6 +5,7 @@
 
 #include "meshes/GO_Mesh.h"
 
+#include "core/geometry/Geometry2D.h"
 #include "core/files/Log.h"
 #include "core/tables/Globals.h"
 #include "editor/MeshTextureTables.h"
@@ -105,11 +106,19 @@ float PictureWidthFactor(const Texture* picture)
     }
 }
 
-float Distance2D(const Vector4& a, const Vector4& b)
+// Picture indices come from level files: a mesh whose indices reach
+// outside the tables says so once and is drawn without the picture.
+void LogPictureIndicesOnce(GO_Mesh& mesh)
 {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
+    if (mesh.mPictureIndexLogged)
+    {
+        return;
+    }
+    mesh.mPictureIndexLogged = true;
+    LogString(1, "GO_Mesh " + std::to_string(mesh.mUID) + ": device " + std::to_string(mesh.mDeviceType) +
+                     " picture " + std::to_string(mesh.mPicIndex) + " of object " + std::to_string(mesh.mPicObject) +
+                     ", frame " + std::to_string(mesh.mPicObjectFrame) +
+                     " lies outside the picture tables; drawn without it");
 }
 
 // The device picture a mesh's face is tiled by: null without a device, and
@@ -122,13 +131,7 @@ Texture* DevicePicture(GO_Mesh& mesh)
     }
     if (!InDeviceTables(mesh.mDeviceType, mesh.mPicIndex))
     {
-        if (!mesh.mPictureIndexLogged)
-        {
-            mesh.mPictureIndexLogged = true;
-            LogString(1, "GO_Mesh " + std::to_string(mesh.mUID) + ": device " + std::to_string(mesh.mDeviceType) +
-                             " picture " + std::to_string(mesh.mPicIndex) +
-                             " lies outside the device tables; drawn without a picture");
-        }
+        LogPictureIndicesOnce(mesh);
         return nullptr;
     }
     return gDevicePictures[mesh.mDeviceType][mesh.mPicIndex];
@@ -224,14 +227,7 @@ void GO_Mesh::UpdatePictureRect()
                           InDeviceFrameTables(mPicObject, mPicIndex, mPicObjectFrame);
     if (!inTables)
     {
-        if (!mPictureIndexLogged)
-        {
-            mPictureIndexLogged = true;
-            LogString(1, "GO_Mesh " + std::to_string(mUID) + ": device " + std::to_string(mDeviceType) +
-                             " picture " + std::to_string(mPicIndex) + " of object " + std::to_string(mPicObject) +
-                             ", frame " +
-                             std::to_string(mPicObjectFrame) + " lies outside the picture tables; drawn without it");
-        }
+        LogPictureIndicesOnce(*this);
         return;
     }
     Texture* const* frames = gDeviceFramePictures[mPicObject][mPicIndex];

@@ -1,5 +1,6 @@
 #include "meshes/GO_Mesh.h"
 
+#include "core/geometry/Geometry2D.h"
 #include "core/files/Log.h"
 #include "core/geometry/Outline.h"
 #include "core/math/Random.h"
@@ -44,13 +45,6 @@ void PutQuad(uint16_t* out, int32_t a, int32_t b, bool clockwise)
     {
         out[k] = static_cast<uint16_t>(order[k]);
     }
-}
-
-float Distance2D(const Vector4& a, const Vector4& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
 }
 
 // The CPU copy of a main, second or third buffer that holds count vertices, or null.

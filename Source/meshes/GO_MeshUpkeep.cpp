@@ -4,6 +4,7 @@
 
 #include "meshes/GO_Mesh.h"
 
+#include "core/geometry/Geometry2D.h"
 #include "core/base/FrameTime.h"
 #include "core/geometry/Outline.h"
 #include "core/tables/MaterialTypes.h"
@@ -81,13 +82,6 @@ float InverseHeatCap(int32_t material)
 float LevelClock()
 {
     return gLevel != nullptr ? gLevel->mClock : 0.0f;
-}
-
-float Distance2D(const Vector4& a, const Vector4& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
 }
 
 bool EdgeToolActive()

@@ -113,13 +113,6 @@ GameObject* FindIn(const std::vector<GameObject*>& list, int32_t uid)
     return nullptr;
 }
 
-float Distance2D(const Vector4& a, const Vector4& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 EditorPage_Static* DrawingPage()
 {
     return gEditor != nullptr ? gEditor->mStaticPage : nullptr;

@@ -95,6 +95,13 @@ Vector4 ClosestPointOnSegment2D(Vector4 p, Vector4 a, Vector4 b)
     return VectorSet(cx, cy, Vector3LengthScalar(VectorSet(p.x - cx, p.y - cy, p.z, p.w)), 0.0f);
 }
 
+float Distance2D(Vector4 a, Vector4 b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 float SegmentPointDistance2D(Vector4 a, Vector4 b, Vector4 p)
 {
     a = Flat(a);

@@ -25,6 +25,8 @@ Vector4 QuadraticBezier(Vector4 p0, Vector4 p1, Vector4 p2, float t);
 // either end the nearer end is taken (b on a tie); beside the segment the
 // distance also counts p's z, as though the segment lay at z = 0.
 Vector4 ClosestPointOnSegment2D(Vector4 p, Vector4 a, Vector4 b);
+// Distance between two points in the plane (z and w ignored).
+float Distance2D(Vector4 a, Vector4 b);
 // Distance from p to the segment a-b in the plane (z and w ignored).
 float SegmentPointDistance2D(Vector4 a, Vector4 b, Vector4 p);
 // (x, y of the crossing, 0, 1) when segments p1-p2 and q1-q2 cross;

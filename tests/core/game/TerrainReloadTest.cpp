@@ -59,8 +59,8 @@ TEST(TerrainReload, DrawnTerrainComesBackFixedAndTheCrateStillMoves)
     GO_Mesh* ledge = gEditor->mStaticPage->CreateLineObject(path, nullptr, kMeshStatic, 4.0f, 0, -1);
     FreeLinePoints(path);
     ASSERT_NE(ledge, nullptr);
-    // Every shape weighs something once painted (and a new one weighs 1.0).
-    ledge->SetMass(1.0f);
+    // The drawing page paints the new shape, which weighs it by its material.
+    ASSERT_GT(ledge->mMass, 0.0f);
     const int32_t uid = ledge->mUID;
     EXPECT_EQ(ledge->mBody, nullptr);
     RunGameFrames(30);
