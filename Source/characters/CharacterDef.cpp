@@ -3,6 +3,7 @@
 #include "core/files/FileSystem.h"
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
+#include "world/Level.h"
 
 #include <tinyxml2.h>
 
@@ -10,6 +11,9 @@
 #include <cstring>
 
 CharacterDef gCharacterDefs[kCharacterDefCount];
+
+static_assert(sizeof(Level::mLoadedTypes) / sizeof(int32_t) == kCharacterTypeCount,
+              "the level keeps one loaded flag per character type");
 
 namespace
 {
@@ -181,5 +185,9 @@ int32_t LoadCharacterDefinitions(int32_t type, int32_t loadAllAnimations)
         throw "Failed to load charecter";
     }
     def.mDefinitionLoaded = 1;
+    if (gLevel != nullptr)
+    {
+        gLevel->mLoadedTypes[type] = 1;
+    }
     return type;
 }

@@ -74,6 +74,31 @@ void EditorPage_Static::MakeOvalPath(Vector4 centre, Vector4 corner)
     ResampleOutline(mPath, 0.65f);
 }
 
+void EditorPage_Static::ClosePath()
+{
+    if (mPath.empty())
+    {
+        return;
+    }
+    constexpr float kSpacing = 0.7f;
+    const Vector4 first = mPath.front()->mPos;
+    const Vector4 last = mPath.back()->mPos;
+    const Vector4 gap = first - last;
+    const float length = std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z + gap.w * gap.w);
+    if (!(length > kSpacing))
+    {
+        return;
+    }
+    const Vector4 direction = gap * (1.0f / length);
+    for (int32_t k = 1; static_cast<float>(k) * kSpacing < length; ++k)
+    {
+        if (!AppendPoint(mPath, last + direction * (kSpacing * static_cast<float>(k))))
+        {
+            break;
+        }
+    }
+}
+
 void EditorPage_Static::MakeLineOutline(int32_t, float scale)
 {
     FreeLinePoints(mOutlinePath);

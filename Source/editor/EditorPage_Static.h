@@ -53,6 +53,10 @@ public:
     // Frees mPath and fills it with an ellipse around the centre reaching the
     // corner's x and y distances, counter-clockwise from the top.
     void MakeOvalPath(Vector4 centre, Vector4 corner);
+    // Fills the gap from the last point of mPath back to its first with a
+    // point every 0.7 units; a gap of 0.7 or less gets none. Nothing for an
+    // empty path.
+    void ClosePath();
     // Frees mOutlinePath and fills it with the closed outline of the line in
     // mPath, each point widened by its line width times the scale.
     void MakeLineOutline(int32_t removeLoops, float scale);

@@ -336,6 +336,7 @@ public:
     int32_t mAlterResult = 0;                // 1 cut away, 2 cut by the editor's alter
     PointLight* mLight = nullptr;            // the point light of a torch or lamp
     GO_Character* mTouchCharacter = nullptr; // the character touching it
+    GO_Character* mOwnerCharacter = nullptr; // the character whose disc this is
     int32_t mRefreshFrames = 0;              // frames during which the mesh keeps rebuilding its vertices
     int32_t mFreshFrames = 0;                // frames left in which the mesh counts as freshly made
     int32_t mHeatState = 0;                  // 0 idle, 1 heat came in from outside, 2 a point burns

@@ -323,7 +323,6 @@ public:
     Vector4 mTexColorOffset = {};
     float mTransferTimer = 0.0f;
     int32_t mTopStripEnabled = 1;
-    int32_t mCharacterSlotRef = -1;
     float mContactFriction = 0.0f; // the material's friction, refreshed every frame by the mesh
 
 private:

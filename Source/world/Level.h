@@ -217,6 +217,8 @@ public:
     Vector4 mNearObjectPositions[kMaxNearObjects] = {};
     Vector4 mNearObjectOffsets[kMaxNearObjects] = {};
     int32_t mNextFocusSlot = 0;
+    // 1 for each character type whose definition was read while this level existed.
+    int32_t mLoadedTypes[14] = {};
     float mTimeLeft = 0.0f;
     float mLevTime = 120.0f;
     float mTimeGlow = 0.0f;

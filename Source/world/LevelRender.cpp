@@ -155,8 +155,8 @@ Overlay BeginOverlay(const Level* level, GO_Character* c)
 {
     Overlay o;
     o.mCharacter = c;
-    o.mCount = c->mRingCount > 0 && c->mRingCount <= GO_Character::kRingSize ? c->mRingCount : 1;
-    o.mNewest = c->mRingIndex >= 0 && c->mRingIndex < o.mCount ? c->mRingIndex : 0;
+    o.mCount = c->mTrailCount > 0 && c->mTrailCount <= GO_Character::kTrailSize ? c->mTrailCount : 1;
+    o.mNewest = c->mTrailIndex >= 0 && c->mTrailIndex < o.mCount ? c->mTrailIndex : 0;
     o.mVx = c->mVelocity.x;
     o.mVy = c->mVelocity.y;
     o.mSize = c->mScreenSize;
@@ -238,7 +238,7 @@ void DrawPowerTrailSample(Overlay& o, int32_t i, float growth, const Vector4& ne
     const float x0 = newestPoint.x - (o.mSize * 0.5f + g);
     const float y0 = newestPoint.y - (o.mSize * 0.5f + g);
     const float side = o.mSize + 2.0f * g;
-    Texture* ring = c->mRingTextures[k];
+    Texture* ring = c->mTrailTextures[k];
 
     float alpha = c->mGlowAmount * static_cast<float>(i) * 0.1f;
     if (s > 0.0f)
@@ -322,7 +322,7 @@ bool DrawPowerTrail(Overlay& o)
         return false;
     }
     const GO_Character* c = o.mCharacter;
-    const Vector4 newestPoint = Project(c->mRingPositions[o.mNewest]);
+    const Vector4 newestPoint = Project(c->mTrailPositions[o.mNewest]);
     PixelConstant(186, 0.0f, 0.0f, 1.0f, 0.0f);
     float growth = 0.0f;
     if (o.mCoconut > 0.0f)
@@ -350,16 +350,16 @@ void DrawEffectTrail(const Overlay& o)
     const GO_Character* c = o.mCharacter;
     const int32_t n = o.mCount;
     const float size = o.mSize;
-    const Vector4 newestPoint = Project(c->mRingPositions[o.mNewest]);
+    const Vector4 newestPoint = Project(c->mTrailPositions[o.mNewest]);
     PixelConstant(186, 0.0f, 0.0f, 1.0f, 0.0f);
-    const float e = std::fmin(c->mEffectStrength, 1.0f);
+    const float e = std::fmin(c->mFlashAmount, 1.0f);
     float gx = 6.0f;
     float gy = 6.0f;
     Vector4 c1 = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
     Vector4 c2 = c1;
     float step = 0.02f;
     float lastAlpha = 0.4f;
-    if (c->mEffectKind == 1)
+    if (c->mFlashKind == 1)
     {
         gx = 8.0f * e;
         gy = 5.0f * e;
@@ -368,7 +368,7 @@ void DrawEffectTrail(const Overlay& o)
         step = 0.03f * e;
         lastAlpha = 1.0f - 0.7f * e;
     }
-    else if (c->mEffectKind == 2)
+    else if (c->mFlashKind == 2)
     {
         gx = gy = 15.0f * e;
         const int32_t material = c->mMaterialType >= 0 && c->mMaterialType < kMaterialTypeCount ? c->mMaterialType : 0;
@@ -396,7 +396,7 @@ void DrawEffectTrail(const Overlay& o)
             PixelConstant(160, mix.x, mix.y, mix.z, mix.w);
             offset = VectorSet(-0.1f * o.mVx * m, 0.1f * o.mVy * m + 0.5f * m, 0.0f, 0.0f);
         }
-        SpriteQuad(c->mRingTextures[k], newestPoint.x - (size * 0.5f + m * gx) + offset.x,
+        SpriteQuad(c->mTrailTextures[k], newestPoint.x - (size * 0.5f + m * gx) + offset.x,
                    newestPoint.y - (size * 0.5f + m * gy) + offset.y, size + 2.0f * m * gx, size + 2.0f * m * gy,
                    Colour(o.mTrail, o.mTint, alpha * o.mSwapAlpha));
     }
@@ -419,9 +419,9 @@ float NewestSpriteAlpha(const Overlay& o)
     {
         return 0.2f;
     }
-    if (c->mEffectStrength > 0.0f)
+    if (c->mFlashAmount > 0.0f)
     {
-        return 0.5f - 0.5f * c->mEffectStrength;
+        return 0.5f - 0.5f * c->mFlashAmount;
     }
     if (o.mSpecial > 0.0f)
     {
@@ -437,7 +437,7 @@ void DrawOverlaySprite(const Overlay& o)
     const GO_Character* c = o.mCharacter;
     const int32_t n = o.mCount;
     const float size = o.mSize;
-    const float e0 = c->mEffectStrength;
+    const float e0 = c->mFlashAmount;
     float w = c->mSpeedTimer;
     if (o.mCoconut > 0.0f && !(o.mInvincible > 0.0f) && !(w > 0.0f) && !(o.mSpecial > 0.0f))
     {
@@ -465,20 +465,20 @@ void DrawOverlaySprite(const Overlay& o)
             base *= 0.25f;
         }
     }
-    PixelConstant(186, std::fabs(o.mVx) * 0.04f, gOverlayTuning3, c->mFacingAngle,
+    PixelConstant(186, std::fabs(o.mVx) * 0.04f, gOverlayTuning3, c->mCurrentFacing,
                   static_cast<float>(GameRand() % 100) * 0.0005f);
     const float growth = c->mTransitTimer > 0.0f ? -3.0f : 0.0f;
     const bool allSamples = o.mSpecial > 0.0f || c->mTransitTimer > 0.0f || w > 0.0f || e0 > 0.0f;
     if (!allSamples)
     {
-        PixelConstant(186, 0.0f, 0.0f, c->mFacingAngle, 0.0f);
+        PixelConstant(186, 0.0f, 0.0f, c->mCurrentFacing, 0.0f);
     }
     for (int32_t i = allSamples ? 0 : n - 1; i < n; ++i)
     {
         const int32_t k = RingEntry(o, i);
         const float m = static_cast<float>(n - 1 - i);
         const bool newest = i == n - 1;
-        Vector4 point = c->mRingPositions[k];
+        Vector4 point = c->mTrailPositions[k];
         if (!newest)
         {
             point = (point + c->mCentre) * 0.5f;
@@ -499,10 +499,10 @@ void DrawOverlaySprite(const Overlay& o)
         {
             DrawScreenQuad(VectorSet(x0, y0, 0.0f, 3.0f), VectorSet(x0 + side, y0, 0.0f, 3.0f),
                            VectorSet(x0 + side, y0 + side, 0.0f, -1.5f), VectorSet(x0, y0 + side, 0.0f, -1.5f), colour,
-                           c->mRingTextures[k], 0.0f, 1.0f, 1.0f, 0.0f, kPixelTransitSprite, kVertexTransitSprite, 0.0f,
+                           c->mTrailTextures[k], 0.0f, 1.0f, 1.0f, 0.0f, kPixelTransitSprite, kVertexTransitSprite, 0.0f,
                            0.0f);
         }
-        SpriteQuad(c->mRingTextures[k], x0, y0, side, side, colour);
+        SpriteQuad(c->mTrailTextures[k], x0, y0, side, side, colour);
     }
 }
 
@@ -511,7 +511,7 @@ void DrawPlayerOverlay(const Level* level, GO_Character* c)
 {
     Overlay o = BeginOverlay(level, c);
     ReadPowerValues(o);
-    if (!DrawPowerTrail(o) && c->mEffectStrength > 0.0f)
+    if (!DrawPowerTrail(o) && c->mFlashAmount > 0.0f)
     {
         DrawEffectTrail(o);
     }
@@ -897,7 +897,7 @@ void Level::RenderCharacterOverlays()
         }
         gGX.SetPixelShaderConstant(58, &c->mHue.x, 1);
         VertexConstant(58, c->mHue);
-        gGX.SetTexture(0, c->mRingTextures[0], 0);
+        gGX.SetTexture(0, c->mTrailTextures[0], 0);
         const Vector4 p = Project(c->mCentre);
         const float size = c->mScreenSize;
         gShaderPipe->DrawScreenRect(p.x - size * 0.5f, p.y - size * 0.5f, size, size, nullptr,

@@ -78,7 +78,7 @@ std::vector<GO_Mesh*> LevelShapes()
     for (GameObject* object : gLevel->mObjects)
     {
         auto* mesh = dynamic_cast<GO_Mesh*>(object);
-        if (mesh != nullptr && mesh->mlinepoints.size() >= 3)
+        if (mesh != nullptr && mesh->mlinepoints.size() >= 3 && !IsCharacterDisc(mesh))
         {
             shapes.push_back(mesh);
         }
@@ -338,7 +338,7 @@ TEST(StoryLevels, LoadedLevelsKeepShapesWithinTheirFrontTexturesAndTheDecoratedS
     gStateManager->RequestState(kStateGame);
     ASSERT_TRUE(gStateGame->LoadLevel(7));
     ASSERT_NE(gLevel, nullptr);
-    EXPECT_EQ(gLevel->mObjects.size(), static_cast<size_t>(kGroundPieces)) << "the template holds the ground only";
+    EXPECT_EQ(LevelFileObjectCount(), static_cast<size_t>(kGroundPieces)) << "the template holds the ground only";
     ExpectEveryShapeFitsItsFrontTexture();
     ExpectTheGroundRunsOn();
     ExpectGroundSeams();

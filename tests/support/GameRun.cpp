@@ -85,3 +85,18 @@ void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<int32_t
     delete gLevel;
     gLevel = nullptr;
 }
+
+bool IsCharacterDisc(const GameObject* object)
+{
+    return object != nullptr && object->mCharacterMeshMark != 0;
+}
+
+size_t LevelFileObjectCount()
+{
+    size_t count = 0;
+    for (const GameObject* object : gLevel->mObjects)
+    {
+        count += IsCharacterDisc(object) ? 0 : 1;
+    }
+    return count;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,12 @@ constexpr uint32_t kPlayingClearRed = 0xFF0000FFu;
 // Draws the game state's frame again and reads the window's back buffer,
 // the bottom row first, before anything swaps it.
 std::vector<uint32_t> RenderAndReadWindow();
+class GameObject;
+// The discs a character with a body keeps in the level (they never go into
+// the level file).
+bool IsCharacterDisc(const GameObject* object);
+// The running level's objects without the characters' discs: what its file made.
+size_t LevelFileObjectCount();
 // Writes a level of the player's own (id above 0) through the game's level
 // writer: a character of each type at start points 0, 1, ... (-1 leaves the
 // point empty) and the level's start character.

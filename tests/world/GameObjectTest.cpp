@@ -61,7 +61,7 @@ TEST(GameObject, ConstructorDefaults)
     EXPECT_FLOAT_EQ(object.mPicRect[2], 1.0f);
     EXPECT_EQ(object.mObjectKind, -1);
     EXPECT_EQ(GO_Mesh().mObjectKind, kObjectKindMesh);
-    EXPECT_EQ(GO_Character().mObjectKind, kObjectKindCharacter);
+    EXPECT_EQ(GO_Character(0, 0, false).mObjectKind, kObjectKindCharacter);
 }
 
 // The colour a level file gives is a float of any size; only 0..9 name a

@@ -125,7 +125,7 @@ struct LevelUpdateFixture : WorldFixture
 
     GO_Character* Character(int32_t slot, float x, float y, bool ai)
     {
-        auto* character = new GO_Character();
+        auto* character = new GO_Character(0, slot, false);
         character->mIsAI = ai ? 1 : 0;
         character->mPosition = VectorSet(x, y, 0.0f, 1.0f);
         gCharacters[slot] = character;

@@ -141,7 +141,7 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     gUI->LaunchLevel();
     ASSERT_NE(gLevel, nullptr);
     // Two ground pieces, the slope, the box and nine decorated shapes.
-    ASSERT_EQ(gLevel->mObjects.size(), 13u);
+    ASSERT_EQ(LevelFileObjectCount(), 13u);
     GameObject* box = gLevel->mObjects[3];
     ASSERT_NE(box->mBody, nullptr);
     GO_Character* hero = gPlayers[0]->mCharacter;
@@ -283,7 +283,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     EXPECT_EQ(gRuleset->mOutcome, 0);
     EXPECT_FLOAT_EQ(gRuleset->mResultCountdown, 0.0f);
     EXPECT_EQ(gUI->mLaunching, 1);
-    EXPECT_EQ(gLevel->mObjects.size(), 13u);
+    EXPECT_EQ(LevelFileObjectCount(), 13u);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
 
     // Reaching the exit in game type 3 goes on to the next level without the level-end page.
@@ -294,7 +294,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     RunGameFrames(1);
     ASSERT_TRUE(Reloaded());
     EXPECT_EQ(gUI->mLevel, 2);
-    EXPECT_EQ(gLevel->mObjects.size(), 5u) << "the hinged plank level";
+    EXPECT_EQ(LevelFileObjectCount(), 5u) << "the hinged plank level";
     EXPECT_EQ(gUI->mShowLevelEnd, 0);
 
     // The fade of a won level: nothing before the fade starts, alpha ((4 - t) / 4)^4 while it runs.
@@ -356,7 +356,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     gLevel->mPasteRequest = 1;
     RunGameFrames(1);
     ASSERT_TRUE(Reloaded());
-    EXPECT_EQ(gLevel->mObjects.size(), 5u);
+    EXPECT_EQ(LevelFileObjectCount(), 5u);
     EXPECT_EQ(gLevel->mPasteRequest, 0);
     EXPECT_EQ(gStateGame->mEditorTestLevel, 0);
 
@@ -381,7 +381,7 @@ TEST(GameFrame, TheExitOfAWorldsLastLevelInGameType3ShowsTheLevelEndPage)
     // The hinged plank is the last level of world 1: no level 3 ships.
     LaunchStoryLevel(1, 2, 3);
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
-    ASSERT_EQ(gLevel->mObjects.size(), 5u);
+    ASSERT_EQ(LevelFileObjectCount(), 5u);
 
     // Reaching its exit ends the run on the level-end page of the level just played.
     gLevel->mExitPortal->mPortalState = kExitPortalReached;

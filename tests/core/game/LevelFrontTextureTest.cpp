@@ -44,8 +44,9 @@ TEST(LevelFrontTexture, EveryLoadedShapeHoldsItsPaintedMask)
         for (GameObject* object : gLevel->mObjects)
         {
             GO_Mesh* mesh = AsMesh(object);
-            if (mesh == nullptr || mesh->mlinepoints.size() < 3)
+            if (mesh == nullptr || mesh->mlinepoints.size() < 3 || IsCharacterDisc(mesh))
             {
+                // A character's disc is never painted.
                 continue;
             }
             SCOPED_TRACE(testing::Message() << "shape " << mesh->mUID);

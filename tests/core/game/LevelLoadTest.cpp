@@ -86,7 +86,7 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
 
     ASSERT_NE(gLevel, nullptr);
     EXPECT_EQ(gLevel, gStateGame->mLevel);
-    ASSERT_EQ(gLevel->mObjects.size(), 13u) << "two ground pieces, slope, box and nine decorated shapes";
+    ASSERT_EQ(LevelFileObjectCount(), 13u) << "two ground pieces, slope, box and nine decorated shapes";
     EXPECT_EQ(gLineObjects.size(), 13u);
     auto* box = dynamic_cast<GO_Mesh*>(gLevel->mObjects[3]);
     ASSERT_NE(box, nullptr);

@@ -31,7 +31,7 @@ std::vector<GO_Mesh*> Shapes()
     for (GameObject* object : gLevel->mObjects)
     {
         GO_Mesh* mesh = AsMesh(object);
-        if (mesh != nullptr && mesh->mMesh != nullptr)
+        if (mesh != nullptr && mesh->mMesh != nullptr && !IsCharacterDisc(mesh))
         {
             shapes.push_back(mesh);
         }
@@ -63,7 +63,7 @@ TEST(LevelShapes, ALoadedLevelsShapesAreFinishedThenSettledIntoTheDrawListsAndDr
         ASSERT_TRUE(gStateGame->LoadLevel(0));
         ASSERT_NE(gLevel, nullptr);
         const std::vector<GO_Mesh*> shapes = Shapes();
-        ASSERT_EQ(shapes.size(), gLevel->mObjects.size()) << "every object of the file is a built shape";
+        ASSERT_EQ(shapes.size(), LevelFileObjectCount()) << "every object of the file is a built shape";
         bool sawPart = false;
         for (const GO_Mesh* mesh : shapes)
         {
