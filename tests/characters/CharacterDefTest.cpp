@@ -2,15 +2,19 @@
 // the once-only loading of a type's definition and clips.
 
 #include "characters/CharacterDef.h"
+#include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
 #include "core/tables/Globals.h"
+#include "world/Level.h"
 
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -154,5 +158,114 @@ TEST(CharacterDef, AMissingOrBrokenFileRaisesTheLoaderError)
         }
         EXPECT_EQ(message, "Failed to load charecter") << type;
         EXPECT_EQ(gCharacterDefs[type].mDefinitionLoaded, 0);
+    }
+}
+
+// The twelve values a definition file holds.
+constexpr float CharacterDef::* kTwelveValues[] = {
+    &CharacterDef::mWeight,   &CharacterDef::mHeight,   &CharacterDef::mSpeed,        &CharacterDef::mJump,
+    &CharacterDef::mJumpAir,  &CharacterDef::mTurn,     &CharacterDef::mRopeMass,     &CharacterDef::mRopeForce,
+    &CharacterDef::mMaxSpeed, &CharacterDef::mStrength, &CharacterDef::mDefense,      &CharacterDef::mRunAnimSpeed,
+};
+
+TEST(CharacterDef, ASavedDefinitionLoadsBackToTheSameTwelveValues)
+{
+    DefinitionFolder folder;
+    // A definition height other than the cherry body's 2.0.
+    std::string text = kCherry;
+    text.replace(text.find("height=\"2\""), 10, "height=\"2.6\"");
+    folder.Write("cherry", text);
+    gGravity = 53.0f;
+    ASSERT_EQ(LoadCharacterDefinitions(2, 0), 2);
+    const std::string loadedName = gCharacterDefs[2].name;
+    std::vector<float> loaded;
+    for (auto member : kTwelveValues)
+    {
+        loaded.push_back(gCharacterDefs[2].*member);
+    }
+    {
+        // The body's height differs from the definition's; the file keeps the definition's.
+        GO_Character cherry(2, 0, false);
+        cherry.mTypeName = "cherry_mesh";
+        ASSERT_TRUE(cherry.SaveDefinition());
+    }
+
+    // The file's layout: name, mesh, then the twelve attributes in their order.
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.LoadFile(folder.Path("Characters/character_cherry.xml").c_str()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* root = document.RootElement();
+    ASSERT_STREQ(root->Name(), "character");
+    const tinyxml2::XMLElement* name = root->FirstChildElement();
+    ASSERT_STREQ(name->Name(), "name");
+    EXPECT_STREQ(name->Attribute("string"), "cherry");
+    const tinyxml2::XMLElement* mesh = name->NextSiblingElement();
+    ASSERT_STREQ(mesh->Name(), "mesh");
+    EXPECT_STREQ(mesh->Attribute("name"), "cherry_mesh");
+    const tinyxml2::XMLElement* attributes = mesh->NextSiblingElement();
+    ASSERT_STREQ(attributes->Name(), "attributes");
+    const char* const order[] = {"weight", "speed", "max_speed", "jump", "jump_air", "turn", "height",
+                                 "rope_mass", "rope_force", "strength", "defense", "runanimspeed"};
+    const tinyxml2::XMLAttribute* attribute = attributes->FirstAttribute();
+    for (const char* expected : order)
+    {
+        ASSERT_NE(attribute, nullptr) << expected;
+        EXPECT_STREQ(attribute->Name(), expected);
+        attribute = attribute->Next();
+    }
+    EXPECT_EQ(attribute, nullptr);
+    EXPECT_STREQ(attributes->Attribute("jump"), "45.000000") << "written as the file held it";
+
+    // Loaded again from scratch, the definition is the one it was saved from.
+    CharacterDef& again = gCharacterDefs[2];
+    again.name.clear();
+    for (auto member : kTwelveValues)
+    {
+        again.*member = 0.0f;
+    }
+    again.mDefinitionLoaded = 0;
+    ASSERT_EQ(LoadCharacterDefinitions(2, 0), 2);
+    EXPECT_EQ(again.name, loadedName);
+    for (size_t i = 0; i < loaded.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(again.*kTwelveValues[i], loaded[i]) << i;
+    }
+}
+
+TEST(CharacterDef, ALoadWhileALevelExistsMarksTheTypeInTheLevel)
+{
+    DefinitionFolder folder;
+    folder.Write("cherry", kCherry);
+    folder.Write("kiwi", kCherry);
+    ASSERT_EQ(LoadCharacterDefinitions(1, 0), 1) << "no level yet";
+    Level level;
+    gLevel = &level;
+    ASSERT_EQ(LoadCharacterDefinitions(2, 0), 2);
+    ASSERT_EQ(LoadCharacterDefinitions(1, 0), 1) << "already loaded: not read again";
+    gLevel = nullptr;
+    for (int32_t type = 0; type < kCharacterTypeCount; ++type)
+    {
+        EXPECT_EQ(level.mLoadedTypes[type], type == 2 ? 1 : 0) << type;
+    }
+}
+
+TEST(CharacterDef, EveryShippedDefinitionLoadsWithPositiveMovementValues)
+{
+    for (CharacterDef& def : gCharacterDefs)
+    {
+        def.mDefinitionLoaded = 0;
+    }
+    FileSystem::Instance()->InitAssetsPath();
+    for (int32_t type = 0; type < kCharacterTypeCount; ++type)
+    {
+        SCOPED_TRACE(CharacterTypeName(type));
+        ASSERT_EQ(LoadCharacterDefinitions(type, 0), type);
+        const CharacterDef& def = gCharacterDefs[type];
+        EXPECT_EQ(def.name, CharacterTypeName(type));
+        // Ground movement divides by the top speed; none of these may be 0.
+        for (float value : {def.mSpeed, def.mMaxSpeed, def.mJump, def.mTurn, def.mStrength, def.mRunAnimSpeed})
+        {
+            EXPECT_GT(value, 0.0f);
+        }
+        EXPECT_GT(def.mWeight, 0.0f) << "a body needs a positive mass";
     }
 }

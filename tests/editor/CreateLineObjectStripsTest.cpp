@@ -1,7 +1,7 @@
 // A shape the drawing page builds is drawn at once: its bevel ring, rim and
 // top strip are written into its buffers by the page itself.
 
-#include "ShapeDrawingWorld.h"
+#include "support/ShapeDrawingWorld.h"
 
 #include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"

@@ -1,6 +1,6 @@
 // The drawing page turning a path into a shape of the running level.
 
-#include "ShapeDrawingWorld.h"
+#include "support/ShapeDrawingWorld.h"
 
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"

@@ -1,7 +1,7 @@
 // The editor's re-mesh: a shape drawn and painted by the drawing page is
 // traced back from its front texture and replaced by a new shape.
 
-#include "ShapeDrawingWorld.h"
+#include "support/ShapeDrawingWorld.h"
 
 #include "core/draw/PixelRows.h"
 #include "core/tables/MaterialTypes.h"

@@ -1,4 +1,4 @@
-#include "ShapeDrawingWorld.h"
+#include "support/ShapeDrawingWorld.h"
 
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"

@@ -1,0 +1,87 @@
+// Whole game: the characters of a generated level get their bodies and
+// discs, stand on the ground in the play plane and leave nothing behind.
+
+#include "characters/GO_Character.h"
+#include "core/game/Game.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
+#include "core/tables/Globals.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "world/Level.h"
+
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The top of the generated levels' ground slab.
+constexpr double kGroundTop = 7.0;
+
+int32_t FreePoolPoints()
+{
+    int32_t count = 0;
+    for (const LinePoint& point : gLinePointPool)
+    {
+        count += point.mFree == 1 ? 1 : 0;
+    }
+    return count;
+}
+} // namespace
+
+TEST(CharacterLevel, AGeneratedLevelsCharactersCarryTheirDiscsStandOnTheGroundAndLeaveNothingBehind)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    const int32_t freeBefore = FreePoolPoints();
+
+    // The slope with the box: a hero and an enemy at their start points.
+    LaunchStoryLevel(1, 1, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(150);
+    ASSERT_NE(gLevel, nullptr);
+
+    int32_t characters = 0;
+    for (GO_Character* character : gCharacters)
+    {
+        if (character == nullptr)
+        {
+            continue;
+        }
+        ++characters;
+        SCOPED_TRACE(testing::Message() << "slot " << character->mCharacterSlot << " type " << character->mType);
+        ASSERT_NE(character->mBody, nullptr);
+        const dReal* body = dBodyGetPosition(character->mBody);
+        const dReal* velocity = dBodyGetLinearVel(character->mBody);
+        EXPECT_NEAR(body[2], 0.0, 1e-4) << "in the play plane";
+        EXPECT_LT(std::hypot(velocity[0], velocity[1]), 0.5) << "at rest";
+
+        // Standing: the sphere's bottom on the ground slab, held off it by
+        // no more than the ground's collision walls.
+        EXPECT_NEAR(body[1] - 0.7 * character->mSize, kGroundTop, 0.3) << "on the ground";
+
+        // Both discs are in the level, the character's own.
+        for (const GO_Mesh* disc : {character->mBodyDisc, character->mFootDisc})
+        {
+            ASSERT_NE(disc, nullptr);
+            EXPECT_EQ(std::count(gLevel->mObjects.begin(), gLevel->mObjects.end(), disc), 1);
+            EXPECT_EQ(disc->mOwnerCharacter, character);
+            EXPECT_EQ(disc->mMeshType, kMeshNoPhysics);
+            EXPECT_EQ(disc->mBody, nullptr);
+        }
+    }
+    EXPECT_EQ(characters, 2);
+    EXPECT_EQ(gLevel->mObjects.size(), LevelFileObjectCount() + 2u * characters);
+
+    // Quitting to the front end frees every disc and body with the level.
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(gLevel, nullptr);
+    EXPECT_EQ(FreePoolPoints(), freeBefore) << "every outline point is back in the pool";
+    GameShutdown();
+}
