@@ -11,9 +11,11 @@
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
 
+#include "support/LogCapture.h"
 #include "support/ShapeDrawingWorld.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -385,4 +387,103 @@ TEST_F(CharacterWorld, TheCharactersFrameFollowsItsBodyAndCarriesTheDiscsAlong)
     EXPECT_NEAR(character.mBodyDisc->mPosition.x, 33.0f, 1e-5f);
     EXPECT_NEAR(character.mBodyDisc->mPosition.y, 18.0f, 1e-5f);
     EXPECT_NEAR(character.mFootDisc->mPosition.y, 18.0f - lift + 0.1f * character.mHeight + 0.2f, 1e-5f);
+}
+
+TEST_F(CharacterWorld, LevelXmlEditorPropertiesAndQueries)
+{
+    GO_Character character(10, 4, false);
+    character.mTypeName = "steak_statue";
+    character.mMass = 2.5f;
+
+    // The element: "GO_Mesh", its own attributes first, then the common ones.
+    tinyxml2::XMLDocument document;
+    tinyxml2::XMLElement* root = document.NewElement("objects");
+    document.InsertEndChild(root);
+    character.SaveXml(root);
+    const tinyxml2::XMLElement* element = root->FirstChildElement();
+    ASSERT_NE(element, nullptr);
+    EXPECT_STREQ(element->Name(), "GO_Mesh");
+    const char* const first[] = {"Type", "mass", "speed", "jump", "turn"};
+    const tinyxml2::XMLAttribute* attribute = element->FirstAttribute();
+    for (const char* expected : first)
+    {
+        ASSERT_NE(attribute, nullptr);
+        EXPECT_STREQ(attribute->Name(), expected);
+        attribute = attribute->Next();
+    }
+    EXPECT_STREQ(element->Attribute("Type"), "steak_statue");
+    EXPECT_STREQ(element->Attribute("mass"), "2.500000");
+    EXPECT_FLOAT_EQ(element->FloatAttribute("jump"), gCharacterDefs[10].mJump);
+    EXPECT_NE(element->Attribute("UID"), nullptr) << "the common attributes follow";
+
+    // Read back: the type name and the common attributes; the definition's values stay.
+    GO_Character loaded(10, 5, false);
+    const float speed = gCharacterDefs[10].mSpeed;
+    tinyxml2::XMLElement* changed = document.NewElement("GO_Mesh");
+    changed->SetAttribute("speed", "999");
+    changed->SetAttribute("mass", "3.25");
+    loaded.LoadXml(changed);
+    EXPECT_EQ(loaded.mTypeName, "");
+    EXPECT_EQ(loaded.mTypeMesh, nullptr);
+    EXPECT_FLOAT_EQ(loaded.mMass, 3.25f);
+    EXPECT_FLOAT_EQ(gCharacterDefs[10].mSpeed, speed);
+    const float radius = loaded.mRadius;
+    loaded.LoadXml(const_cast<tinyxml2::XMLElement*>(element));
+    EXPECT_EQ(loaded.mTypeName, "steak_statue");
+    EXPECT_EQ(loaded.mTypeMesh, nullptr) << "no such mesh";
+    EXPECT_FLOAT_EQ(loaded.mRadius, radius) << "a missing mesh leaves the radius";
+
+    // The editor edits the type's definition.
+    std::vector<EditorProperty*> properties;
+    character.AppendEditorProperties(properties);
+    ASSERT_EQ(properties.size(), 3u);
+    float* const members[] = {&gCharacterDefs[10].mSpeed, &gCharacterDefs[10].mJump, &gCharacterDefs[10].mTurn};
+    const char16_t* const names[] = {u"speed", u"jump", u"turn"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(properties[i]->mName, names[i]);
+        EXPECT_EQ(properties[i]->mValue, members[i]);
+        EXPECT_EQ(properties[i]->mType, 0);
+        EXPECT_FLOAT_EQ(properties[i]->mStep, 0.1f);
+        delete properties[i];
+    }
+
+    // The world matrix: rotation, then the position, no scale.
+    character.mScale = VectorSet(3.0f, 3.0f, 3.0f, 1.0f);
+    character.mPosition = VectorSet(4.0f, 5.0f, 6.0f, 0.0f);
+    const Matrix4x4 world = character.GetWorldMatrix();
+    EXPECT_FLOAT_EQ(world.m[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(world.m[3][0], 4.0f);
+    EXPECT_FLOAT_EQ(world.m[3][2], 6.0f);
+
+    // Skeletons without the hand and foot bones answer the position, with
+    // one warning for the type.
+    LogCapture log;
+    character.mPosition = VectorSet(4.0f, 5.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FLOAT_EQ(character.GetRightHandPosition().x, 4.0f);
+        EXPECT_FLOAT_EQ(character.GetLeftHandPosition().y, 5.0f);
+        EXPECT_FLOAT_EQ(character.GetFeetPosition().x, 4.0f);
+    }
+    EXPECT_EQ(log.LinesWith("skeleton of steak").size(), 1u);
+    EXPECT_EQ(log.LinesWith("skeleton of steak")[0].rfind("2 ", 0), 0u) << "a warning";
+    character.mRightHandPoint = VectorSet(1.0f, 2.0f, 0.0f, 0.0f);
+    character.mLeftHandPoint = VectorSet(3.0f, 6.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(character.GetHandsPosition().x, 2.0f);
+    EXPECT_FLOAT_EQ(character.GetHandsPosition().y, 4.0f);
+}
+
+TEST_F(CharacterWorld, AVisiblePointIsOneNoOutlineHidesFromTheCentre)
+{
+    // A block across the line of sight, its corners in the cells the ray walks.
+    world.DrawPath(ShapeDrawingWorld::Rectangle(20.0f, 10.5f, 22.0f, 11.5f));
+    ASSERT_NE(world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, -1, -1), nullptr);
+    GO_Character character(2, 4, true);
+    character.PlaceCentreAt(VectorSet(10.0f, 10.0f, 0.0f, 0.0f));
+    const Vector4 open = VectorSet(15.0f, 12.0f, 0.0f, 0.0f);
+    const Vector4 hidden = VectorSet(30.0f, 12.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(character.GetVisiblePoint(open).x, 15.0f);
+    EXPECT_FLOAT_EQ(character.GetVisiblePoint(hidden).x, 10.0f) << "behind the wall: the centre";
+    EXPECT_FLOAT_EQ(character.GetVisiblePoint(hidden).y, 10.0f);
 }
