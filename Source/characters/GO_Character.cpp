@@ -37,6 +37,8 @@ constexpr float kFootDiscRadius = 0.2f;
 constexpr int32_t kAnimLedgeClimb = 26;
 constexpr int32_t kKiwi = 1;
 constexpr int32_t kHotdog = 6;
+// Facing angles: -pi/2 faces +x, +pi/2 faces -x.
+constexpr float kHalfPi = 1.5707964f;
 
 struct Proportions
 {
@@ -526,7 +528,6 @@ void GO_Character::FaceSide(int32_t side)
         return;
     }
     mAITurnRequest = 0;
-    constexpr float kHalfPi = 1.5707964f;
     float angle = -kHalfPi;
     if (side == 0)
     {
@@ -639,8 +640,7 @@ void GO_Character::UpdateCharacter(float dt, int32_t)
     if (gLevel != nullptr && mTransitTimer <= 0.0f)
     {
         // The x offset shrinks while the character turns.
-        constexpr float kHalfPi = 1.5707964f;
-        const float turned = 1.0f - std::fabs(std::fabs(mCurrentFacing) - std::fabs(mFacing)) / kHalfPi;
+            const float turned = 1.0f - std::fabs(std::fabs(mCurrentFacing) - std::fabs(mFacing)) / kHalfPi;
         const float lift = mHeight * mFootRatio;
         mPosition = VectorSet(static_cast<float>(b[0]) - mBodyUp.x * lift * turned,
                               static_cast<float>(b[1]) - mBodyUp.y * lift, static_cast<float>(b[2]), 1.0f);

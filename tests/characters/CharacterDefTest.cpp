@@ -255,6 +255,7 @@ TEST(CharacterDef, EveryShippedDefinitionLoadsWithPositiveMovementValues)
         def.mDefinitionLoaded = 0;
     }
     FileSystem::Instance()->InitAssetsPath();
+    gGravity = 53.0f; // as the start-up sets it before loading definitions
     for (int32_t type = 0; type < kCharacterTypeCount; ++type)
     {
         SCOPED_TRACE(CharacterTypeName(type));

@@ -87,7 +87,7 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     ASSERT_NE(gLevel, nullptr);
     EXPECT_EQ(gLevel, gStateGame->mLevel);
     ASSERT_EQ(LevelFileObjectCount(), 13u) << "two ground pieces, slope, box and nine decorated shapes";
-    EXPECT_EQ(gLineObjects.size(), 13u);
+    EXPECT_EQ(gLineObjects.size(), gLevel->mObjects.size()) << "one per object, the characters' discs included";
     auto* box = dynamic_cast<GO_Mesh*>(gLevel->mObjects[3]);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->mBody, nullptr);
@@ -165,7 +165,7 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     gUI->mLevel = 2;
     gStateManager->RequestState(kStateGame);
     ASSERT_TRUE(gStateGame->LoadLevel(0));
-    ASSERT_EQ(gLevel->mObjects.size(), 5u) << "two ground pieces, post, plank and joint part";
+    ASSERT_EQ(LevelFileObjectCount(), 5u) << "two ground pieces, post, plank and joint part";
     GameObject* part = gLevel->mObjects[4];
     EXPECT_EQ(part->mMeshType, kMeshPart);
     ASSERT_EQ(part->mObjects.size(), 2u);
@@ -268,7 +268,7 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     gUI->mLevel = 17;
     EXPECT_FALSE(gStateGame->LoadLevel(0));
     ASSERT_NE(gLevel, nullptr);
-    EXPECT_TRUE(gLevel->mObjects.empty());
+    EXPECT_EQ(LevelFileObjectCount(), 0u);
     ASSERT_NE(gCharacters[0], nullptr);
     EXPECT_EQ(gPlayers[0]->mCharacter, gCharacters[0]);
     gStateGame->Exit();

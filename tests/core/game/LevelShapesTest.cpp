@@ -94,7 +94,10 @@ TEST(LevelShapes, ALoadedLevelsShapesAreFinishedThenSettledIntoTheDrawListsAndDr
         }
         // Both levels hold joint parts: the hinge of the plank and the rope's links.
         EXPECT_TRUE(sawPart);
-        EXPECT_TRUE(gLevel->mShapeDrawList.empty()) << "sorted before the finishing";
+        // The characters' discs, added after the finishing, sorted the lists
+        // again; the discs themselves never enter the vertex upkeep's list.
+        EXPECT_TRUE(std::none_of(gLevel->mShapeDrawList.begin(), gLevel->mShapeDrawList.end(),
+                                 [](const GameObject* o) { return IsCharacterDisc(o); }));
 
         // The first frame's render pass settles them and sorts again.
         RunGameFrames(1);
