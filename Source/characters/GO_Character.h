@@ -66,7 +66,7 @@ public:
     float mSize = 0.0f;             // body size; the collision sphere has radius 0.7 x mSize
     Vector4 mBodyUp = {0.0f, 1.0f, 0.0f, 0.0f}; // the body's up direction
     Vector4 mCentre = {};           // the body centre in the world
-    Vector4 mHandPoint = {};        // between the two hand bones, stored at every draw
+    Vector4 mHandsPoint = {};        // between the two hand bones, stored at every draw
     float mTransitTimer = 0.0f;     // seconds of portal transit left
     float mStarPowerTimer = 0.0f;
     float mSwapMarker = 0.0f;       // +-0.001 on the two characters of a player's character change
@@ -140,11 +140,11 @@ public:
     float mCherryTimer = 0.0f;
     float mCarrotTimer = 0.0f;
     float mBounceBoost = 0.0f;
-    float mEffectStrength = 0.0f;
+    float mFlashAmount = 0.0f;
     float mFacingAngle = 0.0f;
     float mTransitDistance = 0.0f;
     float mGlowAmount = 0.0f;      // set by StartGlow, lowered by the overlay pass
-    int32_t mEffectKind = 0;       // of the special effect: 1 carrot fire blast, 2 cherry power
+    int32_t mFlashKind = 0;       // of the special effect: 1 carrot fire blast, 2 cherry power
     int32_t mInvincibleDrawn = 0;  // 1 when this frame's image was drawn with the invincibility effect
     void StartGlow(float amount, float duration);
     // 1: the top shadow, 0: the bottom shadow.
@@ -153,4 +153,42 @@ public:
     virtual void DrawCharacter(int32_t pass, int32_t flag, float scale);
     void DrawNavPath();
     int32_t mDetach = 0;             // 1 while the carried object is let go of its edge
+
+    // World positions of the skeleton's foot and hand bones; the character's
+    // position when its type's skeleton lacks them.
+    Vector4 GetFeetPosition() const;
+    Vector4 GetRightHandPosition() const;
+    Vector4 GetLeftHandPosition() const;
+    // The midpoint of the two hand points taken at the last pose.
+    Vector4 GetHandsPosition() const;
+
+    // Animation state, driven by AnimationSet::PlayClip and AnimationSet::Update.
+    int32_t mClipSlot = 0;        // clip slot of the current clip
+    int32_t mPrevClipSlot = 0;    // clip slot being faded out
+    int32_t mLayerRing = 0;       // blend layer of the current clip
+    int32_t mBlendLayer = 0;      // blend layer of the outgoing clip
+    int32_t mNextAnim = 0;        // at the clip's end: AnimId to chain to, -1 loop, -2 hold
+    float mAnimSpeed = 1.0f;
+    float mAnimTime = 0.0f;       // seconds into the current clip
+    float mAnimPhase = 0.0f;      // mAnimTime over the clip's duration, 0..1
+    float mPrevAnimPhase = 0.0f;
+    float mBlendRate = 0.0f;
+    float mBlendClock = 0.0f;
+    float mBlendStart = 0.0f;
+    float mBlendEnd = 0.0f;
+    float mChainBlend = 0.1f;     // blend time when the clip chains to mNextAnim
+    float mBlendRemaining = 0.0f; // seconds left of the running cross-fade
+    float mBlendProgress = 0.0f;  // fraction done of it
+    // Set when a holding clip reached its end; each character holds its own
+    // clip, so others of the type go on animating.
+    bool mAnimHolding = false;
+    // Taken from the skeleton after each pose, in the world.
+    Vector4 mFeetPoint = {};
+    Vector4 mRightHandPoint = {};
+    Vector4 mLeftHandPoint = {};
+    Vector4 mHandsOffset = {};    // hands point minus position, x and y only
+    float mTilt = 0.0f;           // the body's tilt in the play plane
+    float mCurrentFacing = 0.0f;  // -pi/2 faces +x, +pi/2 faces -x, 0 the viewer
+    float mBurrowTimer = 0.0f;
+    int32_t mTouchedMaterial = 0; // material whose texture the skinned drawing puts on unit 2
 };

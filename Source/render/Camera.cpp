@@ -264,7 +264,7 @@ void Camera::Update(float dt, int32_t phase, int32_t clamp)
     {
         if (const GO_Character* character = dynamic_cast<const GO_Character*>(mTarget))
         {
-            mLookAt = character->mHandPoint;
+            mLookAt = character->mHandsPoint;
         }
     }
     mPreviousLookAt = mLookAt;

@@ -538,7 +538,7 @@ void Camera::HoldLookAheadAtStart(const FollowInputs& in)
 Vector4 Camera::FollowedPoint(const FollowInputs& in)
 {
     const GO_Character* c = in.character;
-    Vector4 followed = (c->mHoldingRope != 0 ? c->mHandPoint : c->mPosition) + mLookAhead * 1.5f;
+    Vector4 followed = (c->mHoldingRope != 0 ? c->mHandsPoint : c->mPosition) + mLookAhead * 1.5f;
     ClampToLevel(&followed);
     return followed;
 }

@@ -352,14 +352,14 @@ void DrawEffectTrail(const Overlay& o)
     const float size = o.mSize;
     const Vector4 newestPoint = Project(c->mRingPositions[o.mNewest]);
     PixelConstant(186, 0.0f, 0.0f, 1.0f, 0.0f);
-    const float e = std::fmin(c->mEffectStrength, 1.0f);
+    const float e = std::fmin(c->mFlashAmount, 1.0f);
     float gx = 6.0f;
     float gy = 6.0f;
     Vector4 c1 = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
     Vector4 c2 = c1;
     float step = 0.02f;
     float lastAlpha = 0.4f;
-    if (c->mEffectKind == 1)
+    if (c->mFlashKind == 1)
     {
         gx = 8.0f * e;
         gy = 5.0f * e;
@@ -368,7 +368,7 @@ void DrawEffectTrail(const Overlay& o)
         step = 0.03f * e;
         lastAlpha = 1.0f - 0.7f * e;
     }
-    else if (c->mEffectKind == 2)
+    else if (c->mFlashKind == 2)
     {
         gx = gy = 15.0f * e;
         const int32_t material = c->mMaterialType >= 0 && c->mMaterialType < kMaterialTypeCount ? c->mMaterialType : 0;
@@ -419,9 +419,9 @@ float NewestSpriteAlpha(const Overlay& o)
     {
         return 0.2f;
     }
-    if (c->mEffectStrength > 0.0f)
+    if (c->mFlashAmount > 0.0f)
     {
-        return 0.5f - 0.5f * c->mEffectStrength;
+        return 0.5f - 0.5f * c->mFlashAmount;
     }
     if (o.mSpecial > 0.0f)
     {
@@ -437,7 +437,7 @@ void DrawOverlaySprite(const Overlay& o)
     const GO_Character* c = o.mCharacter;
     const int32_t n = o.mCount;
     const float size = o.mSize;
-    const float e0 = c->mEffectStrength;
+    const float e0 = c->mFlashAmount;
     float w = c->mSpeedTimer;
     if (o.mCoconut > 0.0f && !(o.mInvincible > 0.0f) && !(w > 0.0f) && !(o.mSpecial > 0.0f))
     {
@@ -511,7 +511,7 @@ void DrawPlayerOverlay(const Level* level, GO_Character* c)
 {
     Overlay o = BeginOverlay(level, c);
     ReadPowerValues(o);
-    if (!DrawPowerTrail(o) && c->mEffectStrength > 0.0f)
+    if (!DrawPowerTrail(o) && c->mFlashAmount > 0.0f)
     {
         DrawEffectTrail(o);
     }

@@ -153,13 +153,32 @@ TEST(SkinnedMesh, ReadsVerticesTrianglesAndBindsAtMostFourWeights)
     EXPECT_EQ(mesh.mBoneCount, 6);
     EXPECT_FLOAT_EQ(mesh.mVertices[1].position[0], 8.0f);
     EXPECT_FLOAT_EQ(mesh.mVertices[1].uv[1], 15.0f);
-    // Bone 0 is stored as 0.0, which still marks a free slot, so bone 1
-    // takes its place; bones 2 to 4 fill the rest and bone 5 is dropped.
+    // The weights stay with the bones until they are bound.
+    EXPECT_EQ(mesh.mBones[5].mWeightCount, 1);
+    EXPECT_FLOAT_EQ(mesh.mVertices[0].weights[0], 0.0f);
+
+    BindVertexWeights(mesh);
+    // Five or more bones on one vertex: the first four in bone order stay,
+    // bone 0's among them; bones 4 and 5 are dropped.
     const SkinnedVertex& v = mesh.mVertices[0];
-    EXPECT_FLOAT_EQ(v.bones[0], 1.0f);
-    EXPECT_FLOAT_EQ(v.weights[0], 0.2f);
-    EXPECT_FLOAT_EQ(v.bones[3], 4.0f);
-    EXPECT_FLOAT_EQ(v.weights[3], 0.5f);
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        EXPECT_FLOAT_EQ(v.bones[slot], static_cast<float>(slot)) << slot;
+        EXPECT_FLOAT_EQ(v.weights[slot], 0.1f * (slot + 1)) << slot;
+    }
+    EXPECT_FLOAT_EQ(mesh.mVertices[1].weights[0], 0.0f) << "an unweighted vertex stays free";
+}
+
+TEST(SkinnedMesh, ABoneZeroWeightKeepsItsSlotWhenALaterBoneWeightsTheVertex)
+{
+    SkinnedMesh mesh;
+    ASSERT_TRUE(ParseSkinnedMesh(Mesh(3, 2), mesh));
+    BindVertexWeights(mesh);
+    const SkinnedVertex& v = mesh.mVertices[0];
+    EXPECT_FLOAT_EQ(v.bones[0], 0.0f);
+    EXPECT_FLOAT_EQ(v.weights[0], 0.1f) << "bone 0's weight";
+    EXPECT_FLOAT_EQ(v.bones[1], 1.0f);
+    EXPECT_FLOAT_EQ(v.weights[1], 0.2f);
 }
 
 TEST(SkinnedMesh, BrokenFilesLeaveAnEmptyMesh)

@@ -317,7 +317,7 @@ TEST_F(CameraTest, AfterALoadTheCameraHoldsOnTheFollowedCharactersHands)
 {
     UseLevel(256.0f, 128.0f);
     GO_Character character;
-    character.mHandPoint = VectorSet(7.0f, 8.0f, 0.0f, 1.0f);
+    character.mHandsPoint = VectorSet(7.0f, 8.0f, 0.0f, 1.0f);
     Camera camera;
     camera.mOffset = VectorSet(0.0f, 0.0f, -70.0f, 0.0f);
     camera.FollowObject(&character, VectorSet(1.0f, 2.0f, 3.0f, 4.0f));
