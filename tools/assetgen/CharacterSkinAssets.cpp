@@ -359,8 +359,8 @@ void AddBody(MeshBuilder& mesh, int32_t type, const Frame& f)
         break;
     case 12: // gorgonzola: a pale round cheese with blue veins on top
         body.segments = 12;
-        mesh.Add(body, Cylinder(w, span * 0.8f));
-        accent.centre = {0.0f, f.bodyBottom + span * 0.8f - 0.05f, 0.0f};
+        mesh.Add(body, Cylinder(w, span * 0.95f));
+        accent.centre = {0.0f, f.bodyBottom + span * 0.95f - 0.05f, 0.0f};
         accent.segments = 12;
         mesh.Add(accent, Cylinder(w * 0.7f, 0.1f));
         break;
