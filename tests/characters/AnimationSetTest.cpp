@@ -7,6 +7,7 @@
 #include "characters/GO_Character.h"
 
 #include "support/LogCapture.h"
+#include "BaiBytes.h"
 
 #include "support/TestEnv.h"
 
@@ -19,46 +20,6 @@
 
 namespace
 {
-// Little-endian output in the layout of the animation files.
-class Bai
-{
-public:
-    Bai& Int(int32_t v) { return Raw(&v, 4); }
-    Bai& Float(float v) { return Raw(&v, 4); }
-    Bai& Name(const std::string& name)
-    {
-        Int(static_cast<int32_t>(name.size()));
-        mBytes.append(name);
-        return *this;
-    }
-    Bai& Matrix()
-    {
-        for (int i = 0; i < 16; ++i)
-        {
-            Float(i % 5 == 0 ? 1.0f : 0.0f);
-        }
-        return *this;
-    }
-    Bai& Key(float time, int values)
-    {
-        Float(time);
-        for (int i = 0; i < values; ++i)
-        {
-            Float(0.25f * i);
-        }
-        return *this;
-    }
-    const std::string& Bytes() const { return mBytes; }
-
-private:
-    Bai& Raw(const void* data, size_t size)
-    {
-        mBytes.append(static_cast<const char*>(data), size);
-        return *this;
-    }
-    std::string mBytes;
-};
-
 // One channel with the given key lists, all keys starting at start.
 std::string Clip(float duration, float start, int positions, int rotations, int scales)
 {
