@@ -352,11 +352,20 @@ void AddBody(MeshBuilder& mesh, int32_t type, const Frame& f)
         mesh.Add(body, {{0.0f, 0.0f}, {w * 0.8f, 0.0f}, {w, span * 0.2f}, {w * 0.9f, span * 0.8f},
                         {w * 0.5f, span}, {0.0f, span}});
         break;
-    case 11: // cheese wedge: a yellow three-sided wedge
+    case 11: // cheese wedge: a yellow three-sided wedge, point up
+    {
+        const float r = span / 1.5f;
+        const float thickness = w * 1.4f;
+        body.axis = {0.0f, 0.0f, 1.0f};
+        body.across = {1.0f, 0.0f, 0.0f};
+        body.depth = {0.0f, 1.0f, 0.0f};
         body.segments = 3;
         body.startAngle = 0.5f * kPi;
-        mesh.Add(body, Cylinder(w * 1.5f, span));
+        body.acrossScale = 1.3f;
+        body.centre = {0.0f, f.bodyBottom + r * 0.5f, -thickness * 0.5f};
+        mesh.Add(body, Cylinder(r, thickness));
         break;
+    }
     case 12: // gorgonzola: a pale round cheese with blue veins on top
         body.segments = 12;
         mesh.Add(body, Cylinder(w, span * 0.95f));
