@@ -9,6 +9,7 @@
 #include "frontend/UI.h"
 #include "render/Camera.h"
 #include "render/GLTestEnv.h"
+#include "support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
@@ -291,4 +292,30 @@ TEST_F(SkinnedDrawTest, TheCastIsToldApartByColour)
         }
         seen.push_back(p);
     }
+}
+
+// Posing and drawing run for every character every frame: once the type's
+// buffers exist, neither allocates.
+TEST_F(SkinnedDrawTest, WarmPosingAndDrawingAllocateNothing)
+{
+    Draw(3, -kQuarterTurn, 0, 1, 0.1f);
+    AnimationSet& set = gCharacterDefs[3].mAnimationSet;
+    GO_Character first(3, 4, false);
+    GO_Character second(3, 5, false);
+    set.PlayClip(&first, set.mClipSlots[1], 1, 0.2f, -1, 1.0f, 0.0f, 0.25f);
+    set.PlayClip(&second, set.mClipSlots[2], 2, 0.2f, 0, 1.0f, 0.0f, 0.25f);
+    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+    set.Update(0.016f, &first);
+    set.DrawMesh(&first, 0.0f, 0.0f, 0.0f, 0);
+    const int64_t before = AllocationCount();
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        for (GO_Character* ch : {&first, &second})
+        {
+            set.Update(0.016f, ch);
+            set.DrawMesh(ch, 0.1f, 0.05f, 0.0f, 0);
+        }
+    }
+    EXPECT_EQ(AllocationCount(), before);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
