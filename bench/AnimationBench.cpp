@@ -35,18 +35,6 @@ constexpr int kWarmFrames = 30;
 constexpr int kFrames = 300;
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void Report(const char* what, std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-    std::printf("%-28s median %.3f ms, p99 %.3f ms\n", what, median, p99);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,15 +103,15 @@ int main(int argc, char** argv)
         gGX.SetRenderTarget(0, nullptr);
         if (frame >= kWarmFrames)
         {
-            posing.push_back(Milliseconds(posed - start));
-            drawing.push_back(Milliseconds(end - drawStart));
+            posing.push_back(bench::Milliseconds(posed - start));
+            drawing.push_back(bench::Milliseconds(end - drawStart));
         }
     }
     std::printf("type %d (%s): %d vertices, %d triangles, %d bones, %d characters, %d frames\n", type,
                 CharacterTypeName(type), set.mMesh->mVertexCount, set.mMesh->mTriangleCount, set.mMesh->mBoneCount,
                 kCharacters, kFrames);
-    Report("Update x 30", posing);
-    Report("Update + DrawMesh x 30", drawing);
+    bench::PrintMedianAndP99("Update x 30", 24, posing);
+    bench::PrintMedianAndP99("Update + DrawMesh x 30", 24, drawing);
     bench::StopGame(folder);
     return 0;
 }

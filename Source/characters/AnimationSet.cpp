@@ -431,11 +431,7 @@ void SkinnedMesh::ClearGeometry()
     mBoneIndex.clear();
     mTreeNodes.clear();
     mRootNode = nullptr;
-    std::free(mVertexShadow);
-    mVertexShadow = nullptr;
-    // The GL buffers are let go with the process, as every type's mesh is.
-    mVertexBuffer = 0;
-    mIndexBuffer = 0;
+    ReleaseSkinnedBuffers(*this);
 }
 
 AnimationSet::~AnimationSet()

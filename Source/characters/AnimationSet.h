@@ -221,6 +221,8 @@ bool ParseAnimationClip(const std::string& data, AnimationClip& clip);
 // short, breaks the limits, indexes past the vertices or has more bones
 // than the shader takes.
 bool ParseSkinnedMesh(const std::string& data, SkinnedMesh& mesh, std::string* error = nullptr);
+// Lets the mesh's GL buffers and their CPU copy go (a mesh read again).
+void ReleaseSkinnedBuffers(SkinnedMesh& mesh);
 // Fills the vertices' weight slots from the bones, in bone order: each
 // weight takes the first slot not yet used, a fifth one is dropped. A slot
 // is used by a mark of its own, so bone 0's weights keep their slots.

@@ -16,6 +16,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -66,6 +67,21 @@ Vector4 Tint(const GO_Character* ch)
 }
 } // namespace
 
+void ReleaseSkinnedBuffers(SkinnedMesh& mesh)
+{
+    std::free(mesh.mVertexShadow);
+    mesh.mVertexShadow = nullptr;
+    mesh.mIndices16.clear();
+    // Names exist only where a GL context made them.
+    const GLuint names[2] = {mesh.mVertexBuffer, mesh.mIndexBuffer};
+    if ((names[0] != 0 || names[1] != 0) && GLReady())
+    {
+        glDeleteBuffers(2, names);
+    }
+    mesh.mVertexBuffer = 0;
+    mesh.mIndexBuffer = 0;
+}
+
 void AnimationSet::CreateBuffers()
 {
     if (mMesh == nullptr || !mMeshUsable || mMesh->mVertexBuffer != 0 || !GLReady())
@@ -74,8 +90,7 @@ void AnimationSet::CreateBuffers()
     }
     SkinnedMesh& mesh = *mMesh;
     const uint32_t bytes = static_cast<uint32_t>(mesh.mVertexCount) * sizeof(SkinnedVertex);
-    std::free(mesh.mVertexShadow);
-    mesh.mVertexShadow = nullptr;
+    ReleaseSkinnedBuffers(mesh);
     mesh.mVertexBuffer = gGX.CreateVertexBuffer(bytes, 0, 0, 0, &mesh.mVertexShadow, nullptr);
     if (mesh.mVertexShadow != nullptr)
     {

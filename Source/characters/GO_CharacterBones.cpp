@@ -44,6 +44,18 @@ const Matrix4x4* QueryBone(const GO_Character* ch, const char* name)
     }
     return bone;
 }
+// A hand bone's world position (x, y and z), or the character's position.
+Vector4 HandPosition(const GO_Character* ch, const char* name)
+{
+    const Matrix4x4* bone = QueryBone(ch, name);
+    if (bone == nullptr)
+    {
+        return ch->mPosition;
+    }
+    const Vector4 offset = BoneOffset(ch, *bone);
+    const Vector4& p = ch->mPosition;
+    return VectorSet(p.x + offset.x, p.y + offset.y, p.z + offset.z, p.w);
+}
 } // namespace
 
 Vector4 GO_Character::GetFeetPosition() const
@@ -61,24 +73,12 @@ Vector4 GO_Character::GetFeetPosition() const
 
 Vector4 GO_Character::GetRightHandPosition() const
 {
-    const Matrix4x4* bone = QueryBone(this, kRightHand);
-    if (bone == nullptr)
-    {
-        return mPosition;
-    }
-    const Vector4 offset = BoneOffset(this, *bone);
-    return VectorSet(mPosition.x + offset.x, mPosition.y + offset.y, mPosition.z + offset.z, mPosition.w);
+    return HandPosition(this, kRightHand);
 }
 
 Vector4 GO_Character::GetLeftHandPosition() const
 {
-    const Matrix4x4* bone = QueryBone(this, kLeftHand);
-    if (bone == nullptr)
-    {
-        return mPosition;
-    }
-    const Vector4 offset = BoneOffset(this, *bone);
-    return VectorSet(mPosition.x + offset.x, mPosition.y + offset.y, mPosition.z + offset.z, mPosition.w);
+    return HandPosition(this, kLeftHand);
 }
 
 Vector4 GO_Character::GetHandsPosition() const

@@ -319,3 +319,24 @@ TEST_F(SkinnedDrawTest, WarmPosingAndDrawingAllocateNothing)
     EXPECT_EQ(AllocationCount(), before);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
+
+// The front end's large pictures by type: banana and pineapple have none,
+// every other type its own picture file.
+TEST_F(SkinnedDrawTest, TheCharacterPicturesAreLoadedByType)
+{
+    for (int32_t type = 0; type < UI::kCharacterPictureCount; ++type)
+    {
+        Texture* picture = gUI->mCharacterPictures[type];
+        if (type == 4 || type == 5)
+        {
+            EXPECT_EQ(picture, nullptr) << type;
+            continue;
+        }
+        ASSERT_NE(picture, nullptr) << type;
+        EXPECT_NE(picture, gResourceManager->GetDefaultTexture()) << "a picture file for type " << type;
+        for (int32_t other = 0; other < type; ++other)
+        {
+            EXPECT_TRUE(picture != gUI->mCharacterPictures[other]) << type << " and " << other;
+        }
+    }
+}

@@ -550,134 +550,83 @@ constexpr float Degrees(float d)
     return d * kPi / 180.0f;
 }
 
+// How a motion moves the limbs, in degrees. "wave" is a full swing over the
+// clip (doubled for fast swings), "once" rises and falls once. Raising an
+// arm out and up turns it about z (negative on the right, which sits at
+// -x); turning a limb about x by a positive angle swings its end forward
+// (-z). The run's swings and the jump's tuck scale with the clip's amount.
+struct MotionRow
+{
+    Motion motion;
+    float armRaise;      // held raise
+    float armRaiseWave;  // + wave
+    bool raiseWaveSided; // the wave runs the other way on the left
+    float armRaiseOnce;  // + once
+    float armForward;    // held, about x
+    float armSwing;      // about x, wave, against the leg on its side
+    float punchOnce;     // the right arm forward, once
+    float legSwing;      // about x, wave, the legs against each other
+    float legTuck;       // about x, held with a small rise at mid-clip
+    float rootLean;      // about x, held
+    float rootLeanOnce;  // about x, once
+    float rootSway;      // about z, wave
+    float rootLift;      // share of the height, |wave|
+    float rootBob;       // share of the height, wave
+    float waves;         // swings over the clip
+};
+
+const MotionRow kMotionRows[] = {
+    // motion          raise wave sided once  fwd   swing punch leg  tuck lean lean1 sway lift   bob    waves
+    {Motion::Run, 0, 0, false, 0, 0, -32, 0, 40, 0, 0, 0, 0, 0.03f, 0, 1},
+    {Motion::Jump, 70, 0, false, 0, 0, 0, 0, 0, 75, 0, 0, 0, 0, 0, 1},
+    {Motion::Climb, 150, 25, true, 0, 0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 1},
+    {Motion::Hang, 165, 0, false, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 1},
+    {Motion::Swim, 60, 40, false, 0, 0, 0, 0, 25, 0, 0, 0, 0, 0, 0, 1},
+    {Motion::Punch, 0, 0, false, 0, 0, 0, 95, 0, 0, 0, 0, 0, 0, 0, 1},
+    {Motion::Push, 0, 0, false, 0, 85, 0, 0, 25, 0, 0, 0, 0, 0, 0, 1},
+    {Motion::Hold, 150, 0, false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+    {Motion::Dance, 130, 30, false, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0.04f, 0, 1},
+    {Motion::Flail, 90, 60, true, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+    {Motion::Hit, 0, 0, false, 60, 0, 0, 0, 0, 0, 0, -25, 0, 0, 0, 1},
+    {Motion::Slide, 80, 0, false, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 1},
+    {Motion::Stand, 0, 6, false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.015f, 1},
+};
+
 BonePose PoseOf(const ClipShape& shape, int32_t bone, float p, float height)
 {
-    BonePose pose;
-    const float wave = std::sin(2.0f * kPi * p);
+    const MotionRow* row = &kMotionRows[0];
+    for (const MotionRow& candidate : kMotionRows)
+    {
+        if (candidate.motion == shape.motion)
+        {
+            row = &candidate;
+        }
+    }
+    const float wave = std::sin(2.0f * kPi * p * row->waves);
     const float once = std::sin(kPi * p);
     const float a = shape.amount;
-    // Right limbs sit at -x; raising an arm out and up turns it about z by a
-    // negative angle on the right, a positive one on the left. Turning a
-    // limb about x by a positive angle swings its end forward (-z).
     const float side = bone == kRightUpperArm || bone == kRightThigh ? -1.0f : 1.0f;
-    const bool arm = bone == kRightUpperArm || bone == kLeftUpperArm;
-    const bool leg = bone == kRightThigh || bone == kLeftThigh;
-    switch (shape.motion)
+    BonePose pose;
+    if (bone == kRightUpperArm || bone == kLeftUpperArm)
     {
-    case Motion::Run:
-        if (leg || arm)
-        {
-            // Legs swing against each other, each arm against its leg.
-            pose.aboutX = Degrees(40.0f) * a * wave * side * (arm ? -0.8f : 1.0f);
-        }
-        pose.lift = bone == kRoot ? 0.03f * height * std::fabs(wave) : 0.0f;
-        break;
-    case Motion::Jump:
-        if (leg)
-        {
-            pose.aboutX = Degrees(75.0f) * a * (0.8f + 0.2f * once); // knees up: tucked
-        }
-        if (arm)
-        {
-            pose.aboutZ = side * Degrees(70.0f) * a;
-        }
-        break;
-    case Motion::Climb:
-        if (arm)
-        {
-            pose.aboutZ = side * Degrees(150.0f + 25.0f * wave * side);
-        }
-        if (leg)
-        {
-            pose.aboutX = Degrees(30.0f) * wave * side;
-        }
-        break;
-    case Motion::Hang:
-        if (arm)
-        {
-            pose.aboutZ = side * Degrees(165.0f);
-        }
-        if (leg)
-        {
-            pose.aboutX = Degrees(8.0f) * wave * side;
-        }
-        break;
-    case Motion::Swim:
-        if (arm)
-        {
-            pose.aboutZ = side * Degrees(60.0f + 40.0f * wave);
-        }
-        if (leg)
-        {
-            pose.aboutX = Degrees(25.0f) * wave * side;
-        }
-        break;
-    case Motion::Punch:
+        const float raise = row->armRaise * (row->motion == Motion::Jump ? a : 1.0f) +
+                            row->armRaiseWave * wave * (row->raiseWaveSided ? side : 1.0f) + row->armRaiseOnce * once;
+        pose.aboutZ = side * Degrees(raise);
+        pose.aboutX = Degrees(row->armForward + row->armSwing * a * wave * side);
         if (bone == kRightUpperArm)
         {
-            pose.aboutX = Degrees(95.0f) * once;
+            pose.aboutX += Degrees(row->punchOnce * once);
         }
-        break;
-    case Motion::Push:
-        if (arm)
-        {
-            pose.aboutX = Degrees(85.0f);
-        }
-        if (leg)
-        {
-            pose.aboutX = Degrees(25.0f) * wave * side;
-        }
-        break;
-    case Motion::Hold:
-        if (arm)
-        {
-            pose.aboutZ = side * Degrees(150.0f);
-        }
-        break;
-    case Motion::Dance:
-        if (arm)
-        {
-            pose.aboutZ = side * Degrees(130.0f + 30.0f * wave);
-        }
-        if (bone == kRoot)
-        {
-            pose.aboutZ = Degrees(12.0f) * wave;
-            pose.lift = 0.04f * height * std::fabs(wave);
-        }
-        break;
-    case Motion::Flail:
-        if (arm)
-        {
-            pose.aboutZ = side * Degrees(90.0f + 60.0f * std::sin(4.0f * kPi * p) * side);
-        }
-        break;
-    case Motion::Hit:
-        if (bone == kRoot)
-        {
-            pose.aboutX = -Degrees(25.0f) * once;
-        }
-        if (arm)
-        {
-            pose.aboutZ = side * Degrees(60.0f) * once;
-        }
-        break;
-    case Motion::Slide:
-        if (bone == kRoot)
-        {
-            pose.aboutX = Degrees(15.0f);
-        }
-        if (arm)
-        {
-            pose.aboutZ = side * Degrees(80.0f);
-        }
-        break;
-    case Motion::Stand:
-        if (arm)
-        {
-            pose.aboutZ = side * Degrees(6.0f) * wave;
-        }
-        pose.lift = bone == kRoot ? 0.015f * height * wave : 0.0f;
-        break;
+    }
+    else if (bone == kRightThigh || bone == kLeftThigh)
+    {
+        pose.aboutX = Degrees(row->legSwing * a * wave * side + row->legTuck * a * (0.8f + 0.2f * once));
+    }
+    else if (bone == kRoot)
+    {
+        pose.aboutX = Degrees(row->rootLean + row->rootLeanOnce * once);
+        pose.aboutZ = Degrees(row->rootSway * wave);
+        pose.lift = (row->rootLift * std::fabs(wave) + row->rootBob * wave) * height;
     }
     return pose;
 }
