@@ -182,7 +182,6 @@ public:
     std::vector<int32_t> mClipSlots; // clip slot per AnimId
     float mClipDurations[kMaxClipSlots] = {};
     bool mMeshUsable = false;
-    bool mMissingBonesLogged = false;
 
 private:
     // Update's steps: the clip's time with its chain, loop or hold, and the

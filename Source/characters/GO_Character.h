@@ -154,12 +154,10 @@ public:
     void DrawNavPath();
     int32_t mDetach = 0;             // 1 while the carried object is let go of its edge
 
-    // World positions of the skeleton's foot and hand bones; the character's
-    // position when its type's skeleton lacks them.
-    Vector4 GetFeetPosition() const;
-    Vector4 GetRightHandPosition() const;
-    Vector4 GetLeftHandPosition() const;
-    // The midpoint of the two hand points taken at the last pose.
+    // Skeleton points in the world (see BoneOffset).
+    Vector4 GetFeetPosition();
+    Vector4 GetRightHandPosition();
+    Vector4 GetLeftHandPosition();
     Vector4 GetHandsPosition() const;
 
     // Animation state, driven by AnimationSet::PlayClip and AnimationSet::Update.
@@ -191,4 +189,13 @@ public:
     float mCurrentFacing = 0.0f;  // -pi/2 faces +x, +pi/2 faces -x, 0 the viewer
     float mBurrowTimer = 0.0f;
     int32_t mTouchedMaterial = 0; // material whose texture the skinned drawing puts on unit 2
+
+private:
+    // A bone's offset from the position in the character's own frame: the
+    // translation of its global matrix in the type's skeleton. False when
+    // the skeleton has no such bone.
+    bool BoneOffset(const char* bone, Vector4* offset) const;
+    // The bone's offset turned by tilt and facing, from the position; the
+    // position itself, with one log line per type, when a bone is missing.
+    Vector4 BonePoint(const char* bone);
 };

@@ -1,84 +1,62 @@
-// The bone queries: world positions of the skeleton's foot and hand bones,
-// read from the type's posed skeleton.
-
+#include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 
-#include "characters/AnimationSet.h"
-#include "characters/CharacterDef.h"
 #include "core/files/Log.h"
 #include "core/geometry/Geometry2D.h"
-#include "core/math/MathUtil.h"
-
-#include <string>
 
 namespace
 {
-constexpr const char* kRightFoot = "Bip01_R_Foot";
-constexpr const char* kLeftFoot = "Bip01_L_Foot";
-constexpr const char* kRightHand = "Bip01_R_Hand";
-constexpr const char* kLeftHand = "Bip01_L_Hand";
-
-// A bone's offset from the character: the fourth column of its global
-// matrix, turned by the body's tilt and facing.
-Vector4 BoneOffset(const GO_Character* ch, const Matrix4x4& bone)
-{
-    const Vector4 offset = VectorSet(bone.m[0][3], bone.m[1][3], bone.m[2][3], 0.0f);
-    return RotateVectorByAngles(offset, VectorSet(ch->mTilt, ch->mCurrentFacing, 0.0f, 0.0f));
-}
-
-// The bone's global matrix, or null (logged once per type) when the
-// skeleton lacks it.
-const Matrix4x4* QueryBone(const GO_Character* ch, const char* name)
-{
-    AnimationSet* set = AnimationSetOf(ch);
-    if (set == nullptr || !set->HasUsableMesh())
-    {
-        return nullptr;
-    }
-    const Matrix4x4* bone = set->FindBoneMatrix(name);
-    if (bone == nullptr && !set->mMissingBonesLogged)
-    {
-        set->mMissingBonesLogged = true;
-        LogString(2, std::string("the skeleton of ") + CharacterTypeName(ch->mType) + " has no bone " + name +
-                         "; its bone points are the character's position");
-    }
-    return bone;
-}
-// A hand bone's world position (x, y and z), or the character's position.
-Vector4 HandPosition(const GO_Character* ch, const char* name)
-{
-    const Matrix4x4* bone = QueryBone(ch, name);
-    if (bone == nullptr)
-    {
-        return ch->mPosition;
-    }
-    const Vector4 offset = BoneOffset(ch, *bone);
-    const Vector4& p = ch->mPosition;
-    return VectorSet(p.x + offset.x, p.y + offset.y, p.z + offset.z, p.w);
-}
+// Types whose skeleton lacked a queried bone, logged once each.
+int32_t gMissingBoneLogged[kCharacterTypeCount] = {};
 } // namespace
 
-Vector4 GO_Character::GetFeetPosition() const
+bool GO_Character::BoneOffset(const char* bone, Vector4* offset) const
 {
-    const Matrix4x4* right = QueryBone(this, kRightFoot);
-    const Matrix4x4* left = right != nullptr ? QueryBone(this, kLeftFoot) : nullptr;
-    if (left == nullptr)
+    // The fourth column of the bone's global matrix in the type's posed
+    // skeleton; a type without a usable mesh has no bones.
+    const AnimationSet* set = AnimationSetOf(this);
+    const Matrix4x4* global = set != nullptr ? set->FindBoneMatrix(bone) : nullptr;
+    if (global == nullptr)
     {
+        return false;
+    }
+    *offset = VectorSet(global->m[0][3], global->m[1][3], global->m[2][3], 0.0f);
+    return true;
+}
+
+Vector4 GO_Character::BonePoint(const char* bone)
+{
+    Vector4 offset = {};
+    if (!BoneOffset(bone, &offset))
+    {
+        if (mType >= 0 && mType < kCharacterTypeCount && gMissingBoneLogged[mType] == 0)
+        {
+            gMissingBoneLogged[mType] = 1;
+            LogString(2, std::string("the skeleton of ") + CharacterTypeName(mType) + " has no " + bone +
+                             "; its hands and feet stand at its position");
+        }
         return mPosition;
     }
-    const Vector4 a = BoneOffset(this, *right);
-    const Vector4 b = BoneOffset(this, *left);
-    return VectorSet(mPosition.x + (a.x + b.x) * 0.5f, mPosition.y + (a.y + b.y) * 0.5f, mPosition.z, mPosition.w);
+    return mPosition + RotateVectorByAngles(offset, VectorSet(mTilt, mCurrentFacing, 0.0f, 0.0f));
 }
 
-Vector4 GO_Character::GetRightHandPosition() const
+Vector4 GO_Character::GetFeetPosition()
 {
-    return HandPosition(this, kRightHand);
+    const Vector4 right = BonePoint("Bip01_R_Foot");
+    const Vector4 left = BonePoint("Bip01_L_Foot");
+    return VectorSet((right.x + left.x) * 0.5f, (right.y + left.y) * 0.5f, 0.0f, 0.0f);
 }
 
-Vector4 GO_Character::GetLeftHandPosition() const
+Vector4 GO_Character::GetRightHandPosition()
 {
-    return HandPosition(this, kLeftHand);
+    const Vector4 hand = BonePoint("Bip01_R_Hand");
+    return VectorSet(hand.x, hand.y, hand.z, 0.0f);
+}
+
+Vector4 GO_Character::GetLeftHandPosition()
+{
+    const Vector4 hand = BonePoint("Bip01_L_Hand");
+    return VectorSet(hand.x, hand.y, hand.z, 0.0f);
 }
 
 Vector4 GO_Character::GetHandsPosition() const
