@@ -415,7 +415,9 @@ void BindVertexWeights(SkinnedMesh& mesh)
 
 SkinnedMesh::~SkinnedMesh()
 {
-    ClearGeometry();
+    // Type meshes live until the process ends, after the GL context: only
+    // the CPU copy is let go here.
+    std::free(mVertexShadow);
 }
 
 void SkinnedMesh::ClearGeometry()
