@@ -10,14 +10,31 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bench
 {
+inline double Milliseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// One line: the name padded to width, the median and the 99th percentile.
+inline void PrintMedianAndP99(const char* name, int width, std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const double median = values[values.size() / 2];
+    const double p99 = values[std::min(values.size() - 1, values.size() * 99 / 100)];
+    std::printf("%-*s median %.3f ms  p99 %.3f ms\n", width, name, median, p99);
+}
+
 inline uint64_t gTicks = 5000;
 inline uint64_t Clock()
 {

@@ -72,18 +72,6 @@ void Mark(const char* step)
     }
 }
 
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void Print(const char* name, std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const double median = values[values.size() / 2];
-    const double p99 = values[std::min(values.size() - 1, values.size() * 99 / 100)];
-    std::printf("%-8s median %.3f ms  p99 %.3f ms\n", name, median, p99);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,11 +102,11 @@ int main(int argc, char** argv)
         gUpkeepStart = gUpkeepEnd = start;
         GameRunFrame();
         const Clock::time_point end = Clock::now();
-        frame.push_back(Milliseconds(end - start));
-        update.push_back(Milliseconds(gRenderStart - gUpdateStart));
-        physics.push_back(Milliseconds(gPhysicsEnd - gPhysicsStart));
-        render.push_back(Milliseconds(end - gRenderStart));
-        upkeep.push_back(Milliseconds(gUpkeepEnd - gUpkeepStart));
+        frame.push_back(bench::Milliseconds(end - start));
+        update.push_back(bench::Milliseconds(gRenderStart - gUpdateStart));
+        physics.push_back(bench::Milliseconds(gPhysicsEnd - gPhysicsStart));
+        render.push_back(bench::Milliseconds(end - gRenderStart));
+        upkeep.push_back(bench::Milliseconds(gUpkeepEnd - gUpkeepStart));
     }
     gFrameTraceHook = nullptr;
     const size_t objects = gLevel != nullptr ? gLevel->mObjects.size() : 0;
@@ -126,11 +114,11 @@ int main(int argc, char** argv)
     const size_t shapes = gLevel != nullptr ? gLevel->mShapeDrawList.size() : 0;
     if (!frame.empty())
     {
-        Print("frame", frame);
-        Print("update", update);
-        Print("physics", physics);
-        Print("render", render);
-        Print("upkeep", upkeep);
+        bench::PrintMedianAndP99("frame", 8, frame);
+        bench::PrintMedianAndP99("update", 8, update);
+        bench::PrintMedianAndP99("physics", 8, physics);
+        bench::PrintMedianAndP99("render", 8, render);
+        bench::PrintMedianAndP99("upkeep", 8, upkeep);
         double upkeepSum = 0.0;
         double frameSum = 0.0;
         for (size_t i = 0; i < frame.size(); ++i)

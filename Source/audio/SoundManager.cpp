@@ -17,9 +17,10 @@ int32_t SoundManager::StopMusic(int32_t)
     return -1;
 }
 
-int32_t SoundManager::Play(int32_t soundId, float, const Vector4*, void*)
+int32_t SoundManager::Play(int32_t soundId, float volume, const Vector4*, void*)
 {
     mLastSoundId = soundId;
+    mLastVolume = volume;
     ++mPlayRequests;
     return -1;
 }

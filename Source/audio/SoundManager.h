@@ -33,6 +33,7 @@ public:
     int32_t mLoopOn[kSoundIdCount] = {};
     int32_t mMusicId = -1; // the last track asked for
     int32_t mLastSoundId = -1; // the last sound asked for
+    float mLastVolume = 0.0f;  // and its volume
     int32_t mPlayRequests = 0; // sounds asked for since start-up
     int32_t mStopRequests = 0; // channels asked to halt since start-up (-1 not counted)
     int32_t mLastStoppedChannel = -1;

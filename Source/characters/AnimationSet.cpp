@@ -4,6 +4,8 @@
 #include "core/files/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 const std::string gAnimNames[kAnimIdCount] = {
@@ -86,13 +88,14 @@ bool ReadKeys(ByteReader& reader, int32_t count, int32_t values, float* times, V
     for (int32_t k = 0; k < count; ++k)
     {
         float v[4] = {};
-        if (!reader.Float(times[k]))
+        // A key that is not a finite number would carry into every pose.
+        if (!reader.Float(times[k]) || !std::isfinite(times[k]))
         {
             return false;
         }
         for (int32_t i = 0; i < values; ++i)
         {
-            if (!reader.Float(v[i]))
+            if (!reader.Float(v[i]) || !std::isfinite(v[i]))
             {
                 return false;
             }
@@ -107,8 +110,8 @@ bool ParseClip(const std::string& data, AnimationClip& clip)
     ByteReader reader(data);
     int32_t unused = 0;
     int32_t channels = 0;
-    if (!reader.Int(unused) || !reader.Float(clip.mDuration) || !reader.Int(channels) || channels < 0 ||
-        channels > kMaxClipChannels)
+    if (!reader.Int(unused) || !reader.Float(clip.mDuration) || !std::isfinite(clip.mDuration) ||
+        !reader.Int(channels) || channels < 0 || channels > kMaxClipChannels)
     {
         return false;
     }
@@ -165,20 +168,11 @@ bool ParseClip(const std::string& data, AnimationClip& clip)
     return true;
 }
 
-bool SkipNode(ByteReader& reader, int32_t depth)
+bool ReadMatrix(ByteReader& reader, Matrix4x4& matrix)
 {
-    std::string name;
-    int32_t children = 0;
-    // A node record is at least 80 bytes; deeper than the bone limit allows
-    // cannot be a real skeleton.
-    if (depth > kMaxSkinnedBones * 4 || !reader.Skip(8) || !reader.Name(name) || !reader.Skip(64) ||
-        !reader.Count(children, 80))
+    for (int32_t i = 0; i < 16; ++i)
     {
-        return false;
-    }
-    for (int32_t i = 0; i < children; ++i)
-    {
-        if (!SkipNode(reader, depth + 1))
+        if (!reader.Float(matrix.m[i / 4][i % 4]) || !std::isfinite(matrix.m[i / 4][i % 4]))
         {
             return false;
         }
@@ -186,14 +180,54 @@ bool SkipNode(ByteReader& reader, int32_t depth)
     return true;
 }
 
-bool ParseMesh(const std::string& data, SkinnedMesh& mesh)
+// One node and, depth first, its children. A node named like a mesh bone is
+// that bone; a bone already placed in the tree is not placed twice (a second
+// node of its name stays a plain node), so the tree never loops.
+Bone* ReadNodeTree(ByteReader& reader, SkinnedMesh& mesh, Bone* parent, int32_t depth)
 {
-    ByteReader reader(data);
-    int32_t vertices = 0;
-    if (!reader.Count(vertices, 32))
+    std::string name;
+    // A node record is at least 80 bytes; deeper than the bone limit allows
+    // cannot be a real skeleton.
+    if (depth > kMaxSkinnedBones * 4 || !reader.Skip(8) || !reader.Name(name))
     {
-        return false;
+        return nullptr;
     }
+    Bone* node = nullptr;
+    const auto bone = mesh.mBoneIndex.find(name);
+    if (bone != mesh.mBoneIndex.end() && mesh.mBones[bone->second - 1].mIsMeshBone == 0)
+    {
+        node = &mesh.mBones[bone->second - 1];
+        node->mIsMeshBone = 1;
+    }
+    else
+    {
+        mesh.mTreeNodes.push_back(std::make_unique<Bone>());
+        node = mesh.mTreeNodes.back().get();
+        node->mName = name;
+    }
+    node->mParent = parent;
+    int32_t children = 0;
+    if (!ReadMatrix(reader, node->mBindLocal) || !reader.Count(children, 80))
+    {
+        return nullptr;
+    }
+    node->mLocal = node->mBindLocal;
+    node->mGlobal = Matrix4x4();
+    node->mChildCount = children;
+    node->mChildren.assign(static_cast<size_t>(children), nullptr);
+    for (Bone*& child : node->mChildren)
+    {
+        child = ReadNodeTree(reader, mesh, node, depth + 1);
+        if (child == nullptr)
+        {
+            return nullptr;
+        }
+    }
+    return node;
+}
+
+bool ReadVertices(ByteReader& reader, SkinnedMesh& mesh, int32_t vertices)
+{
     mesh.mVertices.assign(static_cast<size_t>(vertices), SkinnedVertex{});
     for (SkinnedVertex& vertex : mesh.mVertices)
     {
@@ -201,15 +235,48 @@ bool ParseMesh(const std::string& data, SkinnedMesh& mesh)
                             &vertex.normal[1],   &vertex.normal[2],   &vertex.uv[0],       &vertex.uv[1]};
         for (float* field : fields)
         {
-            if (!reader.Float(*field))
+            if (!reader.Float(*field) || !std::isfinite(*field))
             {
                 return false;
             }
         }
     }
-    int32_t triangles = 0;
-    if (!reader.Count(triangles, 12))
+    return true;
+}
+
+bool ReadBone(ByteReader& reader, Bone& bone, int32_t vertices)
+{
+    int32_t weights = 0;
+    if (!ReadMatrix(reader, bone.mOffset) || !reader.Name(bone.mName) || !reader.Count(weights, 8))
     {
+        return false;
+    }
+    bone.mGlobal = Matrix4x4();
+    bone.mLocal = Matrix4x4();
+    bone.mWeightCount = weights;
+    bone.mWeightVertices.assign(static_cast<size_t>(weights), 0);
+    bone.mWeights.assign(static_cast<size_t>(weights), 0.0f);
+    for (int32_t w = 0; w < weights; ++w)
+    {
+        int32_t& vertex = bone.mWeightVertices[static_cast<size_t>(w)];
+        float& weight = bone.mWeights[static_cast<size_t>(w)];
+        if (!reader.Int(vertex) || !reader.Float(weight) || vertex < 0 || vertex >= vertices ||
+            !std::isfinite(weight))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseMesh(const std::string& data, SkinnedMesh& mesh, std::string& error)
+{
+    ByteReader reader(data);
+    int32_t vertices = 0;
+    int32_t triangles = 0;
+    if (!reader.Count(vertices, 32) || !ReadVertices(reader, mesh, vertices) || !reader.Count(triangles, 12))
+    {
+        error = "cut short in its vertices";
         return false;
     }
     mesh.mIndices.resize(static_cast<size_t>(triangles) * 3);
@@ -217,51 +284,41 @@ bool ParseMesh(const std::string& data, SkinnedMesh& mesh)
     {
         if (!reader.Int(index) || index < 0 || index >= vertices)
         {
+            error = "a triangle past its vertices";
             return false;
         }
     }
     int32_t bones = 0;
     if (!reader.Int(bones) || bones < 0 || bones > kMaxSkinnedBones)
     {
+        error = "a bone count outside 0 to 64";
+        return false;
+    }
+    if (bones > kMaxDrawnBones)
+    {
+        // The skinning shader has registers for 50 bones only.
+        error = "a skeleton of " + std::to_string(bones) + " bones, more than the 50 the shader takes";
         return false;
     }
     for (int32_t b = 0; b < bones; ++b)
     {
-        std::string name;
-        int32_t weights = 0;
-        if (!reader.Skip(64) || !reader.Name(name) || !reader.Count(weights, 8))
+        if (!ReadBone(reader, mesh.mBones[b], vertices))
         {
+            error = "cut short in its bones";
             return false;
         }
-        for (int32_t w = 0; w < weights; ++w)
-        {
-            int32_t vertex = 0;
-            float weight = 0.0f;
-            if (!reader.Int(vertex) || !reader.Float(weight) || vertex < 0 || vertex >= vertices)
-            {
-                return false;
-            }
-            // The first slot whose bone number is 0.0 is free; a fifth weight is dropped.
-            SkinnedVertex& target = mesh.mVertices[static_cast<size_t>(vertex)];
-            for (int32_t slot = 0; slot < 4; ++slot)
-            {
-                if (target.bones[slot] == 0.0f)
-                {
-                    target.bones[slot] = static_cast<float>(b);
-                    target.weights[slot] = weight;
-                    break;
-                }
-            }
-        }
+        mesh.mBoneIndex[mesh.mBones[b].mName] = b + 1;
     }
-    if (!SkipNode(reader, 0))
+    mesh.mBoneCount = bones;
+    mesh.mRootNode = ReadNodeTree(reader, mesh, nullptr, 0);
+    if (mesh.mRootNode == nullptr)
     {
+        error = "a broken node tree";
         return false;
     }
     mesh.mVertexCount = vertices;
     mesh.mTriangleCount = triangles;
     mesh.mIndexCount = triangles * 3;
-    mesh.mBoneCount = bones;
     return true;
 }
 
@@ -317,16 +374,66 @@ bool ParseAnimationClip(const std::string& data, AnimationClip& clip)
     return true;
 }
 
-bool ParseSkinnedMesh(const std::string& data, SkinnedMesh& mesh)
+bool ParseSkinnedMesh(const std::string& data, SkinnedMesh& mesh, std::string* error)
 {
-    if (!ParseMesh(data, mesh))
+    mesh.ClearGeometry();
+    std::string reason;
+    if (!ParseMesh(data, mesh, reason))
     {
-        mesh.mVertices.clear();
-        mesh.mIndices.clear();
-        mesh.mVertexCount = mesh.mTriangleCount = mesh.mIndexCount = mesh.mBoneCount = 0;
+        mesh.ClearGeometry();
+        if (error != nullptr)
+        {
+            *error = reason;
+        }
         return false;
     }
     return true;
+}
+
+void BindVertexWeights(SkinnedMesh& mesh)
+{
+    // How many of each vertex's four slots are taken; a slot's bone number
+    // alone cannot tell, since bone 0 is stored as 0.0.
+    std::vector<uint8_t> used(mesh.mVertices.size(), 0);
+    for (int32_t b = 0; b < mesh.mBoneCount; ++b)
+    {
+        const Bone& bone = mesh.mBones[b];
+        for (int32_t w = 0; w < bone.mWeightCount; ++w)
+        {
+            const auto vertex = static_cast<size_t>(bone.mWeightVertices[static_cast<size_t>(w)]);
+            if (vertex >= mesh.mVertices.size() || used[vertex] >= 4)
+            {
+                continue;
+            }
+            SkinnedVertex& target = mesh.mVertices[vertex];
+            target.bones[used[vertex]] = static_cast<float>(b);
+            target.weights[used[vertex]] = bone.mWeights[static_cast<size_t>(w)];
+            ++used[vertex];
+        }
+    }
+}
+
+SkinnedMesh::~SkinnedMesh()
+{
+    // Type meshes live until the process ends, after the GL context: only
+    // the CPU copy is let go here.
+    std::free(mVertexShadow);
+}
+
+void SkinnedMesh::ClearGeometry()
+{
+    mVertices.clear();
+    mIndices.clear();
+    mIndices16.clear();
+    mVertexCount = mTriangleCount = mIndexCount = mBoneCount = 0;
+    for (Bone& bone : mBones)
+    {
+        bone = Bone();
+    }
+    mBoneIndex.clear();
+    mTreeNodes.clear();
+    mRootNode = nullptr;
+    ReleaseSkinnedBuffers(*this);
 }
 
 AnimationSet::~AnimationSet()
@@ -345,19 +452,67 @@ void AnimationSet::LoadMesh(const std::string& standPath)
     {
         mMesh = new SkinnedMesh();
     }
+    mMeshUsable = false;
+    mBoneMatrices.clear();
     // The mesh file sits beside the stand clip: drop "_stand", add "_mesh".
     const std::string stem = standPath.size() >= 6 ? standPath.substr(0, standPath.size() - 6) : standPath;
-    const std::string name = "Animations/" + stem + "_mesh.bai";
+    std::string name = "Animations/" + stem + "_mesh.bai";
     std::string data;
-    if (!ReadAssetFile(name, data) && !ReadAssetFile("Animations/Coconut_mesh.bai", data))
+    std::string error;
+    if (!ReadAssetFile(name, data))
     {
-        LogString(1, "no skinned mesh for " + name);
+        name = "Animations/Coconut_mesh.bai";
+        if (!ReadAssetFile(name, data))
+        {
+            LogString(1, "no skinned mesh for Animations/" + stem + "_mesh.bai");
+        }
     }
-    else if (!ParseSkinnedMesh(data, *mMesh))
+    if (!data.empty() && !ParseSkinnedMesh(data, *mMesh, &error))
     {
-        LogString(1, "bad skinned mesh file " + name);
+        // The type draws nothing and its bone queries answer its position.
+        LogString(1, "skinned mesh " + name + " refused: " + error);
+    }
+    for (int32_t i = 0; i < mMesh->mBoneCount; ++i)
+    {
+        mBoneMatrices[mMesh->mBones[i].mName] = &mMesh->mBones[i].mGlobal;
     }
     LoadAnimation(standPath, 0);
+    // The first update settles the layers.
+    mMesh->mLayers[0] = BlendLayer{};
+    for (int32_t layer = 1; layer < kBlendLayerCount; ++layer)
+    {
+        mMesh->mLayers[layer] = BlendLayer{1, 0, 0.0f, 1.0f, 0.0f};
+    }
+    BindVertexWeights();
+    mMeshUsable = mMesh->mTriangleCount > 0 && mMesh->mVertexCount <= 65536;
+    if (mMesh->mVertexCount > 65536)
+    {
+        LogString(1, "skinned mesh " + name + " has more vertices than 16-bit indices reach");
+    }
+    CreateBuffers();
+}
+
+void AnimationSet::BindVertexWeights()
+{
+    if (mMesh != nullptr)
+    {
+        ::BindVertexWeights(*mMesh);
+    }
+}
+
+bool AnimationSet::HasUsableMesh() const
+{
+    return mMesh != nullptr && mMeshUsable;
+}
+
+const Matrix4x4* AnimationSet::FindBoneMatrix(const std::string& name) const
+{
+    if (!HasUsableMesh())
+    {
+        return nullptr;
+    }
+    const auto found = mBoneMatrices.find(name);
+    return found != mBoneMatrices.end() ? found->second : nullptr;
 }
 
 int32_t AnimationSet::AddAnimation(const std::string& clipPath, int32_t slot)

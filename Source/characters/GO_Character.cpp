@@ -248,6 +248,7 @@ void GO_Character::ResetAnimationState()
     mBlendStart = 0.0f;
     mBlendEnd = 0.0f;
     mChainBlend = 0.1f;
+    mAnimHolding = false;
 }
 
 void GO_Character::ApplyTypeProportions()
@@ -676,9 +677,18 @@ void GO_Character::UpdateSpecialPower(float)
 {
 }
 
-void GO_Character::PlayAnimation(int32_t animId, float, float, float)
+void GO_Character::PlayAnimation(int32_t animId, float blend, float speed, float chainBlend)
 {
-    mCurrentAnim = animId;
+    AnimationSet* set = AnimationSetOf(this);
+    if (set == nullptr || animId < 0 || animId >= kAnimIdCount)
+    {
+        mCurrentAnim = animId;
+        return;
+    }
+    // Types loaded with the stand clip alone have one table entry.
+    const auto id = static_cast<size_t>(animId);
+    const int32_t slot = id < set->mClipSlots.size() ? set->mClipSlots[id] : 0;
+    set->PlayClip(this, slot, animId, blend, -1, speed, 0.0f, chainBlend);
 }
 
 void GO_Character::UpdateLiquidImmersion(float)

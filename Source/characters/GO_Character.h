@@ -320,6 +320,10 @@ public:
     float mChainBlend = 0.0f;
     float mBlendRemaining = 0.0f;
     float mBlendProgress = 0.0f;
+    // Set when a holding clip reached its end; each character holds its own
+    // clip, so others of the type go on animating.
+    bool mAnimHolding = false;
+    int32_t mTouchedMaterial = 0; // material whose texture the skinned drawing puts on unit 2
 
     // The trail ring the character is drawn into.
     Texture* mTrailTextures[kTrailSize] = {};

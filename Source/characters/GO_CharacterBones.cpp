@@ -10,11 +10,18 @@ namespace
 int32_t gMissingBoneLogged[kCharacterTypeCount] = {};
 } // namespace
 
-bool GO_Character::BoneOffset(const char*, Vector4*) const
+bool GO_Character::BoneOffset(const char* bone, Vector4* offset) const
 {
-    // The skeleton's global bone matrices come with the skinned animation;
-    // until a type has them, no bone is found.
-    return false;
+    // The fourth column of the bone's global matrix in the type's posed
+    // skeleton; a type without a usable mesh has no bones.
+    const AnimationSet* set = AnimationSetOf(this);
+    const Matrix4x4* global = set != nullptr ? set->FindBoneMatrix(bone) : nullptr;
+    if (global == nullptr)
+    {
+        return false;
+    }
+    *offset = VectorSet(global->m[0][3], global->m[1][3], global->m[2][3], 0.0f);
+    return true;
 }
 
 Vector4 GO_Character::BonePoint(const char* bone)

@@ -36,6 +36,26 @@ void UI::Initialize(int32_t loadingOnly)
     {
         mPauseRowTextures[i] = gResourceManager->LoadTexture(rows[i], true, 1);
     }
+    LoadCharacterPictures();
+}
+
+void UI::LoadCharacterPictures()
+{
+    // By character type; banana (4) and pineapple (5) have no picture.
+    const char* const names[kCharacterPictureCount] = {
+        "characters\\ui_character_coconut_big.png", "characters\\ui_character_kiwi_big.png",
+        "characters\\ui_character_cherry_big.png",  "characters\\ui_character_carrot_big.png",
+        nullptr,                                    nullptr,
+        "characters\\ui_character_hotdog_big.png",  "characters\\ui_character_cheddar_big.png",
+        "characters\\ui_character_meatball_big.png", "characters\\ui_character_shank_big.png",
+        "characters\\ui_character_steak_big.png",   "characters\\ui_character_wedge_big.png",
+        "characters\\ui_character_riot_big.png"};
+    for (int32_t type = 0; type < kCharacterPictureCount; ++type)
+    {
+        mCharacterPictures[type] =
+            names[type] != nullptr && gResourceManager != nullptr ? gResourceManager->LoadTexture(names[type], true, 1)
+                                                                  : nullptr;
+    }
 }
 
 void UI::Update(float dt)

@@ -29,6 +29,8 @@ public:
 
     // 1 = the loading-screen set only, 0 = everything.
     void Initialize(int32_t loadingOnly);
+    // The large character pictures, "UI/characters/ui_character_<name>_big.png".
+    void LoadCharacterPictures();
     void Update(float dt);
     void Render(int32_t flag);
     void InitializeWorlds();
@@ -38,6 +40,7 @@ public:
 
     static constexpr int kPageCount = 2;
     static constexpr int kModeCount = 5;
+    static constexpr int kCharacterPictureCount = 13;
 
     // Loads the selected level into the game state and switches to it.
     void LaunchLevel();
@@ -71,6 +74,9 @@ public:
     int32_t mGameType = 0;            // the game type of the launched level
     Vector4 mSnapShotPosition = {};   // the level's preview camera position
     int32_t mMenuMusic[2] = {-1, -1}; // the two menu music handles; -1 silent
+    // Large character pictures by character type; banana and pineapple have
+    // none. The skinned characters' outline pass draws with them.
+    Texture* mCharacterPictures[kCharacterPictureCount] = {};
 
     // Reads the preview camera position ("SnapShotPosition") of the level
     // file; throws "No level loaded" when the file cannot be read.

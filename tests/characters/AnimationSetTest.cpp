@@ -4,6 +4,10 @@
 #include "characters/AnimationSet.h"
 #include "characters/CharacterDef.h"
 #include "core/files/FileSystem.h"
+#include "characters/GO_Character.h"
+
+#include "support/LogCapture.h"
+#include "BaiBytes.h"
 
 #include "support/TestEnv.h"
 
@@ -11,49 +15,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 
 namespace
 {
-// Little-endian output in the layout of the animation files.
-class Bai
-{
-public:
-    Bai& Int(int32_t v) { return Raw(&v, 4); }
-    Bai& Float(float v) { return Raw(&v, 4); }
-    Bai& Name(const std::string& name)
-    {
-        Int(static_cast<int32_t>(name.size()));
-        mBytes.append(name);
-        return *this;
-    }
-    Bai& Matrix()
-    {
-        for (int i = 0; i < 16; ++i)
-        {
-            Float(i % 5 == 0 ? 1.0f : 0.0f);
-        }
-        return *this;
-    }
-    Bai& Key(float time, int values)
-    {
-        Float(time);
-        for (int i = 0; i < values; ++i)
-        {
-            Float(0.25f * i);
-        }
-        return *this;
-    }
-    const std::string& Bytes() const { return mBytes; }
-
-private:
-    Bai& Raw(const void* data, size_t size)
-    {
-        mBytes.append(static_cast<const char*>(data), size);
-        return *this;
-    }
-    std::string mBytes;
-};
-
 // One channel with the given key lists, all keys starting at start.
 std::string Clip(float duration, float start, int positions, int rotations, int scales)
 {
@@ -74,9 +40,22 @@ std::string Clip(float duration, float start, int positions, int rotations, int 
     return bai.Bytes();
 }
 
+// A node record: its name, a matrix and the children's records.
+std::string Node(const std::string& name, const std::vector<std::string>& children = {})
+{
+    Bai bai;
+    bai.Int(0).Int(0).Name(name).Matrix().Int(static_cast<int32_t>(children.size()));
+    std::string bytes = bai.Bytes();
+    for (const std::string& child : children)
+    {
+        bytes += child;
+    }
+    return bytes;
+}
+
 // A mesh of `vertices` vertices, one triangle, and bones that each weight
-// vertex 0; a bare node tree.
-std::string Mesh(int vertices, int bones, int32_t lastIndex = 2)
+// vertex 0; a bare node tree unless one is given.
+std::string Mesh(int vertices, int bones, int32_t lastIndex = 2, const std::string& tree = "")
 {
     Bai bai;
     bai.Int(vertices);
@@ -90,8 +69,12 @@ std::string Mesh(int vertices, int bones, int32_t lastIndex = 2)
     {
         bai.Matrix().Name("Bone" + std::to_string(b)).Int(1).Int(0).Float(0.1f * (b + 1));
     }
-    bai.Int(0).Int(0).Name("Root").Matrix().Int(0);
-    return bai.Bytes();
+    if (tree.empty())
+    {
+        bai.Int(0).Int(0).Name("Root").Matrix().Int(0);
+        return bai.Bytes();
+    }
+    return bai.Bytes() + tree;
 }
 } // namespace
 
@@ -153,13 +136,32 @@ TEST(SkinnedMesh, ReadsVerticesTrianglesAndBindsAtMostFourWeights)
     EXPECT_EQ(mesh.mBoneCount, 6);
     EXPECT_FLOAT_EQ(mesh.mVertices[1].position[0], 8.0f);
     EXPECT_FLOAT_EQ(mesh.mVertices[1].uv[1], 15.0f);
-    // Bone 0 is stored as 0.0, which still marks a free slot, so bone 1
-    // takes its place; bones 2 to 4 fill the rest and bone 5 is dropped.
+    // The weights stay with the bones until they are bound.
+    EXPECT_EQ(mesh.mBones[5].mWeightCount, 1);
+    EXPECT_FLOAT_EQ(mesh.mVertices[0].weights[0], 0.0f);
+
+    BindVertexWeights(mesh);
+    // Five or more bones on one vertex: the first four in bone order stay,
+    // bone 0's among them; bones 4 and 5 are dropped.
     const SkinnedVertex& v = mesh.mVertices[0];
-    EXPECT_FLOAT_EQ(v.bones[0], 1.0f);
-    EXPECT_FLOAT_EQ(v.weights[0], 0.2f);
-    EXPECT_FLOAT_EQ(v.bones[3], 4.0f);
-    EXPECT_FLOAT_EQ(v.weights[3], 0.5f);
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        EXPECT_FLOAT_EQ(v.bones[slot], static_cast<float>(slot)) << slot;
+        EXPECT_FLOAT_EQ(v.weights[slot], 0.1f * (slot + 1)) << slot;
+    }
+    EXPECT_FLOAT_EQ(mesh.mVertices[1].weights[0], 0.0f) << "an unweighted vertex stays free";
+}
+
+TEST(SkinnedMesh, ABoneZeroWeightKeepsItsSlotWhenALaterBoneWeightsTheVertex)
+{
+    SkinnedMesh mesh;
+    ASSERT_TRUE(ParseSkinnedMesh(Mesh(3, 2), mesh));
+    BindVertexWeights(mesh);
+    const SkinnedVertex& v = mesh.mVertices[0];
+    EXPECT_FLOAT_EQ(v.bones[0], 0.0f);
+    EXPECT_FLOAT_EQ(v.weights[0], 0.1f) << "bone 0's weight";
+    EXPECT_FLOAT_EQ(v.bones[1], 1.0f);
+    EXPECT_FLOAT_EQ(v.weights[1], 0.2f);
 }
 
 TEST(SkinnedMesh, BrokenFilesLeaveAnEmptyMesh)
@@ -215,20 +217,166 @@ TEST(AnimationSet, TheGeneratedFilesOfEveryTypeLoad)
     {
         const std::string name = CharacterTypeName(type);
         SCOPED_TRACE(name);
-        SkinnedMesh mesh;
-        EXPECT_TRUE(ParseSkinnedMesh(ReadText(root + "Animations/" + name + "/" + name + "_mesh.bai"), mesh));
-        EXPECT_GT(mesh.mTriangleCount, 0);
-        AnimationClip clip;
-        EXPECT_TRUE(ParseAnimationClip(ReadText(root + "Animations/" + name + "/" + name + "_stand.bai"), clip));
-        EXPECT_GT(clip.mDuration, 0.0f);
-
         CharacterDef def;
         EXPECT_TRUE(ParseCharacterDefinition(ReadText(root + "Characters/character_" + name + ".xml"), def));
         EXPECT_EQ(def.name, name);
         EXPECT_GT(def.mWeight, 0.0f);
         EXPECT_GT(def.mMaxSpeed, 0.0f);
         EXPECT_GT(def.mRunAnimSpeed, 0.0f);
+
+        SkinnedMesh mesh;
+        ASSERT_TRUE(ParseSkinnedMesh(ReadText(root + "Animations/" + name + "/" + name + "_mesh.bai"), mesh));
+        EXPECT_GT(mesh.mTriangleCount, 0);
+        EXPECT_LE(mesh.mBoneCount, kMaxDrawnBones);
+        // The four hand and foot bones, each placed in the node tree under
+        // its limb, the limbs under the root bone.
+        for (const char* bone : {"Bip01_R_Foot", "Bip01_L_Foot", "Bip01_R_Hand", "Bip01_L_Hand"})
+        {
+            const auto found = mesh.mBoneIndex.find(bone);
+            ASSERT_NE(found, mesh.mBoneIndex.end()) << bone;
+            const Bone& b = mesh.mBones[found->second - 1];
+            EXPECT_EQ(b.mIsMeshBone, 1) << bone;
+            ASSERT_NE(b.mParent, nullptr) << bone;
+            ASSERT_NE(b.mParent->mParent, nullptr) << bone;
+            EXPECT_EQ(b.mParent->mParent->mName, "Bip01") << bone;
+        }
+        ASSERT_NE(mesh.mRootNode, nullptr);
+        EXPECT_EQ(mesh.mRootNode->mIsMeshBone, 0);
+        EXPECT_EQ(mesh.mRootNode->mChildren.at(0)->mName, "Bip01");
+        EXPECT_GT(mesh.mBones[0].mWeightCount, 0) << "bone 0 carries the body";
+
+        // Bound: every vertex has one to four weights that sum to 1.
+        BindVertexWeights(mesh);
+        float top = 0.0f;
+        for (const SkinnedVertex& v : mesh.mVertices)
+        {
+            EXPECT_NEAR(v.weights[0] + v.weights[1] + v.weights[2] + v.weights[3], 1.0f, 1e-5f);
+            top = std::max(top, v.position[1]);
+        }
+        // Standing on its feet at the origin, as tall as its body.
+        const Bone& right = mesh.mBones[mesh.mBoneIndex["Bip01_R_Foot"] - 1];
+        const Bone& left = mesh.mBones[mesh.mBoneIndex["Bip01_L_Foot"] - 1];
+        EXPECT_NEAR(right.mOffset.m[1][3] + left.mOffset.m[1][3], 0.0f, 1e-5f);
+        EXPECT_NEAR(right.mOffset.m[0][3] + left.mOffset.m[0][3], 0.0f, 1e-5f);
+        EXPECT_NEAR(top, def.mHeight, def.mHeight * 0.15f);
+
+        // Clips: every named AnimId for the fully loaded types, the stand
+        // clip alone for banana, pineapple and the baby cheese; each with
+        // the same key times in all three lists, from 0, at least two keys.
+        const bool all = type != 4 && type != 5 && type != 13;
+        for (int32_t anim = 0; anim < kNamedAnimCount; ++anim)
+        {
+            const std::string path = root + "Animations/" + name + "/" + name + gAnimNames[anim] + ".bai";
+            ASSERT_EQ(Exists(path), anim == 0 || all) << gAnimNames[anim];
+            if (!Exists(path))
+            {
+                continue;
+            }
+            AnimationClip clip;
+            ASSERT_TRUE(ParseAnimationClip(ReadText(path), clip)) << gAnimNames[anim];
+            EXPECT_GT(clip.mDuration, 0.0f);
+            ASSERT_EQ(clip.mChannelCount, mesh.mBoneCount);
+            for (int32_t c = 0; c < clip.mChannelCount; ++c)
+            {
+                const int32_t keys = clip.mPositionKeyCount[c];
+                EXPECT_GE(keys, 2);
+                EXPECT_EQ(clip.mRotationKeyCount[c], keys);
+                EXPECT_EQ(clip.mScaleKeyCount[c], keys);
+                EXPECT_EQ(clip.mKeyTimes[c][0], 0.0f);
+                for (int32_t k = 1; k < keys; ++k)
+                {
+                    EXPECT_GT(clip.mKeyTimes[c][k], clip.mKeyTimes[c][k - 1]) << gAnimNames[anim];
+                }
+            }
+        }
     }
+    // The fallback mesh is there too.
+    SkinnedMesh fallback;
+    EXPECT_TRUE(ParseSkinnedMesh(ReadText(root + "Animations/Coconut_mesh.bai"), fallback));
+}
+
+// A node named like a bone is that bone; a second node of the same name
+// stays a plain node, so the tree cannot loop back on itself.
+TEST(SkinnedMesh, TheNodeTreeGivesTheBonesTheirParents)
+{
+    const std::string tree =
+        Node("Root", {Node("Bone0", {Node("Bone1", {Node("Bone0")}), Node("Helper", {Node("Bone2")})})});
+    SkinnedMesh mesh;
+    ASSERT_TRUE(ParseSkinnedMesh(Mesh(3, 3, 2, tree), mesh));
+    const Bone& b0 = mesh.mBones[0];
+    const Bone& b1 = mesh.mBones[1];
+    const Bone& b2 = mesh.mBones[2];
+    EXPECT_EQ(mesh.mRootNode->mName, "Root");
+    EXPECT_EQ(mesh.mRootNode->mIsMeshBone, 0);
+    EXPECT_EQ(b0.mParent, mesh.mRootNode);
+    EXPECT_EQ(b1.mParent, &b0);
+    ASSERT_NE(b2.mParent, nullptr);
+    EXPECT_EQ(b2.mParent->mName, "Helper");
+    EXPECT_EQ(b2.mParent->mIsMeshBone, 0);
+    EXPECT_EQ(b0.mChildCount, 2);
+    ASSERT_EQ(b1.mChildren.size(), 1u);
+    EXPECT_NE(b1.mChildren[0], &b0) << "the second Bone0 node is not the bone";
+    EXPECT_EQ(b1.mChildren[0]->mIsMeshBone, 0);
+    for (const Bone* bone : {&b0, &b1, &b2})
+    {
+        EXPECT_EQ(bone->mIsMeshBone, 1);
+    }
+}
+
+// The cherry's own mesh file is read, not the shared fallback.
+TEST(AnimationSet, TheCherrysMeshIsReadFromItsOwnFolder)
+{
+    TempFolder assets;
+    std::filesystem::create_directories(assets / "Animations/cherry");
+    WriteText(assets / "Animations/Coconut_mesh.bai", Mesh(3, 1));
+    WriteText(assets / "Animations/cherry/cherry_mesh.bai", Mesh(5, 1));
+    FileSystem::Instance()->SetPaths(assets.Path() + "/", "");
+    AnimationSet set;
+    set.Load("cherry/cherry_stand");
+    ASSERT_NE(set.mMesh, nullptr);
+    EXPECT_EQ(set.mMesh->mVertexCount, 5);
+    EXPECT_TRUE(set.HasUsableMesh());
+    ASSERT_NE(set.FindBoneMatrix("Bone0"), nullptr);
+    EXPECT_EQ(set.FindBoneMatrix("Bone0"), &set.mMesh->mBones[0].mGlobal);
+}
+
+// The shader takes 50 bone matrices: 50 bones load, 51 are refused with a
+// log line, and the type then has no usable mesh; its bone queries answer
+// the character's position.
+TEST(AnimationSet, ASkeletonOfMoreThanFiftyBonesIsRefused)
+{
+    for (int bones : {50, 51, 64})
+    {
+        SCOPED_TRACE(bones);
+        TempFolder assets;
+        std::filesystem::create_directories(assets / "Animations/kiwi");
+        WriteText(assets / "Animations/kiwi/kiwi_mesh.bai", Mesh(3, bones));
+        FileSystem::Instance()->SetPaths(assets.Path() + "/", "");
+        LogCapture log;
+        AnimationSet& set = gCharacterDefs[1].mAnimationSet;
+        set.mClipSlots.clear();
+        set.Load("kiwi/kiwi_stand");
+        const bool refused = bones > kMaxDrawnBones;
+        EXPECT_EQ(set.HasUsableMesh(), !refused);
+        EXPECT_EQ(set.mMesh->mBoneCount, refused ? 0 : bones);
+        const auto lines = log.LinesWith(std::to_string(bones) + " bones");
+        if (refused)
+        {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind("1 ", 0), 0u) << lines[0];
+            GO_Character kiwi(1, 4, false);
+            kiwi.mPosition = VectorSet(3.0f, 4.0f, 0.0f, 1.0f);
+            EXPECT_EQ(kiwi.GetRightHandPosition().x, 3.0f);
+            EXPECT_EQ(kiwi.GetFeetPosition().y, 4.0f);
+            EXPECT_EQ(set.FindBoneMatrix("Bone0"), nullptr);
+        }
+        else
+        {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+    gCharacterDefs[1].mAnimationSet.mClipSlots.clear();
+    gCharacterDefs[1].mDefinitionLoaded = 0;
 }
 
 // Every cut-short copy of a good file is refused; none reads past its end.

@@ -3,27 +3,17 @@
 
 #include "../fuzz/LevelFilesHarness.h"
 
-#include <gtest/gtest.h>
+#include "support/FuzzCorpus.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <gtest/gtest.h>
 
 TEST(LevelFilesCorpus, EveryCaseLoadsOrIsRefusedWithoutHarm)
 {
-    const std::filesystem::path corpus =
-        std::filesystem::path(GAME_FUZZ_CORPUS_FOLDER) / "level_files";
-    int cases = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus))
-    {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        SCOPED_TRACE(entry.path().filename().string());
-        RunLevelFilesInput(bytes.data(), bytes.size());
-        EXPECT_EQ(gLevel, nullptr);
-        EXPECT_TRUE(gLineObjects.empty());
-        ++cases;
-    }
+    const int cases =
+        ReplayFuzzCorpus(std::string(GAME_FUZZ_CORPUS_FOLDER) + "/level_files", [](const uint8_t* data, size_t size) {
+            RunLevelFilesInput(data, size);
+            EXPECT_EQ(gLevel, nullptr);
+            EXPECT_TRUE(gLineObjects.empty());
+        });
     EXPECT_GE(cases, 5);
 }

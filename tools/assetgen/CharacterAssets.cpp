@@ -1,4 +1,5 @@
 #include "AssetWriter.h"
+#include "CharacterSkin.h"
 
 #include "characters/AnimationSet.h"
 #include "characters/CharacterDef.h"
@@ -9,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// The character definition files, and for every type a small skinned mesh and
-// its stand clip, so that each type loads with a body of its own size.
+// The character definition files, and for every type its skinned mesh, its
+// clips and its large picture, so that each type loads with a body of its own
+// size and look.
 namespace
 {
 struct CharacterValues
@@ -69,171 +71,6 @@ std::string DefinitionXml(const char* name, const CharacterValues& v)
            "\" />\n    <mesh name=\"\" />\n    " + attributes + "\n</character>\n";
 }
 
-// Little-endian byte output in the layout of the animation files.
-class BaiWriter
-{
-public:
-    void Int(int32_t value) { Raw(&value, 4); }
-    void Float(float value) { Raw(&value, 4); }
-    void Name(const std::string& name)
-    {
-        Int(static_cast<int32_t>(name.size()));
-        Raw(name.data(), name.size());
-    }
-    void Matrix(float tx, float ty, float tz)
-    {
-        // Translation in the fourth column, as the skeleton keeps it.
-        const float m[16] = {1, 0, 0, tx, 0, 1, 0, ty, 0, 0, 1, tz, 0, 0, 0, 1};
-        for (float f : m)
-        {
-            Float(f);
-        }
-    }
-    const std::vector<uint8_t>& Bytes() const { return mBytes; }
-
-private:
-    void Raw(const void* data, size_t size)
-    {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        mBytes.insert(mBytes.end(), bytes, bytes + size);
-    }
-    std::vector<uint8_t> mBytes;
-};
-
-struct BoneSpot
-{
-    const char* name;
-    float x, y;
-};
-
-std::vector<BoneSpot> Bones(const CharacterValues& v)
-{
-    return {{"Bip01", 0.0f, v.height * 0.5f},
-            {"Bip01_R_Foot", v.size * 0.4f, 0.0f},
-            {"Bip01_L_Foot", -v.size * 0.4f, 0.0f},
-            {"Bip01_R_Hand", v.size * 0.9f, v.height * 0.55f},
-            {"Bip01_L_Hand", -v.size * 0.9f, v.height * 0.55f}};
-}
-
-// A box as tall as the character and as wide as its body, bound to the root
-// bone, with a root bone and four limb bones below it.
-std::vector<uint8_t> MeshFile(const CharacterValues& v)
-{
-    BaiWriter out;
-    const float w = v.size;
-    const float h = v.height;
-    const float d = v.size * 0.6f;
-    out.Int(8);
-    for (int i = 0; i < 8; ++i)
-    {
-        const float x = (i & 1) ? w : -w;
-        const float y = (i & 2) ? h : 0.0f;
-        const float z = (i & 4) ? d : -d;
-        const float length = std::sqrt(x * x + (y - h * 0.5f) * (y - h * 0.5f) + z * z);
-        out.Float(x);
-        out.Float(y);
-        out.Float(z);
-        out.Float(x / length);
-        out.Float((y - h * 0.5f) / length);
-        out.Float(z / length);
-        out.Float((i & 1) ? 1.0f : 0.0f);
-        out.Float((i & 2) ? 0.0f : 1.0f);
-    }
-    const int32_t faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                                  {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    out.Int(12);
-    for (const auto& face : faces)
-    {
-        for (int32_t index : face)
-        {
-            out.Int(index);
-        }
-    }
-    const std::vector<BoneSpot> bones = Bones(v);
-    out.Int(static_cast<int32_t>(bones.size()));
-    for (size_t b = 0; b < bones.size(); ++b)
-    {
-        out.Matrix(-bones[b].x, -bones[b].y, 0.0f); // inverse bind: back to the bone's origin
-        out.Name(bones[b].name);
-        if (b == 0)
-        {
-            out.Int(8);
-            for (int32_t i = 0; i < 8; ++i)
-            {
-                out.Int(i);
-                out.Float(1.0f);
-            }
-        }
-        else
-        {
-            out.Int(0);
-        }
-    }
-    // Node tree: the scene root, the root bone, then the four limbs.
-    out.Int(0);
-    out.Int(0);
-    out.Name("Scene_Root");
-    out.Matrix(0.0f, 0.0f, 0.0f);
-    out.Int(1);
-    out.Int(0);
-    out.Int(0);
-    out.Name(bones[0].name);
-    out.Matrix(bones[0].x, bones[0].y, 0.0f);
-    out.Int(static_cast<int32_t>(bones.size() - 1));
-    for (size_t b = 1; b < bones.size(); ++b)
-    {
-        out.Int(0);
-        out.Int(0);
-        out.Name(bones[b].name);
-        out.Matrix(bones[b].x - bones[0].x, bones[b].y - bones[0].y, 0.0f);
-        out.Int(0);
-    }
-    return out.Bytes();
-}
-
-// A one-second stand clip: every bone holds its rest place, with a slight
-// breathing bob of the root.
-std::vector<uint8_t> StandClip(const CharacterValues& v)
-{
-    BaiWriter out;
-    const std::vector<BoneSpot> bones = Bones(v);
-    out.Int(0);
-    out.Float(1.0f);
-    out.Int(static_cast<int32_t>(bones.size()));
-    for (size_t b = 0; b < bones.size(); ++b)
-    {
-        const float x = b == 0 ? bones[b].x : bones[b].x - bones[0].x;
-        const float y = b == 0 ? bones[b].y : bones[b].y - bones[0].y;
-        out.Name(bones[b].name);
-        out.Int(3);
-        out.Int(2);
-        out.Int(2);
-        const float times[3] = {0.0f, 0.5f, 1.0f};
-        for (float t : times)
-        {
-            out.Float(t);
-            out.Float(x);
-            out.Float(y + (b == 0 && t == 0.5f ? 0.05f * v.height : 0.0f));
-            out.Float(0.0f);
-        }
-        for (float t : {0.0f, 1.0f})
-        {
-            out.Float(t);
-            out.Float(1.0f);
-            out.Float(0.0f);
-            out.Float(0.0f);
-            out.Float(0.0f);
-        }
-        for (float t : {0.0f, 1.0f})
-        {
-            out.Float(t);
-            out.Float(1.0f);
-            out.Float(1.0f);
-            out.Float(1.0f);
-        }
-    }
-    return out.Bytes();
-}
 } // namespace
 
 ASSET_GENERATOR(CharacterAssets)
@@ -244,14 +81,22 @@ ASSET_GENERATOR(CharacterAssets)
         const CharacterValues& values = kValues[type];
         writer.WriteText("Characters/character_" + name + ".xml", DefinitionXml(name.c_str(), values));
 
-        const std::vector<uint8_t> mesh = MeshFile(values);
-        writer.WriteBytes("Animations/" + name + "/" + name + "_mesh.bai", mesh.data(), mesh.size());
+        const CharacterSkin skin = MakeCharacterSkin(type, values.height, values.size);
+        writer.WriteBytes("Animations/" + name + "/" + name + "_mesh.bai", skin.mMesh.data(), skin.mMesh.size());
         if (type == 0)
         {
             // The mesh any type without its own falls back to.
-            writer.WriteBytes("Animations/Coconut_mesh.bai", mesh.data(), mesh.size());
+            writer.WriteBytes("Animations/Coconut_mesh.bai", skin.mMesh.data(), skin.mMesh.size());
         }
-        const std::vector<uint8_t> stand = StandClip(values);
-        writer.WriteBytes("Animations/" + name + "/" + name + gAnimNames[0] + ".bai", stand.data(), stand.size());
+        for (size_t anim = 0; anim < skin.mClips.size(); ++anim)
+        {
+            const std::vector<uint8_t>& clip = skin.mClips[anim];
+            if (!clip.empty())
+            {
+                writer.WriteBytes("Animations/" + name + "/" + name + gAnimNames[anim] + ".bai", clip.data(),
+                                  clip.size());
+            }
+        }
+        WriteCharacterPicture(writer, type);
     }
 }

@@ -1,18 +1,17 @@
 #version 330 core
-// The outline and glow pass of characters: the outline colour where the character is.
+// Characters, the outline pass: the shell behind the body in a dark shade of the type's picture, with the burrowing and
+// fire-blast tint glowing through it.
 
 in vec2 vUV;
 
 uniform sampler2D DiffTexture;
-uniform vec4 g_vHue;
-uniform vec4 g_vOutlineColor;
 uniform vec4 g_glow;
+uniform vec4 g_vals;
 
 out vec4 fragColor;
 
 void main()
 {
-    float coverage = texture(DiffTexture, vUV).a;
-    vec3 colour = g_vOutlineColor.rgb + g_glow.rgb;
-    fragColor = vec4(colour, coverage * g_vOutlineColor.a) * g_vHue;
+    vec3 picture = texture(DiffTexture, vUV).rgb;
+    fragColor = vec4(picture * clamp(g_vals.w, 0.0, 1.0) + g_glow.rgb, 1.0);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+// Replays a fuzz corpus folder: every file's bytes handed to the harness,
+// with the file's name in the test's trace. Returns the number of cases.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+template <typename Harness>
+int ReplayFuzzCorpus(const std::string& folder, Harness harness)
+{
+    int cases = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(entry.path().filename().string());
+        harness(bytes.data(), bytes.size());
+        ++cases;
+    }
+    return cases;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AssetWriter;
+
+// The stand-in cast: for a character type, its skinned mesh (a body shaped
+// and coloured after its name, arms and legs on the limb bones), its clips
+// and its large picture.
+struct CharacterSkin
+{
+    std::vector<uint8_t> mMesh;                    // the "_mesh.bai" file
+    std::vector<std::vector<uint8_t>> mClips;      // by AnimId; empty = no file
+};
+
+// The type's files: every named AnimId for types 0 to 3 and 6 to 12, the
+// stand clip alone for the others. height and width are the body's size.
+CharacterSkin MakeCharacterSkin(int32_t type, float height, float width);
+
+// The type's large picture name stem ("coconut", "cheddar", "riot"...); null
+// for types without a picture.
+const char* CharacterPictureName(int32_t type);
+
+// Writes the type's picture, one main colour with the limbs' and an accent's
+// colours beside it.
+void WriteCharacterPicture(AssetWriter& writer, int32_t type);
