@@ -153,4 +153,8 @@ public:
     virtual void DrawCharacter(int32_t pass, int32_t flag, float scale);
     void DrawNavPath();
     int32_t mDetach = 0;             // 1 while the carried object is let go of its edge
+    // The outline segment of the carried object the hands hold (the point
+    // nearest them and the next one) and the held point's world position.
+    LinePoint* mGrabSegment[2] = {};
+    Vector4 mGrabPoint = {};
 };
