@@ -453,6 +453,9 @@ ASSET_GENERATOR(LevelAssets)
         hinge->mJointType = 0;
         hinge->mObjects.push_back(new ObjectLink{left, left->mUID});
         hinge->mObjects.push_back(new ObjectLink{right, right->mUID});
+        // Joined objects list each other, as a saved level holds them.
+        left->mObjects.push_back(new ObjectLink{hinge, hinge->mUID});
+        right->mObjects.push_back(new ObjectLink{hinge, hinge->mUID});
         AddCharacter(0, 2, {20.0f, 10.0f});
         FinishLevel(writer, level, scratch,
                     "Levels/p1_mode_0_world_" + std::to_string(kCrateLevelWorld) + "_level_" +
