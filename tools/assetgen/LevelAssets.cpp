@@ -462,6 +462,33 @@ ASSET_GENERATOR(LevelAssets)
                         std::to_string(kCrateLevelIndex) + "_lines.txt.le");
     }
 
+    // The crowded level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kCrowdedLevelWorld, kCrowdedLevelIndex);
+        int32_t uid = AddGround(level, 0);
+        const int32_t materials[4] = {kMaterialEarth, kMaterialWood, kMaterialMetal, kMaterialRubber};
+        for (int32_t row = 0; row < kCrowdedRows; ++row)
+        {
+            for (int32_t column = 0; column < kCrowdedColumns; ++column)
+            {
+                const Point2 at = {10.0f + 7.0f * static_cast<float>(column) + (row % 2 == 0 ? 0.0f : 3.5f),
+                                   13.0f + 4.0f * static_cast<float>(row)};
+                AddShape(level, uid++, kMeshStatic, at, TracedBox(0.8f, 0.4f, 0.65f), 0.0f,
+                         materials[(row + column) % 4]);
+            }
+        }
+        for (int32_t i = 0; i < kCrowdedCrates; ++i)
+        {
+            AddShape(level, uid++, kMeshStatic, {13.5f + 7.0f * static_cast<float>(i), 70.0f},
+                     TracedBox(0.7f, 0.7f, 0.65f), 0.3f, kMaterialWood);
+        }
+        AddCharacter(0, 2, {20.0f, 10.0f});
+        FinishLevel(writer, level, scratch,
+                    "Levels/p1_mode_0_world_" + std::to_string(kCrowdedLevelWorld) + "_level_" +
+                        std::to_string(kCrowdedLevelIndex) + "_lines.txt.le");
+    }
+
     // The device level.
     {
         using namespace StoryLevelLayout;

@@ -105,6 +105,14 @@ constexpr float kLinkedY = kGroundTop + 1.5f;
 constexpr float kLinkedLeftX = 58.5f; // the two overlap by one unit around the hinge
 constexpr float kLinkedRightX = 61.5f;
 
+// The crowded level, played by the frame benchmark: rows of small fixed
+// shapes and a row of crates dropped among them.
+constexpr int32_t kCrowdedLevelWorld = 2;
+constexpr int32_t kCrowdedLevelIndex = 1;
+constexpr int32_t kCrowdedColumns = 15;
+constexpr int32_t kCrowdedRows = 13;
+constexpr int32_t kCrowdedCrates = 15;
+
 constexpr int32_t kDeviceLevelWorld = 2;
 constexpr int32_t kDeviceLevelIndex = 0;
 constexpr int32_t kDeviceLever = 2; // the uids after the two ground pieces
