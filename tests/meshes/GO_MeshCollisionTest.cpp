@@ -3,8 +3,10 @@
 // embedding test of joint parts and the search for linked ropes.
 
 #include "characters/GO_Character.h"
+#include "core/geometry/Outline.h"
 #include "core/tables/CollisionSound.h"
 #include "core/tables/MaterialTypes.h"
+#include "effects/ImpactBurst.h"
 #include "effects/LinePointGrid.h"
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
@@ -249,6 +251,62 @@ TEST_F(MeshCollisionTest, AContactAbove2PlaysOneImpactSoundAndSlidingStartsTwoSc
     EXPECT_LE(frames, 13);
     EXPECT_EQ(sound.mStopRequests, stops + 2);
     EXPECT_EQ(slider->mSlideChannels[1], -1);
+}
+
+TEST_F(MeshCollisionTest, ImpactBurstsComeFromOnePointInFiveWhereTheShapesMeet)
+{
+    // A crate lying on the ground, a point every 0.1 along its edges.
+    GO_Mesh* ground = Square(50.0f, 10.0f, 10.0f, 0.0f, kMaterialEarth, 0.5f);
+    struct Case
+    {
+        const char* name;
+        int32_t material;
+        int32_t pinned;
+        bool bursts;
+    };
+    const Case cases[] = {
+        {"wood", kMaterialWood, 0, true},
+        {"pinned by the editor's cluster test", kMaterialWood, 1, false},
+        {"rubber leaves no burst", kMaterialRubber, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GO_Mesh* crate = Square(50.0f, 22.0f, 2.0f, 0.5f, c.material, 0.1f);
+        crate->mPinned = c.pinned;
+        crate->mVelocity = VectorSet(0.0f, -6.0f, 0.0f, 0.0f);
+        crate->mTouchObject = ground;
+        crate->mContactPoint = VectorSet(50.25f, 20.0f, 0.0f, 0.0f);
+        // The crate's points with a ground point in the search's reach.
+        int32_t meeting = 0;
+        for (const LinePoint* point : crate->mlinepoints)
+        {
+            meeting += FindNearestGridPoint(point->mWorldPos, crate, nullptr, 1, 0) != nullptr ? 1 : 0;
+        }
+        ASSERT_GE(meeting, 41) << "at least the bottom edge";
+        const int32_t before = gImpactBurstRequests;
+        const int32_t sounds = sound.mPlayRequests;
+        for (int32_t frame = 0; frame < 10; ++frame)
+        {
+            crate->UpdateCollisionEffects(kFrame);
+        }
+        EXPECT_EQ(sound.mPlayRequests - sounds, 10) << "one impact sound a contact frame";
+        // Two bursts (one per material) at each meeting point drawn, one
+        // draw in five over ten frames.
+        const int32_t bursts = gImpactBurstRequests - before;
+        if (c.bursts)
+        {
+            const float expected = 2.0f * 0.2f * static_cast<float>(meeting) * 10.0f;
+            EXPECT_GT(bursts, 0.75f * expected) << meeting << " points meet the ground";
+            EXPECT_LT(bursts, 1.25f * expected) << meeting << " points meet the ground";
+            EXPECT_EQ(bursts % 2, 0);
+        }
+        else
+        {
+            EXPECT_EQ(bursts, 0);
+        }
+        water.RemoveObject(crate);
+    }
 }
 
 TEST(ScrapeSounds, EachSoundClassHasItsLoop)
