@@ -86,8 +86,8 @@ struct DevicePlace
 // The crate level: a dynamic crate dropped over the ground through a
 // decoration that nothing collides with (mass -1), and two shapes joined by
 // a hinge part resting on the ground beside it.
-constexpr int32_t kCrateLevelWorld = 1;
-constexpr int32_t kCrateLevelIndex = 3;
+constexpr int32_t kCrateLevelWorld = 2;
+constexpr int32_t kCrateLevelIndex = 2;
 enum CrateLevelUid : int32_t
 {
     kCrate = kGroundPieces,
