@@ -388,6 +388,13 @@ public:
     bool mTextureDirty = false;
 
 private:
+    // Steps of Update: the carrier let go after a throw's grace or the
+    // carry's end, the switch channel's power, the damping of linked
+    // shapes and the wind on rope links.
+    void ReleaseCarrier(float dt);
+    void UpdatePower();
+    void DampLinkedMotion();
+    void ApplyRopeWind();
     // The steps of BuildFromLinePoints: the render mesh (the old one goes
     // unless it is the donor's), then radius, centre, box and corners.
     void CreateBuildMesh(int32_t count, GameObject* donor, bool external);

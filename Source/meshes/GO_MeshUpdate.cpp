@@ -59,21 +59,7 @@ void GO_Mesh::Update(float dt)
         }
     }
 
-    // A thrown object keeps its carrier for the grace time only; a carried
-    // one until the carrier lets go.
-    if (mCarrierIgnoreTime > 0.0f)
-    {
-        mCarrierIgnoreTime -= dt;
-        if (mCarrierIgnoreTime < 0.0f)
-        {
-            mCarrierIgnoreTime = 0.0f;
-            mCarrier = nullptr;
-        }
-    }
-    else if (mCarrier != nullptr && mCarrier->mCarryMode == 0)
-    {
-        mCarrier = nullptr;
-    }
+    ReleaseCarrier(dt);
 
     // Joint parts hold their joints; their bodies never simulate.
     if (mMeshType == kMeshPart && mBody != nullptr)
@@ -109,13 +95,7 @@ void GO_Mesh::Update(float dt)
         --mRefreshFrames;
     }
 
-    // Channels 1 to 9 follow their levers; 0 and anything else stay on.
-    mPowered = 1.0f;
-    if (mElectricColor > 0.0f && mElectricColor < 10.0f)
-    {
-        const int32_t channel = static_cast<int32_t>(mElectricColor);
-        mPowered = gLevel != nullptr && gLevel->mElectricChannels[channel] == 1 ? 1.0f : 0.0f;
-    }
+    UpdatePower();
     if (mLight != nullptr)
     {
         mLight->mPosition.x = mPosition.x;
@@ -144,27 +124,9 @@ void GO_Mesh::Update(float dt)
 
     GameObject::Update(dt);
 
-    // Linked shapes lose half a percent of their motion a frame, which
-    // calms chains and machines; free shapes keep theirs.
-    if (mBody != nullptr && !mObjects.empty())
-    {
-        const dReal* v = dBodyGetLinearVel(mBody);
-        SetVelocity2D(static_cast<float>(v[0]) * 0.995f, static_cast<float>(v[1]) * 0.995f);
-        const dReal* w = dBodyGetAngularVel(mBody);
-        dBodySetAngularVel(mBody, w[0] * 0.995, w[1] * 0.995, w[2] * 0.995);
-    }
+    DampLinkedMotion();
 
-    // Wind emitters blow on rope links in their cells.
-    if (mIsRope && mPosition.x >= 0.0f && mPosition.x < static_cast<float>(kLinePointGridColumns) &&
-        mPosition.y >= 0.0f && mPosition.y < static_cast<float>(kLinePointGridRows))
-    {
-        const int32_t cx = static_cast<int32_t>(mPosition.x);
-        const int32_t cy = static_cast<int32_t>(mPosition.y);
-        if (gGridEmitterCount[cy][cx] > 0)
-        {
-            AddForce(50.0f * gGridEmitterSumX[cy][cx], 50.0f * gGridEmitterSumY[cy][cx], 0);
-        }
-    }
+    ApplyRopeWind();
 
     // Whatever falls out of the level goes, except a character's own discs,
     // which follow their character.
@@ -185,6 +147,64 @@ void GO_Mesh::Update(float dt)
     if (!mIsRope)
     {
         UpdateCorners();
+    }
+}
+
+void GO_Mesh::ReleaseCarrier(float dt)
+{
+    // A thrown object keeps its carrier for the grace time only; a carried
+    // one until the carrier lets go.
+    if (mCarrierIgnoreTime > 0.0f)
+    {
+        mCarrierIgnoreTime -= dt;
+        if (mCarrierIgnoreTime < 0.0f)
+        {
+            mCarrierIgnoreTime = 0.0f;
+            mCarrier = nullptr;
+        }
+    }
+    else if (mCarrier != nullptr && mCarrier->mCarryMode == 0)
+    {
+        mCarrier = nullptr;
+    }
+}
+
+void GO_Mesh::UpdatePower()
+{
+    // Channels 1 to 9 follow their levers; 0 and anything else stay on.
+    mPowered = 1.0f;
+    if (mElectricColor > 0.0f && mElectricColor < 10.0f)
+    {
+        const int32_t channel = static_cast<int32_t>(mElectricColor);
+        mPowered = gLevel != nullptr && gLevel->mElectricChannels[channel] == 1 ? 1.0f : 0.0f;
+    }
+}
+
+void GO_Mesh::DampLinkedMotion()
+{
+    // Linked shapes lose half a percent of their motion a frame, which
+    // calms chains and machines; free shapes keep theirs.
+    if (mBody != nullptr && !mObjects.empty())
+    {
+        const dReal* v = dBodyGetLinearVel(mBody);
+        SetVelocity2D(static_cast<float>(v[0]) * 0.995f, static_cast<float>(v[1]) * 0.995f);
+        const dReal* w = dBodyGetAngularVel(mBody);
+        dBodySetAngularVel(mBody, w[0] * 0.995, w[1] * 0.995, w[2] * 0.995);
+    }
+}
+
+void GO_Mesh::ApplyRopeWind()
+{
+    // Wind emitters blow on rope links in their cells.
+    if (mIsRope && mPosition.x >= 0.0f && mPosition.x < static_cast<float>(kLinePointGridColumns) &&
+        mPosition.y >= 0.0f && mPosition.y < static_cast<float>(kLinePointGridRows))
+    {
+        const int32_t cx = static_cast<int32_t>(mPosition.x);
+        const int32_t cy = static_cast<int32_t>(mPosition.y);
+        if (gGridEmitterCount[cy][cx] > 0)
+        {
+            AddForce(50.0f * gGridEmitterSumX[cy][cx], 50.0f * gGridEmitterSumY[cy][cx], 0);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
+#include "effects/LinePointGrid.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
@@ -592,6 +593,19 @@ TEST(StoryLevelPlay, TheCrateFallsThroughTheGhostAndComesToRestOnTheGround)
     EXPECT_NEAR(crate->mPosition.x, kCrateX, 0.5f) << "straight down";
     EXPECT_EQ(crate->mRemoveCode, 0);
     EXPECT_FLOAT_EQ(crate->mContactFriction, gMaterialTypes[kMaterialWood].friction);
+    // The point grid followed it down: its outline points sit in the cells
+    // of where they are now, and ray casts and characters find them there.
+    for (const LinePoint* point : crate->mlinepoints)
+    {
+        const float c = std::cos(crate->mAngles.z);
+        const float sn = std::sin(crate->mAngles.z);
+        EXPECT_NEAR(point->mWorldPos.x, crate->mPosition.x + c * point->mPos.x - sn * point->mPos.y, 1e-3);
+        EXPECT_NEAR(point->mWorldPos.y, crate->mPosition.y + sn * point->mPos.x + c * point->mPos.y, 1e-3);
+        const int32_t column = static_cast<int32_t>(point->mWorldPos.x);
+        const int32_t row = static_cast<int32_t>(point->mWorldPos.y);
+        const LinePoint* const* cell = gLinePointGrid[row][column];
+        EXPECT_NE(std::find(cell, cell + gLinePointGridCounts[row][column], point), cell + gLinePointGridCounts[row][column]);
+    }
 
     // The hinge joins the two linked shapes, which rest on the ground too.
     EXPECT_FALSE(left->mObjects.empty());

@@ -81,6 +81,12 @@ std::vector<OutlinePoint> Box(float halfWidth, float halfHeight)
     return {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
 }
 
+// The container file of a story level of the first mode for one player.
+std::string StoryLevelFile(int32_t world, int32_t index)
+{
+    return "Levels/p1_mode_0_world_" + std::to_string(world) + "_level_" + std::to_string(index) + "_lines.txt.le";
+}
+
 // A box with a point every step or less along its edges, as the drawing
 // page's tracing leaves a drawn outline.
 std::vector<OutlinePoint> TracedBox(float halfWidth, float halfHeight, float step)
@@ -457,9 +463,7 @@ ASSET_GENERATOR(LevelAssets)
         left->mObjects.push_back(new ObjectLink{hinge, hinge->mUID});
         right->mObjects.push_back(new ObjectLink{hinge, hinge->mUID});
         AddCharacter(0, 2, {20.0f, 10.0f});
-        FinishLevel(writer, level, scratch,
-                    "Levels/p1_mode_0_world_" + std::to_string(kCrateLevelWorld) + "_level_" +
-                        std::to_string(kCrateLevelIndex) + "_lines.txt.le");
+        FinishLevel(writer, level, scratch, StoryLevelFile(kCrateLevelWorld, kCrateLevelIndex));
     }
 
     // The crowded level.
@@ -484,9 +488,7 @@ ASSET_GENERATOR(LevelAssets)
                      TracedBox(0.7f, 0.7f, 0.65f), 0.3f, kMaterialWood);
         }
         AddCharacter(0, 2, {20.0f, 10.0f});
-        FinishLevel(writer, level, scratch,
-                    "Levels/p1_mode_0_world_" + std::to_string(kCrowdedLevelWorld) + "_level_" +
-                        std::to_string(kCrowdedLevelIndex) + "_lines.txt.le");
+        FinishLevel(writer, level, scratch, StoryLevelFile(kCrowdedLevelWorld, kCrowdedLevelIndex));
     }
 
     // The device level.
@@ -496,9 +498,7 @@ ASSET_GENERATOR(LevelAssets)
         AddGround(level, 0);
         AddDevices(level, static_cast<GO_Mesh*>(level->mObjects[0]));
         AddCharacter(0, 2, {20.0f, 10.0f});
-        FinishLevel(writer, level, scratch,
-                     "Levels/p1_mode_0_world_" + std::to_string(kDeviceLevelWorld) + "_level_" +
-                         std::to_string(kDeviceLevelIndex) + "_lines.txt.le");
+        FinishLevel(writer, level, scratch, StoryLevelFile(kDeviceLevelWorld, kDeviceLevelIndex));
     }
 
     delete gUI;
