@@ -228,7 +228,8 @@ void GO_Mesh::CreatePhysics(int32_t)
     // quad after them left out.
     const size_t n = mlinepoints.size();
     const uint16_t* band = static_cast<const uint16_t*>(mMesh->mShadows[kMeshIndices]);
-    if (band == nullptr || mMesh->m_pMeshData == nullptr || mMesh->m_pMeshData->mIndexCount < static_cast<int32_t>(6 * n))
+    if (band == nullptr || mMesh->m_pMeshData == nullptr ||
+        mMesh->m_pMeshData->mIndexCount < static_cast<int32_t>(6 * n))
     {
         return;
     }

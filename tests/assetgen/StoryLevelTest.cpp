@@ -604,7 +604,8 @@ TEST(StoryLevelPlay, TheCrateFallsThroughTheGhostAndComesToRestOnTheGround)
         const int32_t column = static_cast<int32_t>(point->mWorldPos.x);
         const int32_t row = static_cast<int32_t>(point->mWorldPos.y);
         const LinePoint* const* cell = gLinePointGrid[row][column];
-        EXPECT_NE(std::find(cell, cell + gLinePointGridCounts[row][column], point), cell + gLinePointGridCounts[row][column]);
+        const LinePoint* const* end = cell + gLinePointGridCounts[row][column];
+        EXPECT_NE(std::find(cell, end, point), end);
     }
 
     // The hinge joins the two linked shapes, which rest on the ground too.
