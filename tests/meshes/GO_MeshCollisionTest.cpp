@@ -11,6 +11,8 @@
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "render/Camera.h"
+#include "render/ShaderPipe.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +309,51 @@ TEST_F(MeshCollisionTest, ImpactBurstsComeFromOnePointInFiveWhereTheShapesMeet)
         }
         water.RemoveObject(crate);
     }
+}
+
+TEST_F(MeshCollisionTest, VisibilityTestsTheCircleFirstAndTheCornersOnlyAboveRadius6)
+{
+    ShaderPipe* savedPipe = gShaderPipe;
+    ShaderPipe pipe;
+    gShaderPipe = &pipe;
+    Camera camera;
+    camera.mViewRect = VectorSet(20.0f, 10.0f, 60.0f, 40.0f); // left, bottom, right, top
+    pipe.SetCamera(&camera);
+    struct Case
+    {
+        const char* name;
+        float x;
+        float y;
+        float half;
+        float clock;
+        int32_t material;
+        int32_t visible;
+        int32_t hot;
+    };
+    const Case cases[] = {
+        {"inside", 40.0f, 25.0f, 1.0f, 2.0f, kMaterialEarth, 1, 0},
+        {"far off", 90.0f, 25.0f, 1.0f, 2.0f, kMaterialEarth, 0, 0},
+        {"far off in the level's first second", 90.0f, 25.0f, 1.0f, 0.5f, kMaterialEarth, 1, 0},
+        // The circle reaches into the view, the box stays left of it.
+        {"radius 5.5: the circle decides", 14.0f, 25.0f, 3.9f, 2.0f, kMaterialEarth, 1, 0},
+        {"radius 6.4: the corners decide", 13.5f, 25.0f, 4.5f, 2.0f, kMaterialEarth, 0, 0},
+        // Below the view the box may reach 3 units further than elsewhere.
+        {"radius 11.3 more than 3 below the view", 40.0f, -1.5f, 8.0f, 2.0f, kMaterialEarth, 0, 0},
+        {"radius 11.3 less than 3 below the view", 40.0f, -0.5f, 8.0f, 2.0f, kMaterialEarth, 1, 0},
+        {"a molten shape in view", 40.0f, 25.0f, 1.0f, 2.0f, kMaterialMolten, 1, 1},
+        {"a molten shape out of view", 90.0f, 25.0f, 1.0f, 2.0f, kMaterialMolten, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        level.mClock = c.clock;
+        level.mHotSurfaceVisible = 0;
+        GO_Mesh* mesh = Square(c.x, c.y, c.half, 0.0f, c.material);
+        mesh->Update(kFrame);
+        EXPECT_EQ(mesh->mVisible, c.visible);
+        EXPECT_EQ(level.mHotSurfaceVisible, c.hot);
+    }
+    gShaderPipe = savedPipe;
 }
 
 TEST(ScrapeSounds, EachSoundClassHasItsLoop)
