@@ -1,9 +1,12 @@
 // Plays a generated story level for a fixed number of frames and prints the
 // median and 99th-percentile milliseconds of the whole frame and of its
-// update, physics and render parts and of the shapes' per-frame vertex
-// upkeep (part of the update), with the upkeep's share of the frame and the
-// number of objects and of drawn shapes, one line per figure. Optional
-// arguments name the level and the world to play (world 1 unless given).
+// update, physics and render parts, of the level's object pass (every
+// object's own update, GO_Mesh::Update for the shapes, with the devices),
+// of the water process's rebuild of the point grid and of the shapes'
+// per-frame vertex upkeep (parts of the update), with the upkeep's share of
+// the frame and the number of objects and of drawn shapes, one line per
+// figure. Optional arguments name the level and the world to play (world 1
+// unless given; level 1 of world 2 is the crowded level of over 200 shapes).
 // Run it where a display exists (xvfb-run works); it writes its user files
 // into a fresh temporary folder.
 
@@ -27,44 +30,50 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWarmUpFrames = 60;
 constexpr int kFrames = 1000;
 
-// Marks taken by the frame's trace: where the update starts, where physics
-// starts and ends, and where the render starts.
+// Marks taken by the frame's trace: where the update starts and where the
+// render starts.
 Clock::time_point gUpdateStart;
-Clock::time_point gPhysicsStart;
-Clock::time_point gPhysicsEnd;
 Clock::time_point gRenderStart;
-Clock::time_point gUpkeepStart;
-Clock::time_point gUpkeepEnd;
-bool gInPhysics = false;
-bool gInUpkeep = false;
+
+// A part of the update that starts at its trace mark and ends at the next.
+struct Span
+{
+    const char* mark;
+    const char* name;
+    Clock::time_point start;
+    Clock::time_point end;
+    bool open = false;
+};
+Span gSpans[] = {
+    {"RunGameJob 5", "physics", {}, {}},
+    {"Level::UpdateDevices", "objects", {}, {}},
+    {"WaterProcess::Update", "grid", {}, {}},
+    {"Level::UpdateMeshVertices", "upkeep", {}, {}},
+};
+constexpr size_t kSpanCount = sizeof(gSpans) / sizeof(gSpans[0]);
 
 void Mark(const char* step)
 {
     const Clock::time_point now = Clock::now();
-    if (gInPhysics)
+    for (Span& span : gSpans)
     {
-        gPhysicsEnd = now;
-        gInPhysics = false;
+        if (span.open)
+        {
+            span.end = now;
+            span.open = false;
+        }
     }
-    // The upkeep is the last step of the level's update: the next mark ends it.
-    if (gInUpkeep)
+    for (Span& span : gSpans)
     {
-        gUpkeepEnd = now;
-        gInUpkeep = false;
+        if (std::strcmp(step, span.mark) == 0)
+        {
+            span.start = now;
+            span.open = true;
+        }
     }
     if (std::strcmp(step, "SteamAPI_RunCallbacks") == 0)
     {
         gUpdateStart = now;
-    }
-    else if (std::strcmp(step, "RunGameJob 5") == 0)
-    {
-        gPhysicsStart = now;
-        gInPhysics = true;
-    }
-    else if (std::strcmp(step, "Level::UpdateMeshVertices") == 0)
-    {
-        gUpkeepStart = now;
-        gInUpkeep = true;
     }
     else if (std::strcmp(step, "Camera::Update 1") == 0)
     {
@@ -93,20 +102,26 @@ int main(int argc, char** argv)
         GameRunFrame();
     }
 
-    std::vector<double> frame, update, physics, render, upkeep;
+    std::vector<double> frame, update, render;
+    std::vector<double> spans[kSpanCount];
     gFrameTraceHook = Mark;
     for (int i = 0; i < kFrames && gLevel != nullptr; ++i)
     {
         bench::gTicks += 16;
         const Clock::time_point start = Clock::now();
-        gUpkeepStart = gUpkeepEnd = start;
+        for (Span& span : gSpans)
+        {
+            span.start = span.end = start;
+        }
         GameRunFrame();
         const Clock::time_point end = Clock::now();
         frame.push_back(bench::Milliseconds(end - start));
         update.push_back(bench::Milliseconds(gRenderStart - gUpdateStart));
-        physics.push_back(bench::Milliseconds(gPhysicsEnd - gPhysicsStart));
         render.push_back(bench::Milliseconds(end - gRenderStart));
-        upkeep.push_back(bench::Milliseconds(gUpkeepEnd - gUpkeepStart));
+        for (size_t k = 0; k < kSpanCount; ++k)
+        {
+            spans[k].push_back(bench::Milliseconds(gSpans[k].end - gSpans[k].start));
+        }
     }
     gFrameTraceHook = nullptr;
     const size_t objects = gLevel != nullptr ? gLevel->mObjects.size() : 0;
@@ -116,9 +131,12 @@ int main(int argc, char** argv)
     {
         bench::PrintMedianAndP99("frame", 8, frame);
         bench::PrintMedianAndP99("update", 8, update);
-        bench::PrintMedianAndP99("physics", 8, physics);
         bench::PrintMedianAndP99("render", 8, render);
-        bench::PrintMedianAndP99("upkeep", 8, upkeep);
+        for (size_t k = 0; k < kSpanCount; ++k)
+        {
+            bench::PrintMedianAndP99(gSpans[k].name, 8, spans[k]);
+        }
+        const std::vector<double>& upkeep = spans[kSpanCount - 1];
         double upkeepSum = 0.0;
         double frameSum = 0.0;
         for (size_t i = 0; i < frame.size(); ++i)

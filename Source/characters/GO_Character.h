@@ -168,6 +168,10 @@ struct CharacterLife
     float mGlowAmount = 0.0f;         // set by StartGlow, lowered by the overlay pass
     int32_t mInvincibleDrawn = 0;     // 1 when this frame's image was drawn with the invincibility effect
     int32_t mDetach = 0;              // 1 while the carried object is let go of its edge
+    // The outline segment of the carried object the hands hold (the point
+    // nearest them and the next one) and the held point's world position.
+    LinePoint* mGrabSegment[2] = {};
+    Vector4 mGrabPoint = {};
 };
 
 // Every hero and every enemy: a GameObject parameterised by its type and the

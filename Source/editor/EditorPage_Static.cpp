@@ -60,6 +60,9 @@ void GivePhysicsByType(GO_Mesh* mesh, int32_t meshType)
 {
     if (meshType == kMeshStatic || meshType == kMeshPart)
     {
+        // The mass decides the collision: a new shape is fixed until the
+        // player gives it a weight.
+        mesh->SetMass(0.0f);
         mesh->CreatePhysics(GO_Mesh::kPhysicsStatic);
         if (meshType == kMeshPart && mesh->mBody != nullptr)
         {

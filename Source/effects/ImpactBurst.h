@@ -9,3 +9,6 @@
 // strength, spin and a flag.
 void SpawnImpactBurst(Vector4 position, Vector4 velocity, int32_t material, Vector4 size, float lifetime,
                       float strength, float spin, int32_t flag);
+
+// Bursts asked for since start-up.
+extern int32_t gImpactBurstRequests;

@@ -13,6 +13,13 @@ constexpr int kLinePointGridCellPoints = 49;
 extern LinePoint* gLinePointGrid[kLinePointGridRows][kLinePointGridColumns][kLinePointGridCellPoints];
 extern int32_t gLinePointGridCounts[kLinePointGridRows][kLinePointGridColumns];
 
+// The wind grid, on the same cells: how many points of wind emitters lie in
+// a cell this frame and the sums of their x and y velocities. Cleared by
+// every rebuild of the point grid, filled by the emitters, read by ropes.
+extern int32_t gGridEmitterCount[kLinePointGridRows][kLinePointGridColumns];
+extern float gGridEmitterSumX[kLinePointGridRows][kLinePointGridColumns];
+extern float gGridEmitterSumY[kLinePointGridRows][kLinePointGridColumns];
+
 // The grid cell of a coordinate along either axis, truncated toward zero
 // (-0.5 lies in cell 0). Positions come from level files and may hold any
 // number: one that is not a number or lies farther out than any grid gives

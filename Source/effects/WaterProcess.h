@@ -24,8 +24,10 @@ public:
     // Clears the grid slots that the mesh's outline points hold.
     void RemoveObject(GO_Mesh* mesh);
 
-    // One update; the level load runs it with no time step so that the
-    // level's cells are cleared and the mesh outlines entered.
+    // The rebuild of the point grid, every frame and after a load: the
+    // level's cells and the wind grid are cleared and the outline points of
+    // the level's shapes entered again, moving shapes at their new world
+    // positions with their motion since the last rebuild in mVel.
     void Update(float dt, int32_t flag);
     // One pass of the water grid job over the level's cells.
     void RunGridJob();
@@ -49,6 +51,12 @@ public:
     float mDriftSpeeds[2] = {0.03f, -0.15f};
     float mSpeedScale = 1.0f; // scales the sideways part of a splash's volume
     Texture* mLavaTexture = nullptr; // the molten look, bound by the mesh passes
+
+private:
+    // The steps of the rebuild.
+    void ClearLevelCells();
+    static int32_t LevelCells(float size, int32_t limit);
+    void EnterOutline(GO_Mesh& mesh);
 };
 
 extern WaterProcess* gWaterProcess;

@@ -1,5 +1,6 @@
 #include "meshes/GO_Mesh.h"
 
+#include "core/draw/DebugOutput.h"
 #include "core/files/Log.h"
 #include "core/geometry/Outline.h"
 #include "core/game/StateGame.h"
@@ -23,6 +24,15 @@ GO_Mesh* gParticleMesh = nullptr;
 
 namespace
 {
+// The collision build's steps go to the debug trace.
+void AnnounceStep(const char* step)
+{
+    if (gDebugOutput != nullptr)
+    {
+        gDebugOutput->PrintString(0, step);
+    }
+}
+
 void ReleaseCollisionData(GO_Mesh& mesh)
 {
     // The trimesh geometry reads the triangle data and the data reads the
@@ -69,6 +79,14 @@ GO_Mesh::~GO_Mesh()
     delete mMesh;
     mMesh = nullptr;
     ReleaseCollisionData(*this);
+    for (int32_t& channel : mSlideChannels)
+    {
+        if (channel >= 0 && gSoundManager != nullptr)
+        {
+            gSoundManager->Stop(channel);
+        }
+        channel = -1;
+    }
     for (int32_t& channel : mSoundChannels)
     {
         if (channel >= 0 && gSoundManager != nullptr)
@@ -122,10 +140,15 @@ void GO_Mesh::SaveXml(tinyxml2::XMLElement* parent)
     WriteXmlAttributes(element);
     GameObject::WriteXmlAttributes(element);
     // In a level file the mass decides between a fixed and a moving shape,
-    // so a static shape is written fixed whatever painting made it weigh.
+    // so a static shape is written fixed, and one without collision without
+    // it, whatever painting made it weigh.
     if (mPhysicsKind == kPhysicsStatic && mMass > 0.0f)
     {
         WriteXmlFloat(element, "mass", 0.0f);
+    }
+    else if (mPhysicsKind == kPhysicsNone)
+    {
+        WriteXmlFloat(element, "mass", -1.0f);
     }
     parent->InsertEndChild(element);
 }
@@ -175,13 +198,13 @@ bool GO_Mesh::TakeLineObjectPoints()
     return true;
 }
 
-void GO_Mesh::CreatePhysics(int32_t kind)
+void GO_Mesh::CreatePhysics(int32_t)
 {
-    // A static shape stays fixed whatever it weighs: painting gives every
-    // shape a positive mass, and terrain must not fall for it. The kind is
-    // kept even when no collision is made now, since a save writes a static
-    // shape as fixed.
-    mPhysicsKind = kind == kPhysicsStatic || !(mMass > 0.0f) ? kPhysicsStatic : 0;
+    // The mass decides, whatever the caller asks: -1 no collision, 0 or less
+    // fixed geometry, above 0 a body. What the shape weighed when its
+    // collision was made is kept, since painting later gives every shape a
+    // positive mass and a save must still write a fixed shape as fixed.
+    mPhysicsKind = mMass > 0.0f ? 0 : (mMass == -1.0f ? kPhysicsNone : kPhysicsStatic);
     // Mass -1 marks a shape that nothing collides with, a joint part with a
     // strength holds its joint and no collision of its own, and a
     // character's discs follow their character without physics.
@@ -191,7 +214,6 @@ void GO_Mesh::CreatePhysics(int32_t kind)
     {
         return;
     }
-    const bool withBody = mPhysicsKind != kPhysicsStatic;
     // A level file may carry any number; the physics library aborts on what
     // is not finite, so such an object gets no collision.
     const float kLimit = 100000.0f;
@@ -202,22 +224,22 @@ void GO_Mesh::CreatePhysics(int32_t kind)
         LogLevelFileRepair(1, "GO_Mesh " + std::to_string(mUID) + ": position, size or mass out of range; no collision");
         return;
     }
-    Physics* physics = gStateGame->mPhysics;
+    // The render mesh's side band: 2n vertices and 6n indices, the picture
+    // quad after them left out.
     const size_t n = mlinepoints.size();
-    const float offset = CollisionWallOffset();
-    // The walls face outward: for a clockwise outline the triangles turn round.
-    float area = 0.0f;
-    for (size_t i = 0; i < n; ++i)
+    const uint16_t* band = static_cast<const uint16_t*>(mMesh->mShadows[kMeshIndices]);
+    if (band == nullptr || mMesh->m_pMeshData == nullptr ||
+        mMesh->m_pMeshData->mIndexCount < static_cast<int32_t>(6 * n))
     {
-        const Vector4& a = mlinepoints[i]->mPos;
-        const Vector4& b = mlinepoints[(i + 1) % n]->mPos;
-        area += a.x * b.y - b.x * a.y;
+        return;
     }
-    const bool clockwise = area < 0.0f;
+    AnnounceStep("clo physics... mvert & inds");
+    const float offset = CollisionWallOffset();
     mTriVertices.assign(n * 6, 0.0f);
     mindices.assign(n * 6, 0);
     for (size_t i = 0; i < n; ++i)
     {
+        // Two units deep whatever the drawn depth.
         const LinePoint* p = mlinepoints[i];
         const float x = p->mPos.x + offset * p->mNormal.x;
         const float y = p->mPos.y + offset * p->mNormal.y;
@@ -228,29 +250,27 @@ void GO_Mesh::CreatePhysics(int32_t kind)
         v[3] = x;
         v[4] = y;
         v[5] = 1.0f;
-        // Two triangles of the side wall from point i to the next.
-        const int32_t a = static_cast<int32_t>(2 * i);
-        const int32_t b = static_cast<int32_t>(2 * ((i + 1) % n));
-        const int32_t from = clockwise ? b : a;
-        const int32_t to = clockwise ? a : b;
-        int32_t* t = &mindices[i * 6];
-        t[0] = from;
-        t[1] = to;
-        t[2] = from + 1;
-        t[3] = to;
-        t[4] = to + 1;
-        t[5] = from + 1;
     }
-    mTriMeshData = dGeomTriMeshDataCreate();
-    dGeomTriMeshDataBuildSingle(mTriMeshData, mTriVertices.data(), 3 * sizeof(float),
-                                static_cast<int>(2 * n), mindices.data(), static_cast<int>(mindices.size()),
-                                3 * sizeof(int32_t));
-    mGeom = dCreateTriMesh(physics->mSpace, mTriMeshData, nullptr, nullptr, nullptr);
-    dGeomSetData(mGeom, this);
-    if (withBody)
+    // The walls wind as the drawn band does, so they face outward too.
+    for (size_t i = 0; i < 6 * n; ++i)
     {
+        mindices[i] = band[i];
+    }
+    AnnounceStep("clo physics... mesh data");
+    Physics* physics = gStateGame->mPhysics;
+    mTriMeshData = dGeomTriMeshDataCreate();
+    dGeomTriMeshDataBuildSingle(mTriMeshData, mTriVertices.data(), 3 * sizeof(float), static_cast<int>(2 * n),
+                                mindices.data(), static_cast<int>(mindices.size()), 3 * sizeof(int32_t));
+    mGeom = dCreateTriMesh(physics->mSpace, mTriMeshData, nullptr, nullptr, nullptr);
+    dMatrix3 rotation;
+    dRFromEulerAngles(rotation, dReal(mAngles.x), dReal(mAngles.y), dReal(mAngles.z));
+    if (mPhysicsKind != kPhysicsStatic)
+    {
+        AnnounceStep("clo physics... body create");
         mBody = dBodyCreate(physics->mWorld);
+        AnnounceStep("clo physics... other");
         dBodySetPosition(mBody, dReal(mPosition.x), dReal(mPosition.y), dReal(mPosition.z));
+        dBodySetRotation(mBody, rotation);
         dGeomSetBody(mGeom, mBody);
         if (mMass < 0.01f || mRadius < 0.01f)
         {
@@ -260,14 +280,24 @@ void GO_Mesh::CreatePhysics(int32_t kind)
         {
             SetSphereMass(mMass, mRadius);
         }
+        dGeomSetData(mGeom, this);
         dBodySetData(mBody, this);
         dBodySetAutoDisableDefaults(mBody);
     }
     else
     {
         dGeomSetPosition(mGeom, dReal(mPosition.x), dReal(mPosition.y), dReal(mPosition.z));
+        dGeomSetData(mGeom, this);
     }
     SetRotationEuler(mAngles.x, mAngles.y, mAngles.z, mAngles.w);
+    AnnounceStep("Created collision object!\n");
+    // The outline is a ring again in list order, whatever edits left behind.
+    for (size_t i = 0; i < n; ++i)
+    {
+        mlinepoints[i]->mNext = mlinepoints[(i + 1) % n];
+        mlinepoints[i]->mPrev = mlinepoints[(i + n - 1) % n];
+    }
+    AnnounceStep("clo physics... end");
 }
 
 float GO_Mesh::CollisionWallOffset() const

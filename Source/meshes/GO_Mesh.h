@@ -93,8 +93,20 @@ public:
     // True when this part's position lies inside the other shape's outline
     // and their piston numbers agree.
     bool IsEmbeddedIn(GameObject* other);
-    // Keeps the carrying character on this object's edge.
+    // Keeps the carrying character on this object's edge: the outline point
+    // nearest its hands and the next one become its grab segment.
     void AttachCharacterToEdge(GO_Character* carrier);
+    // The per-frame pieces of Update. Weld state: 1 while a linked object is
+    // welded, 10 once it was and no longer is, else 0.
+    void UpdateWeldState();
+    // Impact sounds, impact bursts and scrape loops from the contact the
+    // last physics step recorded.
+    void UpdateCollisionEffects(float dt);
+    // Path riding and heat along the outline; they do nothing until the
+    // path and heat models land.
+    void UpdatePathRider(float dt);
+    void EmitPathSparks(float dt);
+    void UpdateHeat(float dt);
 
     // Level file: a "GO_Mesh" element with the common attributes; the
     // outline lives in the level container under the mesh's UID.
@@ -127,11 +139,17 @@ public:
     void StretchRopeLink();
     // The spaceship device's attack cycle, advanced by its drawing.
     void UpdateSpaceshipAttack();
-    // Collision from the outline's side walls. Kind kPhysicsStatic (-1) makes
-    // fixed geometry whatever the mass; kind 0 adds a body when mass > 0.
-    // Nothing for mass -1, a joint part with a strength or a disc (type 5).
+    // Collision from the outline's side walls, copied from the render mesh's
+    // band. The mass decides (the kind the callers pass has no effect): -1
+    // none, 0 or less fixed geometry, above 0 a body. Nothing for a joint
+    // part with a strength, a disc (type 5) or a mesh without render mesh.
     static constexpr int32_t kPhysicsStatic = -1;
+    static constexpr int32_t kPhysicsNone = -2; // mass -1 when the collision was made: none
     void CreatePhysics(int32_t kind);
+    // mVisible: the circle around the position first; the turned box's
+    // corners only for meshes above radius 6. Off-screen meshes count as
+    // visible during the level's first second.
+    void UpdateVisibility();
     // How far the collision walls stand outside the drawn outline (negative:
     // inside it).
     float CollisionWallOffset() const;
@@ -335,8 +353,13 @@ public:
     int32_t mIsIce = 0;                      // set once the material is ice (1); ray casts pass through ice
     int32_t mAlterResult = 0;                // 1 cut away, 2 cut by the editor's alter
     PointLight* mLight = nullptr;            // the point light of a torch or lamp
-    GO_Character* mTouchCharacter = nullptr; // the character touching it
-    GO_Character* mOwnerCharacter = nullptr; // the character whose disc this is
+    GO_Character* mTouchingCharacter = nullptr; // the character that touched it in the last physics step
+    GO_Character* mOwnerCharacter = nullptr;    // the character whose attached disc this is; never leaves the level
+    float mPowered = 1.0f;                      // 1.0 while the switch channel is on, else 0.0
+    int32_t mInLiquidArea = 0;                  // 1 while the circle overlaps the liquid grid's active area
+    float mSlideTimer = 0.0f;                   // scrape loops play while positive
+    int32_t mSlideChannels[2] = {-1, -1};       // the two scrape loops (this material, the partner's); -1 none
+    uint32_t mRopeSearchMark = 0;               // the last rope search that walked through this object
     int32_t mRefreshFrames = 0;              // frames during which the mesh keeps rebuilding its vertices
     int32_t mFreshFrames = 0;                // frames left in which the mesh counts as freshly made
     int32_t mHeatState = 0;                  // 0 idle, 1 heat came in from outside, 2 a point burns
@@ -357,14 +380,21 @@ public:
     std::vector<float> mTriVertices;
     std::vector<int32_t> mindices;
     dTriMeshDataID mTriMeshData = nullptr;
-    // The collision asked of CreatePhysics: kPhysicsStatic for fixed
-    // geometry, 0 for a body.
+    // What CreatePhysics made of the mass at the time: kPhysicsStatic for
+    // fixed geometry, kPhysicsNone for none, 0 for a body.
     int32_t mPhysicsKind = 0;
     // Set by the editor once it has rebuilt the shape's look; the front
     // texture is uploaded again from it.
     bool mTextureDirty = false;
 
 private:
+    // Steps of Update: the carrier let go after a throw's grace or the
+    // carry's end, the switch channel's power, the damping of linked
+    // shapes and the wind on rope links.
+    void ReleaseCarrier(float dt);
+    void UpdatePower();
+    void DampLinkedMotion();
+    void ApplyRopeWind();
     // The steps of BuildFromLinePoints: the render mesh (the old one goes
     // unless it is the donor's), then radius, centre, box and corners.
     void CreateBuildMesh(int32_t count, GameObject* donor, bool external);
@@ -390,6 +420,13 @@ inline GO_Mesh* AsMesh(GameObject* object)
 {
     return dynamic_cast<GO_Mesh*>(object);
 }
+
+// Depth-first search through the part objects and rope links joined to the
+// object for a rope link (mesh type 1) whose rope order is below the limit;
+// the outermost call (cameFrom null) clears the level's result first. Every
+// object is walked once, so a closed ring of links ends. The level's result,
+// null when none.
+GO_Mesh* FindLinkedRope(GameObject* object, GameObject* cameFrom, int32_t limit);
 
 // The level's loose-piece mesh, kept across levels; ray casts never hit it.
 extern GO_Mesh* gParticleMesh;

@@ -433,7 +433,7 @@ bool CharacterOnMesh(GO_Character* character, GameObject* mesh, int n, const Vec
     }
     if (auto* touched = dynamic_cast<GO_Mesh*>(mesh))
     {
-        touched->mTouchCharacter = character;
+        touched->mTouchingCharacter = character;
     }
     character->mTouchMesh = mesh;
     character->mMeshContactPoint = VectorSet(meanPoint.x, meanPoint.y, 0.0f, 0.0f);

@@ -203,6 +203,9 @@ public:
     // Lever channel states by mElectricColor: 1 on, 0 off, -1 no lever yet.
     int32_t mElectricChannels[kElectricChannelCount] = {1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     GameObject* mFoundRope = nullptr;
+    // Set by a visible molten or hot-topped mesh in its update; cleared
+    // before the objects update every frame.
+    int32_t mHotSurfaceVisible = 0;
     int32_t mSaveRequest = 0;
     int32_t mPublishRequest = 0;
     int32_t mCopyRequest = 0;

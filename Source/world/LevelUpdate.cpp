@@ -10,6 +10,7 @@
 #include "characters/GO_Character.h"
 #include "core/geometry/Chains.h"
 #include "core/geometry/Geometry2D.h"
+#include "core/tables/CollisionSound.h"
 #include "core/tables/Globals.h"
 #include "core/base/Helpers.h"
 #include "core/tables/MaterialTypes.h"
@@ -97,9 +98,9 @@ void ForgetCharacter(Level* level, GO_Character* character)
         {
             object->mTouchObject = nullptr;
         }
-        if (GO_Mesh* mesh = AsMesh(object); mesh != nullptr && mesh->mTouchCharacter == character)
+        if (GO_Mesh* mesh = AsMesh(object); mesh != nullptr && mesh->mTouchingCharacter == character)
         {
-            mesh->mTouchCharacter = nullptr;
+            mesh->mTouchingCharacter = nullptr;
         }
     }
     for (GO_Character* other : gCharacters)
@@ -207,29 +208,6 @@ std::vector<GameObject*> RopeChain(GameObject* start, GameObject* far)
         }
     }
     return chain;
-}
-
-// The loop a cut plays, by the material sound class of what it cut.
-int32_t CutMaterialSound(const GameObject* cut)
-{
-    int32_t soundClass = -1;
-    if (cut->mMaterialType >= 0 && cut->mMaterialType < kMaterialTypeCount)
-    {
-        soundClass = static_cast<int32_t>(gMaterialTypes[cut->mMaterialType].soundKind);
-    }
-    switch (soundClass)
-    {
-    case 1:
-        return 362;
-    case 2:
-        return 360;
-    case 3:
-        return 361;
-    case 5:
-        return 359;
-    default:
-        return 358;
-    }
 }
 
 bool Embedded(GameObject* part, GameObject* shape)
@@ -542,6 +520,7 @@ void Level::RefreshClusterAnchoring()
 // Objects first, then the parts that sit on them.
 void Level::UpdateObjects(float dt)
 {
+    mHotSurfaceVisible = 0;
     for (size_t i = 0; i < mObjects.size(); ++i)
     {
         GameObject* object = mObjects[i];
@@ -1086,7 +1065,7 @@ void Level::CutWithSharpObject(GO_Mesh* mesh, EditorPage_Static* page)
             if (mesh->mSoundChannels[GO_Mesh::kSoundMaterialLoop] < 0 && gSoundManager != nullptr)
             {
                 mesh->mSoundChannels[GO_Mesh::kSoundMaterialLoop] =
-                    gSoundManager->Play(CutMaterialSound(cut), 0.99f, &mesh->mPosition, mesh);
+                    gSoundManager->Play(MaterialScrapeSound(cut->mMaterialType), 0.99f, &mesh->mPosition, mesh);
             }
         }
     }

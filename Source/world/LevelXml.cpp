@@ -322,9 +322,9 @@ void ReadMeshElement(Level& level, XMLElement* element)
         delete mesh;
         return;
     }
-    // Joint parts are fixed. A drawn shape moves when the file gives it a
-    // mass: the game writes a static shape with mass 0, whatever painting
-    // made it weigh, so terrain comes back fixed and crates come back loose.
+    // The mass decides the collision whatever the kind: the game writes a
+    // static shape with mass 0, whatever painting made it weigh, so terrain
+    // comes back fixed and crates come back loose.
     if (mesh->mMeshType == kMeshDynamic || mesh->mMeshType == kMeshDynamic2 || mesh->mMeshType == kMeshStatic)
     {
         mesh->CreatePhysics(0);

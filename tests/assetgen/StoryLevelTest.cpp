@@ -15,6 +15,7 @@
 #include "core/game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
+#include "effects/LinePointGrid.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
@@ -52,6 +53,7 @@ const StoryLevel kStoryLevels[] = {
     {1, 0, true},
     {1, 1, true},
     {1, 2, false},
+    {kCrateLevelWorld, kCrateLevelIndex, false},
 };
 
 std::string Name(const StoryLevel& story)
@@ -548,5 +550,76 @@ TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQu
     gStateManager->RequestState(kStateFrontEnd);
     RunGameFrames(1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GameShutdown();
+}
+
+TEST(StoryLevelPlay, TheCrateFallsThroughTheGhostAndComesToRestOnTheGround)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kCrateLevelWorld, kCrateLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    GO_Mesh* crate = MeshByUid(kCrate);
+    GO_Mesh* ghost = MeshByUid(kGhostDecoration);
+    GO_Mesh* left = MeshByUid(kLinkedLeft);
+    GO_Mesh* right = MeshByUid(kLinkedRight);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(crate->mBody, nullptr) << "a drawn shape with a mass gets a body";
+    EXPECT_EQ(ghost->mGeom, nullptr) << "mass -1: nothing collides with it";
+    EXPECT_NE(left->mBody, nullptr);
+    EXPECT_NE(right->mBody, nullptr);
+    // Played on the test clock until the crate has stood still for half a
+    // second, ten seconds at most.
+    int32_t still = 0;
+    int32_t frames = 0;
+    float lowest = crate->mPosition.y;
+    while (still < 30 && frames < 600)
+    {
+        RunGameFrames(1);
+        ++frames;
+        ASSERT_NE(gLevel, nullptr);
+        lowest = std::min(lowest, crate->mPosition.y);
+        const dReal* v = dBodyGetLinearVel(crate->mBody);
+        const bool resting = std::hypot(v[0], v[1]) < 0.05 && crate->mPosition.y < kGhostY;
+        still = resting ? still + 1 : 0;
+    }
+    EXPECT_LT(frames, 600) << "the crate came to rest";
+    EXPECT_LT(lowest, kGhostY - 1.0f) << "it fell past the ghost's place";
+    // On the ground: its walls and the ground's stand 0.3 outside the outlines.
+    EXPECT_NEAR(crate->mPosition.y, kGroundTop + kCrateHalf + 0.6f, 0.25f);
+    EXPECT_NEAR(crate->mPosition.x, kCrateX, 0.5f) << "straight down";
+    EXPECT_EQ(crate->mRemoveCode, 0);
+    EXPECT_FLOAT_EQ(crate->mContactFriction, gMaterialTypes[kMaterialWood].friction);
+    // The point grid followed it down: its outline points sit in the cells
+    // of where they are now, and ray casts and characters find them there.
+    for (const LinePoint* point : crate->mlinepoints)
+    {
+        const float c = std::cos(crate->mAngles.z);
+        const float sn = std::sin(crate->mAngles.z);
+        EXPECT_NEAR(point->mWorldPos.x, crate->mPosition.x + c * point->mPos.x - sn * point->mPos.y, 1e-3);
+        EXPECT_NEAR(point->mWorldPos.y, crate->mPosition.y + sn * point->mPos.x + c * point->mPos.y, 1e-3);
+        const int32_t column = static_cast<int32_t>(point->mWorldPos.x);
+        const int32_t row = static_cast<int32_t>(point->mWorldPos.y);
+        const LinePoint* const* cell = gLinePointGrid[row][column];
+        const LinePoint* const* end = cell + gLinePointGridCounts[row][column];
+        EXPECT_NE(std::find(cell, end, point), end);
+    }
+
+    // The hinge joins the two linked shapes, which rest on the ground too.
+    EXPECT_FALSE(left->mObjects.empty());
+    EXPECT_FALSE(right->mObjects.empty());
+    for (const GO_Mesh* linked : {left, right})
+    {
+        EXPECT_NEAR(linked->mPosition.y, kGroundTop + 1.0f + 0.6f, 0.25f);
+        const dReal* v = dBodyGetLinearVel(linked->mBody);
+        EXPECT_LT(std::hypot(v[0], v[1]), 0.05);
+    }
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(gLevel, nullptr);
     GameShutdown();
 }

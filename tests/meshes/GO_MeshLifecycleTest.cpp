@@ -296,8 +296,7 @@ TEST_F(MeshLifecycleTest, DestructionStopsTheLoopsAndGivesEverythingBack)
     GO_Mesh* blade = Square(30.0f, 30.0f, 1.0f, kMeshStatic);
     EXPECT_EQ(FreePoolRecords(), freeBefore - 4);
     blade->mMass = 0.0f;
-    blade->mRadius = 1.5f;
-    blade->mMesh = new RenderMesh();
+    blade->BuildFromLinePoints(kMeshStatic, 4, blade->mlinepoints, false, false, nullptr, false);
     blade->CreatePhysics(-1);
     ASSERT_NE(blade->mGeom, nullptr);
     ASSERT_NE(blade->mTriMeshData, nullptr);

@@ -318,7 +318,7 @@ TEST_F(LevelUpdateFixture, AFallenEnemyIsDeletedAndForgottenEverywhere)
     GO_Character* edge = Character(5, 0.0f, -10.0f, true);
     GO_Mesh* crate = Shape(0.0f, 0.0f);
     crate->mCarrier = fallen;
-    crate->mTouchCharacter = fallen;
+    crate->mTouchingCharacter = fallen;
     crate->mHolder = fallen;
     level->mNearObjects[7] = fallen;
     edge->mLastPusher = fallen;
@@ -329,7 +329,7 @@ TEST_F(LevelUpdateFixture, AFallenEnemyIsDeletedAndForgottenEverywhere)
     EXPECT_EQ(gCharacters[5], edge);
     EXPECT_FLOAT_EQ(edge->mClock, kFrame);
     EXPECT_EQ(crate->mCarrier, nullptr);
-    EXPECT_EQ(crate->mTouchCharacter, nullptr);
+    EXPECT_EQ(crate->mTouchingCharacter, nullptr);
     EXPECT_EQ(crate->mHolder, nullptr);
     EXPECT_EQ(level->mNearObjects[7], nullptr);
     EXPECT_EQ(edge->mLastPusher, nullptr);

@@ -9,6 +9,7 @@
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "render/RenderMesh.h"
 #include "world/Level.h"
 #include "world/Physics.h"
 
@@ -422,7 +423,7 @@ TEST_F(PhysicsFixture, CharactersAndMeshesFollowTheirOwnRules)
         {
             EXPECT_NEAR(Y(character), 1.0, 0.1) << c.name;
             EXPECT_EQ(character->mTouchMesh, ground) << c.name;
-            EXPECT_EQ(ground->mTouchCharacter, character) << c.name;
+            EXPECT_EQ(ground->mTouchingCharacter, character) << c.name;
             EXPECT_EQ(character->mMeshContact, 1) << c.name;
             EXPECT_NEAR(character->mMeshContactPoint.y, 0.5f, 0.05f) << c.name;
         }
@@ -549,7 +550,7 @@ TEST_F(PhysicsFixture, TwoFixedShapesNeverMeet)
     physics->Step(kFrame);
 }
 
-TEST_F(PhysicsFixture, StaticCollisionStaysFixedWhateverTheMassAndKindZeroFollowsIt)
+TEST_F(PhysicsFixture, TheMassDecidesTheCollisionWhateverTheKind)
 {
     struct Case
     {
@@ -559,24 +560,25 @@ TEST_F(PhysicsFixture, StaticCollisionStaysFixedWhateverTheMassAndKindZeroFollow
         float jointStrength;
         bool geometry;
         bool body;
-        bool keptStatic; // what a save writes: a fixed shape
     };
+    // The kind the callers pass changes nothing: -1 gives no collision, 0 or
+    // less fixed geometry, above 0 a body.
     const Case cases[] = {
-        // A painted shape weighs something: static all the same.
-        {GO_Mesh::kPhysicsStatic, kMeshStatic, 1.0f, 0.0f, true, false, true},
-        {GO_Mesh::kPhysicsStatic, kMeshStatic, 0.0f, 0.0f, true, false, true},
-        {GO_Mesh::kPhysicsStatic, kMeshPart, 0.5f, 0.0f, true, false, true},
-        {0, kMeshStatic, 0.5f, 0.0f, true, true, false},
-        {0, kMeshDynamic, 0.5f, 0.0f, true, true, false},
-        {0, kMeshStatic, 0.0f, 0.0f, true, false, true},
+        {GO_Mesh::kPhysicsStatic, kMeshStatic, 1.0f, 0.0f, true, true},
+        {0, kMeshStatic, 1.0f, 0.0f, true, true},
+        {GO_Mesh::kPhysicsStatic, kMeshStatic, 0.0f, 0.0f, true, false},
+        {0, kMeshStatic, 0.0f, 0.0f, true, false},
+        {GO_Mesh::kPhysicsStatic, kMeshPart, 0.5f, 0.0f, true, true},
+        {0, kMeshDynamic, 0.5f, 0.0f, true, true},
+        {0, kMeshStatic, -0.5f, 0.0f, true, false},
         // Mass -1: nothing collides with it.
-        {0, kMeshStatic, -1.0f, 0.0f, false, false, true},
-        {GO_Mesh::kPhysicsStatic, kMeshStatic, -1.0f, 0.0f, false, false, true},
+        {0, kMeshStatic, -1.0f, 0.0f, false, false},
+        {GO_Mesh::kPhysicsStatic, kMeshStatic, -1.0f, 0.0f, false, false},
         // A joint part with a strength holds its joint, no collision.
-        {GO_Mesh::kPhysicsStatic, kMeshPart, 0.0f, 2.0f, false, false, true},
+        {GO_Mesh::kPhysicsStatic, kMeshPart, 0.0f, 2.0f, false, false},
+        {0, kMeshPart, 0.5f, 2.0f, false, false},
         // A character's discs follow the character.
-        {0, kMeshNoPhysics, 0.5f, 0.0f, false, false, false},
-        {GO_Mesh::kPhysicsStatic, kMeshNoPhysics, 0.5f, 0.0f, false, false, true},
+        {0, kMeshNoPhysics, 0.5f, 0.0f, false, false},
     };
     float x = 0.0f;
     for (const Case& c : cases)
@@ -598,17 +600,152 @@ TEST_F(PhysicsFixture, StaticCollisionStaysFixedWhateverTheMassAndKindZeroFollow
         mesh->CreatePhysics(c.kind);
         EXPECT_EQ(mesh->mGeom != nullptr, c.geometry);
         EXPECT_EQ(mesh->mBody != nullptr, c.body);
-        EXPECT_EQ(mesh->mPhysicsKind == GO_Mesh::kPhysicsStatic, c.keptStatic);
+        if (mesh->mGeom != nullptr)
+        {
+            EXPECT_EQ(dGeomGetData(mesh->mGeom), mesh);
+            const dReal* at = dGeomGetPosition(mesh->mGeom);
+            EXPECT_NEAR(at[0], mesh->mPosition.x, 1e-6) << "placed at the object";
+            EXPECT_NEAR(at[1], 10.0, 1e-6);
+        }
 
-        // The level file's mass is the switch its loader reads: a static
-        // shape is written fixed, anything else as it weighs.
+        // A save writes a shape made without a body as fixed, whatever
+        // painting later makes it weigh.
+        mesh->SetMass(c.body ? c.mass : 0.7f);
         tinyxml2::XMLDocument document;
         tinyxml2::XMLElement* root = document.NewElement("Level");
         document.InsertEndChild(root);
         mesh->SaveXml(root);
         ASSERT_NE(root->FirstChildElement("GO_Mesh"), nullptr);
         const float written = root->FirstChildElement("GO_Mesh")->FloatAttribute("mass", -99.0f);
-        EXPECT_FLOAT_EQ(written, c.keptStatic && c.mass > 0.0f ? 0.0f : c.mass);
+        float expected = c.mass > 0.0f ? 0.7f : 0.0f; // made without a body although it weighed something
+        if (c.body)
+        {
+            expected = c.mass;
+        }
+        else if (c.mass == -1.0f)
+        {
+            expected = -1.0f; // a ghost stays a ghost
+        }
+        EXPECT_FLOAT_EQ(written, expected);
+    }
+}
+
+TEST_F(PhysicsFixture, TheCollisionIndicesAreTheDrawnBandsAndTheOutlineIsARingAgain)
+{
+    // A pentagon whose ring links an edit left broken.
+    auto* mesh = Own(std::make_unique<GO_Mesh>(), kMaterialEarth);
+    mesh->mMass = 0.0f;
+    const std::vector<Vector4> corners = {VectorSet(-2, -1, 0, 0), VectorSet(2, -1, 0, 0), VectorSet(2, 1, 0, 0),
+                                          VectorSet(0, 2, 0, 0), VectorSet(-2, 1, 0, 0)};
+    for (const Vector4& corner : corners)
+    {
+        LinePoint* point = AllocLinePoint(mesh);
+        point->mPos = corner;
+        mesh->mlinepoints.push_back(point);
+    }
+    mesh->BuildFromLinePoints(kMeshStatic, 5, mesh->mlinepoints, false, true, nullptr, false);
+    mesh->mlinepoints[2]->mNext = nullptr;
+    mesh->mlinepoints[4]->mPrev = mesh->mlinepoints[1];
+    mesh->CreatePhysics(0);
+    ASSERT_NE(mesh->mGeom, nullptr);
+    ASSERT_EQ(mesh->mindices.size(), 30u) << "six per point; the picture quad is left out";
+    ASSERT_EQ(mesh->mTriVertices.size(), 30u) << "two vertices per point";
+    const auto* band = static_cast<const uint16_t*>(mesh->mMesh->mShadows[kMeshIndices]);
+    for (size_t i = 0; i < mesh->mindices.size(); ++i)
+    {
+        EXPECT_EQ(mesh->mindices[i], band[i]) << "index " << i;
+    }
+    const size_t n = mesh->mlinepoints.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        EXPECT_EQ(mesh->mlinepoints[i]->mNext, mesh->mlinepoints[(i + 1) % n]) << i;
+        EXPECT_EQ(mesh->mlinepoints[i]->mPrev, mesh->mlinepoints[(i + n - 1) % n]) << i;
+    }
+}
+
+TEST_F(PhysicsFixture, ABoxFallsThroughAGhostStopsOnFixedGeometryAndABodyComesToRest)
+{
+    gPhysicsSettleFrames = 10;
+    struct Case
+    {
+        float floorMass;
+        bool boxStopsOnFloor;
+    };
+    for (const Case& c : {Case{-1.0f, false}, Case{0.0f, true}, Case{0.5f, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "floor mass " << c.floorMass);
+        objects.clear();
+        // The ground far below, the floor under test and a box over it.
+        Drawn(0.0f, -10.0f, BoxOutline(30.0f, 1.0f), 0.0f, kMaterialEarth);
+        GO_Mesh* floor = Drawn(0.0f, 0.0f, BoxOutline(6.0f, 0.5f), c.floorMass, kMaterialEarth);
+        GO_Mesh* box = Drawn(0.0f, 4.0f, BoxOutline(1.0f, 1.0f), 0.5f, kMaterialWood);
+        ASSERT_NE(box->mBody, nullptr);
+        EXPECT_EQ(floor->mGeom != nullptr, c.floorMass != -1.0f);
+        EXPECT_EQ(floor->mBody != nullptr, c.floorMass > 0.0f);
+        Run(240);
+        const double y = Y(box);
+        if (c.boxStopsOnFloor)
+        {
+            EXPECT_GT(y, 0.5) << "the box rests on the floor";
+        }
+        else
+        {
+            EXPECT_LT(y, -5.0) << "the box fell past the floor's place";
+        }
+        EXPECT_LT(std::hypot(dBodyGetLinearVel(box->mBody)[0], dBodyGetLinearVel(box->mBody)[1]), 0.05)
+            << "and came to rest";
+        if (floor->mBody != nullptr)
+        {
+            EXPECT_LT(Y(floor), -7.0) << "a floor with a body fell onto the ground";
+            EXPECT_LT(std::hypot(dBodyGetLinearVel(floor->mBody)[0], dBodyGetLinearVel(floor->mBody)[1]), 0.05);
+            EXPECT_EQ(dBodyGetAutoDisableFlag(floor->mBody), dWorldGetAutoDisableFlag(physics->mWorld));
+            EXPECT_EQ(dBodyGetAutoDisableLinearThreshold(floor->mBody),
+                      dWorldGetAutoDisableLinearThreshold(physics->mWorld));
+            EXPECT_EQ(dBodyGetAutoDisableSteps(floor->mBody), dWorldGetAutoDisableSteps(physics->mWorld));
+        }
+    }
+}
+
+TEST_F(PhysicsFixture, TheCollisionWallsStandOffTheOutlineBySizeAndKind)
+{
+    struct Case
+    {
+        float half;
+        int32_t picture;
+        float offset;
+    };
+    // Radius 1.0 (a square of half side 0.7071), radius 0.5.
+    const float unitHalf = 1.0f / std::sqrt(2.0f);
+    const Case cases[] = {{unitHalf, -1, 0.3f}, {0.5f / std::sqrt(2.0f), -1, -0.1f}, {unitHalf, 3, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "half " << c.half << ", picture " << c.picture);
+        auto* mesh = Own(std::make_unique<GO_Mesh>(), kMaterialEarth);
+        mesh->mMass = 0.0f;
+        mesh->mPicObject = c.picture;
+        for (const Vector4& corner : BoxOutline(c.half, c.half))
+        {
+            LinePoint* point = AllocLinePoint(mesh);
+            point->mPos = corner;
+            mesh->mlinepoints.push_back(point);
+        }
+        mesh->BuildFromLinePoints(kMeshStatic, 4, mesh->mlinepoints, false, true, nullptr, false);
+        mesh->CreatePhysics(-1);
+        ASSERT_NE(mesh->mGeom, nullptr);
+        EXPECT_NEAR(mesh->CollisionWallOffset(), c.offset, 1e-6);
+        // Each wall vertex lies the offset out along its point's normal, at
+        // depth -1 and +1.
+        for (size_t i = 0; i < mesh->mlinepoints.size(); ++i)
+        {
+            const LinePoint* p = mesh->mlinepoints[i];
+            const float* v = &mesh->mTriVertices[i * 6];
+            EXPECT_NEAR(v[0], p->mPos.x + c.offset * p->mNormal.x, 1e-5);
+            EXPECT_NEAR(v[1], p->mPos.y + c.offset * p->mNormal.y, 1e-5);
+            EXPECT_FLOAT_EQ(v[2], -1.0f);
+            EXPECT_FLOAT_EQ(v[5], 1.0f);
+            const float out = std::hypot(v[0], v[1]) - std::hypot(p->mPos.x, p->mPos.y);
+            EXPECT_NEAR(out, c.offset, 1e-4) << "corner " << i << " moved along its diagonal normal";
+        }
     }
 }
 

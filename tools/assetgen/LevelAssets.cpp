@@ -14,6 +14,8 @@
 #include "world/LevelContainer.h"
 #include "world/LineObjects.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +79,34 @@ GO_Mesh* AddShape(Level* level, int32_t uid, int32_t meshType, Point2 position, 
 std::vector<OutlinePoint> Box(float halfWidth, float halfHeight)
 {
     return {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
+}
+
+// The container file of a story level of the first mode for one player.
+std::string StoryLevelFile(int32_t world, int32_t index)
+{
+    return "Levels/p1_mode_0_world_" + std::to_string(world) + "_level_" + std::to_string(index) + "_lines.txt.le";
+}
+
+// A box with a point every step or less along its edges, as the drawing
+// page's tracing leaves a drawn outline.
+std::vector<OutlinePoint> TracedBox(float halfWidth, float halfHeight, float step)
+{
+    std::vector<OutlinePoint> points;
+    const OutlinePoint corners[4] = {
+        {-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        const OutlinePoint a = corners[c];
+        const OutlinePoint b = corners[(c + 1) % 4];
+        const float length = std::hypot(b.x - a.x, b.y - a.y);
+        const int32_t pieces = std::max(1, static_cast<int32_t>(std::ceil(length / step)));
+        for (int32_t i = 0; i < pieces; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(pieces);
+            points.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
+    }
+    return points;
 }
 
 void AddCharacter(int32_t slot, int32_t type, Point2 position)
@@ -399,7 +429,9 @@ ASSET_GENERATOR(LevelAssets)
     {
         Level* level = BeginLevel(1, 2);
         const int32_t uid = AddGround(level, 0);
-        GO_Mesh* post = AddShape(level, uid, kMeshStatic, {60.0f, 12.0f}, Box(0.5f, 5.0f), 0.0f, 0);
+        // The hinge sits on the middle of the post's top edge, on one of its
+        // outline points: on the rim, not inside the post.
+        GO_Mesh* post = AddShape(level, uid, kMeshStatic, {60.0f, 12.0f}, TracedBox(0.5f, 5.0f, 0.5f), 0.0f, 0);
         GO_Mesh* plank = AddShape(level, uid + 1, kMeshStatic, {60.0f, 17.0f}, Box(8.0f, 0.5f), 0.4f, 0);
         GO_Mesh* joint = AddShape(level, uid + 2, kMeshPart, {60.0f, 17.0f}, Box(0.4f, 0.4f), 0.0f, 0);
         joint->mJointType = 0;
@@ -409,6 +441,56 @@ ASSET_GENERATOR(LevelAssets)
         FinishLevel(writer, level, scratch, "Levels/p1_mode_0_world_1_level_2_lines.txt.le");
     }
 
+    // The crate level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kCrateLevelWorld, kCrateLevelIndex);
+        AddGround(level, 0);
+        AddShape(level, kCrate, kMeshStatic, {kCrateX, kCrateStartY}, TracedBox(kCrateHalf, kCrateHalf, 0.65f),
+                 kCrateMass, kMaterialWood);
+        AddShape(level, kGhostDecoration, kMeshStatic, {kCrateX, kGhostY}, TracedBox(3.0f, 0.4f, 0.65f), -1.0f,
+                 kMaterialEarth);
+        GO_Mesh* left = AddShape(level, kLinkedLeft, kMeshStatic, {kLinkedLeftX, kLinkedY},
+                                 TracedBox(2.0f, 1.0f, 0.65f), 0.4f, kMaterialWood);
+        GO_Mesh* right = AddShape(level, kLinkedRight, kMeshStatic, {kLinkedRightX, kLinkedY},
+                                  TracedBox(2.0f, 1.0f, 0.65f), 0.4f, kMaterialWood);
+        GO_Mesh* hinge = AddShape(level, kLinkedHinge, kMeshPart, {(kLinkedLeftX + kLinkedRightX) * 0.5f, kLinkedY},
+                                  Box(0.4f, 0.4f), 0.0f, 0);
+        hinge->mJointType = 0;
+        hinge->mObjects.push_back(new ObjectLink{left, left->mUID});
+        hinge->mObjects.push_back(new ObjectLink{right, right->mUID});
+        // Joined objects list each other, as a saved level holds them.
+        left->mObjects.push_back(new ObjectLink{hinge, hinge->mUID});
+        right->mObjects.push_back(new ObjectLink{hinge, hinge->mUID});
+        AddCharacter(0, 2, {20.0f, 10.0f});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kCrateLevelWorld, kCrateLevelIndex));
+    }
+
+    // The crowded level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kCrowdedLevelWorld, kCrowdedLevelIndex);
+        int32_t uid = AddGround(level, 0);
+        const int32_t materials[4] = {kMaterialEarth, kMaterialWood, kMaterialMetal, kMaterialRubber};
+        for (int32_t row = 0; row < kCrowdedRows; ++row)
+        {
+            for (int32_t column = 0; column < kCrowdedColumns; ++column)
+            {
+                const Point2 at = {10.0f + 7.0f * static_cast<float>(column) + (row % 2 == 0 ? 0.0f : 3.5f),
+                                   13.0f + 4.0f * static_cast<float>(row)};
+                AddShape(level, uid++, kMeshStatic, at, TracedBox(0.8f, 0.4f, 0.65f), 0.0f,
+                         materials[(row + column) % 4]);
+            }
+        }
+        for (int32_t i = 0; i < kCrowdedCrates; ++i)
+        {
+            AddShape(level, uid++, kMeshStatic, {13.5f + 7.0f * static_cast<float>(i), 70.0f},
+                     TracedBox(0.7f, 0.7f, 0.65f), 0.3f, kMaterialWood);
+        }
+        AddCharacter(0, 2, {20.0f, 10.0f});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kCrowdedLevelWorld, kCrowdedLevelIndex));
+    }
+
     // The device level.
     {
         using namespace StoryLevelLayout;
@@ -416,9 +498,7 @@ ASSET_GENERATOR(LevelAssets)
         AddGround(level, 0);
         AddDevices(level, static_cast<GO_Mesh*>(level->mObjects[0]));
         AddCharacter(0, 2, {20.0f, 10.0f});
-        FinishLevel(writer, level, scratch,
-                     "Levels/p1_mode_0_world_" + std::to_string(kDeviceLevelWorld) + "_level_" +
-                         std::to_string(kDeviceLevelIndex) + "_lines.txt.le");
+        FinishLevel(writer, level, scratch, StoryLevelFile(kDeviceLevelWorld, kDeviceLevelIndex));
     }
 
     delete gUI;

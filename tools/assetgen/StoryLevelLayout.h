@@ -83,6 +83,36 @@ struct DevicePlace
     float halfWidth;
     float halfHeight;
 };
+// The crate level: a dynamic crate dropped over the ground through a
+// decoration that nothing collides with (mass -1), and two shapes joined by
+// a hinge part resting on the ground beside it.
+constexpr int32_t kCrateLevelWorld = 2;
+constexpr int32_t kCrateLevelIndex = 2;
+enum CrateLevelUid : int32_t
+{
+    kCrate = kGroundPieces,
+    kGhostDecoration,
+    kLinkedLeft,
+    kLinkedRight,
+    kLinkedHinge,
+};
+constexpr float kCrateX = 40.0f;
+constexpr float kCrateStartY = 14.0f;
+constexpr float kCrateHalf = 1.0f;
+constexpr float kCrateMass = 0.5f;
+constexpr float kGhostY = 10.5f; // across the crate's fall
+constexpr float kLinkedY = kGroundTop + 1.5f;
+constexpr float kLinkedLeftX = 58.5f; // the two overlap by one unit around the hinge
+constexpr float kLinkedRightX = 61.5f;
+
+// The crowded level, played by the frame benchmark: rows of small fixed
+// shapes and a row of crates dropped among them.
+constexpr int32_t kCrowdedLevelWorld = 2;
+constexpr int32_t kCrowdedLevelIndex = 1;
+constexpr int32_t kCrowdedColumns = 15;
+constexpr int32_t kCrowdedRows = 13;
+constexpr int32_t kCrowdedCrates = 15;
+
 constexpr int32_t kDeviceLevelWorld = 2;
 constexpr int32_t kDeviceLevelIndex = 0;
 constexpr int32_t kDeviceLever = 2; // the uids after the two ground pieces

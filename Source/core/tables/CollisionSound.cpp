@@ -36,3 +36,20 @@ void PlayCollisionSound(int32_t mode, int32_t materialA, int32_t materialB, floa
     }
     gSoundManager->Play(id, volume, &position, nullptr);
 }
+
+int32_t MaterialScrapeSound(int32_t material)
+{
+    switch (SoundClassOf(material))
+    {
+    case 1:
+        return 362;
+    case 2:
+        return 360;
+    case 3:
+        return 361;
+    case 5:
+        return 359;
+    default:
+        return 358;
+    }
+}
