@@ -140,7 +140,7 @@ void GO_Mesh::AttachCharacterToEdge(GO_Character* carrier)
     {
         return;
     }
-    LinePoint* nearest = NearestOutlinePoint(mlinepoints, carrier->mHandPoint);
+    LinePoint* nearest = NearestOutlinePoint(mlinepoints, carrier->mHandsPoint);
     if (nearest == nullptr)
     {
         return;

@@ -415,7 +415,7 @@ TEST_F(MeshCollisionTest, TheCarrierHoldsTheEdgeNearestItsHands)
 {
     GO_Mesh* crate = Square(20.0f, 20.0f, 1.0f, 0.5f, kMaterialWood);
     GO_Character* carrier = Character();
-    carrier->mHandPoint = VectorSet(21.2f, 18.9f, 0.0f, 0.0f);
+    carrier->mHandsPoint = VectorSet(21.2f, 18.9f, 0.0f, 0.0f);
     crate->AttachCharacterToEdge(carrier);
     // The corner (21, 19) is nearest; the segment runs on to the next point.
     ASSERT_NE(carrier->mGrabSegment[0], nullptr);
