@@ -11,6 +11,7 @@
 #include "characters/GO_Character.h"
 #include "core/draw/PixelRows.h"
 #include "core/game/Game.h"
+#include "core/math/MathUtil.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
 #include "core/tables/Globals.h"
@@ -19,6 +20,7 @@
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "players/Player.h"
+#include "render/RenderMesh.h"
 #include "render/Camera.h"
 #include "world/Level.h"
 #include "world/LineObjects.h"
@@ -544,6 +546,113 @@ TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQu
     }
     // Empty air above the devices stays clear.
     EXPECT_EQ(DrawnPoints(window, *camera, 26.0f, kGroundTop + 12.0f, 50.0f, kGroundTop + 14.0f), 0);
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GameShutdown();
+}
+
+namespace
+{
+const float* MeshVertexAt(const GO_Mesh* mesh, int32_t buffer, int32_t index)
+{
+    return static_cast<const float*>(mesh->mMesh->mShadows[buffer]) + static_cast<size_t>(index) * (kMeshVertexStride / 4);
+}
+
+// The positions of a buffer's first count vertices, x and y.
+std::vector<float> Positions(const GO_Mesh* mesh, int32_t buffer, int32_t count)
+{
+    std::vector<float> positions;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        positions.push_back(MeshVertexAt(mesh, buffer, i)[0]);
+        positions.push_back(MeshVertexAt(mesh, buffer, i)[1]);
+    }
+    return positions;
+}
+} // namespace
+
+// Played through the production frame, the device level keeps its conveyor's
+// engine (a joint part the first frame of play would let go of when it sat
+// outside a shape it joins), so the conveyor's rim runs against the engine's
+// turning, and its grass sways.
+TEST(StoryLevelDrawing, TheDeviceLevelsConveyorKeepsItsEngineAndScrollsAndItsGrassSways)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+
+    GO_Mesh* conveyor = MeshByUid(kConveyorPlace.uid);
+    ASSERT_NE(conveyor, nullptr);
+    const GO_Mesh* engine = MeshByUid(kEnginePlace.uid);
+    ASSERT_NE(engine, nullptr) << "the engine is still in the level";
+    EXPECT_EQ(conveyor->LinkedObject(0), engine) << "the conveyor's first link is its engine";
+    EXPECT_GT(engine->mEngineSpeed, 0.0f) << "the engine runs forward";
+    ASSERT_NE(conveyor->mVisible, 0);
+    ASSERT_NE(conveyor->mMesh, nullptr);
+
+    // Each frame moves the rim's first coordinate back by 0.075.
+    constexpr int kFrames = 6;
+    const float before = MeshVertexAt(conveyor, kMeshEdgeVertices0, 0)[6];
+    RunGameFrames(kFrames);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_NEAR(MeshVertexAt(conveyor, kMeshEdgeVertices0, 0)[6] - before, -0.075f * kFrames, 1e-3f);
+
+    // The grass blades' upper ends move from frame to frame.
+    const GO_Mesh* grass = MeshByUid(kDeviceGrassPlace.uid);
+    ASSERT_NE(grass, nullptr);
+    ASSERT_NE(grass->mVisible, 0);
+    ASSERT_NE(grass->mEdgeTexture, nullptr);
+    const int32_t topVertices = 2 * static_cast<int32_t>(grass->mlinepoints.size());
+    const std::vector<float> swayBefore = Positions(grass, kMeshSecondVertices, topVertices);
+    RunGameFrames(3);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_NE(Positions(grass, kMeshSecondVertices, topVertices), swayBefore) << "the grass sways";
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GameShutdown();
+}
+
+// Played through the production frame, the middle piece of the decorated
+// levels' rope stretches its face quad down to the piece before it and up to
+// the piece after it; the first piece, with one neighbour, keeps its own
+// half height plus a tenth at its free end.
+TEST(StoryLevelDrawing, ARopesPiecesStretchToTheirNeighbours)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(1, 1, 0);
+    ASSERT_NE(gLevel, nullptr);
+    // The capture of the thumbnail marks every object visible; the rope lies
+    // far to the right of the start, so the level is looked at whole.
+    for (GameObject* object : gLevel->mObjects)
+    {
+        object->mVisible = 1;
+    }
+    gLevel->UpdateMeshVertices();
+
+    const GO_Mesh* first = MeshByUid(kRopePieceFirst);
+    const GO_Mesh* mid = MeshByUid(kRopePieceMid);
+    const GO_Mesh* last = MeshByUid(kRopePieceLast);
+    ASSERT_TRUE(first != nullptr && mid != nullptr && last != nullptr);
+    const float h = mid->mBoxSize.y;
+    ASSERT_GT(h, 0.0f);
+    const float down = Vector3LengthScalar(mid->mPosition - first->mPosition) / h;
+    const float up = Vector3LengthScalar(mid->mPosition - last->mPosition) / h;
+    const int32_t n = mid->mMesh->m_pMeshData->mVertexCount;
+    EXPECT_NEAR(MeshVertexAt(mid, kMeshMainVertices, n - 4)[1], h / 2 * (up + 0.1f), 1e-4f);
+    EXPECT_NEAR(MeshVertexAt(mid, kMeshMainVertices, n - 3)[1], -h / 2 * (down + 0.1f), 1e-4f);
+    EXPECT_GT(down, 0.5f) << "the neighbour is a piece away, not the piece itself";
+
+    const int32_t m = first->mMesh->m_pMeshData->mVertexCount;
+    const float hf = first->mBoxSize.y;
+    const float toMid = Vector3LengthScalar(first->mPosition - mid->mPosition) / hf;
+    EXPECT_NEAR(MeshVertexAt(first, kMeshMainVertices, m - 3)[1], -hf / 2 * (toMid + 0.1f), 1e-4f);
+    EXPECT_NEAR(MeshVertexAt(first, kMeshMainVertices, m - 4)[1], hf / 2 * 1.1f, 1e-4f) << "no second neighbour";
 
     gStateManager->RequestState(kStateFrontEnd);
     RunGameFrames(1);
