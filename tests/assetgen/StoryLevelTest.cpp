@@ -659,3 +659,59 @@ TEST(StoryLevelDrawing, ARopesPiecesStretchToTheirNeighbours)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     GameShutdown();
 }
+
+// The lever's picture is drawn with the backdrop, behind the play plane, into
+// the scene that the liquid pass puts on the window: on the device level it
+// shows at the lever's place, and only while the lever is shown.
+TEST(StoryLevelDrawing, TheDeviceLevelsLeverPictureReachesTheWindow)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(1);
+    ASSERT_NE(gLevel, nullptr);
+    GO_Mesh* lever = MeshByUid(kLeverPlace.uid);
+    ASSERT_NE(lever, nullptr);
+    ASSERT_EQ(lever->mDeviceType, kLeverDevice);
+    ASSERT_NE(lever->mVisible, 0);
+    const Camera* camera = gPlayers[0]->mCamera;
+    ASSERT_NE(camera, nullptr);
+
+    const std::vector<uint32_t> shown = RenderAndReadWindow();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    lever->mHidden = 1;
+    const std::vector<uint32_t> hidden = RenderAndReadWindow();
+    lever->mHidden = 0;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A grid over the lever's box: the picture changes some of its points
+    // from what lies behind the lever, and nothing outside the box changes.
+    int changed = 0;
+    constexpr int kSteps = 8;
+    for (int i = 0; i <= kSteps; ++i)
+    {
+        for (int j = 0; j <= kSteps; ++j)
+        {
+            const float x = kLeverPlace.x + kLeverPlace.halfWidth * (2.0f * i / kSteps - 1.0f) * 0.9f;
+            const float y = kLeverPlace.y + kLeverPlace.halfHeight * (2.0f * j / kSteps - 1.0f) * 0.9f;
+            const WindowPixel a = PixelAt(shown, *camera, x, y);
+            const WindowPixel b = PixelAt(hidden, *camera, x, y);
+            ASSERT_TRUE(a.inside) << x << ", " << y << " is in view";
+            changed += a.value != b.value ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, (kSteps + 1) * (kSteps + 1) / 4) << "the lever's picture is on the window";
+    for (const float dx : {-3.0f, 3.0f})
+    {
+        const WindowPixel a = PixelAt(shown, *camera, kLeverPlace.x + dx, kLeverPlace.y + 4.0f);
+        const WindowPixel b = PixelAt(hidden, *camera, kLeverPlace.x + dx, kLeverPlace.y + 4.0f);
+        ASSERT_TRUE(a.inside);
+        EXPECT_EQ(a.value, b.value) << "away from the lever nothing changes";
+    }
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GameShutdown();
+}
