@@ -452,6 +452,19 @@ TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideI
         }
     }
 
+    // Along the box's left side, above the slope's sharp corner, the face is
+    // clear too: the depth shift of the face program must not carry the
+    // front texture's coordinate round to the shape's far (right) side.
+    for (float dx = 0.0f; dx <= 0.5f; dx += 0.05f)
+    {
+        for (const float y : {-3.0f, -1.0f, 1.0f, 3.0f, 4.5f})
+        {
+            const WindowPixel pixel = PixelAt(window, *camera, slope->mPosition.x - 20.0f + dx, slope->mPosition.y + y);
+            ASSERT_TRUE(pixel.inside);
+            EXPECT_EQ(pixel.value, kPlayingClearRed) << "left side of the box, " << dx << " in, " << y << " up";
+        }
+    }
+
     gStateManager->RequestState(kStateFrontEnd);
     RunGameFrames(1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
