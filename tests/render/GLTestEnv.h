@@ -222,6 +222,17 @@ inline std::vector<uint32_t> ReadTexture(uint32_t name, int width, int height)
     return texels;
 }
 
+// The texels as the 32-bit words 0xAARRGGBB that a lock of a lockable
+// texture shows.
+inline std::vector<uint32_t> ReadTextureWords(uint32_t name, int width, int height)
+{
+    std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texels;
+}
+
 inline bool Near(const std::array<int, 4>& pixel, int r, int g, int b, int tolerance = 3)
 {
     return std::abs(pixel[0] - r) <= tolerance && std::abs(pixel[1] - g) <= tolerance &&
