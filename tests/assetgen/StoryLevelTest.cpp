@@ -299,6 +299,28 @@ WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, f
     }
     return pixel;
 }
+
+// Boots the game and plays a story level as the level menu launches it, one
+// frame past the launch.
+void PlayStoryLevel(int32_t world, int32_t level)
+{
+    BootToFrontEnd();
+    LaunchStoryLevel(world, level, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(1);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Back to the front end, which lets the level go, then the game shuts down;
+// no GL error on the way.
+void LeaveLevelAndShutDown()
+{
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GameShutdown();
+}
 } // namespace
 
 
@@ -406,12 +428,7 @@ TEST(StoryLevelDrawing, ALaunchedLevelFinishesEveryShapeAndDrawsItsRimOverTheCle
 TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideIt)
 {
     ScopedUserRoot user;
-    BootToFrontEnd();
-    LaunchStoryLevel(1, 1, 0);
-    ASSERT_NE(gLevel, nullptr);
-    RunGameFrames(1);
-    ASSERT_NE(gLevel, nullptr);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(1, 1));
 
     const GO_Mesh* slope = MeshByUid(kGroundPieces);
     ASSERT_NE(slope, nullptr);
@@ -465,10 +482,7 @@ TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideI
         }
     }
 
-    gStateManager->RequestState(kStateFrontEnd);
-    RunGameFrames(1);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GameShutdown();
+    LeaveLevelAndShutDown();
 }
 
 namespace
@@ -501,12 +515,7 @@ int DrawnPoints(const std::vector<uint32_t>& window, const Camera& camera, float
 TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQuads)
 {
     ScopedUserRoot user;
-    BootToFrontEnd();
-    LaunchStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex, 0);
-    ASSERT_NE(gLevel, nullptr);
-    RunGameFrames(1);
-    ASSERT_NE(gLevel, nullptr);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex));
 
     const GO_Mesh* lever = MeshByUid(kLeverPlace.uid);
     ASSERT_NE(lever, nullptr);
@@ -560,10 +569,7 @@ TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQu
     // Empty air above the devices stays clear.
     EXPECT_EQ(DrawnPoints(window, *camera, 26.0f, kGroundTop + 12.0f, 50.0f, kGroundTop + 14.0f), 0);
 
-    gStateManager->RequestState(kStateFrontEnd);
-    RunGameFrames(1);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GameShutdown();
+    LeaveLevelAndShutDown();
 }
 
 namespace
@@ -593,9 +599,7 @@ std::vector<float> Positions(const GO_Mesh* mesh, int32_t buffer, int32_t count)
 TEST(StoryLevelDrawing, TheDeviceLevelsConveyorKeepsItsEngineAndScrollsAndItsGrassSways)
 {
     ScopedUserRoot user;
-    BootToFrontEnd();
-    LaunchStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex, 0);
-    ASSERT_NE(gLevel, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex));
 
     GO_Mesh* conveyor = MeshByUid(kConveyorPlace.uid);
     ASSERT_NE(conveyor, nullptr);
@@ -624,10 +628,7 @@ TEST(StoryLevelDrawing, TheDeviceLevelsConveyorKeepsItsEngineAndScrollsAndItsGra
     ASSERT_NE(gLevel, nullptr);
     EXPECT_NE(Positions(grass, kMeshSecondVertices, topVertices), swayBefore) << "the grass sways";
 
-    gStateManager->RequestState(kStateFrontEnd);
-    RunGameFrames(1);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GameShutdown();
+    LeaveLevelAndShutDown();
 }
 
 // Played through the production frame, the middle piece of the decorated
@@ -637,9 +638,7 @@ TEST(StoryLevelDrawing, TheDeviceLevelsConveyorKeepsItsEngineAndScrollsAndItsGra
 TEST(StoryLevelDrawing, ARopesPiecesStretchToTheirNeighbours)
 {
     ScopedUserRoot user;
-    BootToFrontEnd();
-    LaunchStoryLevel(1, 1, 0);
-    ASSERT_NE(gLevel, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(1, 1));
     // The capture of the thumbnail marks every object visible; the rope lies
     // far to the right of the start, so the level is looked at whole.
     for (GameObject* object : gLevel->mObjects)
@@ -667,10 +666,7 @@ TEST(StoryLevelDrawing, ARopesPiecesStretchToTheirNeighbours)
     EXPECT_NEAR(MeshVertexAt(first, kMeshMainVertices, m - 3)[1], -hf / 2 * (toMid + 0.1f), 1e-4f);
     EXPECT_NEAR(MeshVertexAt(first, kMeshMainVertices, m - 4)[1], hf / 2 * 1.1f, 1e-4f) << "no second neighbour";
 
-    gStateManager->RequestState(kStateFrontEnd);
-    RunGameFrames(1);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GameShutdown();
+    LeaveLevelAndShutDown();
 }
 
 // The lever's picture is drawn with the backdrop, behind the play plane, into
@@ -679,11 +675,7 @@ TEST(StoryLevelDrawing, ARopesPiecesStretchToTheirNeighbours)
 TEST(StoryLevelDrawing, TheDeviceLevelsLeverPictureReachesTheWindow)
 {
     ScopedUserRoot user;
-    BootToFrontEnd();
-    LaunchStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex, 0);
-    ASSERT_NE(gLevel, nullptr);
-    RunGameFrames(1);
-    ASSERT_NE(gLevel, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex));
     GO_Mesh* lever = MeshByUid(kLeverPlace.uid);
     ASSERT_NE(lever, nullptr);
     ASSERT_EQ(lever->mDeviceType, kLeverDevice);
@@ -723,8 +715,5 @@ TEST(StoryLevelDrawing, TheDeviceLevelsLeverPictureReachesTheWindow)
         EXPECT_EQ(a.value, b.value) << "away from the lever nothing changes";
     }
 
-    gStateManager->RequestState(kStateFrontEnd);
-    RunGameFrames(1);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GameShutdown();
+    LeaveLevelAndShutDown();
 }
