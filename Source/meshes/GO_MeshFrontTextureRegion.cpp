@@ -180,8 +180,8 @@ void GO_Mesh::TileMaterialIntoMask(int32_t)
     const int32_t material = CheckedMaterialId(mMaterialType);
     const Texture* picture = gMaterialTextures[material];
     // The picture's texels, kept for the run: the region tools use it again.
-    static std::vector<uint8_t> texels;
-    if (!RowsReady() || picture == nullptr || !picture->ReadPixelsRGBA8(texels))
+    static std::vector<uint32_t> texels;
+    if (!RowsReady() || picture == nullptr || !picture->ReadPixelWords(texels))
     {
         return;
     }
@@ -192,12 +192,10 @@ void GO_Mesh::TileMaterialIntoMask(int32_t)
     const int32_t startColumn = static_cast<int32_t>(mTextureOffset.x / 0.05f);
     for (int32_t y = 0; y < image.h; ++y)
     {
-        const uint8_t* source = texels.data() + static_cast<size_t>(wrap(startRow + y, ph)) * pw * 4;
+        const uint32_t* source = texels.data() + static_cast<size_t>(wrap(startRow + y, ph)) * pw;
         for (int32_t x = 0; x < image.w; ++x)
         {
-            uint32_t texel = 0;
-            std::memcpy(&texel, source + static_cast<size_t>(wrap(startColumn + x, pw)) * 4, 4);
-            image.At(x, y) = texel - 0x1000000u;
+            image.At(x, y) = source[wrap(startColumn + x, pw)] - 0x1000000u;
         }
     }
 }

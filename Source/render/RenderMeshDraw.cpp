@@ -123,6 +123,12 @@ void WrapUnits(uint32_t last)
     }
 }
 
+void ClampUnit(uint32_t unit)
+{
+    gGX.SetSamplerState(unit, kSamplerAddressU, 3);
+    gGX.SetSamplerState(unit, kSamplerAddressV, 3);
+}
+
 void ClearBindings()
 {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -200,6 +206,7 @@ void RenderMesh::DrawSubset(int32_t material)
 void RenderMesh::DrawEdgeStrip(int32_t materialType, int32_t material, GO_Mesh* owner)
 {
     gGX.SetTexture(0, FromTable(gMaterialTextures, materialType), 0);
+    WrapUnits(0);
     const MeshMaterial* subset = Material(material);
     if (owner->mDeviceType >= 0 || subset == nullptr || mShadows[kMeshEdgeVertices0] == nullptr)
     {
@@ -341,6 +348,11 @@ void RenderMesh::RenderPictureQuad(int32_t m, GO_Mesh* owner, Texture* front, in
     {
         SetShader(14, 19);
         gGX.SetTexture(0, front, 0);
+        // The front texture is one picture of the whole face, never a tile:
+        // the face program's depth shift must not carry its coordinate round
+        // to the opposite edge of the shape, which showed as a thin line
+        // along the quad's side.
+        ClampUnit(0);
         gGX.SetTexture(1, FromTable(gMaterialNormalMaps, m), 0);
         gGX.SetTexture(2, Neutral(owner->mMixTexture), 0);
         gGX.SetTexture(3, FromTable(gMaterialTextures, m), 0);
@@ -359,6 +371,7 @@ void RenderMesh::RenderPictureQuad(int32_t m, GO_Mesh* owner, Texture* front, in
         gGX.SetVertexShaderConstant(kRegZOff2, kZero);
         DrawSubset(1);
         gGX.SetPixelShaderConstant(kRegZOff, kZero);
+        WrapUnits(0);
     }
     else if (pass == 2)
     {

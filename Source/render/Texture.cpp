@@ -32,7 +32,10 @@ FormatInfo FormatFromCode(int32_t code)
     {
     case kFormatA8R8G8B8:
     case kFormatX8R8G8B8:
-        return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 1};
+        // The pixels these formats name lie in memory as blue, green, red,
+        // alpha: a locked texel read as a 32-bit word is 0xAARRGGBB, which is
+        // how the pixel-row code and the painters write their colours.
+        return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 1};
     case kFormatD24S8:
         return {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, 1};
     case kFormatA16B16G16R16F:
@@ -388,6 +391,21 @@ void Texture::Download()
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+namespace
+{
+// The whole picture of level 0 in the given GL order, 4 bytes a texel.
+bool ReadPicture(const Texture& texture, GLenum order, void* out)
+{
+    glBindTexture(GL_TEXTURE_2D, texture.mName);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, order, GL_UNSIGNED_BYTE, out);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+} // namespace
+
 bool Texture::ReadPixelsRGBA8(std::vector<uint8_t>& out) const
 {
     out.clear();
@@ -396,13 +414,18 @@ bool Texture::ReadPixelsRGBA8(std::vector<uint8_t>& out) const
         return false;
     }
     out.resize(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4);
-    glBindTexture(GL_TEXTURE_2D, mName);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return true;
+    return ReadPicture(*this, GL_RGBA, out.data());
+}
+
+bool Texture::ReadPixelWords(std::vector<uint32_t>& out) const
+{
+    out.clear();
+    if (mName == 0 || mWidth <= 0 || mHeight <= 0 || mPixelSize != 1)
+    {
+        return false;
+    }
+    out.resize(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight));
+    return ReadPicture(*this, GL_BGRA, out.data());
 }
 
 void Texture::Release()

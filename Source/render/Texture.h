@@ -79,6 +79,9 @@ public:
     // for CPU tables made once from a loaded picture (no pixel buffer
     // needed). False, with out emptied, when the texture has no picture.
     bool ReadPixelsRGBA8(std::vector<uint8_t>& out) const;
+    // The same picture as 32-bit words 0xAARRGGBB, the texel order of the
+    // lockable textures and the pixel rows.
+    bool ReadPixelWords(std::vector<uint32_t>& out) const;
     // Deletes the GL texture name; the object stays.
     void Release();
     // Deletes the GL texture name and the pixel buffer of a lockable

@@ -24,6 +24,14 @@ bool IsHinge(dJointID joint)
     return joint != nullptr && dJointGetType(joint) == dJointTypeHinge;
 }
 
+// A hinge between two bodiless (static) shapes keeps no anchor: ODE stores
+// anchors relative to the first body and, without one, answers with whatever
+// the caller's vector held.
+bool HoldsABody(dJointID joint)
+{
+    return dJointGetBody(joint, 0) != nullptr || dJointGetBody(joint, 1) != nullptr;
+}
+
 void SetParam(dJointID joint, int parameter, float value)
 {
     if (parameter == dParamLoStop || parameter == dParamHiStop)
@@ -368,7 +376,11 @@ Vector4 HingeJointPoint(GameObject* part, bool editorOpen)
     GameObject* first = part->LinkedObject(0);
     const bool settledEdit = editorOpen && gEditor->mOpenTime >= 0.2f && part->mJointStrength <= 0.0f;
     Vector4 p = part->mPosition;
-    if (links == 1 && !settledEdit && IsHinge(joint))
+    if (IsHinge(joint) && !HoldsABody(joint))
+    {
+        // Its anchor says nothing; the part stays where it was placed.
+    }
+    else if (links == 1 && !settledEdit && IsHinge(joint))
     {
         if (part->mOnPath != 0 && first != nullptr)
         {

@@ -11,6 +11,7 @@
 #include "characters/GO_Character.h"
 #include "core/draw/PixelRows.h"
 #include "core/game/Game.h"
+#include "core/math/MathUtil.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
 #include "core/tables/Globals.h"
@@ -20,6 +21,7 @@
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "players/Player.h"
+#include "render/RenderMesh.h"
 #include "render/Camera.h"
 #include "world/Level.h"
 #include "world/LineObjects.h"
@@ -299,6 +301,28 @@ WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, f
     }
     return pixel;
 }
+
+// Boots the game and plays a story level as the level menu launches it, one
+// frame past the launch.
+void PlayStoryLevel(int32_t world, int32_t level)
+{
+    BootToFrontEnd();
+    LaunchStoryLevel(world, level, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(1);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Back to the front end, which lets the level go, then the game shuts down;
+// no GL error on the way.
+void LeaveLevelAndShutDown()
+{
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GameShutdown();
+}
 } // namespace
 
 
@@ -406,12 +430,7 @@ TEST(StoryLevelDrawing, ALaunchedLevelFinishesEveryShapeAndDrawsItsRimOverTheCle
 TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideIt)
 {
     ScopedUserRoot user;
-    BootToFrontEnd();
-    LaunchStoryLevel(1, 1, 0);
-    ASSERT_NE(gLevel, nullptr);
-    RunGameFrames(1);
-    ASSERT_NE(gLevel, nullptr);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(1, 1));
 
     const GO_Mesh* slope = MeshByUid(kGroundPieces);
     ASSERT_NE(slope, nullptr);
@@ -452,10 +471,20 @@ TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideI
         }
     }
 
-    gStateManager->RequestState(kStateFrontEnd);
-    RunGameFrames(1);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GameShutdown();
+    // Along the box's left side, above the slope's sharp corner, the face is
+    // clear too: the depth shift of the face program must not carry the
+    // front texture's coordinate round to the shape's far (right) side.
+    for (float dx = 0.0f; dx <= 0.5f; dx += 0.05f)
+    {
+        for (const float y : {-3.0f, -1.0f, 1.0f, 3.0f, 4.5f})
+        {
+            const WindowPixel pixel = PixelAt(window, *camera, slope->mPosition.x - 20.0f + dx, slope->mPosition.y + y);
+            ASSERT_TRUE(pixel.inside);
+            EXPECT_EQ(pixel.value, kPlayingClearRed) << "left side of the box, " << dx << " in, " << y << " up";
+        }
+    }
+
+    LeaveLevelAndShutDown();
 }
 
 namespace
@@ -488,12 +517,7 @@ int DrawnPoints(const std::vector<uint32_t>& window, const Camera& camera, float
 TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQuads)
 {
     ScopedUserRoot user;
-    BootToFrontEnd();
-    LaunchStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex, 0);
-    ASSERT_NE(gLevel, nullptr);
-    RunGameFrames(1);
-    ASSERT_NE(gLevel, nullptr);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex));
 
     const GO_Mesh* lever = MeshByUid(kLeverPlace.uid);
     ASSERT_NE(lever, nullptr);
@@ -547,10 +571,153 @@ TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQu
     // Empty air above the devices stays clear.
     EXPECT_EQ(DrawnPoints(window, *camera, 26.0f, kGroundTop + 12.0f, 50.0f, kGroundTop + 14.0f), 0);
 
-    gStateManager->RequestState(kStateFrontEnd);
-    RunGameFrames(1);
+    LeaveLevelAndShutDown();
+}
+
+namespace
+{
+const float* MeshVertexAt(const GO_Mesh* mesh, int32_t buffer, int32_t index)
+{
+    return static_cast<const float*>(mesh->mMesh->mShadows[buffer]) + static_cast<size_t>(index) * (kMeshVertexStride / 4);
+}
+
+// The positions of a buffer's first count vertices, x and y.
+std::vector<float> Positions(const GO_Mesh* mesh, int32_t buffer, int32_t count)
+{
+    std::vector<float> positions;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        positions.push_back(MeshVertexAt(mesh, buffer, i)[0]);
+        positions.push_back(MeshVertexAt(mesh, buffer, i)[1]);
+    }
+    return positions;
+}
+} // namespace
+
+// Played through the production frame, the device level keeps its conveyor's
+// engine (a joint part the first frame of play would let go of when it sat
+// outside a shape it joins), so the conveyor's rim runs against the engine's
+// turning, and its grass sways.
+TEST(StoryLevelDrawing, TheDeviceLevelsConveyorKeepsItsEngineAndScrollsAndItsGrassSways)
+{
+    ScopedUserRoot user;
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex));
+
+    GO_Mesh* conveyor = MeshByUid(kConveyorPlace.uid);
+    ASSERT_NE(conveyor, nullptr);
+    const GO_Mesh* engine = MeshByUid(kEnginePlace.uid);
+    ASSERT_NE(engine, nullptr) << "the engine is still in the level";
+    EXPECT_EQ(conveyor->LinkedObject(0), engine) << "the conveyor's first link is its engine";
+    EXPECT_GT(engine->mEngineSpeed, 0.0f) << "the engine runs forward";
+    ASSERT_NE(conveyor->mVisible, 0);
+    ASSERT_NE(conveyor->mMesh, nullptr);
+
+    // Each frame moves the rim's first coordinate back by 0.075.
+    constexpr int kFrames = 6;
+    const float before = MeshVertexAt(conveyor, kMeshEdgeVertices0, 0)[6];
+    RunGameFrames(kFrames);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_NEAR(MeshVertexAt(conveyor, kMeshEdgeVertices0, 0)[6] - before, -0.075f * kFrames, 1e-3f);
+
+    // The grass blades' upper ends move from frame to frame.
+    const GO_Mesh* grass = MeshByUid(kDeviceGrassPlace.uid);
+    ASSERT_NE(grass, nullptr);
+    ASSERT_NE(grass->mVisible, 0);
+    ASSERT_NE(grass->mEdgeTexture, nullptr);
+    const int32_t topVertices = 2 * static_cast<int32_t>(grass->mlinepoints.size());
+    const std::vector<float> swayBefore = Positions(grass, kMeshSecondVertices, topVertices);
+    RunGameFrames(3);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_NE(Positions(grass, kMeshSecondVertices, topVertices), swayBefore) << "the grass sways";
+
+    LeaveLevelAndShutDown();
+}
+
+// Played through the production frame, the middle piece of the decorated
+// levels' rope stretches its face quad down to the piece before it and up to
+// the piece after it; the first piece, with one neighbour, keeps its own
+// half height plus a tenth at its free end.
+TEST(StoryLevelDrawing, ARopesPiecesStretchToTheirNeighbours)
+{
+    ScopedUserRoot user;
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(1, 1));
+    // The capture of the thumbnail marks every object visible; the rope lies
+    // far to the right of the start, so the level is looked at whole.
+    for (GameObject* object : gLevel->mObjects)
+    {
+        object->mVisible = 1;
+    }
+    gLevel->UpdateMeshVertices();
+
+    const GO_Mesh* first = MeshByUid(kRopePieceFirst);
+    const GO_Mesh* mid = MeshByUid(kRopePieceMid);
+    const GO_Mesh* last = MeshByUid(kRopePieceLast);
+    ASSERT_TRUE(first != nullptr && mid != nullptr && last != nullptr);
+    const float h = mid->mBoxSize.y;
+    ASSERT_GT(h, 0.0f);
+    const float down = Vector3LengthScalar(mid->mPosition - first->mPosition) / h;
+    const float up = Vector3LengthScalar(mid->mPosition - last->mPosition) / h;
+    const int32_t n = mid->mMesh->m_pMeshData->mVertexCount;
+    EXPECT_NEAR(MeshVertexAt(mid, kMeshMainVertices, n - 4)[1], h / 2 * (up + 0.1f), 1e-4f);
+    EXPECT_NEAR(MeshVertexAt(mid, kMeshMainVertices, n - 3)[1], -h / 2 * (down + 0.1f), 1e-4f);
+    EXPECT_GT(down, 0.5f) << "the neighbour is a piece away, not the piece itself";
+
+    const int32_t m = first->mMesh->m_pMeshData->mVertexCount;
+    const float hf = first->mBoxSize.y;
+    const float toMid = Vector3LengthScalar(first->mPosition - mid->mPosition) / hf;
+    EXPECT_NEAR(MeshVertexAt(first, kMeshMainVertices, m - 3)[1], -hf / 2 * (toMid + 0.1f), 1e-4f);
+    EXPECT_NEAR(MeshVertexAt(first, kMeshMainVertices, m - 4)[1], hf / 2 * 1.1f, 1e-4f) << "no second neighbour";
+
+    LeaveLevelAndShutDown();
+}
+
+// The lever's picture is drawn with the backdrop, behind the play plane, into
+// the scene that the liquid pass puts on the window: on the device level it
+// shows at the lever's place, and only while the lever is shown.
+TEST(StoryLevelDrawing, TheDeviceLevelsLeverPictureReachesTheWindow)
+{
+    ScopedUserRoot user;
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex));
+    GO_Mesh* lever = MeshByUid(kLeverPlace.uid);
+    ASSERT_NE(lever, nullptr);
+    ASSERT_EQ(lever->mDeviceType, kLeverDevice);
+    ASSERT_NE(lever->mVisible, 0);
+    const Camera* camera = gPlayers[0]->mCamera;
+    ASSERT_NE(camera, nullptr);
+
+    const std::vector<uint32_t> shown = RenderAndReadWindow();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GameShutdown();
+    lever->mHidden = 1;
+    const std::vector<uint32_t> hidden = RenderAndReadWindow();
+    lever->mHidden = 0;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A grid over the lever's box: the picture changes some of its points
+    // from what lies behind the lever, and nothing outside the box changes.
+    int changed = 0;
+    constexpr int kSteps = 8;
+    for (int i = 0; i <= kSteps; ++i)
+    {
+        for (int j = 0; j <= kSteps; ++j)
+        {
+            const float x = kLeverPlace.x + kLeverPlace.halfWidth * (2.0f * i / kSteps - 1.0f) * 0.9f;
+            const float y = kLeverPlace.y + kLeverPlace.halfHeight * (2.0f * j / kSteps - 1.0f) * 0.9f;
+            const WindowPixel a = PixelAt(shown, *camera, x, y);
+            const WindowPixel b = PixelAt(hidden, *camera, x, y);
+            ASSERT_TRUE(a.inside) << x << ", " << y << " is in view";
+            changed += a.value != b.value ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, (kSteps + 1) * (kSteps + 1) / 4) << "the lever's picture is on the window";
+    for (const float dx : {-3.0f, 3.0f})
+    {
+        const WindowPixel a = PixelAt(shown, *camera, kLeverPlace.x + dx, kLeverPlace.y + 4.0f);
+        const WindowPixel b = PixelAt(hidden, *camera, kLeverPlace.x + dx, kLeverPlace.y + 4.0f);
+        ASSERT_TRUE(a.inside);
+        EXPECT_EQ(a.value, b.value) << "away from the lever nothing changes";
+    }
+
+    LeaveLevelAndShutDown();
 }
 
 TEST(StoryLevelPlay, TheCrateFallsThroughTheGhostAndComesToRestOnTheGround)

@@ -181,7 +181,8 @@ TEST_F(MeshFrontTexture, BuildTypesPaintTheirBandsAndFillOnATwoByTwoSquare)
 }
 
 // What the rows hold after painting is what the texture holds: same rows,
-// same byte order, no column shift; 0xff000000 reaches the GL as opaque black.
+// the same 0xAARRGGBB words, no column shift; 0xff000000 reaches the GL as
+// opaque black.
 TEST_F(MeshFrontTexture, APaintedMaskReachesItsTextureUnchanged)
 {
     // Outlines are kept centred on their box, as the editor stores them.
@@ -197,8 +198,10 @@ TEST_F(MeshFrontTexture, APaintedMaskReachesItsTextureUnchanged)
         painted.insert(painted.end(), gPixelRows[y], gPixelRows[y] + w);
     }
     std::vector<uint8_t> bytes;
+    std::vector<uint32_t> words;
     Texture* texture = mesh->FrontTexture();
     ASSERT_TRUE(texture->ReadPixelsRGBA8(bytes));
+    ASSERT_TRUE(texture->ReadPixelWords(words));
     ASSERT_EQ(texture->mWidth, w);
     ASSERT_EQ(texture->mHeight, h);
     int32_t black = 0;
@@ -206,8 +209,7 @@ TEST_F(MeshFrontTexture, APaintedMaskReachesItsTextureUnchanged)
     {
         for (int32_t x = 0; x < w; ++x)
         {
-            uint32_t texel = 0;
-            std::memcpy(&texel, &bytes[(static_cast<size_t>(y) * w + x) * 4], 4);
+            const uint32_t texel = words[static_cast<size_t>(y) * w + x];
             ASSERT_EQ(texel, painted[static_cast<size_t>(y) * w + x]) << x << ", " << y;
             if (texel == kFrontBlack)
             {
@@ -496,13 +498,9 @@ TEST_F(MeshFrontTexture, TheProfileReadsASmallMixPictureWithinItsSize)
     mesh->mTopTexMixIndex = 7;
     mesh->SelectTopTextures();
     ASSERT_EQ(mesh->mMixTexture->mWidth, kMixW);
-    std::vector<uint8_t> mixBytes;
-    ASSERT_TRUE(mesh->mMixTexture->ReadPixelsRGBA8(mixBytes));
-    const auto mix = [&](int32_t row, int32_t column) {
-        uint32_t texel = 0;
-        std::memcpy(&texel, &mixBytes[(static_cast<size_t>(row) * kMixW + column) * 4], 4);
-        return texel;
-    };
+    std::vector<uint32_t> mixWords;
+    ASSERT_TRUE(mesh->mMixTexture->ReadPixelWords(mixWords));
+    const auto mix = [&](int32_t row, int32_t column) { return mixWords[static_cast<size_t>(row) * kMixW + column]; };
     ASSERT_TRUE(mesh->PaintFrontTexture(1));
     // The square's top run starts at row 42; the red steps are all equal
     // along a row, so the profile shows unchanged.

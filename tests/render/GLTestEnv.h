@@ -212,14 +212,22 @@ inline std::array<int, 4> ReadPixel(int x, int y)
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
-// Level 0 of a texture as RGBA8 rows.
-inline std::vector<uint32_t> ReadTexture(uint32_t name, int width, int height)
+// Level 0 of a texture as rows of 4-byte texels, r, g, b, a unless another GL
+// order is asked for.
+inline std::vector<uint32_t> ReadTexture(uint32_t name, int width, int height, GLenum order = GL_RGBA)
 {
     std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
     glBindTexture(GL_TEXTURE_2D, name);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glGetTexImage(GL_TEXTURE_2D, 0, order, GL_UNSIGNED_BYTE, texels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     return texels;
+}
+
+// The texels as the 32-bit words 0xAARRGGBB that a lock of a lockable
+// texture shows.
+inline std::vector<uint32_t> ReadTextureWords(uint32_t name, int width, int height)
+{
+    return ReadTexture(name, width, height, GL_BGRA);
 }
 
 inline bool Near(const std::array<int, 4>& pixel, int r, int g, int b, int tolerance = 3)

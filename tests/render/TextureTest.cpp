@@ -51,6 +51,22 @@ void WritePalettePng(const std::string& path)
     SDL_FreeSurface(surface);
 }
 
+// The word a lock of a lockable texture shows (0xAARRGGBB) for a texel
+// given as r, g, b, a bytes (0xAABBGGRR read as a word).
+uint32_t AsLocked(uint32_t rgba)
+{
+    return (rgba & 0xFF00FF00u) | (rgba & 0xFFu) << 16 | (rgba >> 16 & 0xFFu);
+}
+
+std::vector<uint32_t> AsLocked(std::vector<uint32_t> rgba)
+{
+    for (uint32_t& texel : rgba)
+    {
+        texel = AsLocked(texel);
+    }
+    return rgba;
+}
+
 uint32_t Pattern(int x, int y)
 {
     return 0xFF000000u | static_cast<uint32_t>(x * 8) | static_cast<uint32_t>(y * 8) << 8;
@@ -152,10 +168,12 @@ TEST_F(GLTest, LockMapsOnlyTheLockedRowsAndUnlockUploadsTheRectangle)
     EXPECT_EQ(offset, 4000);
     EXPECT_EQ(length, 4000);
     EXPECT_EQ(texture->mLocked.pitch, 400);
+    // A lock shows a texel as the word 0xAARRGGBB: red written so reaches the
+    // GL as red.
     for (int r = 0; r < 10; ++r)
     {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texture->mLocked.bits) + r * 400);
-        std::fill(row, row + 100, kRed);
+        std::fill(row, row + 100, AsLocked(kRed));
     }
     EXPECT_EQ(texture->Unlock(nullptr), 1);
     GLint unpack = -1;
@@ -198,7 +216,8 @@ TEST_F(GLTest, LockMapsOnlyTheLockedRowsAndUnlockUploadsTheRectangle)
     // Download and the framebuffer read bring the picture into the buffer;
     // bad locks are refused.
     texture->Download();
-    EXPECT_EQ(PixelBuffer(texture), blue);
+    EXPECT_EQ(PixelBuffer(texture), AsLocked(blue));
+    EXPECT_EQ(PixelBuffer(texture)[0], 0xFF0000FFu) << "blue is the lowest byte of the word";
     glBindTexture(GL_TEXTURE_2D, texture->mName);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 100, 30, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -356,7 +375,8 @@ TEST_F(TextureTest, LockableCopiesReplaceTheCachedPicture)
         }
     }
     EXPECT_EQ(ReadTexture(copy->mName, 8, 4), expected);
-    EXPECT_EQ(PixelBuffer(copy), expected);
+    EXPECT_EQ(PixelBuffer(copy), AsLocked(expected));
+    EXPECT_EQ(PixelBuffer(copy)[1], 0xFF080000u) << "pixel (1, 0), red 8, holds its red in bits 16 to 23";
     EXPECT_EQ(mCache->LoadTextureCopy("a.png", false, false, 0), copy);
     EXPECT_EQ(copy->mRefCount, 1);
 
@@ -375,7 +395,7 @@ TEST_F(TextureTest, LockableCopiesReplaceTheCachedPicture)
     }
     EXPECT_EQ(texels[1 * 8 + 0], 0u);
     EXPECT_EQ(texels[1 * 8 + 7], 0u);
-    EXPECT_EQ(PixelBuffer(flipped), texels);
+    EXPECT_EQ(PixelBuffer(flipped), AsLocked(texels));
 
     // A name already loaded plainly stays that texture, without a buffer.
     WritePng(mAssets / "Textures/c.png", 4, 4, Pattern);
@@ -407,7 +427,7 @@ TEST_F(TextureTest, StripsAreCutIntoSquareFramesWithTheirBounds)
         ASSERT_NE(frames[i], nullptr);
         EXPECT_EQ(frames[i]->mWidth, 64);
         EXPECT_EQ(frames[i]->mHeight, 64);
-        EXPECT_EQ(PixelBuffer(frames[i])[20 * 64 + 15 + i], 0xFF000000u | static_cast<uint32_t>(i * 30));
+        EXPECT_EQ(PixelBuffer(frames[i])[20 * 64 + 15 + i], 0xFF000000u | static_cast<uint32_t>(i * 30) << 16);
         const Vector4& bounds = gPictureFrameBounds[(3 * 2 + 1) * kPictureFrames + i];
         EXPECT_EQ(bounds.x, 10.0f + i);
         EXPECT_EQ(bounds.y, 5.0f);
@@ -425,7 +445,7 @@ TEST_F(TextureTest, StripsAreCutIntoSquareFramesWithTheirBounds)
     Texture* flipped[kPictureFrames] = {};
     ASSERT_TRUE(mCache->LoadTextureFrames("strip.png", true, false, flipped, -1, 0));
     const std::vector<uint32_t> frame2 = PixelBuffer(flipped[2]);
-    EXPECT_EQ(frame2[(63 - 5) * 64 + 15], 0xFF000000u | 60u);
+    EXPECT_EQ(frame2[(63 - 5) * 64 + 15], 0xFF000000u | 60u << 16);
     EXPECT_EQ(frame2[(63 - 4) * 64 + 15], 0u);
     EXPECT_NE(mCache->FindTexture("strip.png", 0), nullptr); // held elsewhere: kept
 

@@ -123,8 +123,13 @@ constexpr DevicePlace kPistonUpper = {kDeviceLever + 2, 34.0f, kGroundTop + 4.5f
 constexpr DevicePlace kRodPlace = {kDeviceLever + 3, 40.0f, kGroundTop + 2.0f, 0.25f, 2.0f};
 constexpr DevicePlace kTorchPlace = {kDeviceLever + 4, 44.0f, kGroundTop + 1.0f, 0.25f, 1.0f};
 constexpr DevicePlace kLampPlace = {kDeviceLever + 5, 48.0f, kGroundTop + 1.0f, 0.25f, 1.0f};
-constexpr DevicePlace kConveyorPlace = {kDeviceLever + 6, 12.0f, kGroundTop + 0.5f, 4.0f, 0.5f};
-constexpr DevicePlace kEnginePlace = {kDeviceLever + 7, 12.0f, kGroundTop + 0.5f, 0.4f, 0.4f};
+// The conveyor sinks 0.2 into the ground and its engine sits where both
+// overlap: the first frame of play lets go of a joint part whose centre lies
+// outside a shape it joins, and a part let go never rebinds to the conveyor
+// (its sharp material takes no joints while playing), so an engine standing
+// on the ground instead of in it would be dropped with the conveyor's drive.
+constexpr DevicePlace kConveyorPlace = {kDeviceLever + 6, 12.0f, kGroundTop + 0.3f, 4.0f, 0.5f};
+constexpr DevicePlace kEnginePlace = {kDeviceLever + 7, 12.0f, kGroundTop - 0.1f, 0.4f, 0.4f};
 constexpr DevicePlace kDeviceGrassPlace = {kDeviceLever + 8, 56.0f, kGroundTop + 1.0f, 3.0f, 1.0f};
 constexpr int32_t kConveyorMaterial = 25;
 // Rows of decorated shapes (grass and spikes) above the devices, each with a

@@ -154,9 +154,11 @@ void GetTexelRGBA8(const Texture* texture, int32_t x, int32_t y, uint8_t* a, uin
     {
         std::memcpy(texel, TexelRGBA8(texture, x, y), 4);
     }
-    *r = texel[0];
+    // The lockable textures keep a texel as blue, green, red, alpha bytes
+    // (the word 0xAARRGGBB).
+    *b = texel[0];
     *g = texel[1];
-    *b = texel[2];
+    *r = texel[2];
     *a = texel[3];
 }
 
@@ -167,9 +169,9 @@ void SetTexelRGBA8(Texture* texture, int32_t x, int32_t y, uint8_t a, uint8_t r,
         return;
     }
     uint8_t* texel = TexelRGBA8(texture, x, y);
-    texel[0] = r;
+    texel[0] = b;
     texel[1] = g;
-    texel[2] = b;
+    texel[2] = r;
     texel[3] = a;
 }
 

@@ -738,6 +738,12 @@ void StateGame::RenderBackdropAndOverlays(Level* level)
     {
         ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
     }
+    else if (gCaptureMode == 1)
+    {
+        // The world's sky is to cover the whole target each frame; until it
+        // is drawn, the play colour does, so nothing of the last frame stays.
+        ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    }
     Trace("Level::RenderBackdrop");
     level->RenderBackdrop();
 

@@ -109,7 +109,7 @@ TEST_F(PixelRowsGL, SyncsMoveEveryColumnInPlace)
     Texture* texture = gGX.CreateTexture(16, 8, 1, 0, kFormatA8R8G8B8, 0);
     FillRows(16, 8, Marked);
     SyncPixelRowsWithTextureMode(16, 8, texture, 1, 0, 0);
-    std::vector<uint32_t> texels = ReadTexture(texture->mName, 16, 8);
+    std::vector<uint32_t> texels = ReadTextureWords(texture->mName, 16, 8);
     for (int y = 0; y < 8; ++y)
     {
         for (int x = 0; x < 16; ++x)
@@ -130,7 +130,7 @@ TEST_F(PixelRowsGL, SyncsMoveEveryColumnInPlace)
     EXPECT_EQ(gPixelRows[2][2], 0u);
     SyncPixelRowsWithTextureMode(16, 8, texture, 0, 0, 0);
     SyncPixelRowsWithTexture(16, 8, texture, 1, 0, 0);
-    EXPECT_EQ(ReadTexture(texture->mName, 16, 8), texels);
+    EXPECT_EQ(ReadTextureWords(texture->mName, 16, 8), texels);
 
     // Scratch rows (mode 2) and the masked write (mode 3).
     for (int y = 0; y < 8; ++y)
@@ -142,9 +142,9 @@ TEST_F(PixelRowsGL, SyncsMoveEveryColumnInPlace)
         }
     }
     SyncPixelRowsWithTextureMode(16, 8, texture, 2, 0, 0);
-    EXPECT_EQ(ReadTexture(texture->mName, 16, 8)[3 * 16 + 12], 0xFF0000AAu);
+    EXPECT_EQ(ReadTextureWords(texture->mName, 16, 8)[3 * 16 + 12], 0xFF0000AAu);
     SyncPixelRowsWithTextureMode(16, 8, texture, 3, 0, 0);
-    texels = ReadTexture(texture->mName, 16, 8);
+    texels = ReadTextureWords(texture->mName, 16, 8);
     struct Case
     {
         int x;
@@ -210,7 +210,7 @@ TEST_F(PixelRowsGL, RegionCopiesClearsAndBinding)
     }
     Texture* source = gGX.CreateTexture(32, 32, 1, 0, kFormatA8R8G8B8, 0);
     glBindTexture(GL_TEXTURE_2D, source->mName);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, pattern.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 32, 32, GL_BGRA, GL_UNSIGNED_BYTE, pattern.data());
     glBindTexture(GL_TEXTURE_2D, 0);
 
     Texture destination;
@@ -218,14 +218,14 @@ TEST_F(PixelRowsGL, RegionCopiesClearsAndBinding)
     ASSERT_NE(destination.mPixelBuffer, 0u);
     ClearTextureRect(&destination, 16, 16);
     CopyTextureRegion(8, 8, 10, 4, &destination, source);
-    std::vector<uint32_t> texels = ReadTexture(destination.mName, 16, 16);
+    std::vector<uint32_t> texels = ReadTextureWords(destination.mName, 16, 16);
     EXPECT_EQ(texels[0], Marked(10, 4));
     EXPECT_EQ(texels[7 * 16 + 7], Marked(17, 11));
     EXPECT_EQ(texels[8], 0u);
 
     // With the same texture on both sides nothing happens.
     CopyTextureRegion(8, 8, 10, 4, source, source);
-    EXPECT_EQ(ReadTexture(source->mName, 32, 32), pattern);
+    EXPECT_EQ(ReadTextureWords(source->mName, 32, 32), pattern);
 
     // Copy and read back: the destination's pixel buffer holds the copy.
     CopyTextureRegionAndReadBack(4, 4, 0, 0, 0, 0, source, &destination);
@@ -236,7 +236,7 @@ TEST_F(PixelRowsGL, RegionCopiesClearsAndBinding)
 
     // Clearing a rectangle larger than the texture clears the whole texture.
     ClearTextureRect(&destination, 100, 3);
-    texels = ReadTexture(destination.mName, 16, 16);
+    texels = ReadTextureWords(destination.mName, 16, 16);
     EXPECT_EQ(texels[2 * 16 + 15], 0u);
     EXPECT_EQ(texels[3 * 16 + 5], Marked(15, 7));
 

@@ -13,4 +13,8 @@ void main()
     vec3 position = inPosition;
     position.z += g_zoff2.x;
     #include "mesh_vertex_write.glsl"
+    // The face quad carries the picture's frame rectangle first and the
+    // tiling second, as for the other picture quads.
+    vUV = inTexCoord2;
+    vUV2 = inEdge;
 }
