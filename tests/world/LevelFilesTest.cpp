@@ -26,6 +26,7 @@
 #include "workshop/Workshop.h"
 
 #include "support/LogCapture.h"
+#include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,7 @@ struct LevelFiles : ::testing::Test
     std::string assets;
     std::string user;
     UI ui;
+    ScopedShippedAssets shipped; // the behaviours file the manager reads
     ParticleManager particles;
     Level* level = nullptr;
 };
@@ -668,12 +670,12 @@ TEST_F(LevelFiles, TheLevelReaderTakesWhatItKnowsAndLeavesTheRest)
     for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
     {
         const ParticleEmitter& emitter = particles.mEmitters[i];
-        if (emitter.mInUse != 0 && emitter.mPlaced != 0)
+        if (emitter.mActive != 0 && emitter.mPickup != 0)
         {
             ++placed;
-            EXPECT_EQ(emitter.mBehaviorId, 182);
-            EXPECT_FLOAT_EQ(emitter.mPickupTime, 3.0f);
-            EXPECT_FLOAT_EQ(emitter.mPickupTimeMax, 4.0f);
+            EXPECT_EQ(emitter.mId, 182);
+            EXPECT_FLOAT_EQ(emitter.mPulseTime, 3.0f);
+            EXPECT_FLOAT_EQ(emitter.mPulsePeriod, 4.0f);
         }
     }
     EXPECT_EQ(placed, 1) << "a pickup before its count is ignored";
