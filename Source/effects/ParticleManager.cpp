@@ -1,31 +1,15 @@
 #include "effects/ParticleManager.h"
 
 #include "core/files/Log.h"
-#include "core/math/Random.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleTank.h"
-#include "frontend/UI.h"
-#include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 ParticleManager* gParticleManager = nullptr;
 float gParticleDensity = 1.0f;
 int32_t gDrawParticlePools = 1;
-
-namespace
-{
-// A free pool record as the constructor leaves it.
-void FreePoolRecord(PoolParticle& particle)
-{
-    particle.mBirth = -1.0f;
-    particle.mSize = 0.0f;
-    particle.mGrowth = 0.0f;
-}
-} // namespace
 
 ParticleManager::ParticleManager()
     : mBehaviors(new ParticleBehavior[kBehaviorCount]), mEmitters(new ParticleEmitter[kMaxEmitters])
@@ -75,7 +59,7 @@ void ParticleManager::Clear()
     {
         for (int32_t i = 0; i < kPoolSize; ++i)
         {
-            FreePoolRecord(mPools[p][i]);
+            mPools[p][i].Free();
         }
         mNextPoolSlot[p] = 0;
     }

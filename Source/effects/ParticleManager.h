@@ -86,6 +86,14 @@ struct PoolParticle
     float mLifetime = 0.0f; // tenths of a second; 9999 lives until the slot is reused
     Vector4 mColor = {};
     Vector4 mColorChange = {}; // stored negated
+
+    // Frees the record: no birth, and no size, so that it draws nothing.
+    void Free()
+    {
+        mBirth = -1.0f;
+        mSize = 0.0f;
+        mGrowth = 0.0f;
+    }
 };
 static_assert(sizeof(PoolParticle) == 96);
 

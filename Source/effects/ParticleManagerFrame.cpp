@@ -3,18 +3,11 @@
 
 #include "effects/ParticleManager.h"
 
-#include "core/base/FrameTime.h"
-#include "core/base/Helpers.h"
-#include "core/geometry/Geometry2D.h"
-#include "core/math/Random.h"
 #include "effects/ParticleEmitter.h"
 #include "render/Camera.h"
 #include "render/ShaderPipe.h"
 #include "world/Level.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -32,9 +25,7 @@ void ParticleManager::SweepPools()
         PoolParticle& particle = records[i];
         if (particle.mBirth > 0.0f && mParticleTime - particle.mBirth > particle.mLifetime * 0.1f)
         {
-            particle.mBirth = -1.0f;
-            particle.mSize = 0.0f;
-            particle.mGrowth = 0.0f;
+            particle.Free();
         }
     }
     mSweepChunk = (mSweepChunk + 1) % mSweepChunks;

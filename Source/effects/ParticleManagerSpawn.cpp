@@ -27,6 +27,32 @@ float Spread(float value, float spread)
     return value + RandomRange(-spread, spread);
 }
 
+// The start colour: the behaviour's factors times the caller's colour, each
+// channel with its own draw of the spread; alpha also times the alpha factor.
+Vector4 StartColor(const ParticleBehavior& b, Vector4 color, float alpha)
+{
+    const float r = b.mStartColorRandom;
+    Vector4 c;
+    c.x = RandomRange(-r, r) + b.mStartColor.x * color.x;
+    c.y = RandomRange(-r, r) + b.mStartColor.y * color.y;
+    c.z = RandomRange(-r, r) + b.mStartColor.z * color.z;
+    c.w = (RandomRange(-r, r) + b.mStartColor.w * color.w) * alpha;
+    return c;
+}
+
+// The colour loss per 1/60 s, each channel with its own draw of the spread;
+// alpha also times the fade factor.
+Vector4 ColorChange(const ParticleBehavior& b, float fade)
+{
+    const float r = b.mColorChangeRandom;
+    Vector4 c;
+    c.x = RandomRange(-r, r) + b.mColorChange.x;
+    c.y = RandomRange(-r, r) + b.mColorChange.y;
+    c.z = RandomRange(-r, r) + b.mColorChange.z;
+    c.w = (RandomRange(-r, r) + b.mColorChange.w) * fade;
+    return c;
+}
+
 // The pool a behaviour's particles go to, by its outline setting and the
 // probes each pool has taken this frame; -1 when all are at their caps.
 int32_t ChoosePool(float outlineEffect, const int32_t* spawnCount)
@@ -124,16 +150,10 @@ void ParticleManager::FillPoolParticle(PoolParticle& p, const ParticleBehavior& 
     p.mVelocityX = b.mVelocityRandom.x + velocity.x + unitX * length;
     p.mVelocityY = b.mVelocityRandom.y + velocity.y + unitY * length;
 
-    const float r = b.mStartColorRandom;
-    p.mColor.x = RandomRange(-r, r) + b.mStartColor.x * color.x;
-    p.mColor.y = RandomRange(-r, r) + b.mStartColor.y * color.y;
-    p.mColor.z = RandomRange(-r, r) + b.mStartColor.z * color.z;
-    p.mColor.w = (RandomRange(-r, r) + b.mStartColor.w * color.w) * alpha;
-    const float c = b.mColorChangeRandom;
-    p.mColorChange.x = -(RandomRange(-c, c) + b.mColorChange.x);
-    p.mColorChange.y = -(RandomRange(-c, c) + b.mColorChange.y);
-    p.mColorChange.z = -(RandomRange(-c, c) + b.mColorChange.z);
-    p.mColorChange.w = -((RandomRange(-c, c) + b.mColorChange.w) * fade);
+    p.mColor = StartColor(b, color, alpha);
+    // The shader adds the change as it stands, so the pool keeps it negated.
+    const Vector4 change = ColorChange(b, fade);
+    p.mColorChange = VectorSet(-change.x, -change.y, -change.z, -change.w);
 
     p.mSize = Spread(b.mStartSize, b.mStartSizeRandom) * size;
     p.mGrowth = Spread(b.mScale, b.mScaleRandom) * size;
@@ -248,21 +268,13 @@ void ParticleManager::FillEmitter(ParticleEmitter& emitter, ParticleBehaviorId i
     emitter.mVelocity.x = RandomRange(-b.mVelocityRandom.z, b.mVelocityRandom.z) + b.mVelocityRandom.x + velocity.x;
     emitter.mVelocity.y = RandomRange(-b.mVelocityRandom.w, b.mVelocityRandom.w) + b.mVelocityRandom.y + velocity.y;
 
-    const float r = b.mStartColorRandom;
-    emitter.mColor.x = RandomRange(-r, r) + b.mStartColor.x * color.x;
-    emitter.mColor.y = RandomRange(-r, r) + b.mStartColor.y * color.y;
-    emitter.mColor.z = RandomRange(-r, r) + b.mStartColor.z * color.z;
-    emitter.mColor.w = (RandomRange(-r, r) + b.mStartColor.w * color.w) * alpha;
+    emitter.mColor = StartColor(b, color, alpha);
     if (id == 106 && gUI != nullptr && gUI->mSpaceLevel != 0)
     {
         emitter.mColor.x = 0.8f;
         emitter.mColor.y = 0.4f;
     }
-    const float c = b.mColorChangeRandom;
-    emitter.mColorChange.x = RandomRange(-c, c) + b.mColorChange.x;
-    emitter.mColorChange.y = RandomRange(-c, c) + b.mColorChange.y;
-    emitter.mColorChange.z = RandomRange(-c, c) + b.mColorChange.z;
-    emitter.mColorChange.w = RandomRange(-c, c) + b.mColorChange.w;
+    emitter.mColorChange = ColorChange(b, 1.0f);
 
     emitter.mSize = Spread(b.mStartSize, b.mStartSizeRandom) * size;
     emitter.mGrowth = Spread(b.mScale, b.mScaleRandom) * size;
