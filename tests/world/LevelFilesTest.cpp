@@ -271,6 +271,7 @@ TEST_F(LevelFiles, SaveThenReloadGivesTheSameObjectsAndTheSameBytes)
     const std::string first = ReadBytes(UserContainer());
     ASSERT_TRUE(Exists(user + "UserLevels/lev0_0.xml"));
     EXPECT_FALSE(Exists(assets + "Levels/fluiddata.xml")) << "a player's save leaves the shipped files alone";
+    EXPECT_FALSE(Exists(assets + "FX/particle_behaviors.xml"));
 
     // Line objects 3 and 5 are written; the oval's never is.
     ASSERT_EQ(IntAt(first, 0), 2);
@@ -380,6 +381,25 @@ TEST_F(LevelFiles, AUserLevelNeverSavedStartsFromACopyOfTheTemplate)
     std::filesystem::create_directories(user + "UserLevels/lev0_6.txt.le");
     EXPECT_FALSE(LoadLineObjectsOneFile("lev0_6.xml", 7));
     EXPECT_TRUE(std::filesystem::is_directory(user + "UserLevels/lev0_6.txt.le"));
+}
+
+TEST_F(LevelFiles, SavingAShippedLevelWritesTheParticleBehavioursWithIt)
+{
+    std::filesystem::create_directories(assets + "FX");
+    gCurrentLevelId = 0;
+    AddShape(1, kMeshStatic, 64.0f, 4.0f, 10.0f, 0.0f);
+    // The developers' particle page tuned a behaviour while editing.
+    particles.mBehaviors[107].mGravity = -0.25f;
+    particles.CopyBehavior(107, 108);
+    level->Save();
+    ASSERT_TRUE(Exists(assets + "Levels/fluiddata.xml"));
+    ASSERT_TRUE(Exists(assets + "FX/particle_behaviors.xml"));
+
+    // What a later start reads back.
+    ParticleManager reread;
+    EXPECT_FLOAT_EQ(reread.mBehaviors[107].mGravity, -0.25f);
+    EXPECT_FLOAT_EQ(reread.mBehaviors[108].mGravity, -0.25f);
+    EXPECT_FLOAT_EQ(reread.mBehaviors[5].mStartSize, particles.mBehaviors[5].mStartSize);
 }
 
 TEST_F(LevelFiles, AStoryLevelIsReadFromItsContainerWithoutWritingIntoTheAssets)
