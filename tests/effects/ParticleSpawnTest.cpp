@@ -11,6 +11,7 @@
 #include "render/Camera.h"
 #include "render/ShaderPipe.h"
 
+#include "core/base/FrameTime.h"
 #include "core/geometry/Chains.h"
 #include "core/math/Random.h"
 
@@ -466,4 +467,29 @@ TEST_F(ParticleSpawnTest, AFrameUpdatesEveryActiveEmitterAndFreesTheDead)
     EXPECT_EQ(e->mPoint, nullptr);
     EXPECT_EQ(point->mEmitter, nullptr);
     EXPECT_EQ(point->mRemoval, 10);
+}
+
+TEST_F(ParticleSpawnTest, SlowFramesThinNothingAtTheDefaultDensity)
+{
+    ParticleBehavior b = Plain();
+    b.mOutlineEffect = 1.0f; // pool 1, which the ring speed never refuses
+    mParticles->mBehaviors[45] = b;
+    ScopedGlobal<float> slow(Globals::gElapsedTime, 0.05f);
+    auto made = [&](int32_t keep) {
+        int count = 0;
+        for (int i = 0; i < 200; ++i)
+        {
+            mParticles->Update(0.05f);
+            count += mParticles->AddParticle(45, VectorSet(50.0f, 30.0f, 0, 0), VectorSet(0, 0, 0, 0), 1.0f, 1.0f,
+                                             0.0f, VectorSet(1, 1, 1, 1), 1.0f, keep) != nullptr
+                         ? 1
+                         : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(made(0), 200) << "the density is 1.0: however slow the frame, nothing is thinned";
+    // Turned down, slow frames shed particles, except those kept.
+    ScopedGlobal<float> thin(gParticleDensity, 0.5f);
+    EXPECT_LT(made(0), 150);
+    EXPECT_EQ(made(1), 200);
 }
