@@ -19,7 +19,16 @@ ParticleManager::ParticleManager()
         pool = new PoolParticle[kPoolSize];
     }
     mSweepChunkSize = kPoolSize / mSweepChunks;
-    LoadBehaviors();
+    try
+    {
+        LoadBehaviors();
+    }
+    catch (const char*)
+    {
+        // Start-up ends with the message; the records go with it.
+        ReleaseRecords();
+        throw;
+    }
     CreatePoolBuffers();
 }
 
@@ -35,12 +44,21 @@ ParticleManager::~ParticleManager()
     {
         delete tank;
     }
-    for (PoolParticle* pool : mPools)
+    ReleasePoolBuffers();
+    ReleaseRecords();
+}
+
+void ParticleManager::ReleaseRecords()
+{
+    for (PoolParticle*& pool : mPools)
     {
         delete[] pool;
+        pool = nullptr;
     }
     delete[] mEmitters;
+    mEmitters = nullptr;
     delete[] mBehaviors;
+    mBehaviors = nullptr;
 }
 
 void ParticleManager::CopyBehavior(int32_t from, int32_t to)

@@ -178,6 +178,8 @@ private:
     void FillPoolParticle(PoolParticle& particle, const ParticleBehavior& behavior, Vector4 position,
                           Vector4 velocity, float alpha, float size, float rotation, Vector4 color, float fade);
     void CreatePoolBuffers();
+    void ReleasePoolBuffers();
+    void ReleaseRecords();
     void WriteViewRectangle();
 };
 

@@ -53,6 +53,19 @@ void ParticleManager::CreatePoolBuffers()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void ParticleManager::ReleasePoolBuffers()
+{
+    for (uint32_t& buffer : mPoolBuffers)
+    {
+        if (buffer != 0 && SDL_GL_GetCurrentContext() != nullptr)
+        {
+            GLuint name = buffer;
+            glDeleteBuffers(1, &name);
+        }
+        buffer = 0;
+    }
+}
+
 void ParticleManager::DrawPools(int32_t pool)
 {
     if (gDrawParticlePools == 0 || pool < 0 || pool >= kPoolCount || mPoolBuffers[pool] == 0 ||
