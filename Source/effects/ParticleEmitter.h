@@ -5,31 +5,91 @@
 #include <cstdint>
 
 class GameObject;
+class GO_Character;
+class ParticleTank;
 struct LinePoint;
 
-// One emitter record of the particle manager.
+// One CPU-simulated particle of the particle manager's 3000 slots: a
+// missile, a flame, a drop of liquid, a pickup, a spark of an arc. The
+// manager starts it (ParticleManager::AddEmitter), runs its Update every
+// frame while mActive is above 0 and draws it into its tanks.
 class ParticleEmitter
 {
 public:
+    // One frame of the emitter. 0: it died (the manager frees the slot);
+    // 1: alive and finished for this frame; 2: alive, drawn as quads.
+    int32_t Update(float dt);
     // The emitter's reaction to the liquid around it, once per frame.
     void ReactToLiquid(float dt);
     // Detaches this arc segment and everything grown from it, marking them
     // dead.
     void UnlinkArc();
 
-    int32_t mInUse = 0;
-    int32_t mPlaced = 0;     // 1 when started as a placed effect (AddEffect)
-    int32_t mBehaviorId = 0; // the emitter behaviour (100..199)
+    ParticleTank* mTank = nullptr;        // tank the emitter is drawn in
+    ParticleTank* mOutlineTank = nullptr; // second (outline) tank, or null
+    LinePoint* mPoint = nullptr;          // the emitter's point in gParticleMesh's point list
     Vector4 mPosition = {};
-    Vector4 mVelocity = {};
+    Vector4 mPrevPosition = {}; // position at the start of the current frame
+    Vector4 mVelocity = {};     // units per 1/60 s
     Vector4 mColor = {1.0f, 1.0f, 1.0f, 1.0f};
-    int32_t mCount = 0;      // set by the space-level effect
-    float mPickupTime = 0.0f;    // the pickup timers of a placed pickup ("ptime", "ptimemax")
-    float mPickupTimeMax = 0.0f;
-    float mLife = -1.0f;             // seconds left while running; -1 in a free record
-    LinePoint* mPoint = nullptr;     // the emitter's own point among the loose pieces
-    // An arc segment: the object that started it (a device, a mesh) and the
-    // far object it reaches for.
-    GameObject* mSource = nullptr;
-    GameObject* mArcTarget = nullptr;
+    Vector4 mColorChange = {}; // colour loss per 1/60 s
+    int32_t mActive = 0;       // above 0 while the slot is in use
+    float mSize = 0.0f;
+    float mGrowth = 0.0f; // size change per second
+    float mRotation = 0.0f;
+    float mRotationSpeed = 0.0f; // per second
+    float mRotationSlow = 0.0f;  // damping base of the rotation speed
+    float mLife = -1.0f;         // seconds left; -1 in a free slot
+    float mLifeStart = -1.0f;
+    float mAge = 0.0f;
+    float mFrameClock = 0.0f;
+    int32_t mFrame = 0;
+    float mTexCount = 0.0f; // frame count x 0.01, for the sprite
+    float mTexWidth = 0.0f; // cell width, fraction of the texture
+    float mTexY = 0.0f;     // cell row, fraction of the texture
+    float mVisible = 0.0f;  // drawn only while above 0
+    float mTouchedLiquid = 0.0f;
+    float mGravity = 0.0f; // added to the y velocity per 1/60 s
+    float mAccel = 0.0f;   // velocity factor per 1/60 s
+    float mGlowScale = 1.0f;
+    float mGlow = 8.0f;
+    float mDamage = 0.0f;
+    float mProjectileKind = 0.0f; // 0.1 bullet, 2.0 rocket, 1.0 and 0.5 fire blast, above 3 heavy debris
+    GameObject* mTarget = nullptr;
+    GO_Character* mOwner = nullptr;    // the launching character: never hit, credited for hits
+    GameObject* mSource = nullptr;     // the emitting object, ignored by the emitter's hits
+    GameObject* mArcTarget = nullptr;  // the far object of a wire arc
+    Vector4 mTargetPoint = {};
+    float mPull = 0.0f;
+    float mPullDistance = 0.01f;
+    float mClaimTime = 0.0f;
+    float mDirectional = 0.0f;
+    int32_t mId = 0;    // the behaviour id (100..199)
+    int32_t mPhase = 0; // frame phase 0..5 of the cull and push step
+    int32_t mCollisionState = 0;
+    float mTravel = 1.0f;
+    float mSpeedSq = 0.0f;
+    int32_t mCollideMode = 0;
+    float mForce = 0.0f;
+    int32_t mMaterial = 0;
+    int32_t mCarrierFollow = 0;
+    Vector4 mCarrierVector = {};
+    GO_Character* mCarrier = nullptr;
+    float mStreakLength = 0.0f;
+    float mFuse = 0.0f;
+    ParticleEmitter* mJoins[16] = {};
+    float mJoinWeights[16] = {};
+    int32_t mJoinCount = 0;
+    float mPieceLinkValues[8] = {};
+    int32_t mBeam = 0;
+    float mOutlineEffect = 0.0f;
+    int32_t mPickup = 0;        // non-zero: a pickup (placed by the level or AddEffect)
+    float mPulseTime = 0.0f;    // the pickup's pulse clock and period ("ptime", "ptimemax")
+    float mPulsePeriod = 0.0f;
+    float mInLiquid = 0.0f;
+    Vector4 mPickupVector = {};
+    int32_t mTransitMode = 0;
+    float mTransitWeight = 0.0f;
+    int32_t mNoPush = 0;
+    int32_t mFallSpeed = 0; // a space-level pickup's fall, units per second
 };

@@ -2,51 +2,115 @@
 
 #include "core/files/Log.h"
 #include "effects/ParticleEmitter.h"
+#include "effects/ParticleTank.h"
+#include "meshes/LinePoint.h"
+
+#include <string>
 
 ParticleManager* gParticleManager = nullptr;
+float gParticleDensity = 1.0f;
+int32_t gDrawParticlePools = 1;
 
-ParticleManager::ParticleManager() : mEmitters(new ParticleEmitter[kMaxEmitters])
+ParticleManager::ParticleManager()
+    : mBehaviors(new ParticleBehavior[kBehaviorCount]), mEmitters(new ParticleEmitter[kMaxEmitters])
 {
+    for (PoolParticle*& pool : mPools)
+    {
+        pool = new PoolParticle[kPoolSize];
+    }
+    mSweepChunkSize = kPoolSize / mSweepChunks;
+    try
+    {
+        LoadBehaviors();
+    }
+    catch (const char*)
+    {
+        // Start-up ends with the message; the records go with it.
+        ReleaseRecords();
+        throw;
+    }
+    CreatePoolBuffers();
 }
 
 ParticleManager::~ParticleManager()
 {
-    delete[] mEmitters;
-}
-
-void ParticleManager::AddTank(int32_t, const char*)
-{
-}
-
-ParticleEmitter* ParticleManager::AddEmitter(int32_t behaviorId, Vector4 position, Vector4 velocity, Vector4 color,
-                                             float, float, int32_t)
-{
+    // Only tests end a manager; the game keeps its one to the end. Points
+    // stay with their mesh, so the emitters let go of them first.
     for (int32_t i = 0; i < kMaxEmitters; ++i)
     {
-        ParticleEmitter& emitter = mEmitters[i];
-        if (emitter.mInUse == 0)
-        {
-            emitter = ParticleEmitter();
-            emitter.mInUse = 1;
-            emitter.mLife = 99999.9f;
-            emitter.mBehaviorId = behaviorId;
-            emitter.mPosition = position;
-            emitter.mVelocity = velocity;
-            emitter.mColor = color;
-            return &emitter;
-        }
+        RetireEmitterSlot(mEmitters[i]);
     }
-    Log(1, "AddEmitter: all 3000 emitters are in use");
-    return nullptr;
+    for (ParticleTank* tank : mTanks)
+    {
+        delete tank;
+    }
+    ReleasePoolBuffers();
+    ReleaseRecords();
+}
+
+void ParticleManager::ReleaseRecords()
+{
+    for (PoolParticle*& pool : mPools)
+    {
+        delete[] pool;
+        pool = nullptr;
+    }
+    delete[] mEmitters;
+    mEmitters = nullptr;
+    delete[] mBehaviors;
+    mBehaviors = nullptr;
+}
+
+void ParticleManager::CopyBehavior(int32_t from, int32_t to)
+{
+    if (from < 0 || from >= kBehaviorCount || to < 0 || to >= kBehaviorCount)
+    {
+        Log(1, "ParticleManager::CopyBehavior: id outside 0..199");
+        return;
+    }
+    mBehaviors[to] = mBehaviors[from];
 }
 
 void ParticleManager::Clear()
 {
+    for (int32_t p = 0; p < kPoolCount; ++p)
+    {
+        for (int32_t i = 0; i < kPoolSize; ++i)
+        {
+            mPools[p][i].Free();
+        }
+        mNextPoolSlot[p] = 0;
+    }
     for (int32_t i = 0; i < kMaxEmitters; ++i)
     {
-        // The points themselves stay with the loose-piece mesh.
-        mEmitters[i].mInUse = 0;
-        mEmitters[i].mLife = -1.0f;
-        mEmitters[i].mPoint = nullptr;
+        ParticleEmitter& emitter = mEmitters[i];
+        RetireEmitterSlot(emitter);
+        emitter.mActive = 0;
+        emitter.mLife = -1.0f;
     }
 }
+
+ParticleTank* ParticleManager::AddTank(int32_t type, const char* textureName)
+{
+    ParticleTank* tank = new ParticleTank(type, textureName != nullptr ? textureName : "");
+    mTanks.push_back(tank);
+    ++mTankCount;
+    return tank;
+}
+
+void ParticleManager::RetireEmitterSlot(ParticleEmitter& emitter)
+{
+    // The point stays in the loose-piece list until the water process prunes
+    // it; marked for removal and no longer naming this slot, its removal
+    // cannot end whatever the slot holds next.
+    if (emitter.mPoint != nullptr)
+    {
+        if (emitter.mPoint->mEmitter == &emitter)
+        {
+            emitter.mPoint->mEmitter = nullptr;
+            emitter.mPoint->mRemoval = 10;
+        }
+        emitter.mPoint = nullptr;
+    }
+}
+

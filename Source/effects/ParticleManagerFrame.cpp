@@ -1,14 +1,77 @@
+// The particle manager's per-frame work: pool particle spawns, the pool slot
+// search, the expiry sweep and the update of the emitters.
+
 #include "effects/ParticleManager.h"
 
-// Emitters and the point pools come with the particle renderer.
-void ParticleManager::Update(float)
+#include "effects/ParticleEmitter.h"
+#include "render/Camera.h"
+#include "render/ShaderPipe.h"
+#include "world/Level.h"
+
+
+namespace
 {
+constexpr float kParticleTimeWrap = 10000.0f;
+} // namespace
+
+void ParticleManager::SweepPools()
+{
+    mSweepPool = (mSweepPool + 1) % kPoolCount;
+    mSweepChunkSize = kPoolSize / mSweepChunks;
+    PoolParticle* records = mPools[mSweepPool];
+    const int32_t first = mSweepChunk * mSweepChunkSize;
+    for (int32_t i = first; i < first + mSweepChunkSize && i < kPoolSize; ++i)
+    {
+        PoolParticle& particle = records[i];
+        if (particle.mBirth > 0.0f && mParticleTime - particle.mBirth > particle.mLifetime * 0.1f)
+        {
+            particle.Free();
+        }
+    }
+    mSweepChunk = (mSweepChunk + 1) % mSweepChunks;
 }
 
-void ParticleManager::DrawPools(int32_t)
+void ParticleManager::WriteViewRectangle()
 {
+    const Camera* camera = gShaderPipe != nullptr ? gShaderPipe->GetCamera() : nullptr;
+    if (gLevel == nullptr || camera == nullptr)
+    {
+        return;
+    }
+    const Vector4 view = camera->mViewRect;
+    gLevel->mParticleViewLeft = view.x - 6.0f;
+    gLevel->mParticleViewBottom = view.y - 6.0f;
+    gLevel->mParticleViewRight = view.z + 6.0f;
+    gLevel->mParticleViewTop = view.w + 6.0f;
 }
 
-void ParticleManager::DrawTanks(int32_t)
+void ParticleManager::Update(float dt)
 {
+    for (int32_t& count : mSpawnCount)
+    {
+        count = 0;
+    }
+    SweepPools();
+    mParticleTime += dt;
+    if (mParticleTime > kParticleTimeWrap)
+    {
+        mParticleTime = 0.0f;
+    }
+    WriteViewRectangle();
+    for (int32_t i = kMaxEmitters - 1; i >= 0; --i)
+    {
+        ParticleEmitter& emitter = mEmitters[i];
+        if (emitter.mActive <= 0)
+        {
+            continue;
+        }
+        const int32_t result = emitter.Update(dt);
+        if (result == 0)
+        {
+            RetireEmitterSlot(emitter);
+            emitter.mActive = 0;
+        }
+        // Result 2 asks for quads in the emitter's tanks, which come with the
+        // tank drawing.
+    }
 }

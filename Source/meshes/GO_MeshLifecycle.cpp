@@ -48,7 +48,7 @@ void GO_Mesh::FreeLinePoints(bool rerunWater)
         {
             // The emitter ends with its point.
             point->mEmitter->mPoint = nullptr;
-            point->mEmitter->mInUse = 0;
+            point->mEmitter->mActive = 0;
             point->mEmitter->mLife = -1.0f;
         }
         FreeLinePoint(point);

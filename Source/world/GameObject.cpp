@@ -106,7 +106,7 @@ GameObject::~GameObject()
     {
         if (emitter != nullptr)
         {
-            emitter->mInUse = 0;
+            emitter->mActive = 0;
         }
     }
     if (gSoundManager != nullptr)

@@ -248,6 +248,12 @@ public:
     int32_t mGameType = 0;
     int32_t mRate = 0;
     int32_t mContainerSize = 0;
+    // The view rectangle widened by 6 on each side, written by the particle
+    // manager every frame; emitters outside it are neither drawn nor pushed.
+    float mParticleViewLeft = 0.0f;
+    float mParticleViewRight = 0.0f;
+    float mParticleViewBottom = 0.0f;
+    float mParticleViewTop = 0.0f;
 
 private:
     // The steps of UpdateDevices, in their order.

@@ -315,7 +315,7 @@ void Level::UpdateMusicAndSpaceEffects()
         ParticleEmitter* emitter = AddEffect(133, VectorSet(RandomRange(0.0f, 256.0f), 128.0f, 0.0f, 0.0f));
         if (emitter != nullptr)
         {
-            emitter->mCount = static_cast<int32_t>(RandomRange(5.0f, 10.0f));
+            emitter->mFallSpeed = static_cast<int32_t>(RandomRange(5.0f, 10.0f));
         }
     }
 }
@@ -676,7 +676,7 @@ void Level::UpdateLiquids(float dt, int32_t bound)
         for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
         {
             ParticleEmitter& emitter = gParticleManager->mEmitters[i];
-            if (emitter.mInUse != 0)
+            if (emitter.mActive != 0)
             {
                 emitter.ReactToLiquid(dt);
             }

@@ -373,8 +373,8 @@ void ReadPickupElement(XMLElement* element, Level& level)
                                   " could not be placed; left out");
         return;
     }
-    emitter->mPickupTime = time;
-    emitter->mPickupTimeMax = timeMax;
+    emitter->mPulseTime = time;
+    emitter->mPulsePeriod = timeMax;
     if (type >= 181 && type <= 185)
     {
         level.mHasSpecialPickup = 1;
@@ -501,7 +501,7 @@ void WritePickups(XMLElement* root)
         for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
         {
             ParticleEmitter& emitter = gParticleManager->mEmitters[i];
-            if (emitter.mInUse != 0 && emitter.mPlaced != 0)
+            if (emitter.mActive != 0 && emitter.mPickup != 0)
             {
                 pickups.push_back(&emitter);
             }
@@ -515,9 +515,9 @@ void WritePickups(XMLElement* root)
         XMLElement* pickup = Append(root, key);
         WriteXmlFloat(pickup, "x", pickups[i]->mPosition.x);
         WriteXmlFloat(pickup, "y", pickups[i]->mPosition.y);
-        WriteXmlInt(pickup, "ptype", pickups[i]->mBehaviorId);
-        WriteXmlFloat(pickup, "ptime", pickups[i]->mPickupTime);
-        WriteXmlFloat(pickup, "ptimemax", pickups[i]->mPickupTimeMax);
+        WriteXmlInt(pickup, "ptype", pickups[i]->mId);
+        WriteXmlFloat(pickup, "ptime", pickups[i]->mPulseTime);
+        WriteXmlFloat(pickup, "ptimemax", pickups[i]->mPulsePeriod);
     }
 }
 
@@ -556,7 +556,7 @@ void WriteObjects(const std::vector<GameObject*>& objects, XMLElement* root)
 
 // A player's own level is saved under the user root; only a shipped level
 // (edited by its developers) writes into the assets, its liquid properties
-// with it. The container follows the XML, and only once the XML is written.
+// and the particle behaviours with it. The container follows the XML, and only once the XML is written.
 void WriteLevelFiles(tinyxml2::XMLDocument& document, bool copySlot)
 {
     const LevelFileNames names = GetLevelFileNames(gCurrentLevelId, copySlot);
@@ -564,6 +564,10 @@ void WriteLevelFiles(tinyxml2::XMLDocument& document, bool copySlot)
     if (names.mXmlInAssets && gWaterGrib != nullptr)
     {
         gWaterGrib->SaveFluidData();
+    }
+    if (names.mXmlInAssets && gParticleManager != nullptr)
+    {
+        gParticleManager->SaveBehaviors();
     }
     const std::string xmlPath = (names.mXmlInAssets ? fs->GetAssetsPath() : fs->GetUserPath()) + names.mXmlPath;
     tinyxml2::XMLPrinter printer;

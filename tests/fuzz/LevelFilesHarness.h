@@ -39,6 +39,9 @@ inline void RunLevelFilesInput(const uint8_t* data, size_t size)
             gStateManager = new StateManager();
         }
         gUI = new UI();
+        // The manager starts from an empty behaviours file: every record at its default.
+        std::filesystem::create_directories(*folder / "Assets/FX");
+        WriteFileReplacing(*folder / "Assets/FX/particle_behaviors.xml", "<emitters/>", 11);
         gParticleManager = new ParticleManager();
         gWaterGrib = new WaterGrib();
     }

@@ -10,6 +10,7 @@
 #include "meshes/LinePoint.h"
 #include "meshes/Portal.h"
 #include "render/RenderMesh.h"
+#include "support/ScopedFileRoots.h"
 #include "support/ScopedGlobal.h"
 #include "world/Level.h"
 #include "world/WorldFixture.h"
@@ -96,8 +97,8 @@ struct MeshLifecycleTest : WorldFixture
 
     ParticleEmitter* Beam(GO_Mesh* source, GameObject* target)
     {
-        ParticleEmitter* beam = particles.AddEmitter(106, source->mPosition, VectorSet(0.0f, 1.0f, 0.0f, 0.0f),
-                                                     VectorSet(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 1.0f, 0);
+        ParticleEmitter* beam = particles.AddEmitter(106, source->mPosition, VectorSet(0.0f, 1.0f, 0.0f, 0.0f), 1.0f,
+                                                     1.0f, 0.0f, VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
         beam->mSource = source;
         beam->mArcTarget = target;
         return beam;
@@ -114,6 +115,7 @@ struct MeshLifecycleTest : WorldFixture
 
     Level* level = nullptr;
     WaterProcess water;
+    ScopedShippedAssets shipped; // the behaviours file the manager reads
     ParticleManager particles;
     ScopedGlobal<WaterProcess*> installWater{gWaterProcess, &water};
     ScopedGlobal<ParticleManager*> installParticles{gParticleManager, &particles};
@@ -313,7 +315,8 @@ TEST_F(MeshLifecycleTest, DestructionStopsTheLoopsAndGivesEverythingBack)
 
     EXPECT_EQ(sound.mStopRequests, stops + 2) << "only the channels that play are stopped";
     EXPECT_EQ(sound.mLastStoppedChannel, 6);
-    EXPECT_EQ(FreePoolRecords(), freeBefore);
+    EXPECT_EQ(FreePoolRecords(), freeBefore - 1) << "all the shape's points; the beam's own point stays with the "
+                                                     "loose pieces until they are pruned";
     EXPECT_EQ(dSpaceGetNumGeoms(physics->mSpace), geoms - 1);
     EXPECT_EQ(beam->mSource, nullptr) << "a beam must not point back at a deleted shape";
 }
@@ -333,17 +336,16 @@ TEST_F(MeshLifecycleTest, FreeingTheLoosePiecesEndsTheirEmittersAndEmptiesTheOut
     std::vector<LinePoint*> points;
     for (const Piece& kind : kinds)
     {
-        LinePoint* point = AllocLinePoint(&pieces);
+        // An emitter and its loose piece point at each other from its start.
+        ParticleEmitter* emitter =
+            kind.withEmitter ? particles.AddEmitter(110, VectorSet(10.0f, 10.0f, 0.0f, 0.0f),
+                                                    VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 1.0f, 0.0f,
+                                                    VectorSet(1.0f, 1.0f, 1.0f, 1.0f))
+                             : nullptr;
+        LinePoint* point = emitter != nullptr ? emitter->mPoint : AllocLinePoint(&pieces);
+        ASSERT_NE(point, nullptr);
+        ASSERT_TRUE(emitter == nullptr || point->mEmitter == emitter);
         point->mTag = kind.tag;
-        ParticleEmitter* emitter = nullptr;
-        if (kind.withEmitter)
-        {
-            // An emitter and its loose piece point at each other.
-            emitter = particles.AddEmitter(110, VectorSet(10.0f, 10.0f, 0.0f, 0.0f), VectorSet(0.0f, 0.0f, 0.0f, 0.0f),
-                                           VectorSet(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 1.0f, 0);
-            emitter->mPoint = point;
-            point->mEmitter = emitter;
-        }
         emitters.push_back(emitter);
         points.push_back(point);
         pieces.mlinepoints.push_back(point);
@@ -361,7 +363,7 @@ TEST_F(MeshLifecycleTest, FreeingTheLoosePiecesEndsTheirEmittersAndEmptiesTheOut
         if (emitters[i] != nullptr)
         {
             EXPECT_EQ(emitters[i]->mPoint, nullptr) << "the emitter would move a point someone else holds next";
-            EXPECT_EQ(emitters[i]->mInUse, 0);
+            EXPECT_EQ(emitters[i]->mActive, 0);
             EXPECT_FLOAT_EQ(emitters[i]->mLife, -1.0f);
         }
     }

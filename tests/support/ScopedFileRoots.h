@@ -22,3 +22,12 @@ private:
     std::string mAssets;
     std::string mUser;
 };
+
+// Points the assets root at the Assets/ folder beside the test program, the
+// one the game itself uses, for the life of the object; the roots found are
+// given back after.
+class ScopedShippedAssets : public ScopedFileRoots
+{
+public:
+    ScopedShippedAssets() { FileSystem::Instance()->InitAssetsPath(); }
+};

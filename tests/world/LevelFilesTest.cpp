@@ -26,6 +26,7 @@
 #include "workshop/Workshop.h"
 
 #include "support/LogCapture.h"
+#include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,7 @@ struct LevelFiles : ::testing::Test
     std::string assets;
     std::string user;
     UI ui;
+    ScopedShippedAssets shipped; // the behaviours file the manager reads
     ParticleManager particles;
     Level* level = nullptr;
 };
@@ -269,6 +271,7 @@ TEST_F(LevelFiles, SaveThenReloadGivesTheSameObjectsAndTheSameBytes)
     const std::string first = ReadBytes(UserContainer());
     ASSERT_TRUE(Exists(user + "UserLevels/lev0_0.xml"));
     EXPECT_FALSE(Exists(assets + "Levels/fluiddata.xml")) << "a player's save leaves the shipped files alone";
+    EXPECT_FALSE(Exists(assets + "FX/particle_behaviors.xml"));
 
     // Line objects 3 and 5 are written; the oval's never is.
     ASSERT_EQ(IntAt(first, 0), 2);
@@ -378,6 +381,25 @@ TEST_F(LevelFiles, AUserLevelNeverSavedStartsFromACopyOfTheTemplate)
     std::filesystem::create_directories(user + "UserLevels/lev0_6.txt.le");
     EXPECT_FALSE(LoadLineObjectsOneFile("lev0_6.xml", 7));
     EXPECT_TRUE(std::filesystem::is_directory(user + "UserLevels/lev0_6.txt.le"));
+}
+
+TEST_F(LevelFiles, SavingAShippedLevelWritesTheParticleBehavioursWithIt)
+{
+    std::filesystem::create_directories(assets + "FX");
+    gCurrentLevelId = 0;
+    AddShape(1, kMeshStatic, 64.0f, 4.0f, 10.0f, 0.0f);
+    // The developers' particle page tuned a behaviour while editing.
+    particles.mBehaviors[107].mGravity = -0.25f;
+    particles.CopyBehavior(107, 108);
+    level->Save();
+    ASSERT_TRUE(Exists(assets + "Levels/fluiddata.xml"));
+    ASSERT_TRUE(Exists(assets + "FX/particle_behaviors.xml"));
+
+    // What a later start reads back.
+    ParticleManager reread;
+    EXPECT_FLOAT_EQ(reread.mBehaviors[107].mGravity, -0.25f);
+    EXPECT_FLOAT_EQ(reread.mBehaviors[108].mGravity, -0.25f);
+    EXPECT_FLOAT_EQ(reread.mBehaviors[5].mStartSize, particles.mBehaviors[5].mStartSize);
 }
 
 TEST_F(LevelFiles, AStoryLevelIsReadFromItsContainerWithoutWritingIntoTheAssets)
@@ -668,12 +690,12 @@ TEST_F(LevelFiles, TheLevelReaderTakesWhatItKnowsAndLeavesTheRest)
     for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
     {
         const ParticleEmitter& emitter = particles.mEmitters[i];
-        if (emitter.mInUse != 0 && emitter.mPlaced != 0)
+        if (emitter.mActive != 0 && emitter.mPickup != 0)
         {
             ++placed;
-            EXPECT_EQ(emitter.mBehaviorId, 182);
-            EXPECT_FLOAT_EQ(emitter.mPickupTime, 3.0f);
-            EXPECT_FLOAT_EQ(emitter.mPickupTimeMax, 4.0f);
+            EXPECT_EQ(emitter.mId, 182);
+            EXPECT_FLOAT_EQ(emitter.mPulseTime, 3.0f);
+            EXPECT_FLOAT_EQ(emitter.mPulsePeriod, 4.0f);
         }
     }
     EXPECT_EQ(placed, 1) << "a pickup before its count is ignored";

@@ -9,8 +9,7 @@
 #include <string>
 
 // Stand-ins for the textures that many parts of the game draw with: HUD
-// timer icons, character effect ramps and shadows, the particle sheets and
-// the rope textures.
+// timer icons, character effect ramps and shadows and the rope textures.
 namespace
 {
 // A soft round blob of the given colour on a clear ground.
@@ -66,27 +65,6 @@ SDL_Surface* Shadow(bool top)
     });
 }
 
-// An 8 x 8 sheet of particle sprites, each a soft blob of its own tint.
-SDL_Surface* ParticleSheet(int variant)
-{
-    return MakeSurface(512, 512, [=](int x, int y) {
-        const int cell = (y / 64) * 8 + x / 64;
-        const float dx = (x % 64 + 0.5f) / 32.0f - 1.0f;
-        const float dy = (y % 64 + 0.5f) / 32.0f - 1.0f;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
-        if (variant == 2)
-        {
-            // Refraction offsets: a normal-like bulge in red and green.
-            return Rgba(Clamp255(128 + dx * a * 127), Clamp255(128 + dy * a * 127), 255, Clamp255(a * 255));
-        }
-        const uint32_t r = 150 + (cell * 37) % 106;
-        const uint32_t g = 150 + (cell * 59) % 106;
-        const uint32_t b = variant == 1 ? 255 : 150 + (cell * 83) % 106;
-        return Rgba(r, g, b, Clamp255(a * a * 255.0f));
-    });
-}
-
 // A rope strip along y: fibres for ropes and vines, links for chains.
 SDL_Surface* RopeStrip(const std::string& name, bool normal)
 {
@@ -135,6 +113,10 @@ ASSET_GENERATOR(SharedTextureAssets)
         {
             continue; // one of the shader pipeline's UI textures, written with them
         }
+        if (name.rfind("FX/", 0) == 0)
+        {
+            continue; // the particle atlases, written with the behaviours whose cells they hold
+        }
         const std::string path = Folder(file.kind) + name;
         SDL_Surface* surface = nullptr;
         if (name == "ui_old_apple.png")
@@ -160,18 +142,6 @@ ASSET_GENERATOR(SharedTextureAssets)
                 const bool shaft = y >= 32 && y < 60 && std::abs(x - 32) < 8;
                 return head || shaft ? Rgba(120, 255, 160) : Rgba(0, 0, 0, 0);
             });
-        }
-        else if (name == "FX/particles.png")
-        {
-            surface = ParticleSheet(0);
-        }
-        else if (name == "FX/particles_special.png")
-        {
-            surface = ParticleSheet(1);
-        }
-        else if (name == "FX/particles_refract.png")
-        {
-            surface = ParticleSheet(2);
         }
         else if (name == "invincible_color01.png")
         {

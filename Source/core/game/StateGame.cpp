@@ -17,6 +17,7 @@
 #include "effects/WaterProcess.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
 #include "meshes/Portal.h"
 #include "players/Player.h"
 #include "players/Ruleset.h"
@@ -263,21 +264,17 @@ void PlaceCharactersShared(Level* level)
         available = 0;
     }
 }
-// The current world fades in again and the particle emitters start empty.
+// The current world fades in again and the emitter slot search starts over.
 void ResetWorldFadeAndEmitters()
 {
     if (gCurrentWorld != nullptr)
     {
         gCurrentWorld->mLevelFade = 1.0f;
     }
-    if (gParticleManager != nullptr && gParticleManager->mEmitters != nullptr)
+    // The old level's destruction already cleared the slots.
+    if (gParticleManager != nullptr)
     {
-        gParticleManager->mEmitterCount = 0;
-        for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
-        {
-            gParticleManager->mEmitters[i].mInUse = 0;
-            gParticleManager->mEmitters[i].mPlaced = 0;
-        }
+        gParticleManager->mNextEmitter = 0;
     }
 }
 
@@ -300,6 +297,9 @@ void ResetLiquids()
     {
         gParticleMesh = new GO_Mesh();
         gParticleMesh->mMeshType = kMeshLoosePieces;
+        // Every emitter and loose piece holds a pool point: with room for the
+        // whole pool the list never grows during a frame.
+        gParticleMesh->mlinepoints.reserve(kLinePointPoolSize);
     }
     if (gWaterProcess != nullptr)
     {

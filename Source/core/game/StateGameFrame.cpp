@@ -330,10 +330,10 @@ void StateGame::BeginFrame(float dt)
     {
         for (int32_t i = 0; i < 3; ++i)
         {
-            gParticleManager->mPoolClocks[i] += dt;
-            if (gParticleManager->mPoolClocks[i] > gParticleManager->mPoolClockMax[i])
+            gParticleManager->mRingClock[i] += dt;
+            if (gParticleManager->mRingClock[i] > gParticleManager->mRingTime[i])
             {
-                gParticleManager->mPoolClockMax[i] = gParticleManager->mPoolClocks[i];
+                gParticleManager->mRingTime[i] = gParticleManager->mRingClock[i];
             }
         }
     }

@@ -188,12 +188,9 @@ ParticleEmitter* AddEffect(int32_t behaviorId, Vector4 position)
     {
         color = gUI->mModeColors[gUI->mMode];
     }
-    ParticleEmitter* emitter = gParticleManager->AddEmitter(behaviorId, position, VectorSet(0.0f, 0.0f, 0.0f, 0.0f),
-                                                            color, 1.0f, 1.0f, 0);
-    if (emitter != nullptr)
-    {
-        emitter->mPlaced = 1;
-    }
+    ParticleEmitter* emitter =
+        gParticleManager->AddEmitter(behaviorId, position, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 1.0f, 0.0f, color);
+    emitter->mPickup = 1;
     return emitter;
 }
 
@@ -208,7 +205,7 @@ ParticleEmitter* FindNearestEmitter(Vector4 position)
     for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
     {
         ParticleEmitter* emitter = &gParticleManager->mEmitters[i];
-        if (emitter->mInUse == 0 || emitter->mPlaced == 0 || emitter->mBehaviorId == 171)
+        if (emitter->mActive == 0 || emitter->mPickup == 0 || emitter->mId == 171)
         {
             continue;
         }

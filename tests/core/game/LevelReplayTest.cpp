@@ -161,7 +161,7 @@ Snapshot Capture()
         for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
         {
             const ParticleEmitter& emitter = gParticleManager->mEmitters[i];
-            if (emitter.mInUse != 0)
+            if (emitter.mActive != 0)
             {
                 snapshot.Add("particle emitters", emitter.mPosition);
             }

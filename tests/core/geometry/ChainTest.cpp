@@ -12,6 +12,8 @@
 #include "world/GameObject.h"
 #include "world/Level.h"
 
+#include "support/ScopedFileRoots.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -224,6 +226,7 @@ TEST_F(ExtendChainTest, RefusedPiecesLeaveTheRopeAlone)
 
 TEST(PlacedEffectTest, OnlyPlacedEmittersAreFound)
 {
+    ScopedShippedAssets shipped;
     ParticleManager manager;
     ParticleManager* savedManager = gParticleManager;
     UI* savedUI = gUI;
@@ -236,28 +239,31 @@ TEST(PlacedEffectTest, OnlyPlacedEmittersAreFound)
     EXPECT_EQ(nullptr, FindNearestEmitter(VectorSet(0, 0, 0, 0)));
     ParticleEmitter* far = AddEffect(120, VectorSet(10.0f, 0.0f, 0.0f, 0.0f));
     ParticleEmitter* excluded = AddEffect(171, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
-    ParticleEmitter* loose = manager.AddEmitter(130, VectorSet(0.5f, 0.0f, 0.0f, 0.0f), {}, {}, 1.0f, 1.0f, 0);
+    ParticleEmitter* loose = manager.AddEmitter(130, VectorSet(0.5f, 0.0f, 0.0f, 0.0f), {}, 1.0f, 1.0f, 0.0f, {});
     ParticleEmitter* tinted = AddEffect(137, VectorSet(-20.0f, 0.0f, 0.0f, 0.0f));
     ASSERT_NE(nullptr, far);
     ASSERT_NE(nullptr, excluded);
     ASSERT_NE(nullptr, loose);
     ASSERT_NE(nullptr, tinted);
-    EXPECT_EQ(1, far->mPlaced);
-    EXPECT_EQ(0, loose->mPlaced);
-    EXPECT_EQ(1.0f, far->mColor.x);
-    EXPECT_EQ(0.2f, tinted->mColor.y);
+    EXPECT_EQ(1, far->mPickup);
+    EXPECT_EQ(0, loose->mPickup);
+    EXPECT_EQ(manager.mBehaviors[120].mStartColor.x, far->mColor.x) << "placed white";
+    EXPECT_EQ(manager.mBehaviors[137].mStartColor.y * 0.2f, tinted->mColor.y) << "in the player's colour";
 
     EXPECT_EQ(far, FindNearestEmitter(VectorSet(0, 0, 0, 0)));
     EXPECT_EQ(tinted, FindNearestEmitter(VectorSet(-12.0f, 0, 0, 0)));
-    far->mInUse = 0;
+    far->mActive = 0;
     EXPECT_EQ(tinted, FindNearestEmitter(VectorSet(0, 0, 0, 0)));
 
-    // A full manager refuses: no emitter, no crash.
+    // A full manager restarts a busy slot: the effect is always placed.
     for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
     {
-        manager.mEmitters[i].mInUse = 1;
+        manager.mEmitters[i].mActive = 1;
     }
-    EXPECT_EQ(nullptr, AddEffect(120, VectorSet(0, 0, 0, 0)));
+    ParticleEmitter* restarted = AddEffect(120, VectorSet(0, 0, 0, 0));
+    ASSERT_NE(nullptr, restarted);
+    EXPECT_EQ(1, restarted->mPickup);
+    EXPECT_EQ(120, restarted->mId);
 
     gParticleManager = savedManager;
     gUI = savedUI;

@@ -249,7 +249,7 @@ TEST_F(GlobalInitializeTest, LoadsTheSharedTexturesAndLeavesEmptyRopeCellsNull)
         }
         // The particle sheets are lockable copies that replace the cache entry.
         EXPECT_EQ(gResourceManager->FindTexture("FX/particles.png", 0), gTexParticles);
-        EXPECT_EQ(gTexParticles->mWidth, 512);
+        EXPECT_EQ(gTexParticles->mWidth, 1024);
         for (int32_t type = 0; type < kRopeTypeCount; ++type)
         {
             EXPECT_NE(gRopeTextures[type], nullptr);

@@ -1,0 +1,157 @@
+// Times the particle manager under full load in a launched level: every one
+// of the 3000 emitter slots active and, before each frame, pool particles
+// spawned into all three pools until each refuses (its 2000 probes of the
+// frame used up). Prints the median and 99th-percentile milliseconds of
+// ParticleManager::Update and of drawing the three pools (DrawPools, waited
+// for with glFinish), with the spawning's own time beside them. Run it where
+// a display exists (xvfb-run works), with LP_NUM_THREADS as the tests use it.
+
+#include "BenchGame.h"
+#include "effects/ParticleEmitter.h"
+#include "effects/ParticleManager.h"
+#include "render/Camera.h"
+#include "render/ShaderPipe.h"
+#include "world/Level.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFrames = 300;
+constexpr int kWarmFrames = 30;
+
+double Milliseconds(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void Print(const char* what, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    std::printf("%-10s median %.3f ms  p99 %.3f ms\n", what, times[times.size() / 2],
+                times[std::min(times.size() - 1, times.size() * 99 / 100)]);
+}
+
+// A pool particle behaviour of the shipped file for each pool.
+int BehaviourOfPool(int pool)
+{
+    for (int id = 5; id < 100; ++id)
+    {
+        const float outline = gParticleManager->mBehaviors[id].mOutlineEffect;
+        if ((outline == 0.0f ? 0 : (outline == 1.0f ? 1 : 2)) == pool)
+        {
+            return id;
+        }
+    }
+    return 5;
+}
+
+// Spawns into every pool until each has refused a run of tries in a row.
+int SpawnToTheCaps(const int* ids, Vector4 centre)
+{
+    int made = 0;
+    for (int pool = 0; pool < ParticleManager::kPoolCount; ++pool)
+    {
+        for (int refused = 0; refused < 50;)
+        {
+            const Vector4 at = VectorSet(centre.x + static_cast<float>(made % 41) * 0.5f - 10.0f,
+                                         centre.y + static_cast<float>(made % 23) * 0.5f - 5.0f, 0.0f, 0.0f);
+            if (gParticleManager->AddParticle(ids[pool], at, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 1.0f, 0.0f,
+                                              VectorSet(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 1) != nullptr)
+            {
+                ++made;
+                refused = 0;
+            }
+            else
+            {
+                ++refused;
+            }
+        }
+    }
+    return made;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder;
+    if (!bench::StartGame(folder, "particle_bench"))
+    {
+        return 1;
+    }
+    bench::LaunchWorldOneLevel(argc > 1 ? std::atoi(argv[1]) : 1);
+    for (int i = 0; i < 40; ++i)
+    {
+        bench::gTicks += 16;
+        GameRunFrame();
+    }
+    ParticleManager* particles = gParticleManager;
+    const Camera* camera = gShaderPipe != nullptr ? gShaderPipe->GetCamera() : nullptr;
+    if (particles == nullptr || camera == nullptr || gLevel == nullptr)
+    {
+        std::printf("no level to run the particles in\n");
+        bench::StopGame(folder);
+        return 1;
+    }
+    const Vector4 view = camera->mViewRect;
+    const Vector4 centre = VectorSet((view.x + view.z) * 0.5f, (view.y + view.w) * 0.5f, 0.0f, 0.0f);
+    for (int i = 0; i < ParticleManager::kMaxEmitters; ++i)
+    {
+        particles->AddEmitter(100 + i % 30, centre, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 1.0f, 0.0f,
+                              VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    const int ids[ParticleManager::kPoolCount] = {BehaviourOfPool(0), BehaviourOfPool(1), BehaviourOfPool(2)};
+
+    std::vector<double> spawn, update, draw;
+    int spawned = 0;
+    int probes[ParticleManager::kPoolCount] = {};
+    for (int frame = 0; frame < kWarmFrames + kFrames; ++frame)
+    {
+        Clock::time_point start = Clock::now();
+        spawned = SpawnToTheCaps(ids, centre);
+        const double spawnTime = Milliseconds(start);
+        std::copy(particles->mSpawnCount, particles->mSpawnCount + ParticleManager::kPoolCount, probes);
+
+        start = Clock::now();
+        particles->Update(0.016f);
+        const double updateTime = Milliseconds(start);
+
+        glFinish();
+        start = Clock::now();
+        for (int pool = 0; pool < ParticleManager::kPoolCount; ++pool)
+        {
+            particles->DrawPools(pool);
+        }
+        glFinish();
+        const double drawTime = Milliseconds(start);
+        if (frame >= kWarmFrames)
+        {
+            spawn.push_back(spawnTime);
+            update.push_back(updateTime);
+            draw.push_back(drawTime);
+        }
+    }
+    int active = 0;
+    for (int i = 0; i < ParticleManager::kMaxEmitters; ++i)
+    {
+        active += particles->mEmitters[i].mActive > 0 ? 1 : 0;
+    }
+    Print("update", update);
+    Print("drawpools", draw);
+    Print("spawn", spawn);
+    std::printf("active emitters %d, pool particles spawned in the last frame %d, probes %d / %d / %d\n", active,
+                spawned, probes[0], probes[1], probes[2]);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("LP_NUM_THREADS=%s\n", threads != nullptr ? threads : "(unset)");
+    bench::StopGame(folder);
+    return 0;
+}

@@ -1,0 +1,481 @@
+#include "AssetWriter.h"
+#include "Surface.h"
+
+#include "core/files/FileSystem.h"
+#include "effects/ParticleManager.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+// Stand-ins for the particle looks: the behaviours file and the three
+// particle atlases, whose cells the behaviours name, and the tanks' spark.
+//
+// Atlas layout (1024 x 1024): the strip of 1024 x 128 at the origin stays
+// clear; below it rows of 64 x 64 cells, 16 to a row. A behaviour names a
+// cell by its width (64, in 1/1024 of the atlas) and its row's top (its y in
+// pixels); frames run along the row.
+namespace
+{
+constexpr int kAtlasSize = 1024;
+constexpr int kFreeStripHeight = 128;
+constexpr int kCell = 64;
+
+// The rows of the atlas, top to bottom.
+enum AtlasRow
+{
+    kRowBlob = 128,     // 0 soft glow, 1 hard dot, 2 ring, 3 sparkle, 4 streak, 5 puff
+    kRowSmoke = 192,    // 8 frames of a puff thinning out
+    kRowFlame = 256,    // 8 frames of a flame licking up and dying
+    kRowDebris = 320,   // 8 chunk shapes
+    kRowDrop = 384,     // 4 drop shapes
+    kRowPickup = 448,   // 0 star, 1 heart, 2 shield, 3 bolt, 4 token, 5 clock
+    kRowElectric = 512, // 8 frames of a jagged bolt
+    kRowBurst = 576,    // 8 frames of a spark burst opening
+};
+constexpr int kAtlasBottom = 640;
+
+// ------------------------------------------------------------------ shapes
+
+float Smooth(float edge0, float edge1, float x)
+{
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Coverage 0..1 of a cell's shape at (u, v) in -1..1, for the row and frame.
+float BlobShape(int frame, float u, float v)
+{
+    const float d = std::sqrt(u * u + v * v);
+    switch (frame % 6)
+    {
+    case 0: return std::pow(std::max(0.0f, 1.0f - d), 1.5f);
+    case 1: return 1.0f - Smooth(0.35f, 0.55f, d);
+    case 2: return std::max(0.0f, 1.0f - std::fabs(d - 0.7f) * 6.0f);
+    case 3:
+    {
+        const float arms = std::max(0.0f, 1.0f - std::fabs(u * v) * 40.0f) * std::max(0.0f, 1.0f - d);
+        return std::max(arms, std::max(0.0f, 1.0f - d * 3.0f));
+    }
+    case 4: return std::max(0.0f, 1.0f - std::fabs(v) * 5.0f) * std::max(0.0f, 1.0f - std::fabs(u));
+    default:
+        return std::max(0.0f, 1.0f - d) * (0.75f + 0.25f * std::sin(u * 9.0f) * std::cos(v * 7.0f));
+    }
+}
+
+float AnimatedShape(int row, int frame, float u, float v)
+{
+    const float t = frame / 7.0f; // 0 first frame .. 1 last
+    const float d = std::sqrt(u * u + v * v);
+    switch (row)
+    {
+    case kRowSmoke:
+        return std::max(0.0f, 1.0f - d / (0.5f + 0.5f * t)) * (1.0f - 0.8f * t) *
+               (0.8f + 0.2f * std::sin(u * 8.0f + frame) * std::cos(v * 6.0f));
+    case kRowFlame:
+    {
+        // A teardrop pointing up (v < 0 is up in the picture).
+        const float width = 0.6f * (1.0f - t * 0.5f) * Smooth(-1.0f, 0.3f, v);
+        const float core = width > 0.0f ? 1.0f - std::fabs(u + 0.1f * std::sin(v * 5.0f + frame)) / width : 0.0f;
+        return std::clamp(core, 0.0f, 1.0f) * (1.0f - Smooth(0.6f, 1.0f, v)) * (1.0f - 0.7f * t);
+    }
+    case kRowElectric:
+    {
+        const float line = 0.25f * std::sin(v * (5.0f + frame) + frame * 1.7f) + 0.1f * std::sin(v * 17.0f);
+        return std::max(0.0f, 1.0f - std::fabs(u - line) * 10.0f) * (1.0f - Smooth(0.85f, 1.0f, std::fabs(v)));
+    }
+    default: // kRowBurst
+    {
+        const float radius = 0.2f + 0.7f * t;
+        const float ring = std::max(0.0f, 1.0f - std::fabs(d - radius) * 8.0f);
+        const float rays = 0.5f + 0.5f * std::cos(std::atan2(v, u) * 8.0f);
+        return ring * rays * (1.0f - 0.6f * t);
+    }
+    }
+}
+
+float DebrisShape(int frame, float u, float v)
+{
+    // A lumpy polygon: a radius that wobbles with the angle.
+    const float angle = std::atan2(v, u);
+    const float radius = 0.6f + 0.15f * std::sin(angle * (3 + frame % 4) + frame) +
+                         0.1f * std::cos(angle * (5 + frame % 3) - frame * 0.7f);
+    return 1.0f - Smooth(radius - 0.06f, radius, std::sqrt(u * u + v * v));
+}
+
+float DropShape(int frame, float u, float v)
+{
+    // A drop falling down: round below, pointed above.
+    const float stretch = 1.0f + frame * 0.25f;
+    const float vv = v * stretch;
+    const float width = vv < 0.0f ? 0.5f * (1.0f + vv) : 0.5f * std::sqrt(std::max(0.0f, 1.0f - vv * vv));
+    return width > 0.0f ? 1.0f - Smooth(width - 0.08f, width, std::fabs(u)) : 0.0f;
+}
+
+float PickupShape(int frame, float u, float v)
+{
+    const float d = std::sqrt(u * u + v * v);
+    const float angle = std::atan2(v, u);
+    switch (frame)
+    {
+    case 0: // five-pointed star
+    {
+        const float radius = 0.45f + 0.35f * std::pow(std::fabs(std::cos(angle * 2.5f)), 3.0f);
+        return 1.0f - Smooth(radius - 0.05f, radius, d);
+    }
+    case 1: // heart
+    {
+        const float x = u * 1.2f;
+        const float y = -v * 1.2f + 0.2f;
+        const float f = std::pow(x * x + y * y - 0.5f, 3.0f) - x * x * y * y * y;
+        return f < 0.0f ? 1.0f : 0.0f;
+    }
+    case 2: // shield
+        return (std::fabs(u) < 0.6f * (1.0f - std::max(0.0f, v)) && v > -0.7f) ? 1.0f : 0.0f;
+    case 3: // bolt
+        return std::fabs(u - 0.3f * std::sin(v * 4.0f)) < 0.15f && std::fabs(v) < 0.85f ? 1.0f : 0.0f;
+    case 4: // token: a coin with a rim
+        return (1.0f - Smooth(0.75f, 0.8f, d)) * (d > 0.6f || d < 0.5f ? 1.0f : 0.6f);
+    default: // clock
+        return (1.0f - Smooth(0.75f, 0.8f, d)) * (std::fabs(u) < 0.06f && v < 0.0f && v > -0.6f ? 0.4f : 1.0f);
+    }
+}
+
+// The coverage of the atlas at pixel (x, y); 0 outside every cell.
+float AtlasCoverage(int x, int y)
+{
+    if (y < kFreeStripHeight || y >= kAtlasBottom)
+    {
+        return 0.0f;
+    }
+    const int row = kRowBlob + (y - kRowBlob) / kCell * kCell;
+    const int frame = x / kCell;
+    // 2 pixels of clear border keep the filtered edges of a cell clean.
+    const float u = ((x % kCell) + 0.5f) / (kCell / 2.0f - 2.0f) - kCell / (kCell - 4.0f);
+    const float v = ((y % kCell) + 0.5f) / (kCell / 2.0f - 2.0f) - kCell / (kCell - 4.0f);
+    if (std::fabs(u) > 1.0f || std::fabs(v) > 1.0f)
+    {
+        return 0.0f;
+    }
+    switch (row)
+    {
+    case kRowBlob: return BlobShape(frame, u, v);
+    case kRowDebris: return DebrisShape(frame % 8, u, v);
+    case kRowDrop: return DropShape(frame % 4, u, v);
+    case kRowPickup: return PickupShape(frame % 6, u, v);
+    default: return AnimatedShape(row, frame % 8, u, v);
+    }
+}
+
+// variant 0: the pool particles' white shapes; 1: the emitter sprites', with
+// a brighter core; 2: refraction offsets in red and green.
+SDL_Surface* ParticleAtlas(int variant)
+{
+    return MakeSurface(kAtlasSize, kAtlasSize, [=](int x, int y) {
+        const float a = std::clamp(AtlasCoverage(x, y), 0.0f, 1.0f);
+        if (a <= 0.0f)
+        {
+            return Rgba(0, 0, 0, 0);
+        }
+        if (variant == 2)
+        {
+            const float du = AtlasCoverage(std::min(x + 1, kAtlasSize - 1), y) - AtlasCoverage(std::max(x - 1, 0), y);
+            const float dv = AtlasCoverage(x, std::min(y + 1, kAtlasSize - 1)) - AtlasCoverage(x, std::max(y - 1, 0));
+            return Rgba(Clamp255(128 + du * 400.0f), Clamp255(128 + dv * 400.0f), 255, Clamp255(a * 255.0f));
+        }
+        const float core = variant == 1 ? 0.8f + 0.2f * a : 0.9f + 0.1f * a;
+        const uint32_t grey = Clamp255(255.0f * core);
+        return Rgba(grey, grey, grey, Clamp255(a * 255.0f));
+    });
+}
+
+// The tanks' sprite: a four-armed spark with a round core.
+SDL_Surface* ToonSpark()
+{
+    return MakeSurface(128, 128, [](int x, int y) {
+        const float u = (x + 0.5f) / 64.0f - 1.0f;
+        const float v = (y + 0.5f) / 64.0f - 1.0f;
+        const float d = std::sqrt(u * u + v * v);
+        const float arms = std::max(0.0f, 1.0f - std::fabs(u * v) * 30.0f) * std::max(0.0f, 1.0f - d);
+        const float a = std::clamp(std::max(arms, 1.0f - Smooth(0.2f, 0.45f, d)), 0.0f, 1.0f);
+        return Rgba(255, 255, 255, Clamp255(a * 255.0f));
+    });
+}
+
+// -------------------------------------------------------------- behaviours
+
+// What a particle kind does, as the generator hands out looks.
+enum Role
+{
+    kSpark,    // small, quick, falls a little, fades in about a second
+    kGlow,     // a soft light that swells and fades
+    kSmoke,    // rises, grows and thins out
+    kFlame,    // an animated lick of fire
+    kDebris,   // tumbling chunks that fall
+    kDrop,     // liquid drops that fall
+    kElectric, // a flicker of a bolt
+    kBurst,    // an opening ring of sparks
+    kMissile,  // a shot that flies straight and bounces
+    kPickup,   // stays until collected
+};
+
+void SetCell(ParticleBehavior& b, int row, int frame, float count, float speed)
+{
+    b.mTextureWidth = kCell;
+    b.mTextureY = static_cast<float>(row);
+    b.mTextureCount = count;
+    b.mTextureSpeedorFrame = count > 1.0f ? speed : static_cast<float>(frame);
+}
+
+// The values of a role. Every role but the pickup ends in bounded time: by
+// its fade (alpha change), its shrinking or its animation running out.
+ParticleBehavior RoleBehavior(Role role, bool emitter)
+{
+    ParticleBehavior b;
+    switch (role)
+    {
+    case kSpark:
+        b.mVelocityRandom = VectorSet(0.0f, 0.02f, 0.08f, 0.08f);
+        b.mStartSize = 0.15f;
+        b.mStartSizeRandom = 0.05f;
+        b.mGravity = -0.004f;
+        b.mColorChange = VectorSet(0.0f, 0.01f, 0.02f, 0.02f);
+        SetCell(b, kRowBlob, 1, 1.0f, 0.0f);
+        b.mOutlineEffect = 1.0f;
+        break;
+    case kGlow:
+        b.mStartSize = 0.8f;
+        b.mStartSizeRandom = 0.2f;
+        b.mScale = 0.5f;
+        b.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.015f);
+        SetCell(b, kRowBlob, 0, 1.0f, 0.0f);
+        b.mOutlineEffect = 1.0f;
+        break;
+    case kSmoke:
+        b.mOffsetRandom = VectorSet(-0.2f, -0.2f, 0.2f, 0.2f);
+        b.mVelocityRandom = VectorSet(0.0f, 0.01f, 0.01f, 0.005f);
+        b.mStartColor = VectorSet(0.6f, 0.6f, 0.6f, 0.6f);
+        b.mStartSize = 0.6f;
+        b.mStartSizeRandom = 0.2f;
+        b.mScale = 0.8f;
+        b.mStartRotationRandom = 3.14f;
+        b.mRotationSpeedRandom = 0.5f;
+        b.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.006f);
+        SetCell(b, kRowSmoke, 0, 1.0f, 0.0f);
+        b.mRandomFrame = 4.0f;
+        break;
+    case kFlame:
+        b.mVelocityRandom = VectorSet(0.0f, 0.03f, 0.02f, 0.01f);
+        b.mStartColor = VectorSet(1.0f, 0.8f, 0.4f, 1.0f);
+        b.mStartSize = 0.7f;
+        b.mStartSizeRandom = 0.2f;
+        b.mScale = 0.6f;
+        b.mStartRotationRandom = 0.3f;
+        b.mColorChange = VectorSet(0.0f, 0.01f, 0.02f, 0.01f);
+        SetCell(b, kRowFlame, 0, 8.0f, 12.0f);
+        b.mOutlineEffect = 2.0f;
+        break;
+    case kDebris:
+        b.mVelocityRandom = VectorSet(0.0f, 0.1f, 0.15f, 0.1f);
+        b.mStartColor = VectorSet(0.8f, 0.7f, 0.6f, 1.0f);
+        b.mStartSize = 0.3f;
+        b.mStartSizeRandom = 0.1f;
+        b.mGravity = -0.01f;
+        b.mStartRotationRandom = 3.14f;
+        b.mRotationSpeedRandom = 6.0f;
+        b.mRotationSlow = 0.3f;
+        b.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.008f);
+        SetCell(b, kRowDebris, 0, 1.0f, 0.0f);
+        b.mRandomFrame = 8.0f;
+        b.mCollideable = emitter ? 1.0f : 0.0f;
+        break;
+    case kDrop:
+        b.mVelocityRandom = VectorSet(0.0f, 0.05f, 0.06f, 0.05f);
+        b.mStartColor = VectorSet(0.7f, 0.85f, 1.0f, 0.9f);
+        b.mStartSize = 0.2f;
+        b.mStartSizeRandom = 0.05f;
+        b.mGravity = -0.008f;
+        b.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.012f);
+        SetCell(b, kRowDrop, 0, 1.0f, 0.0f);
+        b.mRandomFrame = 4.0f;
+        b.mCollideable = emitter ? 1.0f : 0.0f;
+        b.mOutlineEffect = 2.0f;
+        break;
+    case kElectric:
+        b.mStartColor = VectorSet(0.7f, 0.85f, 1.0f, 1.0f);
+        b.mStartSize = 0.5f;
+        b.mStartRotationRandom = 3.14f;
+        b.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.04f);
+        SetCell(b, kRowElectric, 0, 8.0f, 20.0f);
+        b.mOutlineEffect = 1.0f;
+        break;
+    case kBurst:
+        b.mStartColor = VectorSet(1.0f, 0.9f, 0.6f, 1.0f);
+        b.mStartSize = 0.5f;
+        b.mScale = 4.0f;
+        b.mColorChange = VectorSet(0.0f, 0.01f, 0.03f, 0.04f);
+        SetCell(b, kRowBurst, 0, 8.0f, 16.0f);
+        b.mOutlineEffect = 2.0f;
+        break;
+    case kMissile:
+        b.mStartSize = 0.35f;
+        b.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.004f);
+        SetCell(b, kRowBlob, 1, 1.0f, 0.0f);
+        b.mCollideable = 1.0f;
+        b.mForce = 1.0f;
+        b.mDamage = 10.0f;
+        b.mDirectional = 1.0f;
+        break;
+    case kPickup:
+        b.mStartSize = 0.9f;
+        b.mRotationSpeed = 1.0f;
+        b.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        SetCell(b, kRowPickup, 0, 1.0f, 0.0f);
+        b.mOutlineEffect = 1.0f;
+        break;
+    }
+    if (emitter)
+    {
+        // Emitters draw as sprites in the tank of type 0.
+        b.mRefract = 0.0f;
+        if (role != kPickup)
+        {
+            b.mOutlineEffect = 0.0f;
+        }
+    }
+    return b;
+}
+
+struct RoleIds
+{
+    Role role;
+    std::initializer_list<int> ids;
+};
+
+// The pool particle kinds (0..99) the game starts, by what they show.
+const RoleIds kPoolRoles[] = {
+    {kSpark, {5, 6, 11, 12, 14, 19, 20, 38, 39, 55, 56, 57, 58, 70, 71, 74}},
+    {kElectric, {7, 8, 9, 10, 45}},
+    {kGlow, {13, 34, 35, 36, 44, 61, 69, 83, 17}},
+    {kFlame, {15}},
+    {kSmoke, {16, 31, 40, 63, 64}},
+    {kDebris, {18, 21, 22, 23, 24, 41, 42, 43, 65, 66, 67, 68, 75}},
+    {kDrop, {25, 26, 27, 28, 29, 30, 32, 33}},
+};
+
+// The emitter kinds (100..199).
+const RoleIds kEmitterRoles[] = {
+    {kMissile, {100, 102, 103, 104, 121, 141, 142, 143, 147, 158, 159, 160, 187, 188}},
+    {kFlame, {109, 110, 116, 144, 146, 176, 115}},
+    {kDebris, {105, 117, 123, 131, 140, 145, 148, 149, 174, 175}},
+    {kDrop, {119, 120}},
+    {kElectric, {106, 124}},
+    {kGlow, {101, 107, 108, 111, 112, 113, 114, 118, 125, 126, 127, 128, 129, 130, 139, 161, 162, 163, 170, 171,
+             172, 173, 186}},
+    {kPickup, {132, 133, 134, 135, 136, 137, 138, 181, 182, 183, 184, 185}},
+};
+
+// Which pickup picture each pickup id shows.
+int PickupFrame(int id)
+{
+    switch (id)
+    {
+    case 132: return 1; // health
+    case 133: return 3; // magic
+    case 134: return 5; // extra time
+    case 135: return 3; // speed
+    case 138: return 2; // invincibility
+    case 136:
+    case 137: return 0; // star power, level star
+    default: return 4;  // tokens
+    }
+}
+
+void FillBehaviors(ParticleManager& manager)
+{
+    for (int id = 0; id < ParticleManager::kBehaviorCount; ++id)
+    {
+        // Kinds nothing starts yet still end: a glow that fades.
+        manager.mBehaviors[id] = RoleBehavior(kGlow, id >= 100);
+    }
+    for (const RoleIds& entry : kPoolRoles)
+    {
+        for (int id : entry.ids)
+        {
+            manager.mBehaviors[id] = RoleBehavior(entry.role, false);
+        }
+    }
+    for (const RoleIds& entry : kEmitterRoles)
+    {
+        for (int id : entry.ids)
+        {
+            manager.mBehaviors[id] = RoleBehavior(entry.role, true);
+            if (entry.role == kPickup)
+            {
+                manager.mBehaviors[id].mTextureSpeedorFrame = static_cast<float>(PickupFrame(id));
+            }
+        }
+    }
+    // The explosion layers: a glow burst in front, smoke behind.
+    manager.mBehaviors[17] = RoleBehavior(kBurst, false);
+    manager.mBehaviors[16].mOutlineEffect = 0.0f;
+    // The transit carrier lives through a transit of a few seconds.
+    manager.mBehaviors[161].mColorChange.w = 0.002f;
+}
+} // namespace
+
+ASSET_GENERATOR(ParticleAssets)
+{
+    writer.WritePng("Textures/FX/particles.png", ParticleAtlas(0));
+    writer.WritePng("Textures/FX/particles_special.png", ParticleAtlas(1));
+    writer.WritePng("Textures/FX/particles_refract.png", ParticleAtlas(2));
+    writer.WritePng("Textures/FX/toon_spark.png", ToonSpark());
+
+    // The file is written by the game's own writer: a manager is made over a
+    // scratch root holding an empty behaviours file (so every record starts
+    // at its default), given the looks and saved.
+    char scratchTemplate[] = "/tmp/assetgen_particles_XXXXXX";
+    const char* made = mkdtemp(scratchTemplate);
+    if (made == nullptr)
+    {
+        writer.Fail("no scratch folder for the particle behaviours");
+        return;
+    }
+    const std::string scratch = std::string(made) + "/";
+    std::error_code error;
+    std::filesystem::create_directories(scratch + "FX", error);
+    const std::string path = scratch + kParticleBehaviorsFile;
+    if (std::FILE* file = std::fopen(path.c_str(), "wb"))
+    {
+        std::fputs("<emitters/>\n", file);
+        std::fclose(file);
+    }
+    FileSystem* fs = FileSystem::Instance();
+    const std::string savedAssets = fs->GetAssetsPath();
+    const std::string savedUser = fs->GetUserPath();
+    fs->SetPaths(scratch, scratch);
+    try
+    {
+        ParticleManager manager;
+        FillBehaviors(manager);
+        if (manager.SaveBehaviors())
+        {
+            const std::string text = ReadFileToString(path);
+            writer.WriteBytes(kParticleBehaviorsFile, text.data(), text.size());
+        }
+        else
+        {
+            writer.Fail("the particle behaviours were not saved");
+        }
+    }
+    catch (const char* what)
+    {
+        writer.Fail(std::string("particle behaviours: ") + what);
+    }
+    fs->SetPaths(savedAssets, savedUser);
+    std::filesystem::remove_all(scratch, error);
+}
