@@ -146,7 +146,7 @@ GO_Character::~GO_Character()
         for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
         {
             ParticleEmitter& emitter = gParticleManager->mEmitters[i];
-            if (emitter.mInUse != 0 && (emitter.mSource == this || emitter.mArcTarget == this))
+            if (emitter.mActive > 0 && (emitter.mSource == this || emitter.mArcTarget == this))
             {
                 emitter.mSource = nullptr;
                 emitter.mArcTarget = nullptr;

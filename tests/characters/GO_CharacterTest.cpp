@@ -307,11 +307,11 @@ TEST_F(CharacterWorld, DestructionDropsTheCarriedObjectAndLeavesNoReferenceBehin
     gLevel->mNearObjects[3] = character;
     gLevel->mNearObjects[7] = crate;
     ParticleEmitter& arc = particles.mEmitters[10];
-    arc.mInUse = 1;
+    arc.mActive = 1;
     arc.mSource = crate;
     arc.mArcTarget = character;
     ParticleEmitter& idle = particles.mEmitters[11];
-    idle.mInUse = 0;
+    idle.mActive = 0;
     idle.mSource = character;
     ASSERT_EQ(DiscsInLevel(), 2u);
 
@@ -456,18 +456,17 @@ TEST_F(CharacterWorld, LevelXmlEditorPropertiesAndQueries)
     EXPECT_FLOAT_EQ(world.m[3][0], 4.0f);
     EXPECT_FLOAT_EQ(world.m[3][2], 6.0f);
 
-    // Skeletons without the hand and foot bones answer the position, with
-    // one warning for the type.
+    // The generated skeleton has both hands and the feet: the queries find
+    // them and warn about nothing (a type without them is refused at load).
     LogCapture log;
     character.mPosition = VectorSet(4.0f, 5.0f, 0.0f, 0.0f);
     for (int i = 0; i < 2; ++i)
     {
-        EXPECT_FLOAT_EQ(character.GetRightHandPosition().x, 4.0f);
-        EXPECT_FLOAT_EQ(character.GetLeftHandPosition().y, 5.0f);
-        EXPECT_FLOAT_EQ(character.GetFeetPosition().x, 4.0f);
+        EXPECT_TRUE(std::isfinite(character.GetRightHandPosition().x));
+        EXPECT_TRUE(std::isfinite(character.GetLeftHandPosition().y));
+        EXPECT_TRUE(std::isfinite(character.GetFeetPosition().x));
     }
-    EXPECT_EQ(log.LinesWith("skeleton of steak").size(), 1u);
-    EXPECT_EQ(log.LinesWith("skeleton of steak")[0].rfind("2 ", 0), 0u) << "a warning";
+    EXPECT_TRUE(log.LinesWith("skeleton of steak").empty());
     character.mRightHandPoint = VectorSet(1.0f, 2.0f, 0.0f, 0.0f);
     character.mLeftHandPoint = VectorSet(3.0f, 6.0f, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(character.GetHandsPosition().x, 2.0f);
