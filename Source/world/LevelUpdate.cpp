@@ -165,49 +165,34 @@ GameObject* OtherRopeLink(const GameObject* joint, const GameObject* link)
     return a == link ? b : a;
 }
 
-// The links of a rope chain in the order met from start, the far link first.
-std::vector<GameObject*> RopeChain(GameObject* start, GameObject* far)
+// Attaches the joints of a rope link that join two rope links between their
+// bodies: a slider along its first link's pitch, a hinge at the midpoint.
+void AttachRopeLinkJoints(GameObject* link)
 {
-    std::vector<GameObject*> chain{start};
-    std::vector<GameObject*> pending{far};
-    // Every link enters once, so the walk ends even on a closed loop.
-    while (!pending.empty())
+    for (ObjectLink* entry : link->mObjects)
     {
-        GameObject* link = pending.back();
-        pending.pop_back();
-        if (link == nullptr || std::find(chain.begin(), chain.end(), link) != chain.end())
+        GameObject* joint = entry->mObject;
+        if (!JoinsRopeLinks(joint) || joint->mJoint == nullptr)
         {
             continue;
         }
-        chain.push_back(link);
-        for (ObjectLink* entry : link->mObjects)
+        GameObject* a = joint->mObjects[0]->mObject;
+        GameObject* b = joint->mObjects[1]->mObject;
+        dJointAttach(joint->mJoint, a->mBody, b->mBody);
+        if (dJointGetType(joint->mJoint) == dJointTypeSlider)
         {
-            if (JoinsRopeLinks(entry->mObject))
+            const Vector4 axis = DirectionFromAngle(a->mAngles.z);
+            if (axis.x != 0.0f || axis.y != 0.0f)
             {
-                pending.push_back(OtherRopeLink(entry->mObject, link));
+                dJointSetSliderAxis(joint->mJoint, dReal(axis.x), dReal(axis.y), dReal(0));
             }
         }
-    }
-    for (ObjectLink* entry : start->mObjects)
-    {
-        if (!JoinsRopeLinks(entry->mObject))
+        else if (dJointGetType(joint->mJoint) == dJointTypeHinge)
         {
-            continue;
-        }
-        GameObject* next = OtherRopeLink(entry->mObject, start);
-        if (std::find(chain.begin(), chain.end(), next) == chain.end())
-        {
-            std::vector<GameObject*> rest = RopeChain(next, nullptr);
-            for (GameObject* link : rest)
-            {
-                if (std::find(chain.begin(), chain.end(), link) == chain.end())
-                {
-                    chain.push_back(link);
-                }
-            }
+            const Vector4 mid = (a->mPosition + b->mPosition) * 0.5f;
+            dJointSetHingeAnchor(joint->mJoint, dReal(mid.x), dReal(mid.y), dReal(mid.z));
         }
     }
-    return chain;
 }
 
 bool Embedded(GameObject* part, GameObject* shape)
@@ -1260,8 +1245,10 @@ void Level::AttachRopeJoint(GameObject* r)
         return;
     }
 
-    const std::vector<GameObject*> chain = RopeChain(r, far);
-    for (GameObject* link : chain)
+    // Each pass walks the chain from r with the level's rope search: the
+    // search answers the next link not yet raised to the pass's stage, so
+    // raising it moves the walk on, and a loop of links ends the walk.
+    for (GO_Mesh* link = FindLinkedRope(r, nullptr, 1); link != nullptr; link = FindLinkedRope(link, nullptr, 1))
     {
         for (ObjectLink* entry : link->mObjects)
         {
@@ -1279,11 +1266,11 @@ void Level::AttachRopeJoint(GameObject* r)
     {
         d = -d;
     }
-    for (size_t n = 0; n < chain.size(); ++n)
+    int32_t n = 0;
+    for (GO_Mesh* link = FindLinkedRope(r, nullptr, 2); link != nullptr; link = FindLinkedRope(link, nullptr, 2), ++n)
     {
-        GameObject* link = chain[n];
         link->mRopeStage = 2;
-        if (n == 0)
+        if (link == r)
         {
             continue;
         }
@@ -1294,36 +1281,13 @@ void Level::AttachRopeJoint(GameObject* r)
 
     if (PhysicsWorld() != nullptr)
     {
-        for (GameObject* link : chain)
+        for (GO_Mesh* link = FindLinkedRope(r, nullptr, 3); link != nullptr; link = FindLinkedRope(link, nullptr, 3))
         {
             link->mRopeStage = 3;
-            for (ObjectLink* entry : link->mObjects)
-            {
-                GameObject* joint = entry->mObject;
-                if (!JoinsRopeLinks(joint) || joint->mJoint == nullptr)
-                {
-                    continue;
-                }
-                GameObject* a = joint->mObjects[0]->mObject;
-                GameObject* b = joint->mObjects[1]->mObject;
-                dJointAttach(joint->mJoint, a->mBody, b->mBody);
-                if (dJointGetType(joint->mJoint) == dJointTypeSlider)
-                {
-                    const Vector4 axis = DirectionFromAngle(a->mAngles.z);
-                    if (axis.x != 0.0f || axis.y != 0.0f)
-                    {
-                        dJointSetSliderAxis(joint->mJoint, dReal(axis.x), dReal(axis.y), dReal(0));
-                    }
-                }
-                else if (dJointGetType(joint->mJoint) == dJointTypeHinge)
-                {
-                    const Vector4 mid = (a->mPosition + b->mPosition) * 0.5f;
-                    dJointSetHingeAnchor(joint->mJoint, dReal(mid.x), dReal(mid.y), dReal(mid.z));
-                }
-            }
+            AttachRopeLinkJoints(link);
         }
     }
-    for (GameObject* link : chain)
+    for (GO_Mesh* link = FindLinkedRope(r, nullptr, 4); link != nullptr; link = FindLinkedRope(link, nullptr, 4))
     {
         link->mRopeStage = 4;
     }

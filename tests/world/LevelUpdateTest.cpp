@@ -445,6 +445,19 @@ TEST_F(LevelUpdateFixture, ARopeChainIsStraightenedAndItsJointsAttached)
     level->AttachRopeJoint(tail);
     EXPECT_EQ(tail->mRopeStage, 1);
     EXPECT_FLOAT_EQ(tail->mPosition.y, 8.0f);
+
+    // A closed ring of pieces, which a level file can hold, is walked once
+    // per stage and ends.
+    GO_Mesh* ring[3] = {RopePiece(20.0f, 0.0f), RopePiece(20.0f, 1.0f), RopePiece(21.0f, 1.0f)};
+    for (int i = 0; i < 3; ++i)
+    {
+        Joint(ring[i], ring[(i + 1) % 3]);
+    }
+    level->AttachRopeJoint(ring[0]);
+    for (GO_Mesh* piece : ring)
+    {
+        EXPECT_EQ(piece->mRopeStage, 4);
+    }
 }
 
 TEST_F(LevelUpdateFixture, SharpObjectsHumAndEndTheirGrindingWhenTheCutTimerRunsOut)
