@@ -102,8 +102,17 @@ int32_t IntAttribute(const tinyxml2::XMLElement* element, const char* name)
     return static_cast<int32_t>(value);
 }
 
-// Reads one record's attributes from its element.
-void ReadRecord(const tinyxml2::XMLElement* e, RecordKind kind, int32_t p, int32_t m, int32_t w, int32_t l)
+// One attribute of a record and the figure it holds: a float or an int.
+struct Field
+{
+    const char* name;
+    float* real;
+    int32_t* whole;
+};
+
+// The attributes of one record, in the order they are written; returns
+// their count. Reader and writer both go through this list.
+int32_t RecordFields(RecordKind kind, int32_t p, int32_t m, int32_t w, int32_t l, Field (&out)[4])
 {
     PlayerInfo& player = gUserProgress.mPlayers[p];
     ModeInfo& mode = player.mModes[m];
@@ -111,27 +120,45 @@ void ReadRecord(const tinyxml2::XMLElement* e, RecordKind kind, int32_t p, int32
     switch (kind)
     {
     case RecordKind::Player:
-        player.mPlayersCompletion = FloatAttribute(e, "mPlayersCompletion");
-        player.mPlayersCompletionStar = FloatAttribute(e, "mPlayersCompletionStar");
-        player.mPlayersScore = FloatAttribute(e, "mPlayersScore");
-        player.mPlayersStatus = IntAttribute(e, "mPlayersStatus");
-        break;
+        out[0] = {"mPlayersCompletion", &player.mPlayersCompletion, nullptr};
+        out[1] = {"mPlayersCompletionStar", &player.mPlayersCompletionStar, nullptr};
+        out[2] = {"mPlayersScore", &player.mPlayersScore, nullptr};
+        out[3] = {"mPlayersStatus", nullptr, &player.mPlayersStatus};
+        return 4;
     case RecordKind::Mode:
-        mode.mModeCompletion = FloatAttribute(e, "mModeCompletion");
-        mode.mModeCompletionStar = FloatAttribute(e, "mModeCompletionStar");
-        mode.mModeScore = FloatAttribute(e, "mModeScore");
-        mode.mModeStatus = IntAttribute(e, "mModeStatus");
-        break;
+        out[0] = {"mModeCompletion", &mode.mModeCompletion, nullptr};
+        out[1] = {"mModeCompletionStar", &mode.mModeCompletionStar, nullptr};
+        out[2] = {"mModeScore", &mode.mModeScore, nullptr};
+        out[3] = {"mModeStatus", nullptr, &mode.mModeStatus};
+        return 4;
     case RecordKind::World:
-        world.mWorldCompletion = FloatAttribute(e, "mWorldCompletion");
-        world.mWorldCompletionStar = FloatAttribute(e, "mWorldCompletionStar");
-        world.mWorldScore = FloatAttribute(e, "mWorldScore");
-        world.mWorldStatus = IntAttribute(e, "mWorldStatus");
-        break;
+        out[0] = {"mWorldCompletion", &world.mWorldCompletion, nullptr};
+        out[1] = {"mWorldCompletionStar", &world.mWorldCompletionStar, nullptr};
+        out[2] = {"mWorldScore", &world.mWorldScore, nullptr};
+        out[3] = {"mWorldStatus", nullptr, &world.mWorldStatus};
+        return 4;
     case RecordKind::Item:
-        world.mLevelScore[l] = FloatAttribute(e, "mLevelScore");
-        world.mLevelStatus[l] = IntAttribute(e, "mLevelStatus");
-        break;
+        out[0] = {"mLevelScore", &world.mLevelScore[l], nullptr};
+        out[1] = {"mLevelStatus", nullptr, &world.mLevelStatus[l]};
+        return 2;
+    }
+    return 0;
+}
+
+void ReadRecord(const tinyxml2::XMLElement* e, RecordKind kind, int32_t p, int32_t m, int32_t w, int32_t l)
+{
+    Field fields[4];
+    const int32_t count = RecordFields(kind, p, m, w, l, fields);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (fields[i].real != nullptr)
+        {
+            *fields[i].real = FloatAttribute(e, fields[i].name);
+        }
+        else
+        {
+            *fields[i].whole = IntAttribute(e, fields[i].name);
+        }
     }
 }
 
@@ -153,34 +180,19 @@ void PushInt(tinyxml2::XMLPrinter& printer, const char* name, int32_t value)
 void WriteRecord(tinyxml2::XMLPrinter& printer, const char* name, RecordKind kind, int32_t p, int32_t m,
                  int32_t w, int32_t l)
 {
-    const PlayerInfo& player = gUserProgress.mPlayers[p];
-    const ModeInfo& mode = player.mModes[m];
-    const WorldInfo& world = mode.mWorlds[w];
+    Field fields[4];
+    const int32_t count = RecordFields(kind, p, m, w, l, fields);
     printer.OpenElement(name);
-    switch (kind)
+    for (int32_t i = 0; i < count; ++i)
     {
-    case RecordKind::Player:
-        PushFloat(printer, "mPlayersCompletion", player.mPlayersCompletion);
-        PushFloat(printer, "mPlayersCompletionStar", player.mPlayersCompletionStar);
-        PushFloat(printer, "mPlayersScore", player.mPlayersScore);
-        PushInt(printer, "mPlayersStatus", player.mPlayersStatus);
-        break;
-    case RecordKind::Mode:
-        PushFloat(printer, "mModeCompletion", mode.mModeCompletion);
-        PushFloat(printer, "mModeCompletionStar", mode.mModeCompletionStar);
-        PushFloat(printer, "mModeScore", mode.mModeScore);
-        PushInt(printer, "mModeStatus", mode.mModeStatus);
-        break;
-    case RecordKind::World:
-        PushFloat(printer, "mWorldCompletion", world.mWorldCompletion);
-        PushFloat(printer, "mWorldCompletionStar", world.mWorldCompletionStar);
-        PushFloat(printer, "mWorldScore", world.mWorldScore);
-        PushInt(printer, "mWorldStatus", world.mWorldStatus);
-        break;
-    case RecordKind::Item:
-        PushFloat(printer, "mLevelScore", world.mLevelScore[l]);
-        PushInt(printer, "mLevelStatus", world.mLevelStatus[l]);
-        break;
+        if (fields[i].real != nullptr)
+        {
+            PushFloat(printer, fields[i].name, *fields[i].real);
+        }
+        else
+        {
+            PushInt(printer, fields[i].name, *fields[i].whole);
+        }
     }
     printer.CloseElement();
 }

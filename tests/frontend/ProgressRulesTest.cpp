@@ -27,6 +27,17 @@ void SetItems(WorldInfo& world, std::vector<int32_t> statuses)
     }
 }
 
+// Worlds 0 to w - 1 of group p's mode m completed, and world w one level
+// short: its last item (of three) still open.
+void CompleteWorldsBefore(int32_t p, int32_t m, int32_t w)
+{
+    for (int32_t i = 0; i < w; ++i)
+    {
+        WorldOf(p, m, i).mWorldStatus = 2;
+    }
+    SetItems(WorldOf(p, m, w), {2, 2, 1});
+}
+
 std::string Line(const std::string& text, const std::string& element)
 {
     const size_t at = text.find("<" + element + " ");
@@ -187,11 +198,7 @@ TEST_F(ProgressTest, TheUnlockRulesOpenWhatFollowsAndNeverLowerAStatus)
          }},
         {"worlds 0 to 3 of mode 4 open world 4", 0, 4, 3, 2, 3, 4, 0, 2,
          [] {
-             for (int32_t w = 0; w < 3; ++w)
-             {
-                 WorldOf(0, 4, w).mWorldStatus = 2;
-             }
-             SetItems(WorldOf(0, 4, 3), {2, 2, 1});
+             CompleteWorldsBefore(0, 4, 3);
          },
          [] {
              EXPECT_EQ(WorldOf(0, 4, 4).mWorldStatus, 1);
@@ -210,11 +217,7 @@ TEST_F(ProgressTest, TheUnlockRulesOpenWhatFollowsAndNeverLowerAStatus)
          }},
         {"completing mode 2 opens mode 3 and mode 4 world 2 by its child count", 0, 2, 5, 2, 3, 2, 0, 2,
          [] {
-             for (int32_t w = 0; w < 5; ++w)
-             {
-                 WorldOf(0, 2, w).mWorldStatus = 2;
-             }
-             SetItems(WorldOf(0, 2, 5), {2, 2, 1});
+             CompleteWorldsBefore(0, 2, 5);
              WorldOf(0, 4, 2).mChildCount = 4;
          },
          [] {
@@ -230,11 +233,7 @@ TEST_F(ProgressTest, TheUnlockRulesOpenWhatFollowsAndNeverLowerAStatus)
          }},
         {"completing mode 1 of group 1 opens mode 2 world 0 and mode 4 world 1", 1, 1, 5, 2, 3, 1, 1, 2,
          [] {
-             for (int32_t w = 0; w < 5; ++w)
-             {
-                 WorldOf(1, 1, w).mWorldStatus = 2;
-             }
-             SetItems(WorldOf(1, 1, 5), {2, 2, 1});
+             CompleteWorldsBefore(1, 1, 5);
          },
          [] {
              EXPECT_EQ(gUserProgress.mPlayers[1].mModes[2].mModeStatus, 1);
@@ -244,16 +243,12 @@ TEST_F(ProgressTest, TheUnlockRulesOpenWhatFollowsAndNeverLowerAStatus)
          }},
         {"the group completes only when every mode is done", 0, 4, 5, 2, 3, 4, 0, 3,
          [] {
-             for (int32_t m = 0; m < 5; ++m)
+             for (int32_t m = 0; m < 4; ++m)
              {
-                 gUserProgress.mPlayers[0].mModes[m].mModeStatus = m == 4 ? 1 : 2;
-                 for (int32_t w = 0; w < 6; ++w)
-                 {
-                     WorldOf(0, m, w).mWorldStatus = 2;
-                 }
+                 gUserProgress.mPlayers[0].mModes[m].mModeStatus = 2;
              }
-             WorldOf(0, 4, 5).mWorldStatus = 1;
-             SetItems(WorldOf(0, 4, 5), {2, 2, 1});
+             gUserProgress.mPlayers[0].mModes[4].mModeStatus = 1;
+             CompleteWorldsBefore(0, 4, 5);
          },
          [] {
              EXPECT_EQ(gUserProgress.mPlayers[0].mModes[4].mModeStatus, 2);
@@ -261,15 +256,7 @@ TEST_F(ProgressTest, TheUnlockRulesOpenWhatFollowsAndNeverLowerAStatus)
          }},
         {"one mode left undone keeps the group open", 0, 3, 5, 2, 3, 3, 0, 3,
          [] {
-             for (int32_t m = 0; m < 4; ++m)
-             {
-                 for (int32_t w = 0; w < 6; ++w)
-                 {
-                     WorldOf(0, m, w).mWorldStatus = 2;
-                 }
-             }
-             WorldOf(0, 3, 5).mWorldStatus = 1;
-             SetItems(WorldOf(0, 3, 5), {2, 2, 1});
+             CompleteWorldsBefore(0, 3, 5);
          },
          [] {
              EXPECT_EQ(gUserProgress.mPlayers[0].mModes[3].mModeStatus, 2);
