@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -455,15 +456,18 @@ bool LevelEndPage::ReadProgressText(const char* text, size_t size)
 void LevelEndPage::ReadProgress()
 {
     const std::string path = ProgressPath();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
     {
         // First start (or no file): save the record as it stands.
         WriteProgress();
         return;
     }
+    // A file that is there but cannot be read counts as damaged, so that it
+    // is kept rather than written over.
+    std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const bool readWhole = !in.bad();
+    const bool readWhole = in.is_open() && !in.bad();
     in.close();
     if (readWhole && ReadProgressText(text.data(), text.size()))
     {
