@@ -12,6 +12,13 @@ class UIPage
 {
 public:
     float mTimeShown = 0.0f; // seconds this page has been shown
+    // The selection that leads to this page (-1 unset): player group, mode
+    // and in-mode world; the level-end page's unlock rules read them.
+    int32_t mPlayers = -1;
+    int32_t mMode = -1;
+    int32_t mWorld = -1;
+    int32_t mEntryCount = 0;   // selectable entries counted by the menu tree
+    int32_t mSelectedSlot = 0; // selection slot of the selected button
 };
 
 // The 3-D menu scene.

@@ -3,6 +3,8 @@
 #include "characters/CharacterDef.h"
 #include "core/files/Log.h"
 #include "core/tables/MaterialTypes.h"
+#include "frontend/LevelEndPage.h"
+#include "frontend/UserProgress.h"
 #include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"
 #include "render/ResourceManager.h"
@@ -371,6 +373,9 @@ void GlobalInitialize()
     gGravity = 53.0f;
     gCurrentBackgroundTheme = -1;
     FillReciprocals();
+    // The progress a new player starts from; the progress file, read last,
+    // replaces it.
+    gUserProgress.SetInitialValues();
 
     gPointScratchCount = 0;
     gCharacterCount = 0;
@@ -403,6 +408,7 @@ void GlobalInitialize()
 
     FreeAllLinePoints();
     InitRenderMeshPools();
+    gLevelEndPage.ReadProgress();
 
     gGlobalsInitialized = true;
 }

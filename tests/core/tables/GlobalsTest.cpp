@@ -5,6 +5,7 @@
 #include "core/files/FileSystem.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
+#include "frontend/UserProgress.h"
 #include "render/GX.h"
 #include "render/Render.h"
 #include "render/RenderMesh.h"
@@ -158,9 +159,10 @@ TEST(Materials, IdsOutsideTheTableMapToAValidMaterial)
 class GlobalInitializeTest : public ::testing::Test
 {
 protected:
-    static void Initialize()
+    // The user root takes the progress file the initialisation reads or writes.
+    static void Initialize(const TempFolder& user)
     {
-        FileSystem::Instance()->SetPaths(AssetsRoot(), "");
+        FileSystem::Instance()->SetPaths(AssetsRoot(), user.Path() + "/");
         Render* render = Render::Instance();
         render->SetResolution(1280, 720);
         render->SetFullscreen(0);
@@ -174,8 +176,15 @@ protected:
 TEST_F(GlobalInitializeTest, FillsTablesAndTuningValues)
 {
     RunInFreshProcess([] {
-        Initialize();
+        TempFolder user;
+        Initialize(user);
         ASSERT_TRUE(Globals::IsGloballyInitialized());
+        // The progress starts from its initial values, which a first start saves.
+        EXPECT_EQ(gUserProgress.mPlayers[0].mModes[0].mWorlds[0].mLevelStatus[1], kStatusOpen);
+        EXPECT_EQ(gUserProgress.mPlayers[2].mModes[19].mWorlds[29].mLevelStatus[19], kStatusOpen);
+        EXPECT_EQ(gUserProgress.mPlayers[1].mModes[1].mModeStatus, kStatusHidden);
+        EXPECT_EQ(gUserProgress.mPlayers[0].mModes[3].mBonusBase[7], 50.0f);
+        EXPECT_TRUE(Exists(user / "user_progress.txt"));
         EXPECT_EQ(gReciprocals[0], 0.0f);
         EXPECT_EQ(gReciprocals[1], 1.0f);
         EXPECT_FLOAT_EQ(gReciprocals[999], 1.0f / 999.0f);
@@ -210,7 +219,8 @@ TEST_F(GlobalInitializeTest, FillsTablesAndTuningValues)
 TEST_F(GlobalInitializeTest, LoadsTheStartUpCharactersOnly)
 {
     RunInFreshProcess([] {
-        Initialize();
+        TempFolder user;
+        Initialize(user);
         for (int32_t type = 0; type < kCharacterTypeCount; ++type)
         {
             SCOPED_TRACE(type);
@@ -238,7 +248,8 @@ TEST_F(GlobalInitializeTest, LoadsTheStartUpCharactersOnly)
 TEST_F(GlobalInitializeTest, LoadsTheSharedTexturesAndLeavesEmptyRopeCellsNull)
 {
     RunInFreshProcess([] {
-        Initialize();
+        TempFolder user;
+        Initialize(user);
         // A file missing or in the wrong folder would give the default texture.
         Texture* fallback = gResourceManager->GetDefaultTexture();
         for (const SharedTextureFile& file : gSharedTextureFiles)
@@ -272,7 +283,8 @@ TEST_F(GlobalInitializeTest, LoadsTheSharedTexturesAndLeavesEmptyRopeCellsNull)
 TEST_F(GlobalInitializeTest, LeavesEveryMeshBufferSetFree)
 {
     RunInFreshProcess([] {
-        Initialize();
+        TempFolder user;
+        Initialize(user);
         EXPECT_EQ(gSmallMeshBufferPool.FreeCount(), MAX_SMALLOBJECTBUFFERS);
         EXPECT_EQ(gMeshBufferPool.FreeCount(), MAX_OBJECTS);
         EXPECT_EQ(gSmallMeshBufferPool.mCursor, 0);
@@ -285,7 +297,8 @@ TEST_F(GlobalInitializeTest, LeavesEveryMeshBufferSetFree)
 TEST_F(GlobalInitializeTest, RunsOncePerProcess)
 {
     RunInFreshProcess([] {
-        Initialize();
+        TempFolder user;
+        Initialize(user);
         // Entering the game state again without a level calls it again; nothing
         // is reset or loaded a second time.
         gGravity = 40.0f;
