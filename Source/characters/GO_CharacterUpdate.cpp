@@ -132,6 +132,10 @@ bool GO_Character::UpdateFrameStart(float dt, int32_t flag)
     }
 
     TraceStep(this, 5);
+    // The character's own clocks, read by the level and the contact rules.
+    mClock += dt;
+    mAgeTimer += dt;
+    mLaunchTimer += dt;
     mContactTime += dt;
     mAttachTime += dt;
     if (mClingState != 0)
@@ -702,6 +706,7 @@ void GO_Character::UpdateOrientationAndProbes(float dt)
     mTrailIntensity = Clamp(mTrailIntensity - 6.0f * dt, 0.0f, mTrailIntensity);
     mPhysicsContact = 0;
     mLedgeCandidate = 0.0f;
+    mMeshContact = 0;
 }
 
 // Step 39: the level's edges send the character back with a fifth of its
