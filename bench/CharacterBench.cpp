@@ -57,8 +57,9 @@ int32_t FillCharacterSlots()
         }
         auto* enemy = new GO_Character(kEnemyTypes[n % 5], slot, true);
         enemy->mIsAI = 1;
-        const float x = 10.0f + 7.0f * static_cast<float>(n % 30);
-        enemy->PlaceAt(VectorSet(x, 40.0f + 3.0f * static_cast<float>(n % 4), 0.0f, 0.0f), 0.0f);
+        // Over the generated ground, which runs from x 4 to 124.
+        const float x = 8.0f + 4.0f * static_cast<float>(n % 28);
+        enemy->PlaceAt(VectorSet(x, 12.0f + 3.0f * static_cast<float>(n % 4), 0.0f, 0.0f), 0.0f);
         gCharacters[slot] = enemy;
         ++n;
         ++made;

@@ -15,6 +15,7 @@
 #include "effects/ParticleManager.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "players/Player.h"
 #include "render/GX.h"
 #include "render/Texture.h"
 #include "world/Level.h"
@@ -593,6 +594,15 @@ void GO_Character::ApplyDamage(float amount, int32_t, GameObject*)
 {
     if (mHealth <= 0.0f)
     {
+        return;
+    }
+    // A hero's health is its player slot's: the slot takes the damage first,
+    // or the next frame's update would give it back.
+    Player* player = mIsAI == 0 && mPlayerIndex >= 0 && mPlayerIndex < kPlayerCount ? gPlayers[mPlayerIndex] : nullptr;
+    if (player != nullptr)
+    {
+        player->mHeroHealth -= amount;
+        mHealth = player->mHeroHealth;
         return;
     }
     mHealth -= amount;

@@ -248,6 +248,16 @@ TEST_F(CharacterUpdate, ParticleDamageIsAFractionOfItAndAKillRestartsTheSpaceshi
     EXPECT_NEAR(enemy->mHealth, -1.0f, 1e-4f);
     EXPECT_EQ(ship.mAttackState, 0);
     EXPECT_EQ(enemy->mContactTime, 0.0f) << "the rest of the frame is skipped";
+
+    // A hero's damage goes to its slot first, so the frame's health mirror
+    // keeps it.
+    auto hero = Make(0, false);
+    hero->mHealth = 80.0f;
+    player.mHeroHealth = 80.0f;
+    hero->mParticleDamage = 400.0f;
+    hero->UpdateCharacter(kFrame, 0);
+    EXPECT_NEAR(player.mHeroHealth, 78.0f + kFrame, 1e-4f) << "2 lost, then one frame of healing";
+    EXPECT_EQ(hero->mHealth, player.mHeroHealth);
 }
 
 TEST_F(CharacterUpdate, TheLevelsSideEdgesSendTheCharacterBackWithAFifthOfItsSpeedReversed)
