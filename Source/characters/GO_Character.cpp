@@ -15,6 +15,7 @@
 #include "effects/ParticleManager.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "players/Player.h"
 #include "render/GX.h"
 #include "render/Texture.h"
 #include "world/Level.h"
@@ -595,6 +596,15 @@ void GO_Character::ApplyDamage(float amount, int32_t, GameObject*)
     {
         return;
     }
+    // A hero's health is its player slot's: the slot takes the damage first,
+    // or the next frame's update would give it back.
+    Player* player = mIsAI == 0 && mPlayerIndex >= 0 && mPlayerIndex < kPlayerCount ? gPlayers[mPlayerIndex] : nullptr;
+    if (player != nullptr)
+    {
+        player->mHeroHealth -= amount;
+        mHealth = player->mHeroHealth;
+        return;
+    }
     mHealth -= amount;
 }
 
@@ -622,43 +632,6 @@ void GO_Character::ReleaseRope(int32_t)
 {
     mHoldingRope = 0;
     mRopeObject = nullptr;
-}
-
-// The character's own steps come with the characters' work; until then the
-// frame follows the body: the centre and the position are read from it and
-// the discs go along.
-void GO_Character::UpdateCharacter(float dt, int32_t)
-{
-    mClock += dt;
-    mPrevCentre = mCentre;
-    if (mBody == nullptr)
-    {
-        return;
-    }
-    const dReal* b = dBodyGetPosition(mBody);
-    mCentre.x = static_cast<float>(b[0]);
-    mCentre.y = static_cast<float>(b[1]);
-    if (gLevel != nullptr && mTransitTimer <= 0.0f)
-    {
-        // The x offset shrinks while the character turns.
-            const float turned = 1.0f - std::fabs(std::fabs(mCurrentFacing) - std::fabs(mFacing)) / kHalfPi;
-        const float lift = mHeight * mFootRatio;
-        mPosition = VectorSet(static_cast<float>(b[0]) - mBodyUp.x * lift * turned,
-                              static_cast<float>(b[1]) - mBodyUp.y * lift, static_cast<float>(b[2]), 1.0f);
-        PlaceDiscs();
-    }
-}
-
-void GO_Character::PlaceDiscs()
-{
-    if (mBodyDisc == nullptr || mFootDisc == nullptr)
-    {
-        return;
-    }
-    const Vector4 disc = mPosition + mBodyUp * (mHeight * mFootRatio);
-    const Vector4 foot = mPosition + mBodyUp * (0.1f * mHeight + 0.2f);
-    mBodyDisc->mPosition = disc;
-    mFootDisc->mPosition = foot;
 }
 
 void GO_Character::FollowRopePoint()

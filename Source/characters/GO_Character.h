@@ -172,7 +172,83 @@ struct CharacterLife
     // nearest them and the next one) and the held point's world position.
     LinePoint* mGrabSegment[2] = {};
     Vector4 mGrabPoint = {};
+
+    // Kept by the per-frame update (GO_Character::UpdateCharacter).
+    Vector4 mMeasuredVelocity = {};   // measured centre motion per second
+    float mFrameDistance = 0.0f;      // how far the position moved this frame
+    float mUnderwaterBlend = 0.0f;    // 0..1, how far the character's look is tinted as under water
+    float mSwimSoundTime = 0.0f;      // seconds since the last swim splash sound
+    float mLandSoundTime = 0.0f;      // seconds since the last landing sound
+    float mPowerShotTime = 0.0f;      // seconds since the last power shot or enemy attack
+    float mHitStun = 0.0f;            // 2.0 when a damaging emitter hits, counted down; read by the AI
+    float mInputDelay = 0.0f;         // the player's input is ignored while positive
+    float mHitPush = 0.0f;            // signed push of an enemy hit; its sign picks the hit animation
+    float mAttackRequest = 0.0f;      // set by the AI when it attacks
+    float mAttacking = 0.0f;          // 1 for a computer-controlled character while it asks to attack
+    float mAIAttackMode = 0.0f;       // 0, 1 or 2; 2 keeps the hit animations off
+    int32_t mCoconutPhase = 0;        // frames of the coconut's power phase
+    float mPortalExitPos[2] = {};     // where a portal put the character, held for its exit frames
+    float mPortalExitVel[2] = {};     // and the velocity it gave
+    Vector4 mDiscPoint = {};          // the body centre handed to the body disc
+    Vector4 mClingForce = {};         // the cling spring's force this frame
+    int32_t mPhysicsContact = 0;      // set by the contact rules, cleared every frame
+    GameObject* mBounceObject = nullptr; // the mushroom that launched the character this frame
+    float mLedgeCandidate = 0.0f;     // set by the ledge test, cleared every frame
+
+    // Timers the update counts (seconds unless marked).
+    float mAttachTime = 0.0f;
+    float mClingTime = 0.0f;
+    float mSinceScramble = 0.0f;
+    float mScrambleTime = 0.0f;
+    int32_t mScrambleFrames = 0;      // frames, 0..5
+    float mClimbTime = 0.0f;
+    float mHitVoiceTime = 0.0f;
+    float mRopeReleaseTime = 0.0f;
+    float mRopeHoldTime = 0.0f;
+    float mSinceTeleport = 0.0f;
+    float mKickoffSoundDelay = 0.0f;
+    float mJumpPress = 0.0f;          // 1 on jump input, falling 2 per second
+    float mJumpPressTime = 0.0f;      // 0.25 when the player pressed jump, counted down
+    float mAirPushLock = 0.0f;        // the air push is skipped while positive
+    float mAirTurnLock = 0.0f;
+    float mAirborneTime = 0.0f;
+    float mReattachDelay = 0.0f;      // keeps the character off surfaces while positive
+    float mTrailIntensity = 0.0f;     // strength of the speed trail
+    int32_t mRecentHitFrames = 0;
+    float mPushPullTime = 0.0f;
+    int32_t mSpecialActive = 0;       // 1 while the coconut's special runs
+
+    // Ground, surface and contact state the update keeps.
+    int32_t mPrevLineContact = 0;     // last frame's mHasContact
+    float mLineContactAge = 0.0f;     // seconds since the last line contact
+    uint8_t mWasOnGround = 0;         // last frame's mOnGround
+    uint8_t mIsAIByte = 0;            // a copy of mIsAI taken every frame
+    int32_t mOnObject = 0;            // standing on an object with a body
+    int32_t mLastRopeNumber = -1;     // the rope last let go of; -1 lets any rope be grabbed
+    int32_t mOverlapFrames = 0;       // frames in a row the outlines pushed the character out
+    float mDiveTime = 0.0f;
+    float mFeetClearance = 999.0f;    // height of the feet above the ground found; 999 none
+    Vector4 mAttachPoint = {};        // the cling point
+    Vector4 mGroundCarry = {};        // velocity handed on by moving ground
+    Vector4 mPrevGroundCarry = {};
+    Vector4 mAppliedGroundCarry = {};
+    Vector4 mLedgeTarget = {};        // where a ledge climb ends; cleared every frame
+    int32_t mRopeAnchorKind = 0;      // 1: the rope's own up direction is the body's
+    float mGlowMode = 0.0f;           // 9.9 fades the glow out, anything else pulses it
+    float mGlowBase = 0.0f;
 };
+
+// The numbered steps each character's update ran, in order, for tests of
+// the update's order. The update records only while gCharacterStepTrace
+// points at a record; a full record keeps its first entries.
+struct CharacterStepTrace
+{
+    static constexpr int32_t kMaxSteps = 128;
+    int32_t mSteps[kMaxSteps] = {};
+    const GO_Character* mCharacters[kMaxSteps] = {};
+    int32_t mCount = 0;
+};
+extern CharacterStepTrace* gCharacterStepTrace;
 
 // Every hero and every enemy: a GameObject parameterised by its type and the
 // type's definition, with a sphere body held in the play plane and two
@@ -258,10 +334,45 @@ public:
     // p when the straight line from the centre reaches it, else the centre.
     Vector4 GetVisiblePoint(Vector4 p);
 
-    // Per-frame steps the level's character passes call.
+    // Per-frame steps the level's character passes call. flag 1: a
+    // character that only poses in the front end (timers and orientation).
     void UpdateCharacter(float dt, int32_t flag);
     // Puts the discs at the body and the feet.
     void PlaceDiscs();
+    // Juice emitters for the health lost since the last frame.
+    void EmitDamageJuice(float dt);
+    void UpdateSwimSounds(float dt);
+    // Shadow strength from the feet's clearance.
+    void UpdateShadow(float dt);
+    // Pushes from the current emitters of the level's grid cells.
+    void ApplyCurrents(float dt);
+
+    // Operations of the other character steps that the update calls at
+    // their place in the frame.
+    void UpdateStompDamage(float dt);
+    void UpdateFreeFall();
+    void UpdateIdleLook(float dt);
+    void FloatToExit(float dt);
+    void TouchHazards(float dt);
+    void UpdateSoundEvents(float dt);
+    void Die();
+    void UpdatePowerTimers(float dt);
+    void CheckSquash(float dt);
+    // True when the outlines pushed the character out.
+    bool ResolveLineOverlap(int32_t mode);
+    void SweepMove(int32_t mode);
+    void UpdateKickOff(float dt);
+    // The ground coupling after the ground probe: standing, sliding, speed
+    // limit, leaving the level, rope hold and cling spring.
+    void CoupleToGround(float dt);
+    void AnticipateLanding(float dt);
+    // The ground, wall and ceiling probes with the landing and the air
+    // animations, or the liquid branch while swimming or flying.
+    void ProbeSurroundings(float dt);
+    // Anchors of the rope the character holds; 1 lets the rope code keep
+    // the orientation.
+    int32_t CountRopeAnchors(GameObject* rope, int32_t mode);
+    void UpdateHotSurface(float dt);
     void FollowRopePoint();
     void ProbeGround(float dt);
     void UpdateAI(float dt);
@@ -345,6 +456,24 @@ private:
     // position itself, with one log line per type, when a bone is missing.
     Vector4 BonePoint(const char* bone);
     void ScaleForce(float fx, float fy, int32_t mode, float* kx, float* ky) const;
+    // The blocks of UpdateCharacter, in frame order; false ends the frame.
+    bool UpdateFrameStart(float dt, int32_t flag);
+    void UpdateTimers(float dt);
+    void UpdateHitReaction(float dt);
+    void UpdateViewTest();
+    void UpdatePortalHold(float dt);
+    void UpdateHoldsAndPowers(float dt);
+    bool UpdateHazardsAndHealth(float dt);
+    void UpdatePlayerHealth(float dt);
+    void UpdateCollision(float dt);
+    void UpdateSurfaceFrame(float dt);
+    bool UpdateBodyPosition(float dt);
+    void UpdateGroundCoupling(float dt);
+    void UpdateTurning(float dt);
+    void UpdateTilt(float dt);
+    void UpdateOrientationAndProbes(float dt);
+    void KeepInsideLevel();
+    void FinishFrame(float dt);
     // One disc of CreateHelperMeshes: an oval of the radius, kind 2 body, 1 foot.
     GO_Mesh* MakeDisc(float radius, int32_t kind);
 };

@@ -383,6 +383,8 @@ public:
     // What CreatePhysics made of the mass at the time: kPhysicsStatic for
     // fixed geometry, kPhysicsNone for none, 0 for a body.
     int32_t mPhysicsKind = 0;
+    // The spaceship's attack cycle; 0 starts a new spin of it.
+    int32_t mAttackState = 0;
     // Set by the editor once it has rebuilt the shape's look; the front
     // texture is uploaded again from it.
     bool mTextureDirty = false;

@@ -26,8 +26,12 @@ void Player::ResetForLevel()
 
 void Player::Update(float dt)
 {
-    // The player's input and HUD step comes with the players' own work; the
-    // player's camera follows its character meanwhile.
+    // The player's input and HUD step comes with the players' own work; its
+    // character runs its frame, and the player's camera follows it.
+    if (mCharacter != nullptr && mCharacter->mDead == 0)
+    {
+        mCharacter->UpdateCharacter(dt, 0);
+    }
     if (mCamera != nullptr && mActive > 0 && mCharacter != nullptr)
     {
         mCamera->Update(dt, 0, 0);

@@ -28,7 +28,9 @@ public:
     int32_t mActive = 0;                  // 1 while the player takes part in the level
     int32_t mPlayerIndex = -1;            // the index the player was bound with, -1 none
     int32_t mViewIndex = 0;               // the split-screen view the player is drawn in
-    float mHealth = 100.0f;
+    float mHeroHealth = 100.0f;           // the slot's shared health; its character mirrors it
+    float mIdleTime = 0.0f;               // seconds the character has stood idle
+    float mIdleLimit = 10.0f;             // idle seconds before the idle look starts
     float mSecondHealth = 0.0f;
     int32_t mMessageCount = 0;
     std::string mMessages[4];             // the message lines shown on the HUD

@@ -7,3 +7,12 @@ Tournament gTournament;
 void Tournament::UpdateSpawns()
 {
 }
+
+void Tournament::UpdatePowerUpEffects(GO_Character* character)
+{
+    if (gTournamentMode <= 0 || character == nullptr)
+    {
+        return;
+    }
+    // Tournament power-ups come with the tournament itself.
+}

@@ -291,6 +291,13 @@ public:
     GameObject* mPath = nullptr;
     float mPathSpeed = 3.0f;
     int32_t mTransferCooldown = 0;
+    // What the characters keep or read each frame on any object.
+    float mParticleDamage = 0.0f;  // damage particle hits left, consumed by the character update
+    float mMagicFlash = 0.0f;      // 1.0 while a special power drains magic
+    int32_t mOnScreen = 0;
+    float mViewEdgeDistance = -1.0f; // -1 outside the view
+    int32_t mFrameCountdown = 0;   // frames
+    float mPowerLiftTime = 0.0f;   // seconds left of the coconut power's hold
     int32_t mDeviceType = -1;
     int32_t mPicIndex = 0;
     ParticleEmitter* mParticleEmitters[5] = {};

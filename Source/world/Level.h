@@ -227,6 +227,7 @@ public:
     float mTimeGlow = 0.0f;
     float mScoreMeter = 0.0f;
     float mPlayerScoreMeters[4] = {};
+    GO_Mesh* mSpaceship = nullptr; // the level's spaceship device, null without one
     int32_t mDestroying = 0; // 1 while the destructor deletes the objects
     int32_t mSaveAsCopy = 0;
     int32_t mCrystalCollected = 0;

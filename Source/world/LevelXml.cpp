@@ -651,7 +651,7 @@ void Level::Load(const std::string& fileName, int32_t levelId)
     {
         if (player != nullptr)
         {
-            player->mHealth = 100.0f;
+            player->mHeroHealth = 100.0f;
             player->mSecondHealth = gTournamentMode > 0 ? 100.0f : 0.0f;
         }
     }

@@ -491,6 +491,17 @@ ASSET_GENERATOR(LevelAssets)
         FinishLevel(writer, level, scratch, StoryLevelFile(kCrowdedLevelWorld, kCrowdedLevelIndex));
     }
 
+    // The character level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kCharacterLevelWorld, kCharacterLevelIndex);
+        AddGround(level, 0);
+        AddCharacter(0, 2, {kHeroAX, kCharacterStartY});
+        AddCharacter(1, 0, {kHeroBX, kCharacterStartY});
+        AddCharacter(4, 8, {kEnemyX, kCharacterStartY});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kCharacterLevelWorld, kCharacterLevelIndex));
+    }
+
     // The device level.
     {
         using namespace StoryLevelLayout;

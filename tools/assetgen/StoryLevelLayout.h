@@ -113,6 +113,14 @@ constexpr int32_t kCrowdedColumns = 15;
 constexpr int32_t kCrowdedRows = 13;
 constexpr int32_t kCrowdedCrates = 15;
 
+// The character level: two heroes and an enemy on the ground.
+constexpr int32_t kCharacterLevelWorld = 2;
+constexpr int32_t kCharacterLevelIndex = 3;
+constexpr float kHeroAX = 20.0f;
+constexpr float kHeroBX = 30.0f;
+constexpr float kEnemyX = 60.0f;
+constexpr float kCharacterStartY = kGroundTop + 3.0f;
+
 constexpr int32_t kDeviceLevelWorld = 2;
 constexpr int32_t kDeviceLevelIndex = 0;
 constexpr int32_t kDeviceLever = 2; // the uids after the two ground pieces
