@@ -613,11 +613,6 @@ void GO_Character::ClearCarry()
     mCarryMode = 0;
 }
 
-void GO_Character::SetOnGround(bool onGround)
-{
-    mOnGround = onGround ? 1 : 0;
-}
-
 void GO_Character::ReleaseRope(int32_t)
 {
     mHoldingRope = 0;
@@ -662,10 +657,6 @@ void GO_Character::PlaceDiscs()
 }
 
 void GO_Character::FollowRopePoint()
-{
-}
-
-void GO_Character::ProbeGround(float)
 {
 }
 

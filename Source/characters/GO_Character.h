@@ -9,6 +9,7 @@
 
 class CharacterDef;
 class GO_Mesh;
+class ParticleEmitter;
 class RenderMesh;
 class Texture;
 struct LinePoint;
@@ -172,6 +173,34 @@ struct CharacterLife
     // nearest them and the next one) and the held point's world position.
     LinePoint* mGrabSegment[2] = {};
     Vector4 mGrabPoint = {};
+
+    // Line collision and the ground under the feet.
+    uint8_t mWasOnGround = 0;             // mOnGround of the last frame
+    LinePoint* mGroundPoint = nullptr;    // the outline point under the feet, null when none
+    Vector4 mGroundVelocity = {};         // velocity of the ground under the feet
+    Vector4 mGroundCarry = {};            // the share of it the character is carried with
+    // The segment under the feet: its two points, the hit's distance from
+    // the first and whether the segment is held across frames.
+    LinePoint* mGroundSegment[2] = {};
+    float mGroundSegmentDistance = 0.0f;
+    int32_t mGroundSegmentHeld = 0;
+    // The two static outline points nearest the cling point, found once per attachment.
+    LinePoint* mSurfacePoints[2] = {};
+    int32_t mSurfacePointsFound = 0;
+    Vector4 mAttachPoint = {};            // the cling point
+    Vector4 mPrevVelocity = {};           // the velocity one frame ago
+    float mPushCooldown = 0.0f;           // 0.12 s after a push-out
+    int32_t mOverlapFrames = 0;           // 0..100
+    int32_t mHazardTouch = 0;             // set by the water process on a deadly liquid
+    int32_t mHotSurface = 0;              // 1 while standing on a hot point
+    int32_t mSpecialActive = 0;           // 1 while a coconut player's special is on
+    GO_Character* mChangePartner = nullptr; // the character that replaced this one at the last change
+    uint8_t mJumping = 0;                 // set when a jump starts, cleared on landing
+    int32_t mMoveRequested = 0;           // 1 when the character moved on the ground this frame
+    int32_t mOnIce = 0;
+    float mOnRubber = 0.0f;
+    float mOnMushroom = 0.0f;
+    float mFeetClearance = 999.0f;        // feet above a moving object found by the centre probe
 };
 
 // Every hero and every enemy: a GameObject parameterised by its type and the
@@ -276,6 +305,18 @@ public:
     // Drops whatever the character carries.
     void ClearCarry();
     void SetOnGround(bool onGround);
+    // Line collision: the swept test and its slide, the push-out, crushing
+    // and squashing, heat of touched surfaces, emitter points and the
+    // clearance ahead. Results as the callers read them: 1 when it acted.
+    int32_t SweepMove(int32_t mode);
+    void SlideAlongLine(LinePoint* point, Vector4 contact, Vector4 normal, Vector4 direction, int32_t mode);
+    int32_t ResolveLineOverlap(int32_t flag);
+    int32_t TestMovingLineContact(LinePoint* point);
+    int32_t TestCrush(LinePoint* a, LinePoint* b);
+    int32_t CheckSquash(float dt);
+    void UpdateHotSurface(float dt);
+    void TouchHazards(float dt);
+    bool IsFrontClear();
     // Lets go of the rope the character holds.
     void ReleaseRope(int32_t kickOff);
 
@@ -347,4 +388,13 @@ private:
     void ScaleForce(float fx, float fy, int32_t mode, float* kx, float* ky) const;
     // One disc of CreateHelperMeshes: an oval of the radius, kind 2 body, 1 foot.
     GO_Mesh* MakeDisc(float radius, int32_t kind);
+    // The push-out's steps: the outline point the centre leaves by (null
+    // when it is inside nothing) and the velocity taken from the pusher.
+    LinePoint* FindOverlapCandidate();
+    void TakeOverPusherVelocity(const LinePoint* candidate, GameObject* owner);
+    // The surface points of a new cling (ProbeGround's last step).
+    void FindSurfacePoints();
+    // TouchHazards' judgement of one emitter point, and a pickup's touch.
+    void TouchEmitterPoint(LinePoint* point, float dt);
+    void CollectPickup(ParticleEmitter* emitter);
 };

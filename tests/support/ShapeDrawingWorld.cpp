@@ -58,6 +58,8 @@ void ShapeDrawingWorld::NewLevel()
     delete gLevel;
     gLevel = new Level();
     ClearLineObjects();
+    // The old level's outline points must not stay in the grid.
+    ClearPointGrid();
 }
 
 void ShapeDrawingWorld::DrawPath(const std::vector<Vector4>& corners)
