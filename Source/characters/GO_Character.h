@@ -201,6 +201,27 @@ struct CharacterLife
     float mOnRubber = 0.0f;
     float mOnMushroom = 0.0f;
     float mFeetClearance = 999.0f;        // feet above a moving object found by the centre probe
+
+    // The ground probes and the coupling to what is under, beside and above.
+    uint8_t mOnObject = 0;                // the centre probe found a walkable moving object
+    uint8_t mFrontGround = 0;             // walkable ground under the front and back probes
+    uint8_t mBackGround = 0;
+    uint8_t mCeilingFound = 0;
+    Vector4 mCeilingPoint = {};
+    Vector4 mCeilingNormal = {};
+    float mSlipperyContact = 0.0f;        // 1 when the ceiling probe hit ice or rubber
+    float mLandingPush = 0.0f;            // downward push on the moving object stood on
+    float mAirborneTime = 0.0f;           // seconds since the character last stood
+    Vector4 mLastVelocity = {};           // the velocity at the end of the probes
+    Vector4 mMoveVelocity = {};
+    Vector4 mPrevPosition = {};           // the position one frame ago
+    Vector4 mClingForce = {};             // the cling spring's last force
+    float mReattachDelay = 0.0f;
+    float mSinceScramble = 0.0f;
+    float mLandSoundTime = 0.0f;
+    int32_t mGroundDriven = 0;
+    int32_t mAttacking = 0;
+    GameObject* mBounceObject = nullptr;
 };
 
 // Every hero and every enemy: a GameObject parameterised by its type and the
@@ -317,6 +338,13 @@ public:
     void UpdateHotSurface(float dt);
     void TouchHazards(float dt);
     bool IsFrontClear();
+    // The ground coupling of the per-frame update (after ProbeGround): moving
+    // ground, sliding, the velocity limits, leaving the level and the cling
+    // spring; then the ten probes with standing and landing; the liquid
+    // probe replaces those while swimming or flying.
+    void UpdateGroundCoupling(float dt);
+    void UpdateGroundProbes(float dt);
+    void UpdateLiquidProbe(float dt);
     // Lets go of the rope the character holds.
     void ReleaseRope(int32_t kickOff);
 
@@ -397,4 +425,12 @@ private:
     // TouchHazards' judgement of one emitter point, and a pickup's touch.
     void TouchEmitterPoint(LinePoint* point, float dt);
     void CollectPickup(ParticleEmitter* emitter);
+    // Steps of the ground coupling and the probes.
+    void StandOnGround();
+    void LimitVelocity();
+    void HoldOnWall(float dt);
+    void ProbeCentre();
+    void ProbeFrontAndBack();
+    void ProbeCeiling();
+    void NoteProbeMaterial(const GameObject* owner);
 };

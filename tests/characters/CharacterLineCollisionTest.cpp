@@ -44,20 +44,7 @@ struct LineCollision : ::testing::Test
     // has the outline points the push-out wants.
     GO_Mesh* Block(float left, float bottom, float right, float top, int32_t material = -1)
     {
-        std::vector<Vector4> corners;
-        const auto edge = [&](float x0, float y0, float x1, float y1) {
-            const int32_t steps = static_cast<int32_t>(std::ceil(std::hypot(x1 - x0, y1 - y0) / 0.5f));
-            for (int32_t i = 0; i < steps; ++i)
-            {
-                const float t = static_cast<float>(i) / static_cast<float>(steps);
-                corners.push_back(VectorSet(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 0.0f, 1.0f));
-            }
-        };
-        edge(left, bottom, right, bottom);
-        edge(right, bottom, right, top);
-        edge(right, top, left, top);
-        edge(left, top, left, bottom);
-        world.DrawPath(corners);
+        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
         return world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, material, -1);
     }
 
