@@ -23,7 +23,6 @@ using namespace character_lines;
 
 namespace
 {
-constexpr int32_t kAnimLedgeClimbId = 26;
 constexpr float kDeadly = 500.0f;
 constexpr int32_t kKindDeadly = 8;
 

@@ -3,6 +3,7 @@
 // Small play-plane helpers shared by the character's line-collision files.
 
 #include "core/math/Vector4.h"
+#include "editor/Editor.h"
 #include "effects/LinePointGrid.h"
 #include "meshes/LinePoint.h"
 #include "world/GameObject.h"
@@ -12,6 +13,14 @@
 
 namespace character_lines
 {
+// The ledge climb, during which the wall tests hold back.
+constexpr int32_t kAnimLedgeClimbId = 26;
+
+inline bool EditorIsOpen()
+{
+    return gEditor != nullptr && gEditor->mActive;
+}
+
 inline float Dot2(const Vector4& a, const Vector4& b)
 {
     return a.x * b.x + a.y * b.y;

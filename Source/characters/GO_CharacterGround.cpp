@@ -24,7 +24,6 @@ using namespace character_lines;
 
 namespace
 {
-constexpr int32_t kAnimLedgeClimbId = 26;
 constexpr int32_t kAnimRoll = 65;
 constexpr int32_t kAnimJumpLand = 11;
 constexpr int32_t kAnimStompDown = 12;
@@ -47,10 +46,6 @@ enum ProbeSlot : int32_t
     kProbeAheadDown,
 };
 
-bool EditorIsOpen()
-{
-    return gEditor != nullptr && gEditor->mActive;
-}
 } // namespace
 
 void GO_Character::UpdateGroundCoupling(float dt)

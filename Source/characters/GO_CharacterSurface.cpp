@@ -49,10 +49,6 @@ bool IsPickupId(int32_t id)
     return (id >= 132 && id <= 138) || (id >= 181 && id <= 185);
 }
 
-bool EditorIsOpen()
-{
-    return gEditor != nullptr && gEditor->mActive;
-}
 } // namespace
 
 void GO_Character::ProbeGround(float)
