@@ -623,11 +623,6 @@ void GO_Character::ClearCarry()
     mCarryMode = 0;
 }
 
-void GO_Character::SetOnGround(bool onGround)
-{
-    mOnGround = onGround ? 1 : 0;
-}
-
 void GO_Character::ReleaseRope(int32_t)
 {
     mHoldingRope = 0;
@@ -635,10 +630,6 @@ void GO_Character::ReleaseRope(int32_t)
 }
 
 void GO_Character::FollowRopePoint()
-{
-}
-
-void GO_Character::ProbeGround(float)
 {
 }
 

@@ -9,6 +9,7 @@
 
 class CharacterDef;
 class GO_Mesh;
+class ParticleEmitter;
 class RenderMesh;
 class Texture;
 struct LinePoint;
@@ -236,6 +237,39 @@ struct CharacterLife
     int32_t mRopeAnchorKind = 0;      // 1: the rope's own up direction is the body's
     float mGlowMode = 0.0f;           // 9.9 fades the glow out, anything else pulses it
     float mGlowBase = 0.0f;
+
+    // Line collision and the ground under the feet.
+    LinePoint* mGroundPoint = nullptr;    // the outline point under the feet, null when none
+    Vector4 mGroundVelocity = {};         // velocity of the ground under the feet
+    // The segment under the feet: its two points, the hit's distance from
+    // the first and whether the segment is held across frames.
+    LinePoint* mGroundSegment[2] = {};
+    float mGroundSegmentDistance = 0.0f;
+    int32_t mGroundSegmentHeld = 0;
+    // The two static outline points nearest the cling point, found once per attachment.
+    LinePoint* mSurfacePoints[2] = {};
+    int32_t mSurfacePointsFound = 0;
+    float mPushCooldown = 0.0f;           // 0.12 s after a push-out
+    int32_t mHazardTouch = 0;             // set by the water process on a deadly liquid
+    int32_t mHotSurface = 0;              // 1 while standing on a hot point
+    GO_Character* mChangePartner = nullptr; // the character that replaced this one at the last change
+    uint8_t mJumping = 0;                 // set when a jump starts, cleared on landing
+    int32_t mMoveRequested = 0;           // 1 when the character moved on the ground this frame
+    int32_t mOnIce = 0;
+    float mOnRubber = 0.0f;
+    float mOnMushroom = 0.0f;
+
+    // The ground probes and the coupling to what is under, beside and above.
+    uint8_t mFrontGround = 0;             // walkable ground under the front and back probes
+    uint8_t mBackGround = 0;
+    uint8_t mCeilingFound = 0;
+    Vector4 mCeilingPoint = {};
+    Vector4 mCeilingNormal = {};
+    float mSlipperyContact = 0.0f;        // 1 when the ceiling probe hit ice or rubber
+    float mLandingPush = 0.0f;            // downward push on the moving object stood on
+    Vector4 mLastVelocity = {};           // the velocity at the end of the probes
+    Vector4 mMoveVelocity = {};
+    int32_t mGroundDriven = 0;
 };
 
 // The numbered steps each character's update ran, in order, for tests of
@@ -353,26 +387,14 @@ public:
     void UpdateFreeFall();
     void UpdateIdleLook(float dt);
     void FloatToExit(float dt);
-    void TouchHazards(float dt);
     void UpdateSoundEvents(float dt);
     void Die();
     void UpdatePowerTimers(float dt);
-    void CheckSquash(float dt);
-    // True when the outlines pushed the character out.
-    bool ResolveLineOverlap(int32_t mode);
-    void SweepMove(int32_t mode);
     void UpdateKickOff(float dt);
-    // The ground coupling after the ground probe: standing, sliding, speed
-    // limit, leaving the level, rope hold and cling spring.
-    void CoupleToGround(float dt);
     void AnticipateLanding(float dt);
-    // The ground, wall and ceiling probes with the landing and the air
-    // animations, or the liquid branch while swimming or flying.
-    void ProbeSurroundings(float dt);
     // Anchors of the rope the character holds; 1 lets the rope code keep
     // the orientation.
     int32_t CountRopeAnchors(GameObject* rope, int32_t mode);
-    void UpdateHotSurface(float dt);
     void FollowRopePoint();
     void ProbeGround(float dt);
     void UpdateAI(float dt);
@@ -387,6 +409,25 @@ public:
     // Drops whatever the character carries.
     void ClearCarry();
     void SetOnGround(bool onGround);
+    // Line collision: the swept test and its slide, the push-out, crushing
+    // and squashing, heat of touched surfaces, emitter points and the
+    // clearance ahead. Results as the callers read them: 1 when it acted.
+    int32_t SweepMove(int32_t mode);
+    void SlideAlongLine(LinePoint* point, Vector4 contact, Vector4 normal, Vector4 direction, int32_t mode);
+    int32_t ResolveLineOverlap(int32_t flag);
+    int32_t TestMovingLineContact(LinePoint* point);
+    int32_t TestCrush(LinePoint* a, LinePoint* b);
+    int32_t CheckSquash(float dt);
+    void UpdateHotSurface(float dt);
+    void TouchHazards(float dt);
+    bool IsFrontClear();
+    // The ground coupling of the per-frame update (after ProbeGround): moving
+    // ground, sliding, the velocity limits, leaving the level and the cling
+    // spring; then the ten probes with standing and landing; the liquid
+    // probe replaces those while swimming or flying.
+    void UpdateGroundCoupling(float dt);
+    void UpdateGroundProbes(float dt);
+    void UpdateLiquidProbe(float dt);
     // Lets go of the rope the character holds.
     void ReleaseRope(int32_t kickOff);
 
@@ -468,7 +509,7 @@ private:
     void UpdateCollision(float dt);
     void UpdateSurfaceFrame(float dt);
     bool UpdateBodyPosition(float dt);
-    void UpdateGroundCoupling(float dt);
+    void UpdateGroundSteps(float dt);
     void UpdateTurning(float dt);
     void UpdateTilt(float dt);
     void UpdateOrientationAndProbes(float dt);
@@ -476,4 +517,21 @@ private:
     void FinishFrame(float dt);
     // One disc of CreateHelperMeshes: an oval of the radius, kind 2 body, 1 foot.
     GO_Mesh* MakeDisc(float radius, int32_t kind);
+    // The push-out's steps: the outline point the centre leaves by (null
+    // when it is inside nothing) and the velocity taken from the pusher.
+    LinePoint* FindOverlapCandidate();
+    void TakeOverPusherVelocity(const LinePoint* candidate, GameObject* owner);
+    // The surface points of a new cling (ProbeGround's last step).
+    void FindSurfacePoints();
+    // TouchHazards' judgement of one emitter point, and a pickup's touch.
+    void TouchEmitterPoint(LinePoint* point, float dt);
+    void CollectPickup(ParticleEmitter* emitter);
+    // Steps of the ground coupling and the probes.
+    void StandOnGround();
+    void LimitVelocity();
+    void HoldOnWall(float dt);
+    void ProbeCentre();
+    void ProbeFrontAndBack();
+    void ProbeCeiling();
+    void NoteProbeMaterial(const GameObject* owner);
 };

@@ -90,7 +90,7 @@ void GO_Character::UpdateCharacter(float dt, int32_t flag)
     {
         return;
     }
-    UpdateGroundCoupling(dt);
+    UpdateGroundSteps(dt);
     UpdateTurning(dt);
     UpdateTilt(dt);
     UpdateOrientationAndProbes(dt);
@@ -524,7 +524,7 @@ bool GO_Character::UpdateBodyPosition(float dt)
 }
 
 // Steps 27 to 30: the ground coupling and the reference and top points.
-void GO_Character::UpdateGroundCoupling(float dt)
+void GO_Character::UpdateGroundSteps(float dt)
 {
     TraceStep(this, 27);
     mPrevGroundCarry = mGroundCarry;
@@ -537,7 +537,7 @@ void GO_Character::UpdateGroundCoupling(float dt)
     }
     if (gLevel != nullptr && mBody != nullptr && mSwimState == 0 && mFlightTimer <= 0.0f && mHasJetpack <= 0.0f)
     {
-        CoupleToGround(dt);
+        UpdateGroundCoupling(dt);
         EnableBody(mBody);
     }
 
@@ -700,7 +700,14 @@ void GO_Character::UpdateOrientationAndProbes(float dt)
     CountDownFrames(mJumpFrames);
 
     TraceStep(this, 37);
-    ProbeSurroundings(dt);
+    if (mSwimState != 0 || mFlightTimer > 0.0f)
+    {
+        UpdateLiquidProbe(dt);
+    }
+    else
+    {
+        UpdateGroundProbes(dt);
+    }
 
     TraceStep(this, 38);
     mTrailIntensity = Clamp(mTrailIntensity - 6.0f * dt, 0.0f, mTrailIntensity);

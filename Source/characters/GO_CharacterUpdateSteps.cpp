@@ -19,10 +19,6 @@ void GO_Character::FloatToExit(float)
 {
 }
 
-void GO_Character::TouchHazards(float)
-{
-}
-
 void GO_Character::UpdateSoundEvents(float)
 {
 }
@@ -50,8 +46,4 @@ void GO_Character::AnticipateLanding(float)
 int32_t GO_Character::CountRopeAnchors(GameObject*, int32_t)
 {
     return 0;
-}
-
-void GO_Character::UpdateHotSurface(float)
-{
 }

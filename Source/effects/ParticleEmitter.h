@@ -24,6 +24,8 @@ public:
     // Detaches this arc segment and everything grown from it, marking them
     // dead.
     void UnlinkArc();
+    // The burst of a pickup emitter when a character first touches it.
+    void BurstOnTouch(GO_Character* character);
 
     ParticleTank* mTank = nullptr;        // tank the emitter is drawn in
     ParticleTank* mOutlineTank = nullptr; // second (outline) tank, or null

@@ -250,6 +250,7 @@ public:
     int32_t mCountdown = 0;
     bool mPushed = false;
     GO_Character* mCarrier = nullptr;
+    float mLiquidLevel = 0.0f;        // twice the wet share, from the liquid forces
     float mCarrierIgnoreTime = 0.0f; // grace after a throw: no contacts with the carrier
     int32_t mCharacterMeshMark = 0;  // 1 or 2 on a character's own two discs
     GO_Character* mHolder = nullptr; // the character climbing or hanging on the object

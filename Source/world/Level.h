@@ -33,6 +33,30 @@ struct RayHit
     LinePoint* mPointB = nullptr; // its ring neighbour closing the hit segment
 };
 
+// The filter arguments of one kind of Level::RayCast, named once so that
+// every call site of a kind casts alike. The object to ignore is passed
+// with the cast, as it changes per caller.
+struct RayFilter
+{
+    int32_t mFrontFacesOnly = 0;
+    int32_t mCharacterMeshes = 0; // a character's own discs count
+    int32_t mRopes = 0;           // rope links count
+    int32_t mPictures = 0;        // objects with a picture index count
+    int32_t mFlagged = 0;         // objects flagged by the mesh update count
+};
+
+// The characters' casts against level lines.
+// The swept move, the slide walk, the moving-line probe and the squash casts.
+inline constexpr RayFilter kRayFrontWithPictures = {1, 0, 0, 1, 1};
+// The moving-line probe's second try, which lets another character's discs stop it.
+inline constexpr RayFilter kRayFrontWithDiscs = {1, 1, 0, 1, 1};
+// The push-out's test from a candidate point and from the previous centre.
+inline constexpr RayFilter kRayBothWithPictures = {0, 0, 0, 1, 1};
+// The push-out's crush cast and the ground probe under the feet.
+inline constexpr RayFilter kRayBothNoPictures = {0, 0, 0, 0, 1};
+// The clearance ahead and the ground probes 0 to 3 (centre, front, back, ceiling).
+inline constexpr RayFilter kRayFrontNoPictures = {1, 0, 0, 0, 1};
+
 // One queued terrain cut: a circle (mEnd.w 0) or a thick line from mCentre
 // to mEnd. A radius of exactly kBurrowCutRadius marks a burrowing character.
 struct TerrainCut
@@ -126,6 +150,13 @@ public:
     bool RayCast(Vector4 start, Vector4 direction, float length, RayHit* result, int32_t frontFacesOnly,
                  GameObject* excludedOwner, GameObject* onlyOwner, int32_t includeCharacterMeshes,
                  int32_t includeRopes, int32_t includePictures, int32_t includeMaterialOne);
+    // The same cast with a named set of filters.
+    bool RayCast(Vector4 start, Vector4 direction, float length, RayHit* result, const RayFilter& filter,
+                 GameObject* excludedOwner)
+    {
+        return RayCast(start, direction, length, result, filter.mFrontFacesOnly, excludedOwner, nullptr,
+                       filter.mCharacterMeshes, filter.mRopes, filter.mPictures, filter.mFlagged);
+    }
     // True when the point lies inside the outline of an object near it.
     bool IsInsideAnyObject(Vector4 point);
 

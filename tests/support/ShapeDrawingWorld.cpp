@@ -1,5 +1,7 @@
 #include "support/ShapeDrawingWorld.h"
 
+#include <cmath>
+
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
@@ -58,6 +60,8 @@ void ShapeDrawingWorld::NewLevel()
     delete gLevel;
     gLevel = new Level();
     ClearLineObjects();
+    // The old level's outline points must not stay in the grid.
+    ClearPointGrid();
 }
 
 void ShapeDrawingWorld::DrawPath(const std::vector<Vector4>& corners)
@@ -75,4 +79,22 @@ std::vector<Vector4> ShapeDrawingWorld::Rectangle(float left, float bottom, floa
 {
     return {VectorSet(left, bottom, 0, 0), VectorSet(right, bottom, 0, 0), VectorSet(right, top, 0, 0),
             VectorSet(left, top, 0, 0)};
+}
+
+std::vector<Vector4> ShapeDrawingWorld::DenseRectangle(float left, float bottom, float right, float top)
+{
+    std::vector<Vector4> corners;
+    const auto edge = [&](float x0, float y0, float x1, float y1) {
+        const int32_t steps = static_cast<int32_t>(std::ceil(std::hypot(x1 - x0, y1 - y0) / 0.5f));
+        for (int32_t i = 0; i < steps; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            corners.push_back(VectorSet(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 0.0f, 1.0f));
+        }
+    };
+    edge(left, bottom, right, bottom);
+    edge(right, bottom, right, top);
+    edge(right, top, left, top);
+    edge(left, top, left, bottom);
+    return corners;
 }

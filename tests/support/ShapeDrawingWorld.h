@@ -28,6 +28,9 @@ public:
     // drawing tools leave it.
     void DrawPath(const std::vector<Vector4>& corners);
     static std::vector<Vector4> Rectangle(float left, float bottom, float right, float top);
+    // The same rectangle with a corner every half unit along its edges, so
+    // that every grid cell its edges cross holds outline points.
+    static std::vector<Vector4> DenseRectangle(float left, float bottom, float right, float top);
 
     WaterProcess mWater;
     Editor mEditor;

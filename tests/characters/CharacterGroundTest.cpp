@@ -1,0 +1,180 @@
+// The ground coupling and the probes: velocity limits, leaving the level,
+// riding moving ground and landing on fixed terrain.
+
+#include "characters/CharacterDef.h"
+#include "characters/GO_Character.h"
+#include "core/files/FileSystem.h"
+#include "core/tables/Globals.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "world/Level.h"
+
+#include "support/ShapeDrawingWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct GroundCoupling : ::testing::Test
+{
+    GroundCoupling()
+    {
+        FileSystem::Instance()->InitAssetsPath();
+        LoadCharacterDefinitions(2, 0);
+        previousElapsed = Globals::gElapsedTime;
+        Globals::gElapsedTime = 1.0f / 60.0f;
+    }
+    ~GroundCoupling() override
+    {
+        Globals::gElapsedTime = previousElapsed;
+    }
+
+    GO_Mesh* Floor(float left, float bottom, float right, float top)
+    {
+        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
+        return world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, -1, -1);
+    }
+
+    ShapeDrawingWorld world;
+    float previousElapsed = 0.0f;
+};
+} // namespace
+
+TEST_F(GroundCoupling, TheReadBackVelocityIsCappedAndARunAboveTheSoftLimitFades)
+{
+    struct Case
+    {
+        const char* name;
+        float vx, vy;
+        float slope; // the slope normal's x
+        float facing;
+        int32_t onGround;
+        float expectVx; // as a factor of the soft limit, or NAN for "unchanged"
+        float expectVy;
+    };
+    const float limit = gCharacterDefs[2].mMaxSpeed * 0.9f;
+    ASSERT_GT(limit, 0.0f);
+    const Case cases[] = {
+        {"fall at 120", 0.0f, -120.0f, 0.0f, -1.5708f, 0, 0.0f, -80.0f},
+        {"rise at 120", 0.0f, 120.0f, 0.0f, -1.5708f, 0, 0.0f, 80.0f},
+        {"run at 1.5 the limit", 1.5f * limit, 0.0f, 0.0f, -1.5708f, 0, limit * (1.0f + 0.98f * 0.5f), 0.0f},
+        {"run back at 1.5 the limit", -1.5f * limit, 0.0f, 0.0f, -1.5708f, 0, -limit * (1.0f + 0.98f * 0.5f), 0.0f},
+        // Facing +x on a slope whose normal leans +x: (1 + 0.5) x the limit is allowed.
+        {"down the slope", 1.4f * limit, 0.0f, 0.5f, -1.5708f, 1, 1.4f * limit, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.NewLevel();
+        GO_Character character(2, 4, true);
+        character.PlaceAt(VectorSet(20.0f, 50.0f, 0.0f, 1.0f), 0.0f);
+        character.SetFacing(c.facing, true);
+        character.mAirTime = 1.0f;
+        character.mOnGround = static_cast<uint8_t>(c.onGround);
+        character.mSlopeNormal = VectorSet(c.slope, 1.0f, 0.0f, 0.0f);
+        character.SetVelocity(c.vx, c.vy, 0.0f, 0.0f);
+        character.UpdateGroundCoupling(1.0f / 60.0f);
+        EXPECT_NEAR(character.mVelocity.x, c.expectVx, 1e-3f);
+        EXPECT_NEAR(character.mVelocity.y, c.expectVy, 1e-3f);
+        EXPECT_FLOAT_EQ(character.mHealth, 100.0f);
+    }
+}
+
+TEST_F(GroundCoupling, LeavingTheLevelCostsAPlayerAllAndAnEnemyOneHundredAndOne)
+{
+    struct Case
+    {
+        int32_t isAI;
+        int32_t cling;
+        float health;
+    };
+    const Case cases[] = {{0, 0, 100.0f - 999.0f}, {1, 0, 100.0f - 101.0f}, {0, 1, 100.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "AI " << c.isAI << " cling " << c.cling);
+        world.NewLevel();
+        GO_Character character(2, 4, true);
+        character.mIsAI = c.isAI;
+        character.mClingState = c.cling;
+        character.PlaceAt(VectorSet(20.0f, -2.5f, 0.0f, 1.0f), 0.0f);
+        character.SetVelocity(3.0f, -5.0f, 0.0f, 0.0f);
+        character.UpdateGroundCoupling(1.0f / 60.0f);
+        EXPECT_FLOAT_EQ(character.mHealth, c.health);
+        if (c.isAI == 0 && c.cling == 0)
+        {
+            EXPECT_FLOAT_EQ(character.mVelocity.x, 0.0f) << "a player is stopped";
+        }
+    }
+}
+
+TEST_F(GroundCoupling, MovingGroundCarriesAStandingCharacter)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t anchoring;
+        float airTime;
+        float expectVx;
+    };
+    // The ground moves 0.05 a frame (3 per second); the feet are 0.7 behind the
+    // tracked point, so an anchored mover pulls at 15 a second per unit (below the soft limit).
+    const Case cases[] = {
+        {"free object lends its velocity", 0, 1.0f, 3.0f},
+        {"anchored platform pulls to the tracked point", 1, 1.0f, 15.0f * (20.0f + 4.0f * 0.05f)},
+        {"not in the first 0.3 s after a jump", 1, 0.1f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.NewLevel();
+        GO_Mesh* platform = Floor(10.0f, 2.0f, 30.0f, 8.0f);
+        ASSERT_NE(platform, nullptr);
+        platform->mAnchoring = c.anchoring;
+        GO_Character character(2, 4, true);
+        character.PlaceAt(VectorSet(19.5f, 8.18f, 0.0f, 1.0f), 0.0f);
+        for (LinePoint* p : platform->mlinepoints)
+        {
+            p->mVel = VectorSet(0.05f, 0.0f, 0.0f, 0.0f);
+        }
+        character.ProbeGround(1.0f / 60.0f);
+        ASSERT_NE(character.mGroundSegment[0], nullptr);
+        // Track the point 1 to the right of the feet along the segment.
+        LinePoint* first = character.mGroundSegment[0];
+        LinePoint* second = character.mGroundSegment[1];
+        const float along = second->mWorldPos.x > first->mWorldPos.x ? 1.0f : -1.0f;
+        character.mGroundSegmentDistance = (20.0f - first->mWorldPos.x) * along;
+        character.mOnGround = 1;
+        character.mAirTime = c.airTime;
+        character.mFeetClearance = 0.0f;
+        const float feet = character.mPosition.x;
+        character.UpdateGroundCoupling(1.0f / 60.0f);
+        // The anchored case's expectation is 15 x the tracked point's x; the feet are taken off here.
+        const float expect = c.anchoring > 0 && c.airTime > 0.3f ? c.expectVx - 15.0f * feet : c.expectVx;
+        EXPECT_NEAR(character.mVelocity.x, expect, 1e-3f);
+    }
+}
+
+TEST_F(GroundCoupling, OverFixedTerrainTheBackProbeLandsTheCharacter)
+{
+    ASSERT_NE(Floor(10.0f, 2.0f, 30.0f, 8.0f), nullptr);
+    GO_Character character(2, 4, true);
+    character.PlaceAt(VectorSet(20.0f, 8.1f, 0.0f, 1.0f), 0.0f);
+    character.mAirTime = 1.0f;
+    character.mGroundTimeThreshold = 0.18f;
+    character.mFeetClearance = 999.0f;
+    character.UpdateGroundProbes(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(character.mFeetClearance, 999.0f) << "fixed terrain has no body";
+    EXPECT_EQ(character.mOnObject, 0);
+    EXPECT_EQ(character.mBackGround, 1);
+    EXPECT_EQ(character.mOnGround, 1);
+    EXPECT_FLOAT_EQ(character.mAirborneTime, 0.0f);
+
+    // Just after a jump the back probe does not land it.
+    character.mOnGround = 0;
+    character.mAirTime = 0.1f;
+    character.UpdateGroundProbes(1.0f / 60.0f);
+    EXPECT_EQ(character.mOnGround, 0);
+    EXPECT_GT(character.mAirborneTime, 0.0f);
+}

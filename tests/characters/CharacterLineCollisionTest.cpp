@@ -1,0 +1,524 @@
+// A character against the level's lines: the swept test and its slide, the
+// push-out, crushing and squashing, the ground probe, the touch-down, hot
+// surfaces, emitter points and the clearance ahead.
+
+#include "audio/SoundManager.h"
+#include "characters/CharacterDef.h"
+#include "characters/GO_Character.h"
+#include "core/files/FileSystem.h"
+#include "core/tables/Globals.h"
+#include "core/tables/MaterialTypes.h"
+#include "effects/LinePointGrid.h"
+#include "effects/ParticleEmitter.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "world/Level.h"
+
+#include "support/ShapeDrawingWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+struct LineCollision : ::testing::Test
+{
+    LineCollision()
+    {
+        FileSystem::Instance()->InitAssetsPath();
+        for (int32_t type : {2, 3})
+        {
+            LoadCharacterDefinitions(type, 0);
+        }
+        previousElapsed = Globals::gElapsedTime;
+        Globals::gElapsedTime = 1.0f / 60.0f;
+    }
+    ~LineCollision() override
+    {
+        Globals::gElapsedTime = previousElapsed;
+    }
+
+    // A rectangle with a point every half unit along its edges, so that it
+    // has the outline points the push-out wants.
+    GO_Mesh* Block(float left, float bottom, float right, float top, int32_t material = -1)
+    {
+        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
+        return world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, material, -1);
+    }
+
+    // The character's centre now and a frame ago, as its update leaves them.
+    static void Move(GO_Character& c, float fromX, float fromY, float toX, float toY)
+    {
+        c.PlaceCentreAt(VectorSet(toX, toY, 0.0f, 0.0f));
+        c.mPrevCentre = VectorSet(fromX, fromY, 0.0f, 0.0f);
+    }
+
+    ShapeDrawingWorld world;
+    float previousElapsed = 0.0f;
+};
+
+// The outline point of the mesh nearest to (x, y).
+LinePoint* PointNear(GO_Mesh* mesh, float x, float y)
+{
+    LinePoint* best = nullptr;
+    float bestDistance = 1.0e30f;
+    for (LinePoint* p : mesh->mlinepoints)
+    {
+        const float d = std::hypot(p->mWorldPos.x - x, p->mWorldPos.y - y);
+        if (d < bestDistance)
+        {
+            bestDistance = d;
+            best = p;
+        }
+    }
+    return best;
+}
+
+// An emitter point entered in the level grid for the time of a test, as the
+// particle manager enters its emitters' points.
+struct GridEmitterPoint
+{
+    GridEmitterPoint(int32_t id, float x, float y)
+    {
+        emitter.mId = id;
+        emitter.mActive = 1;
+        emitter.mPickup = 1;
+        point.mPointKind = 0;
+        point.mEmitter = &emitter;
+        point.mWorldPos = VectorSet(x, y, 0.0f, 1.0f);
+        cx = static_cast<int32_t>(x);
+        cy = static_cast<int32_t>(y);
+        int32_t& count = gLinePointGridCounts[cy][cx];
+        gLinePointGrid[cy][cx][count++] = &point;
+    }
+    ~GridEmitterPoint()
+    {
+        --gLinePointGridCounts[cy][cx];
+    }
+    ParticleEmitter emitter;
+    LinePoint point;
+    int32_t cx = 0;
+    int32_t cy = 0;
+};
+
+// Plays nothing and keeps what it was asked, through the game's sound manager.
+struct RecordingSounds
+{
+    RecordingSounds() : before(gSoundManager)
+    {
+        gSoundManager = &sounds;
+    }
+    ~RecordingSounds()
+    {
+        gSoundManager = before;
+    }
+    SoundManager sounds;
+    SoundManager* before;
+};
+} // namespace
+
+TEST_F(LineCollision, TheSweptTestStopsSlidesOrKillsByWhatItCrosses)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t material;
+        int32_t device;
+        int32_t picIndex;
+        bool rope;
+        int32_t path;
+        float depth;
+        bool transit;
+        bool firstFrame;
+        int32_t result;
+        bool contact;
+        bool slid;
+        bool dead;
+    };
+    const Case cases[] = {
+        {"plain wall", -1, -1, 0, false, 0, 4.0f, false, false, 1, true, true, false},
+        {"first frame", -1, -1, 0, false, 0, 4.0f, false, true, 0, false, false, false},
+        {"sharp", kMaterialSharp, -1, 0, false, 0, 4.0f, false, false, 1, true, false, true},
+        {"sharp in transit", kMaterialSharp, -1, 0, false, 0, 4.0f, true, false, 1, true, false, false},
+        {"rubber", kMaterialRubber, -1, 0, false, 0, 4.0f, false, false, 1, true, false, false},
+        {"mushroom", -1, 1, 0, false, 0, 4.0f, false, false, 1, true, false, false},
+        {"lever picture", -1, 6, 1, false, 0, 4.0f, false, false, 0, false, false, false},
+        {"disruptor picture", -1, 7, 1, false, 0, 4.0f, false, false, 0, false, false, false},
+        {"rope link", -1, -1, 0, true, 0, 4.0f, false, false, 0, false, false, false},
+        {"path marker", -1, -1, 0, false, 1, 4.0f, false, false, 0, false, false, false},
+        {"shallow", -1, -1, 0, false, 0, 0.5f, false, false, 0, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.NewLevel();
+        GO_Mesh* wall = Block(20.0f, 4.0f, 22.0f, 16.0f, c.material);
+        ASSERT_NE(wall, nullptr);
+        wall->mDeviceType = c.device;
+        wall->mPicIndex = c.picIndex;
+        wall->mIsRope = c.rope;
+        wall->mPathObject = c.path;
+        wall->mDepth = c.depth;
+        GO_Character character(2, 4, true);
+        Move(character, 18.8f, 10.0f, 20.5f, 10.0f);
+        if (c.firstFrame)
+        {
+            character.mPrevCentre = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        }
+        character.mTransitTimer = c.transit ? 1.0f : 0.0f;
+        EXPECT_EQ(character.SweepMove(1), c.result);
+        EXPECT_EQ(character.mHasContact != 0, c.contact);
+        if (c.contact)
+        {
+            EXPECT_EQ(character.mTouchObject, wall);
+            EXPECT_NEAR(character.mContactNormal.x, -1.0f, 1e-3f);
+        }
+        if (c.slid)
+        {
+            EXPECT_LT(character.mCentre.x, 20.0f - 0.8f) << "put back outside the wall";
+        }
+        else if (!c.transit)
+        {
+            EXPECT_FLOAT_EQ(character.mCentre.x, 20.5f);
+        }
+        EXPECT_EQ(character.mHealth <= 0.0f, c.dead);
+    }
+}
+
+TEST_F(LineCollision, ThePushOutMovesTheCentreOutAndTakesThePushersMotion)
+{
+    struct Case
+    {
+        const char* name;
+        float centreX;
+        int32_t material;
+        int32_t anchoring;
+        int32_t result;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"just inside", 20.3f, -1, 0, 1, true},
+        {"over three sizes in", 22.2f, -1, 0, 1, false},
+        {"anchored rubber", 20.3f, kMaterialRubber, 1, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.NewLevel();
+        GO_Mesh* block = Block(20.0f, 4.0f, 30.0f, 16.0f, c.material);
+        ASSERT_NE(block, nullptr);
+        ASSERT_GE(block->mlinepoints.size(), 16u);
+        block->mAnchoring = c.anchoring;
+        GO_Character character(2, 4, true);
+        Move(character, c.centreX, 10.0f, c.centreX, 10.0f);
+        EXPECT_EQ(character.ResolveLineOverlap(1), c.result);
+        if (c.placed)
+        {
+            EXPECT_LT(character.mCentre.x, 20.0f);
+            EXPECT_NEAR(character.mCentre.x, 20.0f - 0.01f - character.mSize, 0.05f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(character.mCentre.x, c.centreX);
+        }
+        EXPECT_FLOAT_EQ(character.mPushCooldown, c.result == 1 ? 0.12f : 0.0f);
+        EXPECT_EQ(character.mLastPusher, c.result == 1 ? block : nullptr);
+    }
+}
+
+TEST_F(LineCollision, AMovingPushersOwnNormalWinsATieWithItsNeighbour)
+{
+    GO_Mesh* block = Block(20.0f, 4.0f, 30.0f, 16.0f);
+    ASSERT_NE(block, nullptr);
+    GO_Character character(2, 4, true);
+    // The top edge rises into the character: the corner's neighbours point
+    // up and left; along the motion the own (corner) normal and the top
+    // neighbour's tie.
+    LinePoint* top = PointNear(block, 25.0f, 16.0f);
+    ASSERT_NE(top, nullptr);
+    for (LinePoint* p : block->mlinepoints)
+    {
+        p->mVel = VectorSet(0.0f, 0.05f, 0.0f, 0.0f);
+    }
+    Move(character, 25.0f, 15.8f, 25.0f, 15.8f);
+    EXPECT_EQ(character.ResolveLineOverlap(1), 1);
+    EXPECT_NEAR(character.mCentre.x, top->mWorldPos.x, 0.05f) << "pushed straight up";
+    EXPECT_GT(character.mCentre.y, 16.0f);
+    EXPECT_GT(character.mVelocity.y, 0.0f) << "the pusher's motion is taken over";
+}
+
+TEST_F(LineCollision, TwoAnchoredShapesClosingInCrushUnlessBothArePinned)
+{
+    struct Case
+    {
+        const char* name;
+        float speed;
+        int32_t pinned;
+        float health;
+    };
+    const Case cases[] = {
+        {"closing fast", 0.02f, 0, -400.0f},
+        {"both pinned", 0.02f, 1, 100.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.NewLevel();
+        GO_Mesh* left = Block(10.0f, 4.0f, 14.0f, 16.0f);
+        GO_Mesh* right = Block(16.0f, 4.0f, 20.0f, 16.0f);
+        ASSERT_NE(left, nullptr);
+        ASSERT_NE(right, nullptr);
+        for (GO_Mesh* m : {left, right})
+        {
+            m->mAnchoring = 1;
+            m->mPinned = c.pinned;
+        }
+        GO_Character character(2, 4, true);
+        Move(character, 15.0f, 10.0f, 15.0f, 10.0f);
+        LinePoint* a = PointNear(left, 14.0f, 10.0f);
+        LinePoint* b = PointNear(right, 16.0f, 10.0f);
+        a->mVel = VectorSet(c.speed, 0.0f, 0.0f, 0.0f);
+        b->mVel = VectorSet(-c.speed, 0.0f, 0.0f, 0.0f);
+        EXPECT_EQ(character.TestCrush(a, b), c.health < 0.0f ? 1 : 0);
+        EXPECT_FLOAT_EQ(character.mHealth, c.health);
+    }
+}
+
+TEST_F(LineCollision, TheSquashCastsFireOnlyHalfToOneSecondAfterATransit)
+{
+    struct Case
+    {
+        float sinceTransit;
+        int32_t device;
+        int32_t result;
+    };
+    const Case cases[] = {{0.2f, -1, 0}, {0.7f, -1, 1}, {1.2f, -1, 0}, {0.7f, 3, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sinceTransit << " s, device " << c.device);
+        world.NewLevel();
+        ASSERT_NE(Block(10.0f, 2.0f, 30.0f, 8.8f), nullptr);
+        GO_Mesh* ceiling = Block(10.0f, 10.8f, 30.0f, 14.0f);
+        ASSERT_NE(ceiling, nullptr);
+        ceiling->mDeviceType = c.device;
+        GO_Character character(2, 4, true);
+        Move(character, 20.0f, 10.0f, 20.0f, 10.0f);
+        character.mTransitEndTime = c.sinceTransit - 1.0f / 60.0f;
+        EXPECT_EQ(character.CheckSquash(1.0f / 60.0f), c.result);
+        EXPECT_EQ(character.mHealth <= 0.0f, c.result == 1);
+    }
+}
+
+TEST_F(LineCollision, TheGroundProbeTakesAndHoldsTheSegmentUnderTheFeet)
+{
+    GO_Mesh* floor = Block(10.0f, 2.0f, 30.0f, 8.0f);
+    ASSERT_NE(floor, nullptr);
+    GO_Character character(2, 4, true);
+    character.PlaceAt(VectorSet(20.2f, 8.2f, 0.0f, 1.0f), 0.0f);
+    for (LinePoint* p : floor->mlinepoints)
+    {
+        p->mVel = VectorSet(0.01f, 0.0f, 0.0f, 0.0f);
+    }
+    character.ProbeGround(1.0f / 60.0f);
+    ASSERT_NE(character.mGroundSegment[0], nullptr);
+    EXPECT_EQ(character.mGroundSegment[0]->mOwner, floor);
+    EXPECT_EQ(character.mGroundSegmentHeld, 1);
+    EXPECT_NEAR(character.mGroundVelocity.x, 0.6f, 1e-4f) << "the point's motion per frame, per second";
+    EXPECT_NEAR(character.mGroundCarry.x, 0.3f, 1e-4f);
+
+    // Held, the segment stays although the character walked on.
+    LinePoint* held = character.mGroundSegment[0];
+    character.PlaceAt(VectorSet(24.2f, 8.2f, 0.0f, 1.0f), 0.0f);
+    character.ProbeGround(1.0f / 60.0f);
+    EXPECT_EQ(character.mGroundSegment[0], held);
+
+    // A miss clears the points but not the held flag.
+    character.PlaceAt(VectorSet(50.0f, 30.0f, 0.0f, 1.0f), 0.0f);
+    character.ProbeGround(1.0f / 60.0f);
+    EXPECT_EQ(character.mGroundSegment[0], nullptr);
+    EXPECT_EQ(character.mGroundSegmentHeld, 1);
+    EXPECT_FLOAT_EQ(character.mGroundVelocity.x, 0.0f);
+}
+
+TEST_F(LineCollision, TouchDownHurtsOnAHotGroundOnlyWhenLanding)
+{
+    GO_Mesh* floor = Block(10.0f, 2.0f, 30.0f, 8.0f);
+    ASSERT_NE(floor, nullptr);
+    LinePoint* ground = PointNear(floor, 20.0f, 8.0f);
+    ground->mHeat = 20.0f;
+    GO_Character character(2, 4, true);
+    character.mGroundObject = floor;
+    character.mGroundPoint = ground;
+    character.mPreviousVelocity = VectorSet(0.0f, -15.0f, 0.0f, 0.0f);
+
+    character.mOnGround = 1;
+    character.SetOnGround(true);
+    EXPECT_FLOAT_EQ(character.mHealth, 100.0f) << "already standing: no effects";
+    EXPECT_EQ(character.mOnGround, 1);
+
+    character.mOnGround = 0;
+    character.mWasOnGround = 1;
+    character.SetOnGround(true);
+    EXPECT_FLOAT_EQ(character.mHealth, 100.0f) << "stood last frame: no effects";
+
+    character.mOnGround = 0;
+    character.mWasOnGround = 0;
+    character.SetOnGround(true);
+    EXPECT_FLOAT_EQ(character.mHealth, 85.0f) << "a fast landing on a hot point burns";
+    character.SetOnGround(false);
+    EXPECT_EQ(character.mOnGround, 0);
+}
+
+TEST_F(LineCollision, HotGroundBurnsByTypeAndSharpGroundKills)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        float burrow;
+        int32_t material;
+        float health;
+    };
+    // (heat 25 - 5) x dt x 0.5 x 10 = 100 / 60 for a full share.
+    const Case cases[] = {
+        {"cherry", 2, 0.0f, -1, 100.0f - 100.0f / 60.0f},
+        {"carrot", 3, 0.0f, -1, 100.0f - 50.0f / 60.0f},
+        {"burrowing carrot", 3, 1.0f, -1, 100.0f},
+        {"sharp ground", 2, 0.0f, kMaterialSharp, -400.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.NewLevel();
+        GO_Mesh* floor = Block(10.0f, 2.0f, 30.0f, 8.0f, c.material);
+        ASSERT_NE(floor, nullptr);
+        LinePoint* ground = PointNear(floor, 20.0f, 8.0f);
+        ground->mHeat = 25.0f;
+        GO_Character character(c.type, 4, true);
+        character.mOnGround = 1;
+        character.mGroundPoint = ground;
+        character.mFeetClearance = 0.0f;
+        character.mBurrowTimer = c.burrow;
+        character.UpdateHotSurface(1.0f / 60.0f);
+        EXPECT_NEAR(character.mHealth, c.health, 1e-3f);
+        EXPECT_EQ(character.mHotSurface, c.material == kMaterialSharp ? 0 : 1);
+    }
+}
+
+TEST_F(LineCollision, ClingingToSharpKillsUnlessInTransit)
+{
+    GO_Mesh* wall = Block(20.0f, 4.0f, 22.0f, 16.0f, kMaterialSharp);
+    ASSERT_NE(wall, nullptr);
+    for (bool transit : {false, true})
+    {
+        GO_Character character(2, 4, true);
+        character.mClingState = 1;
+        character.mSurfacePoints[0] = PointNear(wall, 20.0f, 10.0f);
+        character.mTransitTimer = transit ? 1.0f : 0.0f;
+        character.UpdateHotSurface(1.0f / 60.0f);
+        EXPECT_EQ(character.mHealth <= 0.0f, !transit);
+    }
+}
+
+TEST_F(LineCollision, PickupsAreOnlyForPlayersWithinReachAndPlayTheirSounds)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        int32_t isAI;
+        int32_t id;
+        float distance;
+        bool claimed;
+        int32_t sound; // the last one
+        int32_t plays;
+    };
+    // A cherry's size is 0.9: reach 2.0 + 0.9, a carrot's 2.5 + its size.
+    const Case cases[] = {
+        {"player near", 2, 0, 132, 2.5f, true, 322, 1},
+        {"player far", 2, 0, 132, 3.3f, false, -1, 0},
+        {"carrot farther", 3, 0, 132, 3.3f, true, 322, 1},
+        {"enemy near", 2, 1, 132, 1.0f, false, -1, 0},
+        // The loop starts, then the magic chime follows it.
+        {"magic loop", 2, 0, 133, 1.0f, true, 324, 2},
+        {"countdown loop", 2, 0, 134, 1.0f, true, 324, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.NewLevel();
+        RecordingSounds sounds;
+        GO_Character character(c.type, 4, true);
+        character.mIsAI = c.isAI;
+        Move(character, 20.0f, 10.0f, 20.0f, 10.0f);
+        GridEmitterPoint pickup(c.id, 20.0f + c.distance, 10.0f);
+        character.TouchHazards(1.0f / 60.0f);
+        EXPECT_EQ(pickup.emitter.mTarget == &character, c.claimed);
+        if (c.claimed)
+        {
+            EXPECT_FLOAT_EQ(pickup.emitter.mPull, 0.23f);
+            EXPECT_FLOAT_EQ(pickup.emitter.mPullDistance, 0.06f);
+        }
+        EXPECT_EQ(sounds.sounds.mPlayRequests, c.plays);
+        EXPECT_EQ(sounds.sounds.mPlayRequests > 0 ? sounds.sounds.mLastSoundId : -1, c.sound);
+        if (c.id == 133 && c.claimed)
+        {
+            EXPECT_NEAR(gLevel->mHazardLoopTimers[0], 0.11f, 1e-6f);
+        }
+    }
+}
+
+TEST_F(LineCollision, EmitterHazardsHurtByTheirIds)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        int32_t id;
+        float distance;
+        float damage;
+        bool hurt;
+    };
+    const Case cases[] = {
+        {"158 far in the window", 2, 158, 3.5f, 1.0f, true},
+        {"159 gorgonzola spared", 12, 159, 1.0f, 1.0f, false},
+        {"117 near", 2, 117, 1.0f, 5.0f, true},
+        {"117 out of its radius", 2, 117, 3.5f, 5.0f, false},
+        {"169 carrot spared", 3, 169, 1.0f, 5.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.NewLevel();
+        LoadCharacterDefinitions(12, 0);
+        GO_Character character(c.type, 4, true);
+        character.mIsAI = 1;
+        Move(character, 20.0f, 10.0f, 20.0f, 10.0f);
+        GridEmitterPoint hazard(c.id, 20.0f + c.distance, 10.0f);
+        hazard.emitter.mDamage = c.damage;
+        hazard.emitter.mSize = 1.0f;
+        character.TouchHazards(1.0f / 60.0f);
+        EXPECT_EQ(character.mHealth < 100.0f, c.hurt);
+        if (c.id == 158)
+        {
+            const float once = 100.0f - character.mHealth;
+            character.TouchHazards(1.0f / 60.0f);
+            EXPECT_NEAR(100.0f - character.mHealth, 2.0f * once, 1e-4f) << "every frame";
+        }
+    }
+}
+
+TEST_F(LineCollision, TheClearanceAheadSeesAWallWithinThreeSizes)
+{
+    ASSERT_NE(Block(22.0f, 4.0f, 24.0f, 16.0f), nullptr);
+    for (float x : {20.0f, 10.0f})
+    {
+        GO_Character character(2, 4, true);
+        Move(character, x, 10.0f, x, 10.0f);
+        character.mSide = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
+        character.mBodyUp = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
+        EXPECT_EQ(character.IsFrontClear(), x < 15.0f) << "at " << x;
+    }
+}
