@@ -39,37 +39,69 @@ std::string TempPathFor(const std::string& target)
 }
 } // namespace
 
-std::string ResolveFilePath(const std::string& path)
+namespace
 {
-    std::string result = path;
-    std::replace(result.begin(), result.end(), '\\', '/');
-    if (PathExists(result))
-    {
-        return result;
-    }
-    const size_t slash = result.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : result.substr(0, slash);
-    const std::string name = slash == std::string::npos ? result : result.substr(slash + 1);
-    if (name.empty())
-    {
-        return result;
-    }
+// The entry of folder whose name equals part but for case; part itself
+// when there is none.
+std::string MatchIgnoringCase(const std::string& folder, const std::string& part)
+{
     DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
     if (dir == nullptr)
     {
-        return result;
+        return part;
     }
+    std::string found = part;
     while (const dirent* entry = readdir(dir))
     {
-        if (SameIgnoringCase(entry->d_name, name))
+        if (SameIgnoringCase(entry->d_name, part))
         {
-            result = (slash == std::string::npos ? std::string() : result.substr(0, slash + 1)) +
-                     entry->d_name;
+            found = entry->d_name;
             break;
         }
     }
     closedir(dir);
-    return result;
+    return found;
+}
+} // namespace
+
+// Asset names spell one folder in more than one case ("characters" and
+// "Characters"), so every part of the path is matched: exactly when it
+// exists so, else ignoring case.
+std::string ResolveFilePath(const std::string& path)
+{
+    std::string result = path;
+    std::replace(result.begin(), result.end(), '\\', '/');
+    if (result.empty() || PathExists(result))
+    {
+        return result;
+    }
+    std::string resolved = result[0] == '/' ? "/" : "";
+    size_t start = result[0] == '/' ? 1 : 0;
+    bool missing = false;
+    while (start <= result.size())
+    {
+        const size_t slash = result.find('/', start);
+        const size_t end = slash == std::string::npos ? result.size() : slash;
+        std::string part = result.substr(start, end - start);
+        if (!missing && !part.empty() && part != "." && part != "..")
+        {
+            const std::string exact = resolved + part;
+            if (!PathExists(exact))
+            {
+                part = MatchIgnoringCase(resolved.empty() ? "." : resolved, part);
+                // Past a part that matches nothing, the rest stays as written.
+                missing = !PathExists(resolved + part);
+            }
+        }
+        resolved += part;
+        if (slash == std::string::npos)
+        {
+            break;
+        }
+        resolved += '/';
+        start = slash + 1;
+    }
+    return resolved;
 }
 
 // ---------------------------------------------------------------------------

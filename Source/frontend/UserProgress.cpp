@@ -1,0 +1,3 @@
+#include "frontend/UserProgress.h"
+
+UserProgress gUserProgress;
