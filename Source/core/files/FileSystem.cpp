@@ -41,26 +41,54 @@ std::string TempPathFor(const std::string& target)
 
 namespace
 {
-// The entry of folder whose name equals part but for case; part itself
-// when there is none.
-std::string MatchIgnoringCase(const std::string& folder, const std::string& part)
+// The entries of folder whose names equal part but for case, the exact
+// spelling first when it exists.
+std::vector<std::string> CaseMatches(const std::string& folder, const std::string& part)
 {
-    DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
+    std::vector<std::string> matches;
+    if (PathExists(folder + part))
+    {
+        matches.push_back(part);
+    }
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr)
     {
-        return part;
+        return matches;
     }
-    std::string found = part;
     while (const dirent* entry = readdir(dir))
     {
-        if (SameIgnoringCase(entry->d_name, part))
+        if (part != entry->d_name && SameIgnoringCase(entry->d_name, part))
         {
-            found = entry->d_name;
-            break;
+            matches.emplace_back(entry->d_name);
         }
     }
     closedir(dir);
-    return found;
+    return matches;
+}
+
+// Resolves parts[index..] below the existing folder, trying each spelling of
+// a part in turn (two folders may differ only in case); false when no
+// spelling leads to an existing path.
+bool ResolveParts(const std::vector<std::string>& parts, size_t index, const std::string& folder, std::string& out)
+{
+    if (index == parts.size())
+    {
+        out = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+        return true;
+    }
+    const std::string& part = parts[index];
+    if (part.empty() || part == "." || part == "..")
+    {
+        return ResolveParts(parts, index + 1, folder + part + "/", out);
+    }
+    for (const std::string& spelling : CaseMatches(folder, part))
+    {
+        if (ResolveParts(parts, index + 1, folder + spelling + (index + 1 < parts.size() ? "/" : ""), out))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -75,31 +103,42 @@ std::string ResolveFilePath(const std::string& path)
     {
         return result;
     }
-    std::string resolved = result[0] == '/' ? "/" : "";
-    size_t start = result[0] == '/' ? 1 : 0;
-    bool missing = false;
-    while (start <= result.size())
+    const bool absolute = result[0] == '/';
+    std::vector<std::string> parts;
+    size_t start = absolute ? 1 : 0;
+    while (true)
     {
         const size_t slash = result.find('/', start);
-        const size_t end = slash == std::string::npos ? result.size() : slash;
-        std::string part = result.substr(start, end - start);
-        if (!missing && !part.empty() && part != "." && part != "..")
-        {
-            const std::string exact = resolved + part;
-            if (!PathExists(exact))
-            {
-                part = MatchIgnoringCase(resolved.empty() ? "." : resolved, part);
-                // Past a part that matches nothing, the rest stays as written.
-                missing = !PathExists(resolved + part);
-            }
-        }
-        resolved += part;
+        parts.push_back(result.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos)
         {
             break;
         }
-        resolved += '/';
         start = slash + 1;
+    }
+    std::string resolved;
+    if (ResolveParts(parts, 0, absolute ? "/" : "", resolved))
+    {
+        return resolved;
+    }
+    // A path to be created: its existing folders take their spelling on disk,
+    // the rest stays as written.
+    resolved = absolute ? "/" : "";
+    bool found = true;
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        std::string part = parts[i];
+        if (found && !part.empty() && part != "." && part != "..")
+        {
+            const std::vector<std::string> matches = CaseMatches(resolved, part);
+            found = !matches.empty();
+            part = found ? matches.front() : part;
+        }
+        resolved += part;
+        if (i + 1 < parts.size())
+        {
+            resolved += '/';
+        }
     }
     return resolved;
 }
