@@ -36,9 +36,18 @@ bool HasRenderer()
     return gRender != nullptr && gRender->IsInitialized();
 }
 
-Texture* LoadFrontEndTexture(const char* name, bool persistent = false)
+Texture* LoadFrontEndTexture(const char* name)
 {
-    return gResourceManager->LoadTexture(name, persistent, 1);
+    return gResourceManager->LoadTexture(name, false, 1);
+}
+
+template <size_t N>
+void LoadFrontEndTextures(const char* const (&names)[N], Texture* (&textures)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        textures[i] = LoadFrontEndTexture(names[i]);
+    }
 }
 
 void DeleteTexture(Texture*& texture)
@@ -83,7 +92,7 @@ UI::~UI()
         if (character != nullptr && character->mType < kHeroCount)
         {
             // A hero's image belongs to whoever gave it; here, the front end.
-            DeleteTexture(character->mTrailTextures[0]);
+            character->FreeTrailTextures();
             character->mTrailCount = 0;
         }
         delete character;
@@ -174,16 +183,10 @@ void UI::LoadTextures()
     mLoadingTexture = LoadFrontEndTexture("ui_loading_temp.png");
     const char* const heroIcons[4] = {"ui_character_coconut.png", "ui_character_kiwi.png", "ui_character_cherry.png",
                                       "ui_character_carrot.png"};
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        mHeroIcons[i] = LoadFrontEndTexture(heroIcons[i]);
-    }
+    LoadFrontEndTextures(heroIcons, mHeroIcons);
     LoadCharacterPictures();
     const char* const buttons[4] = {"button_A.png", "button_B.png", "button_X.png", "button_Y.png"};
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        mButtonTextures[i] = LoadFrontEndTexture(buttons[i]);
-    }
+    LoadFrontEndTextures(buttons, mButtonTextures);
     mFeaturingDiscTexture = LoadFrontEndTexture("ui_featuring_disc.png");
     mHolderButtonTexture = LoadFrontEndTexture("ui_holder_button.png");
     mHolderFeaturingTexture = LoadFrontEndTexture("ui_holder_featuring.png");
@@ -194,10 +197,7 @@ void UI::LoadTextures()
     mAreaClearedTexture = LoadFrontEndTexture("ui_area_cleared.png");
     const char* const featuring[4] = {"featuring_coconut.png", "featuring_kiwi.png", "featuring_cherry.png",
                                       "featuring_carrot.png"};
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        mFeaturingTextures[i] = LoadFrontEndTexture(featuring[i]);
-    }
+    LoadFrontEndTextures(featuring, mFeaturingTextures);
 }
 
 void UI::CreateMenuCharacters()

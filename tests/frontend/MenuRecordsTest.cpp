@@ -2,6 +2,7 @@
 // every menu item set on it counts once on the page and once in the progress
 // record that the page stands for.
 
+#include "frontend/LevelEndPage.h"
 #include "frontend/UI.h"
 #include "frontend/UserProgress.h"
 
@@ -169,4 +170,15 @@ TEST_F(MenuRecordsTest, RecordsStartEmptyAndPagesUndefined)
     EXPECT_EQ(gUI->mPages[99].mType, -1);
     EXPECT_EQ(gUI->GetPage(100), nullptr);
     EXPECT_EQ(gUI->GetPage(99), &gUI->mPages[99]);
+}
+
+// The level-end page is built before main, with no window: a page that no
+// definition has opened.
+TEST(LevelEndPageObject, ExistsFromStaticInitialisationAsAnUndefinedPage)
+{
+    const UIPage& page = gLevelEndPage;
+    EXPECT_EQ(page.mParentId, -1);
+    EXPECT_EQ(page.mType, -1);
+    EXPECT_EQ(page.mItemCount, 0);
+    EXPECT_EQ(page.mPlayers, -1);
 }
