@@ -124,7 +124,7 @@ void UI::ResetMembers()
     mScroll = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
     for (uint8_t*& plane : mImagePlanes)
     {
-        plane = new uint8_t[kImagePlaneBytes]();
+        plane = new uint8_t[kImageBufferBytes]();
     }
 }
 

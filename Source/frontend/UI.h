@@ -30,7 +30,8 @@ public:
     static constexpr int32_t kCharacterPictureCount = 13;
     static constexpr int32_t kMenuCharacterCount = 14;
     static constexpr int32_t kWorldCount = kWorldThemeCount;
-    static constexpr int32_t kImagePlaneBytes = 256 * 256;
+    // One level-image file: four 256 x 256 planes.
+    static constexpr int32_t kImageBufferBytes = 4 * 256 * 256;
     static constexpr int32_t kSnapshotSize = 1024;
 
     UI();
@@ -137,7 +138,7 @@ public:
     // again; the game state raises it after a launch.
     int32_t mLaunching = 0;
     float mFreezeTimer = 0.0f;
-    // Work buffers of the level-image files, allocated once.
+    // Four work buffers of level-image files, allocated once.
     uint8_t* mImagePlanes[4] = {};
     int32_t mLevelIntro = 0; // 1 when the level was launched with the camera fly-in
     Vector4 mCameraLookAt = {};

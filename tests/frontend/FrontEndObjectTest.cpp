@@ -71,7 +71,7 @@ TEST_F(FrontEndObjectTest, SelectionTimersAndTablesStartAsBuilt)
     for (const uint8_t* plane : ui.mImagePlanes)
     {
         ASSERT_NE(plane, nullptr);
-        EXPECT_EQ(plane[0] | plane[UI::kImagePlaneBytes - 1], 0);
+        EXPECT_EQ(plane[0] | plane[UI::kImageBufferBytes - 1], 0);
     }
 }
 
