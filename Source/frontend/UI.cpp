@@ -1,29 +1,247 @@
 #include "frontend/UI.h"
 
+#include "characters/GO_Character.h"
+#include "core/draw/PixelRows.h"
+#include "core/files/Log.h"
+#include "render/Camera.h"
 #include "render/GX.h"
+#include "render/LightManager.h"
 #include "render/Render.h"
 #include "render/ResourceManager.h"
+#include "render/Texture.h"
 #include "world/LevelContainer.h"
 
 #include <tinyxml2.h>
 
 #include <cmath>
+#include <cstring>
 
 UI* gUI = nullptr;
 int32_t gCurrentLevelId = 0;
 
+namespace
+{
+constexpr int32_t kHeroCount = 4;
+constexpr int32_t kFirstEnemy = 6;
+constexpr int32_t kLastEnemy = 12;
+constexpr int32_t kMenuCharacterImageSize = 256;
+constexpr int32_t kFormatRGBA8 = 21;
+
+// The renderer's build-time switch that keeps the names of textures that are
+// not front-end textures; the ground pictures load only with it off.
+constexpr bool kKeepTextureNames = true;
+
+bool HasRenderer()
+{
+    return gRender != nullptr && gRender->IsInitialized();
+}
+
+Texture* LoadFrontEndTexture(const char* name)
+{
+    return gResourceManager->LoadTexture(name, false, 1);
+}
+
+template <size_t N>
+void LoadFrontEndTextures(const char* const (&names)[N], Texture* (&textures)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        textures[i] = LoadFrontEndTexture(names[i]);
+    }
+}
+
+void DeleteTexture(Texture*& texture)
+{
+    if (texture != nullptr)
+    {
+        texture->ReleaseWithPixelBuffer();
+        delete texture;
+        texture = nullptr;
+    }
+}
+} // namespace
+
 UI::UI()
 {
-    if (gRender != nullptr && gRender->IsInitialized())
+    ResetMembers();
+    FillTables();
+    CreateTextures();
+    LoadTextures();
+    mScene.Init();
+    mTransitionProgress = 0.0f;
+    mButtonCameraA = VectorSet(0.0f, 0.5f, -7.0f, 0.0f);
+    mButtonCameraB = VectorSet(0.0f, 0.0f, -2.0f, 0.0f);
+    mButtonCameraC = VectorSet(0.0f, -0.1f, -0.5f, 0.0f);
+    mButtonCameraD = VectorSet(0.0f, 0.5f, -7.0f, 0.0f);
+    mAnimPhase[0] = 0.0f;
+    mAnimPhase[1] = 0.0f;
+    mPlayers = -1;
+    mMode = -1;
+    mWorldId = -1;
+    mWorld = -1;
+    mLevel = -1;
+    CreateMenuCharacters();
+    mLightManager = new LightManager();
+    mClock = 0.0f;
+}
+
+UI::~UI()
+{
+    for (GO_Character*& character : mMenuCharacters)
     {
-        mSnapshotScratch = gGX.CreateTexture(1024, 1024, 1, 0, kFormatA8R8G8B8, 0);
-        mSnapshotTexture = gGX.CreateTexture(1024, 1024, 1, 0, kFormatA8R8G8B8, 0);
+        if (character != nullptr && character->mType < kHeroCount)
+        {
+            // A hero's image belongs to whoever gave it; here, the front end.
+            character->FreeTrailTextures();
+            character->mTrailCount = 0;
+        }
+        delete character;
+        character = nullptr;
+    }
+    delete mLightManager;
+    delete mCamera;
+    DeleteTexture(mSnapshotTarget);
+    DeleteTexture(mSnapshotCopy);
+    DeleteTexture(mBlankTexture);
+    DeleteTexture(mSceneTexture);
+    for (uint8_t*& plane : mImagePlanes)
+    {
+        delete[] plane;
+        plane = nullptr;
+    }
+}
+
+void UI::ResetMembers()
+{
+    mMenuTextColor = mMenuTextShade = mSceneTint = mItemTint = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    mLaunchFrom = mCameraLookAt = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    mButtonCameraA = mButtonCameraB = mButtonCameraC = mButtonCameraD = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    mLevelDescription.clear();
+    mSpaceLevelLives = 5;
+    mMusicPageType = -1;
+    mPrevMusicPageType = -1;
+    mSnapShotPosition = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    mScroll = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    for (uint8_t*& plane : mImagePlanes)
+    {
+        plane = new uint8_t[kImageBufferBytes]();
+    }
+}
+
+void UI::FillTables()
+{
+    FillWorldThemes(mWorldThemes);
+    mBackdropPulse = 1.0f;
+    FillModeColors(mModeColors);
+    FillItemColors(mItemColors, mModeColors);
+    FillResultColors(mResultColors);
+    FillSceneLightTargets(mSceneLightTargets);
+    for (int32_t i = 0; i < kSceneLightCount; ++i)
+    {
+        mSceneLights[i] = mSceneLightTargets[i];
+    }
+    mShowLevelEnd = 0;
+    mInputTimer = 0.0f;
+    for (int32_t i = 0; i < kWorldCount; ++i)
+    {
+        mWorlds[i] = nullptr;
+        mWorldImagesLoaded[i] = 0;
+    }
+    mPreviousPage = nullptr;
+    mTransitionTime = 0.0f;
+    mSlideFrom = nullptr;
+    mSlideTime = 0.0f;
+    mScrollOffset = 0.0f;
+    mLaunchTimer = 0.0f;
+}
+
+void UI::CreateTextures()
+{
+    mBlankTexture = new Texture();
+    mSceneTexture = new Texture();
+    if (!HasRenderer())
+    {
+        return;
+    }
+    mSnapshotTarget = gGX.CreateTexture(kSnapshotSize, kSnapshotSize, 1, 0, kFormatRGBA8, 0);
+    mSnapshotCopy = gGX.CreateTexture(kSnapshotSize, kSnapshotSize, 1, 0, kFormatRGBA8, 0);
+    ClearTextureRect(mSnapshotTarget, kSnapshotSize, kSnapshotSize);
+    CopyTextureRegion(kSnapshotSize, kSnapshotSize, 0, 0, mSnapshotCopy, mSnapshotTarget);
+}
+
+void UI::LoadTextures()
+{
+    if (!HasRenderer() || gResourceManager == nullptr)
+    {
+        return;
+    }
+    if (!kKeepTextureNames)
+    {
+        mGroundTexture = LoadFrontEndTexture("ui_ground.png");
+        mGroundNormalTexture = LoadFrontEndTexture("ui_ground_nm.png");
+    }
+    mLoadingTexture = LoadFrontEndTexture("ui_loading_temp.png");
+    const char* const heroIcons[4] = {"ui_character_coconut.png", "ui_character_kiwi.png", "ui_character_cherry.png",
+                                      "ui_character_carrot.png"};
+    LoadFrontEndTextures(heroIcons, mHeroIcons);
+    LoadCharacterPictures();
+    const char* const buttons[4] = {"button_A.png", "button_B.png", "button_X.png", "button_Y.png"};
+    LoadFrontEndTextures(buttons, mButtonTextures);
+    mFeaturingDiscTexture = LoadFrontEndTexture("ui_featuring_disc.png");
+    mHolderButtonTexture = LoadFrontEndTexture("ui_holder_button.png");
+    mHolderFeaturingTexture = LoadFrontEndTexture("ui_holder_featuring.png");
+    mHolderTitleTexture = LoadFrontEndTexture("ui_holder_title.png");
+    mLightRayTexture = LoadFrontEndTexture("ui_lightray.png");
+    mPauseFilterTexture = LoadFrontEndTexture("ui_pause_filter.png");
+    mPauseHolderTexture = LoadFrontEndTexture("ui_pause_holder.png");
+    mAreaClearedTexture = LoadFrontEndTexture("ui_area_cleared.png");
+    const char* const featuring[4] = {"featuring_coconut.png", "featuring_kiwi.png", "featuring_cherry.png",
+                                      "featuring_carrot.png"};
+    LoadFrontEndTextures(featuring, mFeaturingTextures);
+}
+
+void UI::CreateMenuCharacters()
+{
+    const Vector4 origin = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int32_t type = 0; type < kMenuCharacterCount; ++type)
+    {
+        const bool hero = type < kHeroCount;
+        if (!hero && (type < kFirstEnemy || type > kLastEnemy))
+        {
+            continue;
+        }
+        GO_Character* character = new GO_Character(type, type, false);
+        if (hero)
+        {
+            // The image the menu scene renders the hero into.
+            character->mTrailTextures[0] = new Texture();
+            if (HasRenderer())
+            {
+                CreateTextureRGBA8(kMenuCharacterImageSize, kMenuCharacterImageSize, character->mTrailTextures[0]);
+            }
+            character->mTrailCount = 1;
+        }
+        character->PlaceAt(origin, 0.0f);
+        mMenuCharacters[type] = character;
     }
 }
 
 void UI::Initialize(int32_t loadingOnly)
 {
-    if (loadingOnly != 0 || gResourceManager == nullptr)
+    if (loadingOnly != 0)
+    {
+        // Sound and update read the camera before the menu tree exists.
+        if (mCamera == nullptr && gRender != nullptr)
+        {
+            mCamera = new Camera();
+        }
+        if (mCamera != nullptr)
+        {
+            mCamera->mPosition = VectorSet(0.0f, 0.0f, -20.0f, 1.0f);
+        }
+        return;
+    }
+    if (gResourceManager == nullptr)
     {
         return;
     }
@@ -36,7 +254,6 @@ void UI::Initialize(int32_t loadingOnly)
     {
         mPauseRowTextures[i] = gResourceManager->LoadTexture(rows[i], true, 1);
     }
-    LoadCharacterPictures();
 }
 
 void UI::LoadCharacterPictures()
@@ -83,8 +300,14 @@ UIPage* UI::GetPage(int32_t index)
     return &mPages[index];
 }
 
-void UIScene::LoadTextures()
+Vector4 UI::ItemColor(int32_t players, int32_t mode, int32_t entry) const
 {
+    if (players < -1 || players + 1 >= kItemColorPlayers || mode < -1 || mode + 1 >= kItemColorModes || entry < 0 ||
+        entry >= kItemColorEntries)
+    {
+        return VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    return mItemColors[players + 1][mode + 1][entry];
 }
 
 void UI::ReadSnapShotPosition(const char* fileName, int32_t levelId)

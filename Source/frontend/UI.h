@@ -1,38 +1,43 @@
 #pragma once
 
 #include "core/math/Vector4.h"
-#include "render/LightManager.h"
+#include "frontend/UIMenuRecords.h"
+#include "frontend/UIPage.h"
+#include "frontend/UIScene.h"
+#include "frontend/UITables.h"
 
 #include <cstdint>
+#include <string>
 
+class Camera;
+class GO_Character;
+class LightManager;
 class Texture;
+class UIButton;
+class World;
 
-// One menu page.
-class UIPage
-{
-public:
-    float mTimeShown = 0.0f; // seconds this page has been shown
-    // The selection that leads to this page (-1 unset): player group, mode
-    // and in-mode world; the level-end page's unlock rules read them.
-    int32_t mPlayers = -1;
-    int32_t mMode = -1;
-    int32_t mWorld = -1;
-    int32_t mEntryCount = 0;   // selectable entries counted by the menu tree
-    int32_t mSelectedSlot = 0; // selection slot of the selected button
-};
-
-// The 3-D menu scene.
-class UIScene
-{
-public:
-    void LoadTextures();
-};
-
-// The single front-end object.
+// The single front-end object: the static menu data, the live pages, the
+// player's selection that the rest of the game reads, the front-end
+// textures, the colour tables, the menu characters and the timers of page
+// transitions and launches. Built once at boot and never destroyed by the
+// game (tests do destroy theirs).
 class UI
 {
 public:
+    static constexpr int32_t kPageCount = 100;
+    static constexpr int32_t kItemCount = 1000;
+    static constexpr int32_t kModeCount = kModeColorCount;
+    static constexpr int32_t kCharacterPictureCount = 13;
+    static constexpr int32_t kMenuCharacterCount = 14;
+    static constexpr int32_t kWorldCount = kWorldThemeCount;
+    // One level-image file: four 256 x 256 planes.
+    static constexpr int32_t kImageBufferBytes = 4 * 256 * 256;
+    static constexpr int32_t kSnapshotSize = 1024;
+
     UI();
+    ~UI();
+    UI(const UI&) = delete;
+    UI& operator=(const UI&) = delete;
 
     // 1 = the loading-screen set only, 0 = everything.
     void Initialize(int32_t loadingOnly);
@@ -44,18 +49,135 @@ public:
 
     // Page by index; null when there is none.
     UIPage* GetPage(int32_t index);
-
-    static constexpr int kPageCount = 2;
-    static constexpr int kModeCount = 5;
-    static constexpr int kCharacterPictureCount = 13;
+    // The colour and material of an entry of the page of (players, mode);
+    // white for anything outside the table.
+    Vector4 ItemColor(int32_t players, int32_t mode, int32_t entry) const;
 
     // Loads the selected level into the game state and switches to it.
     void LaunchLevel();
     // Shrinks the 1024 x 1024 capture to the level's 256 x 256 picture file
     // (four 8-bit colour planes); 1 when the file was written, else 0 (logged).
     int32_t SaveLevelImage(int32_t mode, int32_t world, int32_t level, Texture* capture);
+    // Reads the preview camera position ("SnapShotPosition") of the level
+    // file; throws "No level loaded" when the file cannot be read.
+    void ReadSnapShotPosition(const char* fileName, int32_t levelId);
 
-    int32_t mLaunching = 1;   // 0 until the first game update after a launch
+    int32_t mWorldThemes[kWorldThemeCount] = {};
+    float mBackdropPulse = 0.0f;
+    float mClock = 0.0f;
+    int32_t mShowLevelEnd = 0;
+    UIPageDef mPageDefs[kPageCount];
+    UIMenuItem mItems[kItemCount];
+    UIScene mScene;
+    UIPage mPages[kPageCount];
+    int32_t mCurrentPageIndex = 0;
+    UIPage* mCurrentPage = nullptr;
+    UIPage* mLaunchPage = nullptr;
+    Camera* mCamera = nullptr;
+    float mInputTimer = 0.0f;
+    Texture* mBg2Texture = nullptr;
+    Texture* mBg3Texture = nullptr;
+    Texture* mBgFilterTexture = nullptr;
+    Texture* mSceneTexture = nullptr;
+    Texture* mLightRayTexture = nullptr;
+    Texture* mGroundTexture = nullptr;
+    Texture* mGroundNormalTexture = nullptr;
+    Texture* mSquareShadowTexture = nullptr;
+    Texture* mBlankTexture = nullptr;
+    // Level-image snapshots are drawn into the target; the copy holds the
+    // cleared target. Made by the constructor once a GL context exists.
+    Texture* mSnapshotTarget = nullptr;
+    Texture* mSnapshotCopy = nullptr;
+    Texture* mLockedSquareTexture = nullptr;
+    Texture* mLockedSquare2Texture = nullptr;
+    Texture* mLockedIconTexture = nullptr;
+    Texture* mTickIconTexture = nullptr;
+    Texture* mStarIconTexture = nullptr;
+    Texture* mLoadingBlobTexture = nullptr;
+    Texture* mLoadingBlobNormalTexture = nullptr;
+    Texture* mStarAnimTexture = nullptr;
+    Texture* mTickAnimTexture = nullptr;
+    Texture* mSquareTexture = nullptr;
+    Texture* mCircleTexture = nullptr;
+    Texture* mEmptyTexture = nullptr;
+    Texture* mStarSkyTexture = nullptr;
+    Texture* mLoadingTexture = nullptr;
+    float mAnimPhase[2] = {};
+    int32_t mAnimFrame[2] = {}; // frame 0..31 of each phase: frame of 32-frame icon strips
+    float mHudAnimPhase = 0.0f;
+    int32_t mHudAnimFrame = 0;
+    Texture* mHeroIcons[4] = {};
+    // Large character pictures by character type; banana and pineapple have
+    // none. The skinned characters' outline pass draws with them.
+    Texture* mCharacterPictures[kCharacterPictureCount] = {};
+    Texture* mButtonTextures[4] = {};
+    Texture* mFeaturingDiscTexture = nullptr;
+    Texture* mHolderButtonTexture = nullptr;
+    Texture* mHolderFeaturingTexture = nullptr;
+    Texture* mHolderTitleTexture = nullptr;
+    Texture* mFeaturingTextures[4] = {};
+    Texture* mPauseHolderTexture = nullptr;
+    Texture* mAreaClearedTexture = nullptr;
+    Texture* mPauseFilterTexture = nullptr;
+    Vector4 mSceneTint = {};
+    Vector4 mItemTint = {};
+    Vector4 mMenuTextColor = {};
+    Vector4 mMenuTextShade = {};
+    World* mWorlds[kWorldCount] = {};
+    UIPage* mPreviousPage = nullptr;
+    float mTransitionTime = 0.0f;
+    UIButton* mSlideFrom = nullptr;
+    float mSlideTime = 0.0f;
+    int32_t mForward = 0;
+    float mScrollOffset = 0.0f;
+    float mLaunchTimer = 0.0f;
+    float mPageFade = 0.0f;
+    Vector4 mLaunchFrom = {};
+    Vector4 mSnapShotPosition = {}; // the level's preview camera position
+    // 1 from the loading of a launched level until the front end is entered
+    // again; the game state raises it after a launch.
+    int32_t mLaunching = 0;
+    float mFreezeTimer = 0.0f;
+    // Four work buffers of level-image files, allocated once.
+    uint8_t* mImagePlanes[4] = {};
+    int32_t mLevelIntro = 0; // 1 when the level was launched with the camera fly-in
+    Vector4 mCameraLookAt = {};
+    float mTransitionProgress = 0.0f;
+    float mLaunchProgress = 0.0f;
+    Vector4 mButtonCameraA = {};
+    Vector4 mButtonCameraB = {};
+    Vector4 mButtonCameraC = {};
+    Vector4 mButtonCameraD = {};
+    // The selection: player setting, mode, global world id, world within
+    // the mode and level; -1 none.
+    int32_t mPlayers = -1;
+    int32_t mMode = -1;
+    int32_t mWorldId = -1;
+    int32_t mWorld = -1;
+    int32_t mLevel = -1;
+    int32_t mPlayMode = 0; // 0 normal, 1 swap mode, 2 two players
+    int32_t mGameType = 0; // the game type of the launched level
+    int32_t mWorldImagesLoaded[kWorldCount] = {};
+    Vector4 mSceneLightTargets[kSceneLightCount] = {};
+    Vector4 mSceneLights[kSceneLightCount] = {};
+    // Colour (x, y, z) and material (w) of every menu entry; read through ItemColor.
+    ItemColorTable mItemColors = {};
+    // One colour per single-player mode; placed effects of behaviour 137 take the current one.
+    Vector4 mModeColors[kModeColorCount] = {};
+    Vector4 mResultColors[kResultColorCount] = {};
+    std::string mLevelDescription;
+    GO_Character* mMenuCharacters[kMenuCharacterCount] = {};
+    LightManager* mLightManager = nullptr;
+    float mPageFading = 0.0f;
+    Vector4 mScroll = {};
+    int32_t mCharacterInfoPage = 0;
+    int32_t mSpaceLevel = 0;      // 1 while the space level is launched
+    int32_t mSpaceLevelLives = 5; // lives a space level starts with
+    int32_t mSpaceshipTexturesLoaded = 0;
+    int32_t mMusicPageType = -1;
+    int32_t mPrevMusicPageType = -1;
+
+    // What the game state reads of the front end's besides.
     // Two follow values and a distance handed to player 0's camera on a
     // reload, and the distance read while a level starts.
     float mLevelCameraValues[4] = {0.0f, 0.0f, -92.0f, -92.0f};
@@ -63,46 +185,20 @@ public:
     Texture* mPausePanelTexture = nullptr;
     Texture* mPauseOverlayTexture = nullptr;
     Texture* mPauseRowTextures[3] = {};
-    float mFreezeTimer = 0.0f;
-    int32_t mCurrentPageIndex = 0;
-    UIPage* mCurrentPage = nullptr;
-    float mBackdropPulse = 0.0f;
-    float mClock = 0.0f;
-    int32_t mShowLevelEnd = 0;
-    int32_t mPlayMode = 0;        // 0 normal, 1 swap mode, 2 two players
-    int32_t mSpaceLevel = 0;      // 1 while the space level is launched
-    int32_t mSpaceLevelLives = 5; // lives a space level starts with
-    int32_t mLevelIntro = 0;      // 1 when the level was launched with the camera fly-in
-    int32_t mMode = 0; // the selected game mode
-    // The rest of the selection that names story level files.
-    int32_t mPlayers = 0;
-    int32_t mWorld = 0;
-    int32_t mLevel = 0;
-    int32_t mGameType = 0;            // the game type of the launched level
-    Vector4 mSnapShotPosition = {};   // the level's preview camera position
     int32_t mMenuMusic[2] = {-1, -1}; // the two menu music handles; -1 silent
-    // Large character pictures by character type; banana and pineapple have
-    // none. The skinned characters' outline pass draws with them.
-    Texture* mCharacterPictures[kCharacterPictureCount] = {};
-
-    // Reads the preview camera position ("SnapShotPosition") of the level
-    // file; throws "No level loaded" when the file cannot be read.
-    void ReadSnapShotPosition(const char* fileName, int32_t levelId);
-    // One colour per mode; placed effects of behaviour 137 take the current one.
-    Vector4 mModeColors[kModeCount] = {{0.9f, 0.5f, 0.6f, 1.0f}, {0.9f, 0.5f, 0.6f, 1.0f}, {0.9f, 0.5f, 0.6f, 1.0f},
-                                       {0.9f, 0.5f, 0.6f, 1.0f}, {0.9f, 0.5f, 0.6f, 1.0f}};
-    UIScene mScene;
-    UIPage mPages[kPageCount];
     // Below or at 0 lets new small meshes draw from the small buffer sets.
     float mTransition = 0.0f;
-    // The 1024 x 1024 level-image capture and its cleared scratch copy;
-    // made by the constructor once a GL context exists.
-    Texture* mSnapshotTexture = nullptr;
-    Texture* mSnapshotScratch = nullptr;
     // The level-end page's own lights: sent with every drawn object while
     // mLightFlag is set and no level exists.
     int32_t mLightFlag = 0;
-    LightManager mLightManager;
+
+private:
+    // The steps of the constructor, in their order.
+    void ResetMembers();
+    void FillTables();
+    void CreateTextures();
+    void LoadTextures();
+    void CreateMenuCharacters();
 };
 
 extern UI* gUI;

@@ -184,8 +184,8 @@ bool PredicatedTiling::CaptureFrame(int32_t)
 
 void PredicatedTiling::CaptureScreenToUI()
 {
-    Texture* snapshot = gUI != nullptr ? gUI->mSnapshotTexture : nullptr;
-    Texture* scratch = gUI != nullptr ? gUI->mSnapshotScratch : nullptr;
+    Texture* snapshot = gUI != nullptr ? gUI->mSnapshotCopy : nullptr;
+    Texture* scratch = gUI != nullptr ? gUI->mSnapshotTarget : nullptr;
     if (snapshot == nullptr || mSceneTarget == nullptr)
     {
         gCaptureMode = 1;

@@ -46,7 +46,7 @@ public:
     int32_t TilesToClear() const;
     // Copies the current frame by gCaptureMode; always false.
     bool CaptureFrame(int32_t ignored);
-    // Makes the 1024 x 1024 level snapshot in UI::mSnapshotTexture from the
+    // Makes the 1024 x 1024 level snapshot in UI::mSnapshotCopy from the
     // scene target and returns gCaptureMode to 1.
     void CaptureScreenToUI();
 

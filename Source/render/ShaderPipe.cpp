@@ -441,7 +441,7 @@ void ShaderPipe::SetWorld(const Matrix4x4& world, int32_t send, float x, float y
     }
     else if (gUI != nullptr && gUI->mLightFlag != 0)
     {
-        gUI->mLightManager.Upload(world, send, x, y, range);
+        gUI->mLightManager->Upload(world, send, x, y, range);
     }
 }
 

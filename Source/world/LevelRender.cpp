@@ -1030,11 +1030,11 @@ void Level::UpdateScreenshot(Camera* camera)
     case 4:
         if (gUI != nullptr)
         {
-            gUI->SaveLevelImage(gUI->mMode, gUI->mWorld, gUI->mLevel, gUI->mSnapshotTexture);
-            if (gUI->mSnapshotScratch != nullptr && gUI->mSnapshotTexture != nullptr)
+            gUI->SaveLevelImage(gUI->mMode, gUI->mWorld, gUI->mLevel, gUI->mSnapshotCopy);
+            if (gUI->mSnapshotTarget != nullptr && gUI->mSnapshotCopy != nullptr)
             {
-                ClearTextureRect(gUI->mSnapshotScratch, 1024, 1024);
-                CopyTextureRegion(1024, 1024, 0, 0, gUI->mSnapshotTexture, gUI->mSnapshotScratch);
+                ClearTextureRect(gUI->mSnapshotTarget, 1024, 1024);
+                CopyTextureRegion(1024, 1024, 0, 0, gUI->mSnapshotCopy, gUI->mSnapshotTarget);
             }
         }
         Save();

@@ -129,8 +129,6 @@ protected:
         glDeleteFramebuffers(1, &mFramebuffer);
         glDeleteRenderbuffers(1, &mDepth);
         glDeleteTextures(1, &mColour);
-        DiscardTexture(gUI->mSnapshotTexture);
-        DiscardTexture(gUI->mSnapshotScratch);
         delete gUI;
         gUI = mUI;
         for (int32_t type : mLoaded)

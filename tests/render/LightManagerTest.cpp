@@ -340,7 +340,7 @@ TEST_F(LightUploadTest, SetWorldSendsTheLevelsLightsOrTheFrontEndsWithItsFlag)
     gShaderPipe->SetCamera(nullptr);
     UI ui;
     gUI = &ui;
-    ui.mLightManager.AddLight(VectorSet(0, 0, 0, 1), kWhite, 1, 5, 0, 1, 0, 0);
+    ui.mLightManager->AddLight(VectorSet(0, 0, 0, 1), kWhite, 1, 5, 0, 1, 0, 0);
 
     // No level, flag clear: nothing at all.
     gShaderPipe->SetWorld(MatrixIdentity(), 1, 0.0f, 0.0f, 1.0f);

@@ -185,12 +185,12 @@ TEST_F(PredicatedTilingTest, SnapshotTakesTheMiddleColumnsAndLeavesRowsBelowTheF
 {
     UI* savedUI = gUI;
     UI ui;
-    ASSERT_NE(ui.mSnapshotTexture, nullptr);
-    ASSERT_NE(ui.mSnapshotScratch, nullptr);
+    ASSERT_NE(ui.mSnapshotCopy, nullptr);
+    ASSERT_NE(ui.mSnapshotTarget, nullptr);
     gUI = &ui;
     // Stale content that the capture must clear.
-    gGX.BlitTextureRegion(mTiling->mCaptureTargetA, ui.mSnapshotTexture, nullptr);
-    gGX.SetRenderTarget(0, ui.mSnapshotTexture);
+    gGX.BlitTextureRegion(mTiling->mCaptureTargetA, ui.mSnapshotCopy, nullptr);
+    gGX.SetRenderTarget(0, ui.mSnapshotCopy);
     Fill(1.0f, 1.0f, 1.0f);
 
     // Scene: red left of x 640, blue right of it.
@@ -205,7 +205,7 @@ TEST_F(PredicatedTilingTest, SnapshotTakesTheMiddleColumnsAndLeavesRowsBelowTheF
     gCaptureMode = 2;
     mTiling->CaptureFrame(0);
     EXPECT_EQ(gCaptureMode, 1);
-    const std::vector<uint32_t> texels = ReadTexture(ui.mSnapshotTexture->mName, 1024, 1024);
+    const std::vector<uint32_t> texels = ReadTexture(ui.mSnapshotCopy->mName, 1024, 1024);
     const auto at = [&](int x, int y) { return texels[static_cast<size_t>(y) * 1024 + x]; };
     // Snapshot column c is scene column c + 128.
     for (int y : {5, 360, 715})

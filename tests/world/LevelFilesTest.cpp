@@ -98,6 +98,11 @@ struct LevelFiles : ::testing::Test
         gStateGame->mPhysics->Initialize();
         gStateGame->mEditorTestLevel = 0;
         gUI = &ui;
+        // Story levels of 1 UP Adventure, world 0, level 0.
+        ui.mPlayers = 0;
+        ui.mMode = 0;
+        ui.mWorld = 0;
+        ui.mLevel = 0;
         gParticleManager = &particles;
         if (gWaterGrib == nullptr)
         {

@@ -39,37 +39,108 @@ std::string TempPathFor(const std::string& target)
 }
 } // namespace
 
+namespace
+{
+// The entries of folder whose names equal part but for case, the exact
+// spelling first when it exists.
+std::vector<std::string> CaseMatches(const std::string& folder, const std::string& part)
+{
+    std::vector<std::string> matches;
+    if (PathExists(folder + part))
+    {
+        matches.push_back(part);
+    }
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+    {
+        return matches;
+    }
+    while (const dirent* entry = readdir(dir))
+    {
+        if (part != entry->d_name && SameIgnoringCase(entry->d_name, part))
+        {
+            matches.emplace_back(entry->d_name);
+        }
+    }
+    closedir(dir);
+    return matches;
+}
+
+// Resolves parts[index..] below the existing folder, trying each spelling of
+// a part in turn (two folders may differ only in case); false when no
+// spelling leads to an existing path.
+bool ResolveParts(const std::vector<std::string>& parts, size_t index, const std::string& folder, std::string& out)
+{
+    if (index == parts.size())
+    {
+        out = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+        return true;
+    }
+    const std::string& part = parts[index];
+    if (part.empty() || part == "." || part == "..")
+    {
+        return ResolveParts(parts, index + 1, folder + part + "/", out);
+    }
+    for (const std::string& spelling : CaseMatches(folder, part))
+    {
+        if (ResolveParts(parts, index + 1, folder + spelling + (index + 1 < parts.size() ? "/" : ""), out))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+// Asset names spell one folder in more than one case ("characters" and
+// "Characters"), so every part of the path is matched: exactly when it
+// exists so, else ignoring case.
 std::string ResolveFilePath(const std::string& path)
 {
     std::string result = path;
     std::replace(result.begin(), result.end(), '\\', '/');
-    if (PathExists(result))
+    if (result.empty() || PathExists(result))
     {
         return result;
     }
-    const size_t slash = result.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : result.substr(0, slash);
-    const std::string name = slash == std::string::npos ? result : result.substr(slash + 1);
-    if (name.empty())
+    const bool absolute = result[0] == '/';
+    std::vector<std::string> parts;
+    size_t start = absolute ? 1 : 0;
+    while (true)
     {
-        return result;
-    }
-    DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
-    if (dir == nullptr)
-    {
-        return result;
-    }
-    while (const dirent* entry = readdir(dir))
-    {
-        if (SameIgnoringCase(entry->d_name, name))
+        const size_t slash = result.find('/', start);
+        parts.push_back(result.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
         {
-            result = (slash == std::string::npos ? std::string() : result.substr(0, slash + 1)) +
-                     entry->d_name;
             break;
         }
+        start = slash + 1;
     }
-    closedir(dir);
-    return result;
+    std::string resolved;
+    if (ResolveParts(parts, 0, absolute ? "/" : "", resolved))
+    {
+        return resolved;
+    }
+    // A path to be created: its existing folders take their spelling on disk,
+    // the rest stays as written.
+    resolved = absolute ? "/" : "";
+    bool found = true;
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        std::string part = parts[i];
+        if (found && !part.empty() && part != "." && part != "..")
+        {
+            const std::vector<std::string> matches = CaseMatches(resolved, part);
+            found = !matches.empty();
+            part = found ? matches.front() : part;
+        }
+        resolved += part;
+        if (i + 1 < parts.size())
+        {
+            resolved += '/';
+        }
+    }
+    return resolved;
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,44 @@ TEST(Files, ReadWholeFilesAndMixedCaseNames)
     EXPECT_EQ(ReadFileToString(folder / "mixedcase.xml"), "<Level/>");
     EXPECT_EQ(ReadFileToString(folder.Path() + "\\MixedCase.XML"), "<Level/>")
         << "a name written with backslashes resolves with slashes";
+}
+
+// Asset names spell folders in more than one case, and two folders may
+// differ only in case: every part of a path is matched exactly first, then
+// ignoring case, and a folder that holds nothing of the rest is passed over.
+TEST(Files, EveryPartOfAPathFoldsCaseAfterTheExactSpelling)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "UI/characters");
+    std::filesystem::create_directories(folder / "UI/Characters");
+    std::filesystem::create_directories(folder / "Hills");
+    std::filesystem::create_directories(folder / "hills");
+    WriteText(folder / "UI/characters/ui_character_steak_big.png", "steak");
+    WriteText(folder / "UI/Characters/cartoon.png", "cartoon");
+    WriteText(folder / "Hills/plate.png", "upper");
+    WriteText(folder / "hills/plate.png", "lower");
+    WriteText(folder / "hills/layer.png", "layer");
+    struct Case
+    {
+        const char* asked;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"UI\\characters\\ui_character_steak_big.png", "steak"},
+        {"ui/CHARACTERS/UI_Character_Steak_Big.PNG", "steak"},
+        {"UI/characters/Cartoon.png", "cartoon"},
+        {"ui/characters/cartoon.png", "cartoon"},
+        {"Hills/plate.png", "upper"},
+        {"hills/plate.png", "lower"},
+        {"HILLS/layer.png", "layer"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ReadFileToString(folder / c.asked), c.content) << c.asked;
+    }
+    // A file to be made keeps its folder's spelling on disk and its own name.
+    EXPECT_EQ(ResolveFilePath(folder / "ui/characters/new.png"), folder / "UI/characters/new.png");
+    EXPECT_EQ(ResolveFilePath(folder / "nowhere/At.all"), folder / "nowhere/At.all");
 }
 
 TEST(FileSystemRoots, AssetsBesideTheExecutableAndUserRootUnderTheDataFolder)

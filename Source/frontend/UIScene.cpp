@@ -1,0 +1,9 @@
+#include "frontend/UIScene.h"
+
+void UIScene::Init()
+{
+}
+
+void UIScene::LoadTextures()
+{
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/math/Vector4.h"
+
+#include <cstdint>
+
+// The front end's fixed tables and layout constants. Nothing here needs a
+// window or a GL context.
+
+// Menu key repeat (also the level-end page's input) and the launch fly-in.
+extern const float kInputRepeatDelay;
+extern const float kLaunchDuration;
+// Derived from the key repeat: page transitions take two repeats, the
+// selection slide one.
+extern const float kPageTransitionTime;
+extern const float kSlideTime;
+
+extern const Vector4 kMenuTextColor;
+extern const Vector4 kMenuTextShade;
+// Added to the score text colour of entries keyed "score_players" and
+// "score_mode"; two constants that happen to be equal.
+extern const Vector4 kPlayersScoreTint;
+extern const Vector4 kModeScoreTint;
+extern const Vector4 kStatusColor;
+// Copied into gTextStyle before button texts, small texts and titles are made.
+extern const Vector4 kTextStyleButton;
+extern const Vector4 kTextStyleSmall;
+extern const Vector4 kTextStyleTitle;
+// Stacked page elements: element k lies at kPageTextDepth + k x kPageRowSpacing.
+extern const float kPageRowSpacing;
+extern const float kPageTextDepth;
+
+constexpr int32_t kWorldThemeCount = 30;
+constexpr int32_t kModeColorCount = 5;
+constexpr int32_t kResultColorCount = 5;
+constexpr int32_t kSceneLightCount = 10;
+// Menu entry colours by [player setting + 1][mode + 1][entry].
+constexpr int32_t kItemColorPlayers = 6;
+constexpr int32_t kItemColorModes = 6;
+constexpr int32_t kItemColorEntries = 20;
+
+using ItemColorTable = Vector4[kItemColorPlayers][kItemColorModes][kItemColorEntries];
+
+// Theme number of each global world id.
+void FillWorldThemes(int32_t (&themes)[kWorldThemeCount]);
+// The single-player mode colours (w = material) and every menu entry's
+// colour and material, derived shadings last.
+void FillModeColors(Vector4 (&modes)[kModeColorCount]);
+void FillItemColors(ItemColorTable& items, const Vector4 (&modes)[kModeColorCount]);
+void FillResultColors(Vector4 (&results)[kResultColorCount]);
+// The three menu-scene light directions (normalised, w 0), the rest zero.
+void FillSceneLightTargets(Vector4 (&targets)[kSceneLightCount]);
+
+// Colour of an award: gold for status 4, silver for 3, bronze for anything else.
+Vector4 StatusColor(int32_t status);
