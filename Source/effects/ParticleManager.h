@@ -184,6 +184,12 @@ private:
 };
 
 extern ParticleManager* gParticleManager;
+// The drawing group of a tank type: 0 for types 0, 2 and 3, 1 for type 1,
+// 2 for types 4, 5 and 6; -1 for none.
+constexpr int32_t TankGroup(int32_t type)
+{
+    return type == 0 || type == 2 || type == 3 ? 0 : type == 1 ? 1 : type >= 4 && type <= 6 ? 2 : -1;
+}
 // The pool particles' density; below 1.0 slow frames thin them out. Nothing
 // changes it.
 extern float gParticleDensity;
