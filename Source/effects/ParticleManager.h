@@ -172,6 +172,8 @@ private:
     // cleared, so the point's later removal cannot end the slot's next
     // emitter.
     void RetireEmitterSlot(ParticleEmitter& emitter);
+    // The quads of an emitter whose update asked for them.
+    void AddEmitterQuads(ParticleEmitter& emitter);
     void FillEmitter(ParticleEmitter& emitter, ParticleBehaviorId id, Vector4 position, Vector4 velocity,
                      float alpha, float size, float rotation, Vector4 color);
     void AttachEmitterPoint(ParticleEmitter& emitter);

@@ -71,7 +71,9 @@ void ParticleManager::Update(float dt)
             RetireEmitterSlot(emitter);
             emitter.mActive = 0;
         }
-        // Result 2 asks for quads in the emitter's tanks, which come with the
-        // tank drawing.
+        else if (result == 2)
+        {
+            AddEmitterQuads(emitter);
+        }
     }
 }

@@ -292,6 +292,7 @@ public:
     float mPathSpeed = 3.0f;
     int32_t mTransferCooldown = 0;
     int32_t mDeviceType = -1;
+    int32_t mLastHitBy = -1; // player slot of the last attacker; particle hits credit their owner
     int32_t mPicIndex = 0;
     ParticleEmitter* mParticleEmitters[5] = {};
     Vector4 mParticleOffset[5] = {};
