@@ -589,12 +589,13 @@ Vector4 GO_Character::GetVisiblePoint(Vector4 p)
     return p;
 }
 
-void GO_Character::ApplyDamage(float amount, int32_t, GameObject*)
+void GO_Character::ApplyDamage(float amount, int32_t kind, GameObject*)
 {
     if (mHealth <= 0.0f)
     {
         return;
     }
+    mLastDamageKind = kind;
     mHealth -= amount;
 }
 
