@@ -306,18 +306,17 @@ int32_t ParticleEmitter::CullAndPush()
     {
         return -1;
     }
-    const float x = mPosition.x;
-    const float y = mPosition.y;
-    if (y < -5.0f || x < -5.0f || x > gLevel->mLevX + 5.0f || y > gLevel->mLevY * 2.0f + 5.0f)
+    if (OutsideParticleLevel(mPosition))
     {
         mPoint->mRemoval = 10;
         return 0;
     }
-    if (x < gLevel->mParticleViewLeft || x > gLevel->mParticleViewRight || y < gLevel->mParticleViewBottom ||
-        y > gLevel->mParticleViewTop)
+    if (OutsideParticleView(mPosition))
     {
         return 1;
     }
+    const float x = mPosition.x;
+    const float y = mPosition.y;
     if (mId >= 164 && mId <= 168)
     {
         return -1;

@@ -186,6 +186,12 @@ private:
 };
 
 extern ParticleManager* gParticleManager;
+// An emitter's culling against the running level: outside the level's
+// bounds (with their margins), and outside the view rectangle with its
+// margin of 6 that ParticleManager::Update keeps.
+bool OutsideParticleLevel(Vector4 position);
+bool OutsideParticleView(Vector4 position);
+
 // The drawing group of a tank type: 0 for types 0, 2 and 3, 1 for type 1,
 // 2 for types 4, 5 and 6; -1 for none.
 constexpr int32_t TankGroup(int32_t type)

@@ -7,7 +7,6 @@
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleTank.h"
 #include "meshes/LinePoint.h"
-#include "world/Level.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,17 +118,14 @@ void ParticleManager::AddEmitterQuads(ParticleEmitter& e)
     {
         return;
     }
-    if (e.mId != 106 && e.mId != 161 && gLevel != nullptr)
+    if (e.mId != 106 && e.mId != 161)
     {
-        const float x = e.mPosition.x;
-        const float y = e.mPosition.y;
-        if (y < -5.0f || x < -5.0f || x > gLevel->mLevX + 5.0f || y > gLevel->mLevY * 2.0f + 5.0f)
+        if (OutsideParticleLevel(e.mPosition))
         {
             e.mPoint->mRemoval = 10;
             return;
         }
-        if (x < gLevel->mParticleViewLeft || x > gLevel->mParticleViewRight || y < gLevel->mParticleViewBottom ||
-            y > gLevel->mParticleViewTop)
+        if (OutsideParticleView(e.mPosition))
         {
             return;
         }
