@@ -3,7 +3,9 @@
 // spawned into all three pools until each refuses (its 2000 probes of the
 // frame used up). Prints the median and 99th-percentile milliseconds of
 // ParticleManager::Update and of drawing the three pools (DrawPools, waited
-// for with glFinish), with the spawning's own time beside them. Run it where
+// for with glFinish) and the three tank groups (DrawTanks), with the
+// spawning's own time beside them. Emitters of mixed ids (100..199) that end
+// are started again before each frame, so all 3000 run every update. Run it where
 // a display exists (xvfb-run works), with LP_NUM_THREADS as the tests use it.
 
 #include "BenchGame.h"
@@ -106,18 +108,26 @@ int main(int argc, char** argv)
     const Vector4 centre = VectorSet((view.x + view.z) * 0.5f, (view.y + view.w) * 0.5f, 0.0f, 0.0f);
     for (int i = 0; i < ParticleManager::kMaxEmitters; ++i)
     {
-        particles->AddEmitter(100 + i % 30, centre, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 1.0f, 0.0f,
+        particles->AddEmitter(100 + i % 100, centre, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 1.0f, 0.0f,
                               VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
     }
     const int ids[ParticleManager::kPoolCount] = {BehaviourOfPool(0), BehaviourOfPool(1), BehaviourOfPool(2)};
 
-    std::vector<double> spawn, update, draw;
+    std::vector<double> spawn, update, draw, tanks;
     int spawned = 0;
     int probes[ParticleManager::kPoolCount] = {};
     for (int frame = 0; frame < kWarmFrames + kFrames; ++frame)
     {
         Clock::time_point start = Clock::now();
         spawned = SpawnToTheCaps(ids, centre);
+        for (int i = 0; i < ParticleManager::kMaxEmitters; ++i)
+        {
+            if (particles->mEmitters[i].mActive <= 0)
+            {
+                particles->AddEmitter(100 + i % 100, centre, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 1.0f, 0.0f,
+                                      VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
+            }
+        }
         const double spawnTime = Milliseconds(start);
         std::copy(particles->mSpawnCount, particles->mSpawnCount + ParticleManager::kPoolCount, probes);
 
@@ -133,8 +143,16 @@ int main(int argc, char** argv)
         }
         glFinish();
         const double drawTime = Milliseconds(start);
+        start = Clock::now();
+        for (int group = 0; group < 3; ++group)
+        {
+            particles->DrawTanks(group);
+        }
+        glFinish();
+        const double tankTime = Milliseconds(start);
         if (frame >= kWarmFrames)
         {
+            tanks.push_back(tankTime);
             spawn.push_back(spawnTime);
             update.push_back(updateTime);
             draw.push_back(drawTime);
@@ -147,6 +165,7 @@ int main(int argc, char** argv)
     }
     Print("update", update);
     Print("drawpools", draw);
+    Print("drawtanks", tanks);
     Print("spawn", spawn);
     std::printf("active emitters %d, pool particles spawned in the last frame %d, probes %d / %d / %d\n", active,
                 spawned, probes[0], probes[1], probes[2]);

@@ -590,12 +590,13 @@ Vector4 GO_Character::GetVisiblePoint(Vector4 p)
     return p;
 }
 
-void GO_Character::ApplyDamage(float amount, int32_t, GameObject*)
+void GO_Character::ApplyDamage(float amount, int32_t kind, GameObject*)
 {
     if (mHealth <= 0.0f)
     {
         return;
     }
+    mLastDamageKind = kind;
     // A hero's health is its player slot's: the slot takes the damage first,
     // or the next frame's update would give it back.
     Player* player = mIsAI == 0 && mPlayerIndex >= 0 && mPlayerIndex < kPlayerCount ? gPlayers[mPlayerIndex] : nullptr;

@@ -110,6 +110,9 @@ struct CharacterLife
     int32_t mBurrowState = 0;
     float mHasJetpack = 0.0f;
     int32_t mLastDamageKind = 0;
+    float mAccumulatedDamage = 0.0f; // the space level's damage, taken apart from the health
+    Vector4 mMuzzlePoint = {};       // where the power's shots leave, and its previous frame's place
+    Vector4 mPrevMuzzlePoint = {};
     float mAIReactionDelay = 0.0f;
     float mAIDecisionTimer = 0.0f;
     float mAITurnFactorA = 0.0f;

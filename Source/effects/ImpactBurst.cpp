@@ -1,10 +1,18 @@
 #include "effects/ImpactBurst.h"
 
 int32_t gImpactBurstRequests = 0;
+int32_t gExplosionRequests = 0;
 
 void SpawnImpactBurst(Vector4, Vector4, int32_t, Vector4, float, float, float, int32_t)
 {
     // The particle pools draw the burst once the particle work lands; until
     // then the burst is only counted.
     ++gImpactBurstRequests;
+}
+
+void SpawnExplosion(Vector4, float, int32_t, float, float)
+{
+    // The explosion's particles, push and terrain cut come with the effect
+    // bursts; until then it is only counted.
+    ++gExplosionRequests;
 }

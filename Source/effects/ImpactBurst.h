@@ -10,5 +10,10 @@
 void SpawnImpactBurst(Vector4 position, Vector4 velocity, int32_t material, Vector4 size, float lifetime,
                       float strength, float spin, int32_t flag);
 
-// Bursts asked for since start-up.
+// An explosion at the position: size, with a terrain cut when cut is set,
+// emitter factor and strength.
+void SpawnExplosion(Vector4 position, float size, int32_t cut, float emitterFactor, float strength);
+
+// Bursts and explosions asked for since start-up.
 extern int32_t gImpactBurstRequests;
+extern int32_t gExplosionRequests;

@@ -8,6 +8,7 @@ class GameObject;
 class GO_Character;
 class ParticleTank;
 struct LinePoint;
+struct RayHit;
 
 // One CPU-simulated particle of the particle manager's 3000 slots: a
 // missile, a flame, a drop of liquid, a pickup, a spark of an arc. The
@@ -24,8 +25,25 @@ public:
     // Detaches this arc segment and everything grown from it, marking them
     // dead.
     void UnlinkArc();
-    // The burst of a pickup emitter when a character first touches it.
+    // A liquid drop of id 119 or 120 bursts into pool particles; the
+    // emitter ends.
+    void SpawnDroplets();
+    // The burst when a character touches a pickup of id 132..138.
     void BurstOnTouch(GO_Character* character);
+
+private:
+    // Steps of Update, in frame order.
+    bool AnimateFrames(float dt);
+    void FollowCarrier();
+    bool Collide(float dt);
+    void Bounce();
+    void SpawnTrail();
+    void TurnToVelocity();
+    bool Pull();
+    // 0 died, 1 culled, -1 goes on to the drawing.
+    int32_t CullAndPush();
+
+public:
 
     ParticleTank* mTank = nullptr;        // tank the emitter is drawn in
     ParticleTank* mOutlineTank = nullptr; // second (outline) tank, or null
@@ -78,7 +96,23 @@ public:
     Vector4 mCarrierVector = {};
     GO_Character* mCarrier = nullptr;
     float mStreakLength = 0.0f;
-    float mFuse = 0.0f;
+    float mFuse = 0.0f; // gas bomb: 0 unarmed, 2.0 after its first bounce, -2.0 detonate now
+    // Arc block: zero for every emitter that is not a segment of an arc.
+    int32_t mArcWire = 0;         // 1 for a disruptor wire, 0 for a fired arc
+    int32_t mArcKind = 0;         // 0 main chain, 1 branch, 2 branch of a branch, 3 spark
+    Vector4 mArcAimDir = {};      // root only: the firing object's aim
+    Vector4 mArcSourcePoint = {}; // root only: where the arc is fired from
+    Vector4 mArcStart = {};
+    Vector4 mArcEnd = {};
+    Vector4 mArcDir = {};         // unit direction in the play plane
+    float mArcLength = 0.0f;
+    float mArcEnergy = 0.0f;      // the segment ends at 0 or below
+    float mArcChainIndex = 0.0f;
+    float mArcAge = 0.0f;         // seconds since the tree walk last visited it
+    ParticleEmitter* mArcParent = nullptr;
+    ParticleEmitter* mArcNext = nullptr;
+    ParticleEmitter* mArcBranch = nullptr;
+    int32_t mArcLoose = 0;        // 0 linked, 1 outline crawl, 2 spark
     ParticleEmitter* mJoins[16] = {};
     float mJoinWeights[16] = {};
     int32_t mJoinCount = 0;
@@ -95,3 +129,13 @@ public:
     int32_t mNoPush = 0;
     int32_t mFallSpeed = 0; // a space-level pickup's fall, units per second
 };
+
+// The path of a moving emitter against the level and the characters, with
+// its pushes and damage: 0 nothing hit, 1 the level or a mesh, 2 a
+// character. The last hit is kept in gParticleHit and gParticleHitCharacter.
+int32_t CollideParticleSegment(ParticleEmitter* emitter, Vector4 start, Vector4 direction, float length,
+                               int32_t characterKind, GO_Character* excluded, int32_t rayFlags,
+                               GameObject* ignored);
+
+extern RayHit gParticleHit;
+extern GO_Character* gParticleHitCharacter;

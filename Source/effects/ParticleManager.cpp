@@ -92,7 +92,9 @@ void ParticleManager::Clear()
 
 ParticleTank* ParticleManager::AddTank(int32_t type, const char* textureName)
 {
-    ParticleTank* tank = new ParticleTank(type, textureName != nullptr ? textureName : "");
+    ParticleTank* tank = new ParticleTank();
+    tank->Init(textureName != nullptr ? textureName : "");
+    tank->mType = type;
     mTanks.push_back(tank);
     ++mTankCount;
     return tank;

@@ -172,6 +172,8 @@ private:
     // cleared, so the point's later removal cannot end the slot's next
     // emitter.
     void RetireEmitterSlot(ParticleEmitter& emitter);
+    // The quads of an emitter whose update asked for them.
+    void AddEmitterQuads(ParticleEmitter& emitter);
     void FillEmitter(ParticleEmitter& emitter, ParticleBehaviorId id, Vector4 position, Vector4 velocity,
                      float alpha, float size, float rotation, Vector4 color);
     void AttachEmitterPoint(ParticleEmitter& emitter);
@@ -184,6 +186,18 @@ private:
 };
 
 extern ParticleManager* gParticleManager;
+// An emitter's culling against the running level: outside the level's
+// bounds (with their margins), and outside the view rectangle with its
+// margin of 6 that ParticleManager::Update keeps.
+bool OutsideParticleLevel(Vector4 position);
+bool OutsideParticleView(Vector4 position);
+
+// The drawing group of a tank type: 0 for types 0, 2 and 3, 1 for type 1,
+// 2 for types 4, 5 and 6; -1 for none.
+constexpr int32_t TankGroup(int32_t type)
+{
+    return type == 0 || type == 2 || type == 3 ? 0 : type == 1 ? 1 : type >= 4 && type <= 6 ? 2 : -1;
+}
 // The pool particles' density; below 1.0 slow frames thin them out. Nothing
 // changes it.
 extern float gParticleDensity;

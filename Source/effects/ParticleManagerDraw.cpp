@@ -5,6 +5,7 @@
 
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
+#include "effects/ParticleTank.h"
 #include "render/Camera.h"
 #include "render/GX.h"
 #include "render/ShaderPipe.h"
@@ -107,7 +108,19 @@ void ParticleManager::DrawPools(int32_t pool)
     gGX.SetRenderState(kRenderStateBlendOp, 1);
 }
 
-void ParticleManager::DrawTanks(int32_t)
+void ParticleManager::DrawTanks(int32_t group)
 {
-    // The tanks' sprites and quads come with the emitter drawing.
+    if (gDrawParticlePools == 0 || gShaderPipe == nullptr || gShaderPipe->GetCamera() == nullptr)
+    {
+        return;
+    }
+    gShaderPipe->GetCamera()->UploadWorldViewProjection(MatrixIdentity());
+    for (ParticleTank* tank : mTanks)
+    {
+        if (TankGroup(tank->mType) == group)
+        {
+            tank->Draw();
+            tank->Reset();
+        }
+    }
 }

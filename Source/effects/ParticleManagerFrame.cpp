@@ -14,6 +14,18 @@ namespace
 constexpr float kParticleTimeWrap = 10000.0f;
 } // namespace
 
+bool OutsideParticleLevel(Vector4 p)
+{
+    return gLevel != nullptr &&
+           (p.y < -5.0f || p.x < -5.0f || p.x > gLevel->mLevX + 5.0f || p.y > gLevel->mLevY * 2.0f + 5.0f);
+}
+
+bool OutsideParticleView(Vector4 p)
+{
+    return gLevel != nullptr && (p.x < gLevel->mParticleViewLeft || p.x > gLevel->mParticleViewRight ||
+                                 p.y < gLevel->mParticleViewBottom || p.y > gLevel->mParticleViewTop);
+}
+
 void ParticleManager::SweepPools()
 {
     mSweepPool = (mSweepPool + 1) % kPoolCount;
@@ -71,7 +83,9 @@ void ParticleManager::Update(float dt)
             RetireEmitterSlot(emitter);
             emitter.mActive = 0;
         }
-        // Result 2 asks for quads in the emitter's tanks, which come with the
-        // tank drawing.
+        else if (result == 2)
+        {
+            AddEmitterQuads(emitter);
+        }
     }
 }

@@ -21,6 +21,7 @@
 #include <cmath>
 
 GO_Mesh* gParticleMesh = nullptr;
+int32_t gMeshBlastCounter = 0;
 
 namespace
 {
@@ -321,6 +322,12 @@ bool GO_Mesh::HoldsPoint(const Vector4& point) const
     // inside it; the world points are those the shape took on entering the level.
     constexpr float kOnEdge = 0.01f;
     return SignedDistanceToOutline(mlinepoints, point) <= std::max(CollisionWallOffset(), kOnEdge);
+}
+
+void GO_Mesh::TakeParticleDamage(ParticleEmitter*)
+{
+    // How each device takes an emitter's hit comes with the device work; a
+    // hit device keeps its health until then.
 }
 
 int32_t GO_Mesh::TakeDamage(float amount)

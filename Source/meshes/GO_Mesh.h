@@ -33,6 +33,8 @@ public:
     // Subtracts the damage from health; at 0 the mesh is marked for removal.
     // Returns 1 while the mesh is still alive, 0 otherwise.
     int32_t TakeDamage(float amount);
+    // Damage from an emitter's hit on a device mesh.
+    void TakeParticleDamage(ParticleEmitter* emitter);
 
     // Life in the level: leaving it, returning the outline, arcs, paths,
     // offsets and appearance.
@@ -432,3 +434,6 @@ GO_Mesh* FindLinkedRope(GameObject* object, GameObject* cameFrom, int32_t limit)
 
 // The level's loose-piece mesh, kept across levels; ray casts never hit it.
 extern GO_Mesh* gParticleMesh;
+// Set to 30 by a device's blast and lowered by 1 a frame by the device
+// update: while above 0 every emitter is culled and pushed every frame.
+extern int32_t gMeshBlastCounter;
