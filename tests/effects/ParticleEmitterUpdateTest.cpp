@@ -15,6 +15,7 @@
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "render/Camera.h"
+#include "render/LightManager.h"
 #include "render/ShaderPipe.h"
 #include "world/Level.h"
 
