@@ -8,6 +8,7 @@
 #include "effects/ParticleTank.h"
 #include "render/Camera.h"
 #include "render/GX.h"
+#include "effects/ParticleRenderStates.h"
 #include "render/ShaderPipe.h"
 
 #include <GL/glew.h>
@@ -15,24 +16,7 @@
 
 #include <cstring>
 
-namespace
-{
-// Direct3D 9 state numbers the pool draw sets beyond the named ones.
-constexpr int32_t kStateAlphaTest = 15;
-constexpr int32_t kStateCullMode = 22;
-constexpr int32_t kStateAlphaRef = 24;
-constexpr int32_t kStateAlphaFunc = 25;
-constexpr int32_t kStatePointSizeMin = 155;
-constexpr uint32_t kAddressClamp = 3;
-constexpr int32_t kPointList = 1;
-
-uint32_t FloatBits(float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-} // namespace
+using namespace ParticleRenderStates;
 
 void ParticleManager::CreatePoolBuffers()
 {

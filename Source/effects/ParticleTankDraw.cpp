@@ -4,6 +4,7 @@
 #include "effects/ParticleTank.h"
 
 #include "core/tables/Globals.h"
+#include "effects/ParticleRenderStates.h"
 #include "effects/WaterProcess.h"
 #include "render/GX.h"
 #include "render/ShaderPipe.h"
@@ -12,26 +13,11 @@
 
 #include <cstring>
 
+using namespace ParticleRenderStates;
+
 namespace
 {
-constexpr int32_t kStateAlphaTest = 15;
-constexpr int32_t kStateCullMode = 22;
-constexpr int32_t kStateAlphaRef = 24;
-constexpr int32_t kStateAlphaFunc = 25;
-constexpr int32_t kStatePointSizeMin = 155;
-constexpr uint32_t kAddressClamp = 3;
-constexpr uint32_t kAddressWrap = 1;
-constexpr uint32_t kFilterLinear = 2;
-constexpr int32_t kPointList = 1;
-constexpr int32_t kTriangleList = 5;
 constexpr int32_t kFourVectorDeclaration = 7;
-
-uint32_t FloatBits(float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
 
 Texture* FrameCopy()
 {
