@@ -380,6 +380,51 @@ TEST_F(EmitterFrameTest, TouchingAPickupBurstsByItsId)
     }
 }
 
+// A liquid drop bursts into three to five pool particles of its liquid's
+// splash, in a row across its position, and ends; other ids only end.
+TEST_F(EmitterFrameTest, ADropBurstsIntoItsLiquidsParticlesAndEnds)
+{
+    gLevel = mLevel.get();
+    mParticles->mParticleTime = 1.0f; // a pool record born at time 0 would count as free
+    struct Case
+    {
+        int id;
+        int particle; // the splash it bursts into, -1 none
+    };
+    for (const Case c : {Case{119, 33}, Case{120, 27}, Case{100, -1}})
+    {
+        SCOPED_TRACE(c.id);
+        mParticles->Clear();
+        const int before = c.particle >= 0 ? LivePoolRecords(c.particle) : 0;
+        ParticleEmitter* drop = Start(c.id);
+        drop->mVelocity = VectorSet(1.0f, -2.0f, 0.0f, 0.0f);
+        drop->SpawnDroplets();
+        EXPECT_EQ(drop->mActive, 0);
+        EXPECT_EQ(drop->mLife, 0.0f);
+        if (c.particle < 0)
+        {
+            continue;
+        }
+        const int spawned = LivePoolRecords(c.particle) - before;
+        EXPECT_GE(spawned, 3);
+        EXPECT_LE(spawned, 5);
+        // The row starts 0.1 left of the drop, 0.03 apart.
+        float left = 1000.0f;
+        for (int pool = 0; pool < ParticleManager::kPoolCount; ++pool)
+        {
+            for (int i = 0; i < ParticleManager::kPoolSize; ++i)
+            {
+                const PoolParticle& p = mParticles->mPools[pool][i];
+                if (p.mBirth > 0.0f && std::fabs(p.mY - 30.0f) < 1e-4f)
+                {
+                    left = std::min(left, p.mX);
+                }
+            }
+        }
+        EXPECT_NEAR(left, 49.9f, 1e-4f);
+    }
+}
+
 TEST(ParticleTankTest, AFullTankDropsTheNextSprite)
 {
     ParticleTank tank;
