@@ -22,6 +22,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
@@ -295,12 +296,17 @@ TEST(LevelReplay, ReloadingALevel900TimesEndsWithTheMemoryItStartedWith)
     // The first loads fill what lives for the whole run.
     reload(10);
     const size_t start = BytesInUse();
-    reload(900);
-    const long long grown = static_cast<long long>(BytesInUse()) - static_cast<long long>(start);
+    reload(450);
+    const size_t middle = BytesInUse();
+    reload(450);
+    const long long firstHalf = static_cast<long long>(middle) - static_cast<long long>(start);
+    const long long secondHalf = static_cast<long long>(BytesInUse()) - static_cast<long long>(middle);
     // The smallest allocation takes 32 bytes: one lost per load would come
-    // to 28 KiB. What the window system and the driver keep for a while
-    // stays well below the margin.
-    EXPECT_LT(std::llabs(grown), 8 * 1024) << grown << " bytes";
+    // to 14 KiB in each half. What the window system and the driver keep
+    // grows once, to the most they ever held at a time (more under a busy
+    // machine), so it shows in one half at most; a leak shows in both.
+    EXPECT_LT(std::min(std::llabs(firstHalf), std::llabs(secondHalf)), 8 * 1024)
+        << firstHalf << " and " << secondHalf << " bytes";
 
     GameShutdown();
 }
