@@ -454,10 +454,12 @@ void GO_Character::DriveOnGround(const MoveStick& stick, Vector4 d, float m, flo
         mMoveVelocity = mMoveVelocity * (cap / length);
     }
     // A loose object just touched and pushed into ramps up over half a second.
+    // Terrain without a body is held fast like an anchored cluster: the
+    // floor under the feet is touched all the time and must not slow a walk.
     GameObject* contact = mTouchObject;
     const float away = Clamp(Dot2(Normalize2(mCentre - mContactPoint), mMoveInput), 0.0f, 1.0f);
     const bool pushingInto = mLineContactAge < 0.5f && away == 0.0f && contact != nullptr &&
-                             contact != mGroundObject && contact->mAnchoring == 0 &&
+                             contact != mGroundObject && contact->mBody != nullptr && contact->mAnchoring == 0 &&
                              contact->mDeviceType != kLeverDevice;
     if (mOnRubber == 0.0f)
     {
