@@ -13,6 +13,7 @@
 #include "players/Player.h"
 #include "world/Level.h"
 
+#include "support/AllocationCount.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
@@ -92,15 +93,20 @@ TEST(GroundMoveLevel, AHeroDrivenByItsMoveInputSneaksRunsTurnsStandsSlidesAndBou
     EXPECT_GT(fastest, 0.5f);
     EXPECT_LE(fastest, 0.25f * maxSpeed + 1e-3f);
 
-    // A full stick runs up to the cap and not past it.
+    // A full stick runs up to the cap and not past it; running frames
+    // allocate nothing once warm.
     bool ran = false;
     fastest = 0.0f;
+    int64_t allocations = 0;
     for (int32_t frame = 0; frame < 60; ++frame)
     {
+        const int64_t before = AllocationCount();
         drive.Frame(1.0f);
+        allocations += frame >= 10 ? AllocationCount() - before : 0;
         ran = ran || hero->mCurrentAnim == kRun;
         fastest = std::max(fastest, std::fabs(hero->mVelocity.x));
     }
+    EXPECT_EQ(allocations, 0) << "the running frames allocated";
     EXPECT_TRUE(ran);
     EXPECT_FLOAT_EQ(hero->mFacing, kFacesRight);
     EXPECT_NEAR(fastest, maxSpeed, 1e-3f) << "capped at the max speed";
