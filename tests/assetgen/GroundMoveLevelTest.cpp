@@ -1,9 +1,9 @@
 // The generated ground-movement level played whole on the test clock: the
 // hero, driven by setting its move input every frame as the player's input
 // does, floats until the level's first second, then sneaks, runs up to its
-// speed cap, turns, stops and stands, slides on the ice and bounces off the
-// rubber. The feet's clearance over the terrain is set here until the ground
-// probes measure it over bodiless terrain.
+// speed cap, turns, stops, stands and looks around, slides on the ice and
+// bounces off the rubber. The feet's clearance over the terrain is set here
+// until the ground probes measure it over bodiless terrain.
 
 #include "StoryLevelLayout.h"
 #include "characters/CharacterDef.h"
@@ -31,6 +31,7 @@ constexpr int32_t kRun = 1;
 constexpr int32_t kSneak = 3;
 constexpr int32_t kJumpStart = 8;
 constexpr int32_t kFloating = 45;
+constexpr int32_t kLook1 = 57;
 constexpr float kFacesRight = -1.5707964f; // facing angles: -pi/2 faces +x
 
 struct Drive
@@ -49,7 +50,7 @@ struct Drive
 };
 } // namespace
 
-TEST(GroundMoveLevel, AHeroDrivenByItsMoveInputSneaksRunsTurnsStandsSlidesAndBounces)
+TEST(GroundMoveLevel, AHeroDrivenByItsMoveInputSneaksRunsTurnsStandsLooksAroundSlidesAndBounces)
 {
     ScopedUserRoot user;
     BootToFrontEnd();
@@ -129,6 +130,14 @@ TEST(GroundMoveLevel, AHeroDrivenByItsMoveInputSneaksRunsTurnsStandsSlidesAndBou
     }
     EXPECT_TRUE(stood);
     EXPECT_LT(std::fabs(hero->mVelocity.x), 0.5f);
+    // Standing on, it looks around now and then (one frame in a hundred).
+    bool looked = false;
+    for (int32_t frame = 0; frame < 400 && !looked; ++frame)
+    {
+        drive.Frame(0.0f);
+        looked = hero->mCurrentAnim == kLook1;
+    }
+    EXPECT_TRUE(looked);
 
     // Onto the ice: letting go there, the hero slides on.
     for (int32_t frame = 0; frame < 400 && hero->mPosition.x < kIcePatchLeft + 5.0f; ++frame)
