@@ -854,6 +854,7 @@ void Level::UpdateCharacters(float dt, int32_t pass)
             if (slot != gCharacters + bound && selected[slot - gCharacters])
             {
                 character->mPushed = false;
+                character->mMoveRequested = 0;
                 player->Update(dt);
             }
         }
@@ -883,6 +884,7 @@ void Level::UpdateCharacters(float dt, int32_t pass)
             {
                 character->UpdateCharacter(dt, 0);
                 character->mPushed = false;
+                character->mMoveRequested = 0;
                 if (character->mClock > 0.5f)
                 {
                     character->UpdateAI(dt);

@@ -106,6 +106,7 @@ TEST(GroundMoveLevel, AHeroDrivenByItsMoveInputSneaksRunsTurnsStandsLooksAroundS
         allocations += frame >= 10 ? AllocationCount() - before : 0;
         ran = ran || hero->mCurrentAnim == kRun;
         fastest = std::max(fastest, std::fabs(hero->mVelocity.x));
+        ASSERT_EQ(hero->mMoveRequested, 1) << "moved on the ground this frame";
     }
     EXPECT_EQ(allocations, 0) << "the running frames allocated";
     EXPECT_TRUE(ran);
@@ -127,6 +128,7 @@ TEST(GroundMoveLevel, AHeroDrivenByItsMoveInputSneaksRunsTurnsStandsLooksAroundS
     {
         drive.Frame(0.0f);
         stood = stood || hero->mCurrentAnim == kStand;
+        ASSERT_EQ(hero->mMoveRequested, 0) << "the character loop clears the move request";
     }
     EXPECT_TRUE(stood);
     EXPECT_LT(std::fabs(hero->mVelocity.x), 0.5f);
