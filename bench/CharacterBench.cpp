@@ -2,12 +2,15 @@
 // level's heroes and enemies, the free slots given enemies spread over the
 // level) for 1000 frames and prints the median and 99th-percentile
 // milliseconds of the level's character loop (both of its passes in a
-// frame). Run it where a display exists (xvfb-run works); it writes its user
-// files into a fresh temporary folder.
+// frame). The hero runs back and forth on its move input, so its ground
+// movement and animation gate are in the figure. Run it where a display
+// exists (xvfb-run works); it writes its user files into a fresh temporary
+// folder.
 
 #include "BenchGame.h"
 #include "characters/GO_Character.h"
 #include "core/tables/Globals.h"
+#include "players/Player.h"
 #include "world/Level.h"
 
 #include <chrono>
@@ -87,8 +90,13 @@ int main()
 
     std::vector<double> loop;
     gFrameTraceHook = Mark;
+    GO_Character* hero = gPlayers[0] != nullptr ? gPlayers[0]->mCharacter : nullptr;
     for (int i = 0; i < kFrames && gLevel != nullptr; ++i)
     {
+        if (hero != nullptr)
+        {
+            hero->mMoveInput = VectorSet(i % 240 < 120 ? 1.0f : -1.0f, 0.0f, 0.0f, 0.0f);
+        }
         bench::gTicks += 16;
         gLoopMs = 0.0;
         gInLoop = false;

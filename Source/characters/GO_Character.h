@@ -22,6 +22,16 @@ struct CharacterHold
     int32_t mFlag = 0;
 };
 
+// Where a ledge climb started: the ledge point (x, y), a strength flag, the
+// motion of the ledge's outline point and the ledge object's material.
+struct CharacterLedgeStart
+{
+    Vector4 mPoint = {};
+    float mFlag = 0.0f;
+    Vector4 mMotion = {};
+    int32_t mMaterial = 0;
+};
+
 // Everything a character keeps for one life. GO_Character::Reset starts a
 // life by assigning a fresh record, so a member added here is cleared by
 // every reset without anyone listing it; the few non-zero starts are set by
@@ -150,8 +160,6 @@ struct CharacterLife
     GameObject* mNearestPickup = nullptr;
     float mGroundVelocityX = 0.0f;    // x velocity of the object under the character
     int32_t mSwimState = 0;           // 0 out of liquid
-    float mMoveInputX = 0.0f;         // movement input, about -1..1
-    float mMoveInputY = 0.0f;
     float mThrowCameraOffset[2] = {};
     float mSpecialAim[2] = {};
     float mFireTimer = 0.0f;
@@ -273,6 +281,19 @@ struct CharacterLife
     Vector4 mLastVelocity = {};           // the velocity at the end of the probes
     Vector4 mMoveVelocity = {};
     int32_t mGroundDriven = 0;
+
+    // The animation gate and the ground movement.
+    Vector4 mMoveInput = {};          // x left/right, y up/down, each -1..1, as the steering wrote it
+    int32_t mAnimPriority = 0;        // priority of the animation last started; 0 for ordinary moves
+    float mIdleLookTime = 0.0f;       // no stand animation while positive
+    float mSneakTime = 0.0f;          // how long the stick has been held gently
+    float mLandRecovery = 0.0f;       // no ground movement while above 0.4
+    int32_t mPushing = 0;             // the push or the pull animation was chosen this frame
+    int32_t mPulling = 0;
+    uint8_t mThrowFlag = 0;           // set by the player's input around its throw
+    int32_t mWadeState = 0;           // 0 dry, 1 wading, 2 deep
+    float mGlowSpread = 0.0f;
+    CharacterLedgeStart mLedgeStart;  // the ledge a climb started at
 };
 
 // The numbered steps each character's update ran, in order, for tests of
@@ -402,7 +423,30 @@ public:
     void ProbeGround(float dt);
     void UpdateAI(float dt);
     void UpdateSpecialPower(float dt);
-    void PlayAnimation(int32_t animId, float blend, float speed, float hold);
+    // The animation gate: starts animId unless a fixed rule refuses it.
+    // next: the AnimId chained to when the clip ends, -1 loop, -2 hold;
+    // priority: kept in mAnimPriority (IsBusy compares against it);
+    // nextBlend: the cross-fade into the chained clip. True when started.
+    bool PlayAnimation(int32_t animId, float blend, int32_t next, float speed, int32_t priority, float startTime,
+                       float nextBlend);
+    // A move of higher priority plays, or a rope is held.
+    bool IsBusy(int32_t priority) const;
+    // The idle choice of a character standing on the ground (the frame time is not read).
+    void UpdateStandAnimation(float dt);
+    // Turns the move input (always mMoveInput) into forces, velocity, facing
+    // and the run animations; factor is the full-stick acceleration (1.0).
+    void MoveOnGround(Vector4 input, float dt, float factor);
+    // Bounces off rubber underfoot; true when it bounced.
+    bool BounceOnRubber(int32_t unused);
+    void SlideOnIce(float speedFactor, Vector4 push);
+    // Clinging to a surface (mode 1 or 2) and letting go; ReleaseSurface(1)
+    // keeps the cling while the facing still turns and then returns false.
+    void AttachToSurface(int32_t clingMode);
+    bool ReleaseSurface(int32_t keepWhileTurning);
+    void StartScramble();
+    void StopScramble();
+    void SetAttachPoint(float x, float y, float z, float w);
+    void SetReattachDelay(float seconds);
     void UpdateLiquidImmersion(float dt);
     void TakeLiquidDamage(float dt);
     void StirLiquid(float dt);
@@ -434,7 +478,8 @@ public:
     // Lets go of the rope the character holds.
     void ReleaseRope(int32_t kickOff);
 
-    void StartGlow(float amount, float duration);
+    // The glow always fades (mode 9.9) whatever mode is asked for.
+    void StartGlow(float amount, float mode);
     // 1: the top shadow, 0: the bottom shadow.
     void DrawShadow(int32_t top);
     // Draws the character off screen (pass 0) or on screen (pass 1).
@@ -537,4 +582,23 @@ private:
     void ProbeFrontAndBack();
     void ProbeCeiling();
     void NoteProbeMaterial(const GameObject* owner);
+    // Steps of MoveOnGround and the mass swaps of clinging.
+    struct MoveStick;
+    bool ReadMoveStick(float dt, float factor, MoveStick* stick);
+    bool MoveCarryingLifted(MoveStick* stick);
+    bool MayMoveOnGround(float* mass);
+    Vector4 GroundDirection();
+    void DriveOnGround(const MoveStick& stick, Vector4 d, float m, float dt);
+    void PushInAir(const MoveStick& stick, float m);
+    void RunAlongWall();
+    void ChooseRunAnimation(const MoveStick& stick);
+    // Sets the target facing toward x beyond the threshold, unless locked.
+    void TurnToward(float x, float threshold);
+    // The body takes this mass (nothing for a mass of 0 or less or no body).
+    void GiveBodyMass(float mass);
 };
+
+// The scramble loop a ledge of this material sounds: earth (and material
+// 48) 966, else by the material's editor category: wood 967, metal 965,
+// anything else (rock) 968. A negative material reads the first row.
+int32_t ScrambleSoundFor(int32_t material);

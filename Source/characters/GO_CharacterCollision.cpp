@@ -140,7 +140,7 @@ void GO_Character::SlideAlongLine(LinePoint* point, Vector4 contact, Vector4 nor
     const Vector4 n = Make2(normal.x, normal.y);
     const Vector4 d = Make2(direction.x, direction.y);
     float r = mSize + 0.01f;
-    if (std::fabs(mMoveInputX) > 0.1f && Dot2(n, Make2(mMoveInputX, mMoveInputY)) < 0.3f)
+    if (std::fabs(mMoveInput.x) > 0.1f && Dot2(n, Make2(mMoveInput.x, mMoveInput.y)) < 0.3f)
     {
         r = mSize - 0.01f;
     }

@@ -13,8 +13,3 @@ void GO_Character::DrawCharacter(int32_t, int32_t, float)
 void GO_Character::DrawNavPath()
 {
 }
-
-void GO_Character::StartGlow(float amount, float)
-{
-    mGlowAmount = amount;
-}

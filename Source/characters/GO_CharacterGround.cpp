@@ -65,7 +65,7 @@ void GO_Character::UpdateGroundCoupling(float dt)
     }
 
     const bool pushing = mPushCooldown > 0.0f;
-    if (mOnGround != 0 && (std::fabs(mMoveInputX) < 0.01f || mMoveRequested == 0) && mOnIce == 0 &&
+    if (mOnGround != 0 && (std::fabs(mMoveInput.x) < 0.01f || mMoveRequested == 0) && mOnIce == 0 &&
         mOnRubber == 0.0f && !pushing && mJumping == 0 && mScrambling == 0)
     {
         StandOnGround();
@@ -73,11 +73,15 @@ void GO_Character::UpdateGroundCoupling(float dt)
     else
     {
         // Sliding on ice keeps its segment only while it slides.
-        const bool sliding = mOnGround != 0 && mOnIce > 0 && (std::fabs(mMoveInputX) < 0.01f || mAttacking > 0) &&
+        const bool sliding = mOnGround != 0 && mOnIce > 0 && (std::fabs(mMoveInput.x) < 0.01f || mAttacking > 0) &&
                              mClingState == 0 && mHoldingRope == 0;
         if (!sliding)
         {
             mGroundSegmentHeld = 0;
+        }
+        else if (mFeetClearance < 0.3f)
+        {
+            SlideOnIce(0.993f, mGroundCarry);
         }
     }
 
@@ -115,7 +119,7 @@ void GO_Character::StandOnGround()
             vx = mGroundVelocity.x;
         }
         if ((v.y > 0.0f && v.y - mGroundCarry.y > 5.0f) ||
-            (mStarPowerTimer > 0.0f && Length2(Make2(mMoveInputX, mMoveInputY)) > 0.1f))
+            (mStarPowerTimer > 0.0f && Length2(Make2(mMoveInput.x, mMoveInput.y)) > 0.1f))
         {
             mGroundSegmentHeld = 0;
             return;
@@ -346,6 +350,10 @@ void GO_Character::UpdateGroundProbes(float dt)
         ProbeCeiling();
     }
     mAirborneTime = mOnGround != 0 ? 0.0f : mAirborneTime + dt;
+    if (gLevel != nullptr)
+    {
+        BounceOnRubber(0);
+    }
     // Gravity stays on, except for a star-powered cut through terrain.
     bool gravity = true;
     if (mStarPowerTimer > 0.0f && mTerrainCutTimer > 0.0f)
@@ -490,7 +498,7 @@ void GO_Character::ProbeFrontAndBack()
 void GO_Character::ProbeCeiling()
 {
     constexpr int32_t kAnimJumpDown = 10;
-    if (mIsAI == 0 && mCurrentAnim == kAnimJumpDown && mMoveInputY <= 0.7f)
+    if (mIsAI == 0 && mCurrentAnim == kAnimJumpDown && mMoveInput.y <= 0.7f)
     {
         return;
     }
@@ -511,7 +519,7 @@ void GO_Character::ProbeCeiling()
         return;
     }
     const bool wants = mClingState != 0 || (mIsAI != 0 && (mOnGround == 0 || mReattachDelay < 0.01f)) ||
-                       (mIsAI == 0 && mOnGround == 0 && mMoveInputY >= 0.0f);
+                       (mIsAI == 0 && mOnGround == 0 && mMoveInput.y >= 0.0f);
     if (wants && !(hit.mOwner->mCarrierIgnoreTime > 0.0f))
     {
         mCeilingFound = 1;

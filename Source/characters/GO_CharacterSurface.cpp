@@ -209,7 +209,7 @@ void GO_Character::UpdateHotSurface(float dt)
             amount = (mGroundPoint->mHeat - kHotHeat) * dt * 0.5f;
             if (mInvincibleTimer <= 0.0f && mClingState == 0 && mScrambling == 0 && mSpecialState == 0 && mIsAI == 0)
             {
-                PlayAnimation(kAnimHotSurface, 0.2f, 1.3f, 0.25f);
+                PlayAnimation(kAnimHotSurface, 0.2f, -1, 1.3f, 0, 0.0f, 0.25f);
                 if (mMoveRequested == 0 && mFacingLockTimer <= 0.0f && !inTransit)
                 {
                     mFacing = 0.0f;

@@ -228,7 +228,7 @@ void GO_Character::UpdateHitReaction(float dt)
     {
         if (!held && anim != kAnimHitForward)
         {
-            PlayAnimation(kAnimHitForward, 0.1f, 2.0f, 0.25f);
+            PlayAnimation(kAnimHitForward, 0.1f, 0, 2.0f, 1, 0.2f, 0.25f);
         }
         mHitPush = Clamp(mHitPush + dt, -0.3f, 0.0f);
     }
@@ -236,7 +236,7 @@ void GO_Character::UpdateHitReaction(float dt)
     {
         if (!held && anim != kAnimHitBackward)
         {
-            PlayAnimation(kAnimHitBackward, 0.1f, 2.0f, 0.25f);
+            PlayAnimation(kAnimHitBackward, 0.1f, 0, 2.0f, 1, 0.2f, 0.25f);
         }
         mHitPush = Clamp(mHitPush - dt, 0.0f, 0.3f);
     }
@@ -594,7 +594,7 @@ void GO_Character::UpdateTurning(float dt)
 
     TraceStep(this, 32);
     if (mIsAIByte == 0 && mSwimState == 0 && mFlightTimer <= 0.0f && mHasJetpack <= 0.0f && mReattachDelay > 0.0f &&
-        mMoveInputY > -0.6f)
+        mMoveInput.y > -0.6f)
     {
         mReattachDelay = 0.0f;
     }
@@ -746,7 +746,7 @@ void GO_Character::KeepInsideLevel()
         mCentre.x = mPrevCentre.x;
         PlaceCentreAt(mCentre);
     }
-    if (mClingState != 0 && mCentre.y + 1.0f > height - margin && mMoveInputY >= 0.0f)
+    if (mClingState != 0 && mCentre.y + 1.0f > height - margin && mMoveInput.y >= 0.0f)
     {
         push(-0.2f, 1.0f);
         mCentre.y = mPrevCentre.y;

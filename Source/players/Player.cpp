@@ -4,6 +4,8 @@
 #include "render/Camera.h"
 #include "world/Level.h"
 
+#include <cmath>
+
 Player* gPlayers[kPlayerCount] = {};
 
 Player::Player() : mCamera(new Camera())
@@ -30,11 +32,43 @@ void Player::Update(float dt)
     // character runs its frame, and the player's camera follows it.
     if (mCharacter != nullptr && mCharacter->mDead == 0)
     {
+        RunOrStand(dt);
         mCharacter->UpdateCharacter(dt, 0);
     }
     if (mCamera != nullptr && mActive > 0 && mCharacter != nullptr)
     {
         mCamera->Update(dt, 0, 0);
+    }
+}
+
+void Player::RunOrStand(float dt)
+{
+    GO_Character* hero = mCharacter;
+    if (hero == nullptr)
+    {
+        return;
+    }
+    const Vector4 input = hero->mMoveInput;
+    const bool moving = std::sqrt(input.x * input.x + input.y * input.y + input.z * input.z) > 0.1f;
+    if (moving && hero->mSwimState == 0 && hero->mFlightTimer <= 0.0f && hero->mHasJetpack <= 0.0f &&
+        hero->mSpecialState == 0)
+    {
+        if (hero->mHoldingRope == 0 && hero->mClingState == 0)
+        {
+            hero->MoveOnGround(input, dt, 1.0f);
+        }
+    }
+    else if (hero->mOnGround != 0 && hero->mClingState == 0 && hero->mReattachDelay <= 0.0f &&
+             hero->mHoldingRope == 0)
+    {
+        if (hero->mCarrying == 0)
+        {
+            hero->UpdateStandAnimation(dt);
+        }
+        else
+        {
+            hero->PlayAnimation(19, 0.2f, -1, 1.0f, 0, 0.0f, 0.25f);
+        }
     }
 }
 

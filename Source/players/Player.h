@@ -21,6 +21,9 @@ public:
     void ResetForLevel();
     // The player's per-frame input and HUD step.
     void Update(float dt);
+    // The run-or-stand step of the input: the hero walks with its move
+    // input, or stands and idles on the ground without one.
+    void RunOrStand(float dt);
 
     int32_t mControllerIndex = -1;
     Camera* mCamera = nullptr;            // the player's own camera, made with the slot

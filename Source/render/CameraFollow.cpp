@@ -451,7 +451,7 @@ Vector4 Camera::LookAheadTarget(const FollowInputs& in) const
     }
     if (c->mSwimState == 0 && c->mFlightTimer <= 0.0f)
     {
-        ahead.y += 2.0f * c->mMoveInputY;
+        ahead.y += 2.0f * c->mMoveInput.y;
         if (ahead.y > 0.0f && c->mFlightTimer == 0.0f)
         {
             ahead.y *= 0.8f;
@@ -505,7 +505,7 @@ void Camera::LeanLookAheadInAtLevelEdge(const FollowInputs& in, const Vector4& a
     const Vector4 rect = mUnclampedViewRect;
     if (rect.y >= -2.0f)
     {
-        if (rect.w > levelTop && c->mMoveInputY < 0.0f)
+        if (rect.w > levelTop && c->mMoveInput.y < 0.0f)
         {
             mLookAhead.y += Clamp((rect.w - levelTop) * 0.1f, 0.0f, 0.3f) * ahead.y;
             if (mLookAhead.y > 0.0f)
@@ -514,7 +514,7 @@ void Camera::LeanLookAheadInAtLevelEdge(const FollowInputs& in, const Vector4& a
             }
         }
     }
-    else if (c->mMoveInputY > 0.0f)
+    else if (c->mMoveInput.y > 0.0f)
     {
         mLookAhead.y += Clamp((-rect.y - 2.0f) * 0.1f, 0.0f, 0.3f) * ahead.y;
         if (mLookAhead.y < 0.0f)
@@ -570,8 +570,8 @@ void Camera::ShiftByFramingOffset(const FollowInputs& in, const Player& player, 
     const GO_Character* p = player.mCharacter;
     if (player.mAimingThrow != 0)
     {
-        mFramingOffset.x = 2.0f * p->mMoveInputX * player.mThrowScale;
-        mFramingOffset.y = p->mMoveInputY * player.mThrowScale;
+        mFramingOffset.x = 2.0f * p->mMoveInput.x * player.mThrowScale;
+        mFramingOffset.y = p->mMoveInput.y * player.mThrowScale;
     }
     else if (p->mSpecialState > 0 && p->mMagic > 0.0f)
     {
@@ -582,10 +582,10 @@ void Camera::ShiftByFramingOffset(const FollowInputs& in, const Player& player, 
         }
         else
         {
-            const float limitX = std::fabs(8.0f * p->mMoveInputX);
-            const float limitY = std::fabs(5.0f * p->mMoveInputY);
-            mFramingOffset.x = Clamp(mFramingOffset.x + in.f * 0.3f * p->mMoveInputX, -limitX, limitX);
-            mFramingOffset.y = Clamp(mFramingOffset.y + in.f * 0.3f * p->mMoveInputY, -limitY, limitY);
+            const float limitX = std::fabs(8.0f * p->mMoveInput.x);
+            const float limitY = std::fabs(5.0f * p->mMoveInput.y);
+            mFramingOffset.x = Clamp(mFramingOffset.x + in.f * 0.3f * p->mMoveInput.x, -limitX, limitX);
+            mFramingOffset.y = Clamp(mFramingOffset.y + in.f * 0.3f * p->mMoveInput.y, -limitY, limitY);
         }
     }
     else

@@ -868,7 +868,7 @@ void Level::RenderCharacterOverlays()
         c->mScreenSize *= c->mAppearFactor;
         if (mClock < 0.5f)
         {
-            c->PlayAnimation(kAnimFloating, 0.1f, 5.0f, 0.25f);
+            c->PlayAnimation(kAnimFloating, 0.1f, -1, 5.0f, 0, 0.0f, 0.25f);
         }
     }
 

@@ -845,7 +845,7 @@ void Level::UpdateCharacters(float dt, int32_t pass)
             character->mInputDirection = Vector4{};
             if (character->GetCurrentAnim() == kAnimWallClimb)
             {
-                character->PlayAnimation(kAnimLedgeHang, 0.2f, 1.0f, 0.25f);
+                character->PlayAnimation(kAnimLedgeHang, 0.2f, -1, 1.0f, 0, 0.0f, 0.25f);
             }
         }
         if (player != nullptr && player->mActive != 0 && character != nullptr)
@@ -854,6 +854,7 @@ void Level::UpdateCharacters(float dt, int32_t pass)
             if (slot != gCharacters + bound && selected[slot - gCharacters])
             {
                 character->mPushed = false;
+                character->mMoveRequested = 0;
                 player->Update(dt);
             }
         }
@@ -883,6 +884,7 @@ void Level::UpdateCharacters(float dt, int32_t pass)
             {
                 character->UpdateCharacter(dt, 0);
                 character->mPushed = false;
+                character->mMoveRequested = 0;
                 if (character->mClock > 0.5f)
                 {
                     character->UpdateAI(dt);

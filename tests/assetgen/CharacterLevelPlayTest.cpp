@@ -62,7 +62,7 @@ TEST(CharacterLevelPlay, TheCharactersItRunsStayInTheLevelFacingTheirWayWithDisc
         int32_t trail[kMaxCharacters] = {};
         for (size_t i = 0; i < characters.size(); ++i)
         {
-            characters[i]->mMoveInputX = frame % 200 < 100 ? 1.0f : -1.0f;
+            characters[i]->mMoveInput.x = frame % 200 < 100 ? 1.0f : -1.0f;
             trail[i] = characters[i]->mTrailIndex;
         }
         RunGameFrames(1);

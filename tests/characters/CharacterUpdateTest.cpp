@@ -39,9 +39,11 @@ struct CharacterUpdate : ::testing::Test
 {
     CharacterUpdate()
     {
+        // Every clip, as the start-up loads them for these types: a type
+        // without its animations plays none.
         for (int32_t type : {0, 1, 2, 6, 10})
         {
-            LoadCharacterDefinitions(type, 0);
+            LoadCharacterDefinitions(type, 1);
         }
         gLevel->mClock = 5.0f;
         for (int32_t i = 0; i < kPlayerCount; ++i)

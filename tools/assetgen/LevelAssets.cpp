@@ -502,6 +502,33 @@ ASSET_GENERATOR(LevelAssets)
         FinishLevel(writer, level, scratch, StoryLevelFile(kCharacterLevelWorld, kCharacterLevelIndex));
     }
 
+    // The ground-movement level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kGroundMoveLevelWorld, kGroundMoveLevelIndex);
+        // Its ground is traced, so that the probes find it anywhere along the run.
+        const float groundHalf = (kGroundTop - kGroundBottom) * 0.5f;
+        const float groundY = (kGroundTop + kGroundBottom) * 0.5f;
+        const float middle = (kGroundLeft + kGroundRight) * 0.5f;
+        const float pieceHalf = (middle - kGroundLeft + kGroundOverlap) * 0.5f;
+        for (int32_t k = 0; k < kGroundPieces; ++k)
+        {
+            const float centre = k == 0 ? kGroundLeft + pieceHalf : kGroundRight - pieceHalf;
+            AddShape(level, k, kMeshStatic, {centre, groundY}, TracedBox(pieceHalf, groundHalf, 0.65f), 0.0f,
+                     kMaterialEarth);
+        }
+        const float halfHeight = (kPatchTop - kPatchBottom) * 0.5f;
+        const float centreY = (kPatchTop + kPatchBottom) * 0.5f;
+        AddShape(level, kIcePatch, kMeshStatic, {(kIcePatchLeft + kIcePatchRight) * 0.5f, centreY},
+                 TracedBox((kIcePatchRight - kIcePatchLeft) * 0.5f, halfHeight, 0.65f), 0.0f, kMaterialIce);
+        AddShape(level, kRubberPatch, kMeshStatic, {(kRubberPatchLeft + kRubberPatchRight) * 0.5f, centreY},
+                 TracedBox((kRubberPatchRight - kRubberPatchLeft) * 0.5f, halfHeight, 0.65f), 0.0f,
+                 kMaterialRubber);
+        AddCharacter(0, 2, {kGroundMoveHeroX, kCharacterStartY});
+        AddCharacter(4, 8, {kGroundMoveEnemyX, kCharacterStartY});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kGroundMoveLevelWorld, kGroundMoveLevelIndex));
+    }
+
     // The device level.
     {
         using namespace StoryLevelLayout;

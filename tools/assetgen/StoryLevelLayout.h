@@ -121,6 +121,25 @@ constexpr float kHeroBX = 30.0f;
 constexpr float kEnemyX = 60.0f;
 constexpr float kCharacterStartY = kGroundTop + 3.0f;
 
+// The ground-movement level: a flat run, then an ice patch and a rubber
+// patch set into the ground with their tops a little above it, a hero at the
+// start of the run and an enemy beyond the patches.
+constexpr int32_t kGroundMoveLevelWorld = 2;
+constexpr int32_t kGroundMoveLevelIndex = 6;
+enum GroundMoveUid : int32_t
+{
+    kIcePatch = kGroundPieces,
+    kRubberPatch,
+};
+constexpr float kGroundMoveHeroX = 16.0f;
+constexpr float kGroundMoveEnemyX = 108.0f;
+constexpr float kIcePatchLeft = 56.0f;
+constexpr float kIcePatchRight = 72.0f;
+constexpr float kRubberPatchLeft = 84.0f;
+constexpr float kRubberPatchRight = 92.0f;
+constexpr float kPatchTop = kGroundTop + 0.1f;
+constexpr float kPatchBottom = kGroundTop - 1.0f;
+
 constexpr int32_t kDeviceLevelWorld = 2;
 constexpr int32_t kDeviceLevelIndex = 0;
 constexpr int32_t kDeviceLever = 2; // the uids after the two ground pieces
