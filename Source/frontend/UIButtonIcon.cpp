@@ -15,11 +15,6 @@ constexpr float kPendulumAmplitude = 0.3f;
 constexpr float kSwayRate = 0.05f; // sway phase per 1/60 s
 constexpr float kIdleAnimation = 6.0f;
 
-float Cube(float v)
-{
-    return v * v * v;
-}
-
 // Slow start, slow end: 0..1 onto 0..1.
 float EaseInOut(float b)
 {
@@ -51,9 +46,11 @@ float EaseSwing(float s)
 {
     if (s > 0.0f)
     {
-        return 1.0f - Cube(1.0f - s);
+        const float u = 1.0f - s;
+        return 1.0f - u * u * u;
     }
-    return Cube(s + 1.0f) - 1.0f;
+    const float u = s + 1.0f;
+    return u * u * u - 1.0f;
 }
 
 // Two half-turns with rests between them over a cycle of 2.
