@@ -192,6 +192,24 @@ public:
     // mLightFlag is set and no level exists.
     int32_t mLightFlag = 0;
 
+    // What the menu buttons' motion reads besides. The three push settings
+    // (locked buttons, plain pages, inverse pages) as (lift, push along the
+    // line from the viewer), and the push target the selected button's
+    // wobble springs toward; each button writes the target in its update.
+    Vector4 mPushScales[3] = {VectorSet(0.0f, -3.0f, 0.0f, 0.0f), VectorSet(1.0f, -8.0f, 0.0f, 0.0f),
+                              VectorSet(0.5f, -6.0f, 0.0f, 0.0f)};
+    Vector4 mPushTarget = {};
+    // Not 0: replaces the launch timer's fraction, and buttons keep to the
+    // unmatched transition rules.
+    float mLaunchOverride = 0.0f;
+    // The launch fraction past which the launched button fades out.
+    float mLaunchStartFraction = 0.6f;
+    float mSceneSlide = 0.0f; // horizontal slide of the menu scene in a transition
+    float mTextOffset = 0.0f; // x offset of the shown page's texts in a backward transition
+
+    // A level's preview picture into a button's empty texture; 1 when loaded.
+    int32_t LoadLevelImage(int32_t mode, int32_t world, int32_t group, int32_t level, Texture* texture);
+
 private:
     // The steps of the constructor, in their order.
     void ResetMembers();

@@ -94,3 +94,10 @@ int32_t UI::SaveLevelImage(int32_t mode, int32_t world, int32_t level, Texture* 
         return 0;
     }
 }
+
+int32_t UI::LoadLevelImage(int32_t mode, int32_t world, int32_t group, int32_t level, Texture* texture)
+{
+    // Reading the picture files comes with the level lists; until then an
+    // image button keeps its empty texture and draws nothing.
+    return 0;
+}

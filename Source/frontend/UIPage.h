@@ -4,10 +4,24 @@
 
 #include <cstdint>
 
+class UIButton;
+
 // One live menu page: the front end holds a hundred, indexed by page id.
 class UIPage
 {
 public:
+    static constexpr int32_t kButtonCapacity = 200;
+
+    UIButton* mButtons[kButtonCapacity] = {}; // in creation order; owned by the page
+    int32_t mButtonCount = 0;
+    int32_t mSelectedIndex = 0; // index of the selected button
+    int32_t mPageIndex = -1;    // the page's own index in the front end's array
+    int32_t mInverse = 0;       // 1 on level pages: their buttons use the inverse face
+    // x and y offset that all the page's buttons follow during launches and
+    // transitions; z the vertical slide of the texts.
+    Vector4 mShift = {};
+    Vector4 mViewCentre = {}; // the point the front-end camera looks at on this page
+    // The page clock: tweens and glints run on it.
     float mTimeShown = 0.0f; // seconds this page has been shown
     // The selection that leads to this page (-1 unset): player group, mode
     // and in-mode world; the level-end page's unlock rules read them.

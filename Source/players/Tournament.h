@@ -19,6 +19,13 @@ public:
     static void UpdatePowerUpEffects(GO_Character* character);
 
     int32_t mRoundOver = 0; // 1 once the round's time has run out
+    // The match settings of the tournament page, at their start values.
+    int32_t mPlayerCount = 2;    // 2 to 4
+    int32_t mGameCount = 3;      // 3, 6 or 9
+    float mGameLength = 200.0f;  // 50 to 500 in steps of 50
+    // +1 after an option was lowered, -1 after one was raised; the page's
+    // animated arrows take it and set it back to 0.
+    float mSlideDirection = 0.0f;
 };
 
 extern Tournament gTournament;

@@ -63,6 +63,10 @@ public:
     float mAnchorDistance = 0.0f;
     float mSwipeTimer = 0.0f;
     int32_t mEditorPicked = 0;
+    // Set by a menu button under the pointer: move the selection to the next
+    // or previous entry.
+    int32_t mMenuNext = 0;
+    int32_t mMenuPrevious = 0;
 
     Controller* mControllers[kControllerSlots] = {};
     int32_t mControllerCount = 0;

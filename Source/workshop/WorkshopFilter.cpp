@@ -1,0 +1,3 @@
+#include "workshop/WorkshopFilter.h"
+
+WorkshopFilter gWorkshopFilter;
