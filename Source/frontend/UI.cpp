@@ -281,6 +281,10 @@ void UI::Update(float dt)
     {
         mCurrentPage->mTimeShown += dt;
     }
+    for (UIPage& page : mPages)
+    {
+        page.mClockSlowing = 0.0f; // a new frame: the tweens may slow each clock again
+    }
 }
 
 void UI::Render(int32_t)

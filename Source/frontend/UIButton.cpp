@@ -11,6 +11,7 @@
 #include "render/Texture.h"
 #include "world/Level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -20,6 +21,8 @@ constexpr int32_t kActionComicLink = -2;
 constexpr int32_t kActionExtraText = -3;
 constexpr int32_t kWobbleSound = 983;
 constexpr float kWobbleSoundVolume = 0.35f;
+// A tween slows the page clock to a tenth of its pace at most.
+constexpr float kMostClockSlowing = 0.9f;
 
 Vector4 CameraPosition()
 {
@@ -568,9 +571,18 @@ void UIButton::UpdateTween(float dt)
     }
     if (end != 0.0f && T > start && T < end)
     {
-        // Time itself slows while the tween starts, so its first part is seen.
+        // Time itself slows while the tween starts, so its first part is
+        // seen. Never to a stop: the slowing reaches the whole frame at 40 %
+        // of the tween and the clock would creep toward that point for ever.
+        // The page has one clock, so several tweens slow it once, by the most
+        // any of them asks; otherwise they would run it backward.
         const float w = 1.0f - (T - start) / ((end - start) * 0.4f);
-        clock -= (1.0f - w * w) * dt;
+        const float slowing = std::clamp(1.0f - w * w, 0.0f, kMostClockSlowing) * dt;
+        if (slowing > mOwner->mClockSlowing)
+        {
+            clock -= slowing - mOwner->mClockSlowing;
+            mOwner->mClockSlowing = slowing;
+        }
     }
     if ((end == 0.0f || T > end) && tween.mPulseAmount != 0.0f)
     {

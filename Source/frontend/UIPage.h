@@ -23,6 +23,9 @@ public:
     Vector4 mViewCentre = {}; // the point the front-end camera looks at on this page
     // The page clock: tweens and glints run on it.
     float mTimeShown = 0.0f; // seconds this page has been shown
+    // What tweened buttons took off the page clock this frame: the largest
+    // one asked for, taken once however many buttons are tweening.
+    float mClockSlowing = 0.0f;
     // The selection that leads to this page (-1 unset): player group, mode
     // and in-mode world; the level-end page's unlock rules read them.
     int32_t mPlayers = -1;

@@ -436,6 +436,34 @@ TEST_F(ButtonUpdateTest, PageClockSlowsInsideATweenAndAZeroFrameDampsNothing)
     EXPECT_EQ(Shown().mTimeShown, clock);
 }
 
+// The tween slows the clock most at 40 % of its length; taken as it stands
+// that is a stop the clock only creeps toward, and every tweened button took
+// its own share, so a page of score lines ran its clock backward.
+TEST_F(ButtonUpdateTest, TweensSlowThePageClockOnceAFrameAndNeverStopIt)
+{
+    for (const float start : {1.0f, 1.05f, 1.1f})
+    {
+        const int32_t line = Add(Shown(), "line", VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 2.0f, -1);
+        At(Shown(), line).mTween.mStartTime = start;
+        At(Shown(), line).mTween.mEndTime = start + 1.0f;
+    }
+    Shown().mTimeShown = 1.0f;
+    float previous = Shown().mTimeShown;
+    int32_t frames = 0;
+    for (; frames < 3000 && Shown().mTimeShown <= 2.1f; ++frames)
+    {
+        gUI->Update(kDt);
+        UpdatePage(Shown());
+        EXPECT_GT(Shown().mTimeShown, previous) << "frame " << frames;
+        // One slowing of at most nine tenths of the frame.
+        EXPECT_GE(Shown().mTimeShown - previous, 0.1f * kDt - 1e-6f) << "frame " << frames;
+        previous = Shown().mTimeShown;
+    }
+    // All three tweens ran to their ends, the clock slowed on the way.
+    EXPECT_GT(Shown().mTimeShown, 2.1f);
+    EXPECT_GT(frames, static_cast<int32_t>(1.1f / kDt));
+}
+
 TEST_F(ButtonUpdateTest, ALeavingPageWithIconsTweensAndTwinsAllocatesNothingOnWarmFrames)
 {
     InputManager input;
