@@ -22,6 +22,29 @@ struct CharacterHold
     int32_t mFlag = 0;
 };
 
+// One climbing probe: where it starts, where it ended or hit, the hit
+// normal and object, and whether it hit. Index 0 low front, 1 high front,
+// 2 low back, 3 high back.
+struct ClimbProbe
+{
+    Vector4 mOrigin = {};
+    Vector4 mPoint = {};
+    Vector4 mNormal = {};
+    GameObject* mObject = nullptr;
+    uint8_t mHit = 0;
+};
+
+// The ledge a climb goes for: its point, the top's normal y (1.0 for a flat
+// top; the scramble's strength), how its outline point moves per frame and
+// the ledge object's material.
+struct CharacterLedge
+{
+    Vector4 mPoint = {};
+    float mFlag = 0.0f;
+    Vector4 mMotion = {};
+    int32_t mMaterial = 0;
+};
+
 // Everything a character keeps for one life. GO_Character::Reset starts a
 // life by assigning a fresh record, so a member added here is cleared by
 // every reset without anyone listing it; the few non-zero starts are set by
@@ -273,6 +296,18 @@ struct CharacterLife
     Vector4 mLastVelocity = {};           // the velocity at the end of the probes
     Vector4 mMoveVelocity = {};
     int32_t mGroundDriven = 0;
+
+    // Jumping, wall kick-offs, ledge climbs and stomps.
+    int32_t mKickLaunched = 0;        // 0 armed (or idle), 1 launched
+    Vector4 mKickForce = {};          // the armed kick-off's force, x and y
+    Vector4 mKickPoint = {};          // 0.5 below where the wall was met
+    int32_t mKickMaterial = 0;        // that wall's material
+    CharacterLedge mLedgeStart;       // the ledge of the climb under way
+    int32_t mLedgeHeld = 0;           // 1 while the ledge test still finds it during the climb
+    ClimbProbe mClimbProbes[4];       // filled by the climbing code
+    ParticleEmitter* mTransitCarrier = nullptr; // the particle a transit rides on
+    int32_t mWadeState = 0;           // 0 dry, 1 wading, 2 deep
+    int32_t mRopePieceCount = 0;      // rope pieces between the hands and the rope's fixed link
 };
 
 // The numbered steps each character's update ran, in order, for tests of
@@ -434,6 +469,27 @@ public:
     // Lets go of the rope the character holds.
     void ReleaseRope(int32_t kickOff);
 
+    // Jumping, wall kick-offs, ledge climbs and stomps. Jump picks the kind
+    // of jump for the situation (strength 1.0 for an ordinary request;
+    // allowLedge 1 lets it step up or climb; bounce 1 for a mushroom's
+    // launch). The reach pointers may be null for the default reach.
+    void Jump(float strength, int32_t allowLedge, int32_t bounce);
+    void StartJump(float unused);
+    bool TryClimbLedge(Vector4 direction, float heightFactor, const float* reach);
+    bool TestLedge(Vector4 direction, float heightFactor, int32_t climbing, const float* reach);
+    bool StartStomp(int32_t unused);
+    // Pushes a climbing character over its ledge and ends the climb.
+    void UpdateLedgeScramble(Vector4 direction, float heightFactor);
+    // Least forms of the surface hold and the scramble, and the animation
+    // request with all seven values (AnimId, blend, next AnimId, speed,
+    // priority, start time, chain blend), until the ground movement code
+    // gives them their whole bodies.
+    bool ReleaseSurface(int32_t keepWhileTurning);
+    void StartScramble();
+    void StopScramble();
+    void PlayAnimation(int32_t animId, float blend, int32_t next, float speed, int32_t priority, float startTime,
+                       float chainBlend);
+
     void StartGlow(float amount, float duration);
     // 1: the top shadow, 0: the bottom shadow.
     void DrawShadow(int32_t top);
@@ -537,4 +593,23 @@ private:
     void ProbeFrontAndBack();
     void ProbeCeiling();
     void NoteProbeMaterial(const GameObject* owner);
+    // The cases of Jump, in the order it tries them.
+    bool LeavesLiquidAhead();
+    void SwimStroke();
+    void LetGoOfClungWall();
+    void KickOffClungWall();
+    bool JumpInTransit(float strength, LinePoint* surface);
+    void JumpFromWall(float strength, int32_t allowLedge);
+    void ArmWallKickOff(const RayHit& hit, float upSpeed);
+    void JumpFromGround(float strength, int32_t bounce);
+    void PushJump(float strength, int32_t bounce, bool ropeJump, float side, float k);
+    // The static outline point a boost or a transit jump pushes off from.
+    LinePoint* FindJumpSurfacePoint();
+    // TestLedge's probes and its climb start.
+    bool ProbeLedge(Vector4 direction, float heightFactor, const float* reach, RayHit* ledge, int32_t* ledgeProbe);
+    bool MayStartClimb(int32_t ledgeProbe);
+    void StartLedgeClimb(const RayHit& ledge);
+    // UpdateLedgeScramble's push and its end rules.
+    void PushOverLedge(Vector4 motion, Vector4 aim, float side, float w);
+    bool ScrambleEnds(Vector4 motion, float side);
 };
