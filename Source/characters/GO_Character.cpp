@@ -644,16 +644,7 @@ void GO_Character::UpdateSpecialPower(float)
 
 void GO_Character::PlayAnimation(int32_t animId, float blend, float speed, float chainBlend)
 {
-    AnimationSet* set = AnimationSetOf(this);
-    if (set == nullptr || animId < 0 || animId >= kAnimIdCount)
-    {
-        mCurrentAnim = animId;
-        return;
-    }
-    // Types loaded with the stand clip alone have one table entry.
-    const auto id = static_cast<size_t>(animId);
-    const int32_t slot = id < set->mClipSlots.size() ? set->mClipSlots[id] : 0;
-    set->PlayClip(this, slot, animId, blend, -1, speed, 0.0f, chainBlend);
+    PlayAnimation(animId, blend, -1, speed, 0, 0.0f, chainBlend);
 }
 
 void GO_Character::UpdateLiquidImmersion(float)

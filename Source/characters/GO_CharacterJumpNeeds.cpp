@@ -6,6 +6,7 @@
 // the animation gate come with it.
 #include "characters/GO_Character.h"
 
+#include "characters/AnimationSet.h"
 #include "characters/GO_CharacterJumpShared.h"
 
 using namespace CharacterJump;
@@ -52,7 +53,17 @@ void GO_Character::StopScramble()
     }
 }
 
-void GO_Character::PlayAnimation(int32_t animId, float blend, int32_t, float speed, int32_t, float, float chainBlend)
+void GO_Character::PlayAnimation(int32_t animId, float blend, int32_t next, float speed, int32_t, float startTime,
+                                 float chainBlend)
 {
-    PlayAnimation(animId, blend, speed, chainBlend);
+    AnimationSet* set = AnimationSetOf(this);
+    if (set == nullptr || animId < 0 || animId >= kAnimIdCount)
+    {
+        mCurrentAnim = animId;
+        return;
+    }
+    // Types loaded with the stand clip alone have one table entry.
+    const auto id = static_cast<size_t>(animId);
+    const int32_t slot = id < set->mClipSlots.size() ? set->mClipSlots[id] : 0;
+    set->PlayClip(this, slot, animId, blend, next, speed, startTime, chainBlend);
 }
