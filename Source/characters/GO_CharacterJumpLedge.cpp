@@ -25,7 +25,7 @@ namespace
 // objects; never a character's discs.
 constexpr RayFilter kRayLedgeProbe = {0, 0, 1, 1, 1};
 constexpr int32_t kMushroomDevice = 1;
-constexpr int32_t kProbeCount = 4;
+constexpr int32_t kLedgeProbeCount = 4;
 
 // Whether a probe's hit object can be climbed at all.
 bool IsClimbableWall(const GameObject* o)
@@ -105,7 +105,7 @@ bool GO_Character::ProbeLedge(Vector4, float heightFactor, const float* reach, R
     h = inLiquid ? 0.33f : h + 0.3f;
     const float liquidBase = mCentre.y - mHeight * std::max(0.2f * mBodyUp.y + 0.25f, 0.25f);
     bool wallBelow = false;
-    for (int32_t i = 0; i < kProbeCount; ++i)
+    for (int32_t i = 0; i < kLedgeProbeCount; ++i)
     {
         const float q = onRope ? RandomRange(0.7f, 1.3f) : RandomRange(0.9f, 1.1f);
         const float y = inLiquid ? liquidBase + 0.1f + mHeight * h * q * static_cast<float>(i)
