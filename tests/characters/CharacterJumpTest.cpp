@@ -581,14 +581,18 @@ TEST_F(CharacterJump, AWallWithATopWithinReachStartsALedgeClimb)
         const char* name;
         uint32_t seed;
         float stickX, stickY;
+        float top; // above the feet
         bool climbs;
     };
+    // Still, the four probes stand 0.6 x height x 0.9..1.1 apart from the
+    // feet up: the highest reaches 2.74 above the feet of a cherry.
     const Case cases[] = {
-        {"stick toward the wall", 1u, 1.0f, 0.5f, true},
-        {"another draw of the probe heights", 977u, 1.0f, 0.5f, true},
-        {"stick away from the wall", 1u, -1.0f, 0.5f, false},
-        {"stick pulled down", 1u, 1.0f, -0.5f, false},
-        {"stick centred", 1u, 0.0f, 0.0f, false},
+        {"stick toward the wall", 1u, 1.0f, 0.5f, 1.6f, true},
+        {"another draw of the probe heights", 977u, 1.0f, 0.5f, 1.6f, true},
+        {"stick away from the wall", 1u, -1.0f, 0.5f, 1.6f, false},
+        {"stick pulled down", 1u, 1.0f, -0.5f, 1.6f, false},
+        {"stick centred", 1u, 0.0f, 0.0f, 1.6f, false},
+        {"a top above the four probes", 1u, 1.0f, 0.5f, 3.2f, false},
     };
     for (const Case& k : cases)
     {
@@ -596,7 +600,7 @@ TEST_F(CharacterJump, AWallWithATopWithinReachStartsALedgeClimb)
         world.NewLevel();
         gLevel->mClock = 5.0f;
         auto c = Make(kCherry, 20.0f, 20.0f, kFacesRight);
-        const float top = 21.6f;
+        const float top = 20.0f + k.top;
         GO_Mesh* wall = Block(20.0f + 0.8f, 10.0f, 26.0f, top);
         ASSERT_NE(wall, nullptr);
         c->mAirTime = 1.0f;
