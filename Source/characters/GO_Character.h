@@ -593,6 +593,9 @@ private:
     void ProbeFrontAndBack();
     void ProbeCeiling();
     void NoteProbeMaterial(const GameObject* owner);
+    // The state every jump start leaves: off the ground, jumping, the start
+    // frames and the air push lock given, the press and air clocks zeroed.
+    void BeginJumpState(int32_t frames, float airPushLock);
     // The cases of Jump, in the order it tries them.
     bool LeavesLiquidAhead();
     void SwimStroke();

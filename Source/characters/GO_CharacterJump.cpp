@@ -68,6 +68,16 @@ float LevelClock()
 }
 } // namespace
 
+void GO_Character::BeginJumpState(int32_t frames, float airPushLock)
+{
+    mJumpFrames = frames;
+    mOnGround = 0;
+    mJumping = 1;
+    mAirPushLock = airPushLock;
+    mJumpPressTime = 0.0f;
+    mAirTime = 0.0f;
+}
+
 void CharacterJump::PlayJumpSound(int32_t id, float volume)
 {
     if (gSoundManager != nullptr)
@@ -243,12 +253,7 @@ void GO_Character::SwimStroke()
 void GO_Character::LetGoOfClungWall()
 {
     ReleaseSurface(0);
-    mJumpFrames = 3;
-    mOnGround = 0;
-    mJumping = 1;
-    mAirPushLock = 0.2f;
-    mJumpPressTime = 0.0f;
-    mAirTime = 0.0f;
+    BeginJumpState(3, 0.2f);
     PlayAnimation(kAnimJumpDown, 0.3f, -1, 2.0f, 2, 0.0f, 0.25f);
 }
 
@@ -311,12 +316,7 @@ void GO_Character::KickOffClungWall()
             AddForce(0.0f, 3.0f * jump * b * mClimbProbes[0].mNormal.y, 1);
         }
     }
-    mJumpFrames = 5;
-    mOnGround = 0;
-    mJumping = 1;
-    mAirPushLock = ceiling ? 0.3f : 0.2f;
-    mJumpPressTime = 0.0f;
-    mAirTime = 0.0f;
+    BeginJumpState(5, ceiling ? 0.3f : 0.2f);
     mAirTurnLock = 0.0f;
     if (mMoveInputX > 0.0f && mFacing > 0.0f)
     {
@@ -390,12 +390,7 @@ bool GO_Character::JumpInTransit(float strength, LinePoint* q)
     const float k = (mBounceObject != nullptr && mJumpPressTime > 0.0f) ? 1.6f : strength;
     carrier->mVelocity.x = w.x * speed * 0.98f * k;
     carrier->mVelocity.y = w.y * speed * 0.98f * k;
-    mJumpFrames = 3;
-    mOnGround = 0;
-    mJumping = 1;
-    mAirPushLock = 0.2f;
-    mJumpPressTime = 0.0f;
-    mAirTime = 0.0f;
+    BeginJumpState(3, 0.2f);
     return true;
 }
 
@@ -538,12 +533,7 @@ void GO_Character::PushJump(float strength, int32_t bounce, bool ropeJump, float
         const float f = mStarPowerTimer > 0.0f ? (0.5f * mTerrainSpeedFactor + 0.5f) * k : k;
         AddForce(side, 5.0f * jump * f, 1);
     }
-    mJumpFrames = 5;
-    mOnGround = 0;
-    mJumping = 1;
-    mJumpPressTime = 0.0f;
-    mAirTime = 0.0f;
-    mAirPushLock = 0.05f;
+    BeginJumpState(5, 0.05f);
     if (ropeJump)
     {
         return;

@@ -225,11 +225,7 @@ void GO_Character::ArmWallKickOff(const RayHit& hit, float upSpeed)
     mKickPoint = hit.mPoint - VectorSet(0.0f, 0.5f, 0.0f, 0.0f);
     mKickMaterial = hit.mOwner != nullptr ? hit.mOwner->mMaterialType : 0;
     mKickLaunched = 0;
-    mOnGround = 0;
-    mJumping = 1;
-    mAirPushLock = 0.2f;
-    mJumpPressTime = 0.0f;
-    mAirTime = 0.0f;
+    BeginJumpState(3, 0.2f);
     SpawnImpactBurst(mKickPoint, VectorSet(0.0f, 0.5f, 0.0f, 0.0f), mTouchedMaterial,
                      VectorSet(25.0f, 1.0f, 1.0f, 0.0f), 0.9f, 0.8f, 0.0f, 0);
 }

@@ -103,6 +103,22 @@ struct CharacterJump : ::testing::Test
         return c;
     }
 
+    // A fresh level with a cherry in the air beside a wall to its right whose
+    // top is 1.6 above its feet, climbing onto it with the stick up and in.
+    std::unique_ptr<GO_Character> Climbing(GO_Mesh** wall)
+    {
+        world.NewLevel();
+        gLevel->mClock = 5.0f;
+        auto c = Make(kCherry, 20.0f, 20.0f, kFacesRight);
+        *wall = Block(20.8f, 10.0f, 26.0f, 21.6f);
+        c->mAirTime = 1.0f;
+        c->mMoveInputX = 1.0f;
+        c->mMoveInputY = 0.5f;
+        gRandomState = 1u;
+        EXPECT_TRUE(c->TryClimbLedge(c->GetFacingVector(), 1.0f, nullptr));
+        return c;
+    }
+
     static Vector4 Force(const GO_Character& c)
     {
         const dReal* f = dBodyGetForce(c.mBody);
@@ -631,15 +647,10 @@ TEST_F(CharacterJump, PullingAwayDuringTheClimbDropsTheCharacterUnlessARopeWasJu
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
-        auto c = Make(kCherry, 20.0f, 20.0f, kFacesRight);
-        ASSERT_NE(Block(20.8f, 10.0f, 26.0f, 21.6f), nullptr);
-        c->mAirTime = 1.0f;
-        c->mMoveInputX = 1.0f;
-        c->mMoveInputY = 0.5f;
-        gRandomState = 1u;
-        ASSERT_TRUE(c->TryClimbLedge(c->GetFacingVector(), 1.0f, nullptr));
+        GO_Mesh* wall = nullptr;
+        auto c = Climbing(&wall);
+        ASSERT_NE(wall, nullptr);
+        ASSERT_EQ(c->mCurrentAnim, 26);
         c->SetVelocity(2.0f, 5.0f, 0.0f, 0.0f);
         c->mRopeReleaseTime = k.ropeRelease;
         c->mMoveInputX = -1.0f;
@@ -672,16 +683,10 @@ TEST_F(CharacterJump, ALedgeOnAMovingPlatformRaisesTheCapsAndCarriesTheCharacter
     {
         const Case& k = cases[i];
         SCOPED_TRACE(k.name);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
-        auto c = Make(kCherry, 20.0f, 20.0f, kFacesRight);
-        GO_Mesh* wall = Block(20.8f, 10.0f, 26.0f, 21.6f);
+        GO_Mesh* wall = nullptr;
+        auto c = Climbing(&wall);
         ASSERT_NE(wall, nullptr);
-        c->mAirTime = 1.0f;
-        c->mMoveInputX = 1.0f;
-        c->mMoveInputY = 0.5f;
-        gRandomState = 1u;
-        ASSERT_TRUE(c->TryClimbLedge(c->GetFacingVector(), 1.0f, nullptr));
+        ASSERT_EQ(c->mCurrentAnim, 26);
         for (LinePoint* p : wall->mlinepoints)
         {
             p->mVel = VectorSet(k.motionX, 0.0f, 0.0f, 0.0f);
