@@ -208,9 +208,12 @@ TEST_F(CharacterJump, TheOrdinaryJumpPushesUpByItsStrength)
         auto c = Standing(kCherry);
         k.setup(*c);
         const int32_t explosions = gExplosionRequests;
+        const int32_t bursts = gImpactBurstRequests;
+        const bool rope = c->mHoldingRope != 0;
         c->Jump(1.0f, 1, 0);
         EXPECT_NEAR(Force(*c).y, 5.0f * JumpOf(*c) * k.up, 1e-3f);
         EXPECT_EQ(gExplosionRequests - explosions, k.explosions);
+        EXPECT_EQ(gImpactBurstRequests - bursts, rope ? 0 : 1) << "a burst at the feet, none off a rope";
         EXPECT_EQ(c->mJumping, 1);
         EXPECT_EQ(c->mHoldingRope, 0) << "a rope jump lets go of the rope";
         EXPECT_FLOAT_EQ(c->mAirborneTime, 0.08f);
