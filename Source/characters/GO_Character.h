@@ -22,9 +22,22 @@ struct CharacterHold
     int32_t mFlag = 0;
 };
 
-// Where a ledge climb started: the ledge point (x, y), a strength flag, the
-// motion of the ledge's outline point and the ledge object's material.
-struct CharacterLedgeStart
+// One climbing probe: where it starts, where it ended or hit, the hit
+// normal and object, and whether it hit. Index 0 low front, 1 high front,
+// 2 low back, 3 high back.
+struct ClimbProbe
+{
+    Vector4 mOrigin = {};
+    Vector4 mPoint = {};
+    Vector4 mNormal = {};
+    GameObject* mObject = nullptr;
+    uint8_t mHit = 0;
+};
+
+// The ledge a climb goes for: its point, the top's normal y (1.0 for a flat
+// top; the scramble's strength), how its outline point moves per frame and
+// the ledge object's material.
+struct CharacterLedge
 {
     Vector4 mPoint = {};
     float mFlag = 0.0f;
@@ -293,7 +306,17 @@ struct CharacterLife
     uint8_t mThrowFlag = 0;           // set by the player's input around its throw
     int32_t mWadeState = 0;           // 0 dry, 1 wading, 2 deep
     float mGlowSpread = 0.0f;
-    CharacterLedgeStart mLedgeStart;  // the ledge a climb started at
+
+    // Jumping, wall kick-offs, ledge climbs and stomps.
+    int32_t mKickLaunched = 0;        // 0 armed (or idle), 1 launched
+    Vector4 mKickForce = {};          // the armed kick-off's force, x and y
+    Vector4 mKickPoint = {};          // 0.5 below where the wall was met
+    int32_t mKickMaterial = 0;        // that wall's material
+    CharacterLedge mLedgeStart;       // the ledge of the climb under way
+    int32_t mLedgeHeld = 0;           // 1 while the ledge test still finds it during the climb
+    ClimbProbe mClimbProbes[4];       // filled by the climbing code
+    ParticleEmitter* mTransitCarrier = nullptr; // the particle a transit rides on
+    int32_t mRopePieceCount = 0;      // rope pieces between the hands and the rope's fixed link
 };
 
 // The numbered steps each character's update ran, in order, for tests of
@@ -480,6 +503,18 @@ public:
 
     // The glow always fades (mode 9.9) whatever mode is asked for.
     void StartGlow(float amount, float mode);
+
+    // Jumping, wall kick-offs, ledge climbs and stomps. Jump picks the kind
+    // of jump for the situation (strength 1.0 for an ordinary request;
+    // allowLedge 1 lets it step up or climb; bounce 1 for a mushroom's
+    // launch). The reach pointers may be null for the default reach.
+    void Jump(float strength, int32_t allowLedge, int32_t bounce);
+    void StartJump(float unused);
+    bool TryClimbLedge(Vector4 direction, float heightFactor, const float* reach);
+    bool TestLedge(Vector4 direction, float heightFactor, int32_t climbing, const float* reach);
+    bool StartStomp(int32_t unused);
+    // Pushes a climbing character over its ledge and ends the climb.
+    void UpdateLedgeScramble(Vector4 direction, float heightFactor);
     // 1: the top shadow, 0: the bottom shadow.
     void DrawShadow(int32_t top);
     // Draws the character off screen (pass 0) or on screen (pass 1).
@@ -596,6 +631,28 @@ private:
     void TurnToward(float x, float threshold);
     // The body takes this mass (nothing for a mass of 0 or less or no body).
     void GiveBodyMass(float mass);
+    // The state every jump start leaves: off the ground, jumping, the start
+    // frames and the air push lock given, the press and air clocks zeroed.
+    void BeginJumpState(int32_t frames, float airPushLock);
+    // The cases of Jump, in the order it tries them.
+    bool LeavesLiquidAhead();
+    void SwimStroke();
+    void LetGoOfClungWall();
+    void KickOffClungWall();
+    bool JumpInTransit(float strength, LinePoint* surface);
+    void JumpFromWall(float strength, int32_t allowLedge);
+    void ArmWallKickOff(const RayHit& hit, float upSpeed);
+    void JumpFromGround(float strength, int32_t bounce);
+    void PushJump(float strength, int32_t bounce, bool ropeJump, float side, float k);
+    // The static outline point a boost or a transit jump pushes off from.
+    LinePoint* FindJumpSurfacePoint();
+    // TestLedge's probes and its climb start.
+    bool ProbeLedge(Vector4 direction, float heightFactor, const float* reach, RayHit* ledge, int32_t* ledgeProbe);
+    bool MayStartClimb(int32_t ledgeProbe);
+    void StartLedgeClimb(const RayHit& ledge);
+    // UpdateLedgeScramble's push and its end rules.
+    void PushOverLedge(Vector4 motion, Vector4 aim, float side, float w);
+    bool ScrambleEnds(Vector4 motion, float side);
 };
 
 // The scramble loop a ledge of this material sounds: earth (and material

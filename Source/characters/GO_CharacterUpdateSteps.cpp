@@ -3,10 +3,6 @@
 // the step it belongs to is built; the update's order of calls is final.
 #include "characters/GO_Character.h"
 
-void GO_Character::UpdateStompDamage(float)
-{
-}
-
 void GO_Character::UpdateFreeFall()
 {
 }
@@ -32,10 +28,6 @@ void GO_Character::Die()
 }
 
 void GO_Character::UpdatePowerTimers(float)
-{
-}
-
-void GO_Character::UpdateKickOff(float)
 {
 }
 

@@ -56,6 +56,7 @@ const StoryLevel kStoryLevels[] = {
     {1, 1, true},
     {1, 2, false},
     {kCrateLevelWorld, kCrateLevelIndex, false},
+    {kJumpLevelWorld, kJumpLevelIndex, false},
 };
 
 std::string Name(const StoryLevel& story)

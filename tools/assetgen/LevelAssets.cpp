@@ -529,6 +529,32 @@ ASSET_GENERATOR(LevelAssets)
         FinishLevel(writer, level, scratch, StoryLevelFile(kGroundMoveLevelWorld, kGroundMoveLevelIndex));
     }
 
+    // The jump level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kJumpLevelWorld, kJumpLevelIndex);
+        AddGround(level, 0);
+        const float walkHalf = (kWalkwayRight - kGroundLeft) * 0.5f;
+        AddShape(level, kJumpWalkway, kMeshStatic, {kGroundLeft + walkHalf, kGroundTop - 1.0f},
+                 TracedBox(walkHalf, 1.0f, 0.5f), 0.0f, kMaterialEarth);
+        // Each block reaches a unit into the ground, so no gap opens at its foot.
+        const float ledgeHalf = (kLedgeRight - kLedgeLeft) * 0.5f;
+        const float ledgeRise = (kLedgeTop - kGroundTop + 1.0f) * 0.5f;
+        AddShape(level, kLedgeBlock, kMeshStatic, {kLedgeLeft + ledgeHalf, kLedgeTop - ledgeRise},
+                 TracedBox(ledgeHalf, ledgeRise, 0.5f), 0.0f, kMaterialEarth);
+        const float wallHalf = (kTallWallRight - kTallWallLeft) * 0.5f;
+        const float wallRise = (kTallWallTop - kGroundTop + 1.0f) * 0.5f;
+        AddShape(level, kTallWall, kMeshStatic, {kTallWallLeft + wallHalf, kTallWallTop - wallRise},
+                 TracedBox(wallHalf, wallRise, 0.5f), 0.0f, kMaterialEarth);
+        const float rubberHalf = (kRubberRight - kRubberLeft) * 0.5f;
+        const float rubberRise = (kRubberTop - kGroundTop + 1.0f) * 0.5f;
+        AddShape(level, kRubberFloor, kMeshStatic, {kRubberLeft + rubberHalf, kRubberTop - rubberRise},
+                 TracedBox(rubberHalf, rubberRise, 0.5f), 0.0f, kMaterialRubber);
+        AddCharacter(0, 2, {kJumpHeroX, kGroundTop + 0.5f});
+        AddCharacter(4, 8, {kJumpEnemyX, kGroundTop + 0.5f});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kJumpLevelWorld, kJumpLevelIndex));
+    }
+
     // The device level.
     {
         using namespace StoryLevelLayout;
