@@ -527,9 +527,10 @@ public:
     int32_t mCharacterSlot = 0;       // the slot of gCharacters it was made for
     std::string mTypeName;            // "Type" of the level XML
     RenderMesh* mTypeMesh = nullptr;  // the mesh of that name, owned by the resource cache
+    // 1 for a computer-controlled character: the level loader sets it for
+    // every enemy type (the game state's "enemy" mark is this same member).
     int32_t mIsAI = 0;
     int32_t mPlayerIndex = -1;        // the player steering it, -1 none
-    int32_t mIsEnemy = 0;             // 1 for the types the players never steer
 
     // Body and proportions (the body height is the GameObject's mHeight).
     float mSize = 0.0f;               // the collision sphere has radius 0.7 x mSize

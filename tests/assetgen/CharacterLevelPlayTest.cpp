@@ -1,18 +1,20 @@
-// The generated character level (two heroes and an enemy) played whole: the
-// characters the game runs, on
-// the test clock with their move input set every frame, stay inside the
-// level, face the way they move, keep their discs at their bodies and the
-// heroes' trail rings advance.
+// The generated character level (two heroes and an enemy) played whole on
+// the test clock with every character's move input set each frame. With two
+// players both heroes and the enemy run: each stays inside the level, faces
+// the way it moves, keeps its discs at its body, and a hero's trail ring
+// advances every frame. With one player the level loop runs player 0's hero
+// and the enemy only; the second hero has neither a player nor the AI switch,
+// so nothing updates it.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
 #include "core/game/Game.h"
 #include "core/game/StateManager.h"
 #include "core/tables/Globals.h"
+#include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
-#include "world/Level.h"
 #include "players/Player.h"
-
+#include "world/Level.h"
 
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -20,90 +22,139 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
 
 using namespace StoryLevelLayout;
 
-TEST(CharacterLevelPlay, TheCharactersItRunsStayInTheLevelFacingTheirWayWithDiscsAndTrailsFollowing)
+namespace
 {
-    ScopedUserRoot user;
-    BootToFrontEnd();
-    LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
-    ASSERT_NE(gLevel, nullptr);
-    std::vector<GO_Character*> characters;
-    for (GO_Character* c : gCharacters)
-    {
-        if (c != nullptr)
-        {
-            characters.push_back(c);
-        }
-    }
-    ASSERT_EQ(characters.size(), 3u) << "two heroes and an enemy";
-    // The characters the game runs: those bound to an active player and
-    // the computer-controlled ones.
-    std::vector<GO_Character*> running;
-    for (GO_Character* c : characters)
-    {
-        const bool bound = c->mPlayerIndex >= 0 && gPlayers[c->mPlayerIndex] != nullptr &&
-                           gPlayers[c->mPlayerIndex]->mActive != 0 && gPlayers[c->mPlayerIndex]->mCharacter == c;
-        if (bound || c->mIsAI != 0)
-        {
-            running.push_back(c);
-        }
-    }
-    ASSERT_GE(running.size(), 1u);
-    characters = running;
+constexpr int32_t kFrames = 600;
 
-    const float width = gLevel->mLevX;
-    const float height = gLevel->mLevY;
-    int32_t advances = 0;
-    for (int32_t frame = 0; frame < 600; ++frame)
+// The character the test expects in each of the level's start slots.
+struct Expected
+{
+    int32_t slot;
+    int32_t type;
+    int32_t isAI;
+    bool runs; // the level loop updates it
+};
+
+bool BoundToActivePlayer(const GO_Character& c)
+{
+    return c.mPlayerIndex >= 0 && c.mPlayerIndex < kPlayerCount && gPlayers[c.mPlayerIndex] != nullptr &&
+           gPlayers[c.mPlayerIndex]->mActive != 0 && gPlayers[c.mPlayerIndex]->mCharacter == &c;
+}
+
+// The checks of one running character after a frame.
+void ExpectRunningCharacterFollowsItsBody(const GO_Character& c, float width, float height)
+{
+    EXPECT_GE(c.mCentre.x, 0.5f - 1e-3f);
+    EXPECT_LE(c.mCentre.x, width - 0.5f + 1e-3f);
+    EXPECT_GT(c.mCentre.y, -2.0f);
+    EXPECT_LT(c.mCentre.y, height + 2.0f);
+    // Facing angles: -pi/2 faces +x.
+    if (std::fabs(c.mMeasuredVelocity.x) > 0.5f && c.mCurrentFacing == c.mFacing)
     {
-        int32_t trail[kMaxCharacters] = {};
-        for (size_t i = 0; i < characters.size(); ++i)
-        {
-            characters[i]->mMoveInput.x = frame % 200 < 100 ? 1.0f : -1.0f;
-            trail[i] = characters[i]->mTrailIndex;
-        }
-        RunGameFrames(1);
+        EXPECT_LT(c.mFacing * c.mMeasuredVelocity.x, 0.0f) << "turned the way it moves";
+    }
+    ASSERT_NE(c.mBodyDisc, nullptr);
+    const float lift = c.mHeight * c.mFootRatio;
+    EXPECT_NEAR(c.mBodyDisc->mPosition.x, c.mPosition.x + c.mBodyUp.x * lift, 1e-3f);
+    EXPECT_NEAR(c.mBodyDisc->mPosition.y, c.mPosition.y + c.mBodyUp.y * lift, 1e-3f);
+}
+} // namespace
+
+TEST(CharacterLevelPlay, EveryCharacterTheLoopRunsStaysInTheLevelFacingItsWayWithDiscsAndTrailsFollowing)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t playMode;
+        Expected characters[3];
+    };
+    const Case cases[] = {
+        {"two players", 2, {{0, 2, 0, true}, {1, 0, 0, true}, {4, 8, 1, true}}},
+        {"one player", 0, {{0, 2, 0, true}, {1, 0, 0, false}, {4, 8, 1, true}}},
+    };
+    for (const Case& run : cases)
+    {
+        SCOPED_TRACE(run.what);
+        ScopedUserRoot user;
+        BootToFrontEnd();
+        gUI->mPlayMode = run.playMode;
+        LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
+        gUI->mPlayMode = 0;
         ASSERT_NE(gLevel, nullptr);
-        for (size_t i = 0; i < characters.size(); ++i)
+        int32_t present = 0;
+        for (const GO_Character* c : gCharacters)
         {
-            const GO_Character& c = *characters[i];
-            SCOPED_TRACE(testing::Message() << "character " << i << " frame " << frame);
-            ASSERT_EQ(gCharacters[c.mCharacterSlot], &c) << "still in its slot";
-            EXPECT_GE(c.mCentre.x, 0.5f - 1e-3f);
-            EXPECT_LE(c.mCentre.x, width - 0.5f + 1e-3f);
-            EXPECT_GT(c.mCentre.y, -2.0f);
-            EXPECT_LT(c.mCentre.y, height + 2.0f);
-            // Facing angles: -pi/2 faces +x.
-            if (std::fabs(c.mMeasuredVelocity.x) > 0.5f && c.mCurrentFacing == c.mFacing)
-            {
-                EXPECT_LT(c.mFacing * c.mMeasuredVelocity.x, 0.0f) << "turned the way it moves";
-            }
-            ASSERT_NE(c.mBodyDisc, nullptr);
-            const float lift = c.mHeight * c.mFootRatio;
-            EXPECT_NEAR(c.mBodyDisc->mPosition.x, c.mPosition.x + c.mBodyUp.x * lift, 1e-3f);
-            EXPECT_NEAR(c.mBodyDisc->mPosition.y, c.mPosition.y + c.mBodyUp.y * lift, 1e-3f);
-            if (c.mIsAI == 0)
-            {
-                advances += c.mTrailIndex != trail[i] ? 1 : 0;
-                EXPECT_EQ(c.mTrailPositions[c.mTrailIndex].x, c.mCentre.x);
-            }
+            present += c != nullptr ? 1 : 0;
         }
-        if (HasFatalFailure() || HasFailure())
+        ASSERT_EQ(present, 3) << "two heroes and an enemy";
+        GO_Character* characters[3] = {};
+        for (int32_t i = 0; i < 3; ++i)
         {
-            break;
+            const Expected& e = run.characters[i];
+            characters[i] = gCharacters[e.slot];
+            ASSERT_NE(characters[i], nullptr) << "slot " << e.slot;
+            EXPECT_EQ(characters[i]->mType, e.type);
+            EXPECT_EQ(characters[i]->mIsAI, e.isAI) << "the loader switches an enemy's AI on";
+            EXPECT_EQ(BoundToActivePlayer(*characters[i]), e.isAI == 0 && e.runs) << "slot " << e.slot;
         }
-    }
-    int32_t heroes = 0;
-    for (const GO_Character* c : characters)
-    {
-        heroes += c->mIsAI == 0 ? 1 : 0;
-    }
-    EXPECT_EQ(advances, heroes * 600) << "each hero's ring moved on every frame";
 
-    gStateManager->RequestState(kStateFrontEnd);
-    RunGameFrames(1);
-    GameShutdown();
+        const float width = gLevel->mLevX;
+        const float height = gLevel->mLevY;
+        int32_t advances[3] = {};
+        const float idleAge[3] = {characters[0]->mAgeTimer, characters[1]->mAgeTimer, characters[2]->mAgeTimer};
+        for (int32_t frame = 0; frame < kFrames; ++frame)
+        {
+            int32_t trail[3] = {};
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                characters[i]->mMoveInput.x = frame % 200 < 100 ? 1.0f : -1.0f;
+                trail[i] = characters[i]->mTrailIndex;
+            }
+            RunGameFrames(1);
+            ASSERT_NE(gLevel, nullptr);
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                const Expected& e = run.characters[i];
+                const GO_Character& c = *characters[i];
+                SCOPED_TRACE(testing::Message() << "slot " << e.slot << " frame " << frame);
+                ASSERT_EQ(gCharacters[e.slot], &c) << "still in its slot";
+                ASSERT_EQ(c.mDead, 0);
+                if (e.runs)
+                {
+                    ExpectRunningCharacterFollowsItsBody(c, width, height);
+                }
+                else
+                {
+                    EXPECT_EQ(c.mAgeTimer, idleAge[i]) << "the loop leaves a hero without a player alone";
+                }
+                if (e.isAI == 0)
+                {
+                    advances[i] += c.mTrailIndex != trail[i] ? 1 : 0;
+                    if (e.runs)
+                    {
+                        EXPECT_EQ(c.mTrailPositions[c.mTrailIndex].x, c.mCentre.x);
+                    }
+                }
+            }
+            if (HasFailure())
+            {
+                break;
+            }
+        }
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            const Expected& e = run.characters[i];
+            if (e.isAI == 0)
+            {
+                EXPECT_EQ(advances[i], e.runs ? kFrames : 0) << "slot " << e.slot << ": the ring moves each frame it runs";
+            }
+        }
+
+        gStateManager->RequestState(kStateFrontEnd);
+        RunGameFrames(1);
+        GameShutdown();
+    }
 }

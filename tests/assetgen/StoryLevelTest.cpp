@@ -91,18 +91,6 @@ std::vector<GO_Mesh*> LevelShapes()
     return shapes;
 }
 
-GO_Mesh* MeshByUid(int32_t uid)
-{
-    for (GameObject* object : gLevel->mObjects)
-    {
-        if (object->mUID == uid)
-        {
-            return dynamic_cast<GO_Mesh*>(object);
-        }
-    }
-    return nullptr;
-}
-
 // The loaded line object stored under an owner's UID, as the container gave it.
 const std::vector<LinePoint*>* StoredOutline(int32_t uid)
 {
@@ -281,26 +269,6 @@ void ExpectGroundSeams()
             EXPECT_FLOAT_EQ((*stored)[i]->mEdge, expected[i]) << "ground piece " << uid << " point " << i;
         }
     }
-}
-struct WindowPixel
-{
-    bool inside = false;
-    uint32_t value = 0;
-};
-
-// The window pixel that shows a point of the level's play plane.
-WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, float x, float y)
-{
-    const Vector4 screen = camera.WorldToScreen(VectorSet(x, y, 0.0f, 1.0f));
-    const int column = static_cast<int>(std::floor(screen.x));
-    const int row = kWindowHeight - 1 - static_cast<int>(std::floor(screen.y)); // read rows count from the bottom
-    WindowPixel pixel;
-    pixel.inside = screen.w > 0.0f && column >= 0 && column < kWindowWidth && row >= 0 && row < kWindowHeight;
-    if (pixel.inside)
-    {
-        pixel.value = pixels[static_cast<size_t>(row) * kWindowWidth + static_cast<size_t>(column)];
-    }
-    return pixel;
 }
 
 // Boots the game and plays a story level as the level menu launches it, one

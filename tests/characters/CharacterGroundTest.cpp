@@ -5,6 +5,7 @@
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
 #include "core/tables/Globals.h"
+#include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
@@ -177,4 +178,79 @@ TEST_F(GroundCoupling, OverFixedTerrainTheBackProbeLandsTheCharacter)
     character.UpdateGroundProbes(1.0f / 60.0f);
     EXPECT_EQ(character.mOnGround, 0);
     EXPECT_GT(character.mAirborneTime, 0.0f);
+}
+
+// A character whose feet sit just under the standing level over a crate (a
+// shape with a body) runs one frame of its update: the centre probe takes
+// the crate's clearance, stands it and puts its feet at the standing level.
+// Over a bouncy mushroom the same probe neither stands nor snaps it, so the
+// mushroom can throw it; fixed terrain leaves the clearance unknown and the
+// back probe lands the character instead.
+TEST_F(GroundCoupling, TheCentreProbeStandsACharacterOnACrateButNotOnAMushroom)
+{
+    struct Case
+    {
+        const char* name;
+        float mass;     // of the shape under the feet
+        int32_t device; // 1 a bouncy mushroom
+        bool onObject;
+        bool snapped;
+        bool onGround;
+    };
+    const Case cases[] = {
+        {"crate", 0.5f, -1, true, true, true},
+        {"mushroom", 0.5f, 1, true, false, false},
+        {"fixed floor", 0.0f, -1, false, false, true},
+    };
+    constexpr float kTop = 8.0f;
+    constexpr float kSunk = 0.05f; // below the standing level of 0.18 over the hit
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.NewLevel();
+        gLevel->mClock = 5.0f;
+        world.DrawPath(ShapeDrawingWorld::DenseRectangle(10.0f, 2.0f, 30.0f, kTop));
+        const bool loose = c.mass > 0.0f;
+        GO_Mesh* shape = world.mPage->CreateLineObject(world.mPath, nullptr, loose ? kMeshDynamic : kMeshStatic, 4.0f,
+                                                       kMaterialWood, -1);
+        ASSERT_NE(shape, nullptr);
+        shape->mDeviceType = c.device;
+        if (loose)
+        {
+            // As a saved level brings a crate back: a static shape with a
+            // mass, which the loader gives a body. (The drawing page's loose
+            // kind has no collision of its own to replace.)
+            shape->mMeshType = kMeshStatic;
+            shape->SetMass(c.mass);
+            shape->CreatePhysics(0);
+        }
+        // The frame's rebuild of the point grid enters the moving outline.
+        world.mWater.Update(1.0f / 60.0f, 0);
+        ASSERT_EQ(shape->mBody != nullptr, c.mass > 0.0f);
+        GO_Character character(2, 4, true);
+        const float feet = kTop + 0.18f - kSunk;
+        character.PlaceAt(VectorSet(20.0f, feet, 0.0f, 1.0f), 0.0f);
+        character.UpdateCharacter(1.0f / 60.0f, 0);
+        EXPECT_EQ(character.mOnObject != 0, c.onObject);
+        EXPECT_EQ(character.mGroundObject, c.onObject ? shape : nullptr);
+        if (c.onObject)
+        {
+            EXPECT_NEAR(character.mFeetClearance, feet - kTop, 0.02f) << "the crate's clearance";
+            EXPECT_EQ(character.mTouchedMaterial, kMaterialWood);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(character.mFeetClearance, 999.0f) << "fixed terrain has no body";
+        }
+        EXPECT_EQ(character.mOnMushroom == 1.0f, c.device == 1);
+        EXPECT_EQ(character.mOnGround != 0, c.onGround);
+        if (c.snapped)
+        {
+            EXPECT_NEAR(character.mPosition.y, kTop + 0.18f - 0.01f, 0.02f) << "feet put at the standing level";
+        }
+        else
+        {
+            EXPECT_NEAR(character.mPosition.y, feet, 1e-3f) << "left where it was";
+        }
+    }
 }

@@ -228,25 +228,58 @@ TEST_F(LineCollision, ThePushOutMovesTheCentreOutAndTakesThePushersMotion)
     }
 }
 
+// A block with a low roof, mirror-symmetric about x 25: the two roof
+// points either side of the ridge lean their normals equally away from it,
+// so for a straight rise they are exactly equally aligned with the motion.
+// The pusher nearest the character is the right one, and its own normal
+// wins the tie over its left neighbour's.
 TEST_F(LineCollision, AMovingPushersOwnNormalWinsATieWithItsNeighbour)
 {
-    GO_Mesh* block = Block(20.0f, 4.0f, 30.0f, 16.0f);
-    ASSERT_NE(block, nullptr);
-    GO_Character character(2, 4, true);
-    // The top edge rises into the character: the corner's neighbours point
-    // up and left; along the motion the own (corner) normal and the top
-    // neighbour's tie.
-    LinePoint* top = PointNear(block, 25.0f, 16.0f);
-    ASSERT_NE(top, nullptr);
-    for (LinePoint* p : block->mlinepoints)
+    const std::vector<Vector4> roof = {
+        VectorSet(20.0f, 4.0f, 0.0f, 0.0f),  VectorSet(30.0f, 4.0f, 0.0f, 0.0f),
+        VectorSet(30.0f, 15.0f, 0.0f, 0.0f), VectorSet(27.0f, 15.5f, 0.0f, 0.0f),
+        VectorSet(25.5f, 16.0f, 0.0f, 0.0f), VectorSet(24.5f, 16.0f, 0.0f, 0.0f),
+        VectorSet(23.0f, 15.5f, 0.0f, 0.0f), VectorSet(20.0f, 15.0f, 0.0f, 0.0f),
+    };
+    std::vector<Vector4> dense;
+    for (size_t i = 0; i < roof.size(); ++i)
     {
-        p->mVel = VectorSet(0.0f, 0.05f, 0.0f, 0.0f);
+        // Half-unit steps along the walls and the floor, as the push-out
+        // wants enough outline points; the roof keeps its own points.
+        const Vector4 a = roof[i];
+        const Vector4 b = roof[(i + 1) % roof.size()];
+        const bool onRoof = a.y > 14.9f && b.y > 14.9f;
+        const int32_t steps = onRoof ? 1 : static_cast<int32_t>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.5f));
+        for (int32_t k = 0; k < steps; ++k)
+        {
+            const float t = static_cast<float>(k) / static_cast<float>(steps);
+            dense.push_back(VectorSet(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0.0f, 0.0f));
+        }
     }
-    Move(character, 25.0f, 15.8f, 25.0f, 15.8f);
+    world.DrawPath(dense);
+    GO_Mesh* block = world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, -1, -1);
+    ASSERT_NE(block, nullptr);
+    LinePoint* right = PointNear(block, 25.5f, 16.0f);
+    LinePoint* left = PointNear(block, 24.5f, 16.0f);
+    ASSERT_EQ(right->mNext, left) << "the roof runs right to left";
+    ASSERT_EQ(right->mWorldNormal.y, left->mWorldNormal.y) << "a true tie";
+    ASSERT_GT(right->mWorldNormal.x, 0.05f);
+    ASSERT_LT(left->mWorldNormal.x, -0.05f);
+
+    // The block rises by 0.05 in a frame: the frame's rebuild of the point
+    // grid gives its points that motion.
+    world.mWater.Update(1.0f / 60.0f, 0);
+    block->mPosition.y += 0.05f;
+    world.mWater.Update(1.0f / 60.0f, 0);
+    ASSERT_NEAR(right->mVel.y, 0.05f, 1e-5f);
+
+    GO_Character character(2, 4, true);
+    Move(character, 25.3f, 15.85f, 25.3f, 15.85f);
     EXPECT_EQ(character.ResolveLineOverlap(1), 1);
-    EXPECT_NEAR(character.mCentre.x, top->mWorldPos.x, 0.05f) << "pushed straight up";
-    EXPECT_GT(character.mCentre.y, 16.0f);
+    EXPECT_GT(character.mCentre.x, right->mWorldPos.x) << "pushed along the right point's own normal";
+    EXPECT_GT(character.mCentre.y, right->mWorldPos.y);
     EXPECT_GT(character.mVelocity.y, 0.0f) << "the pusher's motion is taken over";
+    EXPECT_EQ(character.mLastPusher, block);
 }
 
 TEST_F(LineCollision, TwoAnchoredShapesClosingInCrushUnlessBothArePinned)

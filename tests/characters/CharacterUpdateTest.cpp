@@ -12,8 +12,11 @@
 #include "effects/ParticleManager.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
+#include "render/Camera.h"
+#include "render/ShaderPipe.h"
 #include "world/Level.h"
 
+#include "support/ScopedGlobal.h"
 #include "support/ShapeDrawingWorld.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +319,22 @@ TEST_F(CharacterUpdate, ThePortalExitSoundPlaysOnceWhenTheHoldEnds)
     EXPECT_EQ(exitSounds, 1);
     EXPECT_LE(endFrame, 4) << "at most five frames";
     EXPECT_EQ(character->mTransferCooldown, 0);
+    player.mCharacter = nullptr;
+
+    // With the exit point in the active camera's view the hold ends in its
+    // first frame, the character put at the exit.
+    Camera camera;
+    camera.mViewRect = VectorSet(50.0f, 0.0f, 100.0f, 40.0f);
+    ShaderPipe pipe;
+    pipe.SetCamera(&camera);
+    ScopedGlobal<ShaderPipe*> installPipe{gShaderPipe, &pipe};
+    auto shown = Make(0, false);
+    shown->mTransferCooldown = 5;
+    shown->mPortalExitPos[0] = 70.0f;
+    shown->mPortalExitPos[1] = 20.0f;
+    shown->UpdateCharacter(kFrame, 0);
+    EXPECT_EQ(shown->mTransferCooldown, 0) << "at once when the exit point is on screen";
+    EXPECT_NEAR(shown->mPosition.x, 70.0f, 1e-3f);
 }
 
 TEST_F(CharacterUpdate, AHitPushPlaysTheHitAnimationOnAnEnemyAndDecaysWhileAHeroPlaysNothing)

@@ -6,12 +6,16 @@
 #include "core/game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
 #include "meshes/Portal.h"
+#include "render/Camera.h"
 #include "world/Level.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 uint64_t gGameTestTicks = 5000;
 
@@ -58,6 +62,32 @@ std::vector<uint32_t> RenderAndReadWindow()
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
+}
+
+WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, float x, float y)
+{
+    const Vector4 screen = camera.WorldToScreen(VectorSet(x, y, 0.0f, 1.0f));
+    const int column = static_cast<int>(std::floor(screen.x));
+    const int row = kWindowHeight - 1 - static_cast<int>(std::floor(screen.y)); // read rows count from the bottom
+    WindowPixel pixel;
+    pixel.inside = screen.w > 0.0f && column >= 0 && column < kWindowWidth && row >= 0 && row < kWindowHeight;
+    if (pixel.inside)
+    {
+        pixel.value = pixels[static_cast<size_t>(row) * kWindowWidth + static_cast<size_t>(column)];
+    }
+    return pixel;
+}
+
+GO_Mesh* MeshByUid(int32_t uid)
+{
+    for (GameObject* object : gLevel->mObjects)
+    {
+        if (object->mUID == uid)
+        {
+            return dynamic_cast<GO_Mesh*>(object);
+        }
+    }
+    return nullptr;
 }
 
 void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<int32_t>& characterTypes)

@@ -29,7 +29,19 @@ constexpr uint32_t kPlayingClearRed = 0xFF0000FFu;
 // Draws the game state's frame again and reads the window's back buffer,
 // the bottom row first, before anything swaps it.
 std::vector<uint32_t> RenderAndReadWindow();
+class Camera;
 class GameObject;
+class GO_Mesh;
+// The window pixel that shows a point of the level's play plane through the
+// camera, and whether that point is in the window at all.
+struct WindowPixel
+{
+    bool inside = false;
+    uint32_t value = 0;
+};
+WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, float x, float y);
+// The running level's drawn shape of the UID, or null.
+GO_Mesh* MeshByUid(int32_t uid);
 // The discs a character with a body keeps in the level (they never go into
 // the level file).
 bool IsCharacterDisc(const GameObject* object);

@@ -355,6 +355,46 @@ void AddDevices(Level* level, GO_Mesh* ground)
     grass->mTopTexEdgeIndex = kGrassEdgeIndex;
     AddDecoratedRows(level);
 }
+
+// The hazard level's shapes over the ground: the lift on its piston, the
+// sharp block, the molten patch and the low ceiling.
+void AddHazards(Level* level)
+{
+    using namespace StoryLevelLayout;
+    // The piston: a fixed lower half held to the world by a weld of its
+    // own, the platform as its upper half, and the slider part between them.
+    // Both parts carry a strength, so the level keeps their links as written
+    // instead of rebinding them to the shapes they sit in. It is a one-shot
+    // piston left switched off: it pushes its platform out gently, and a hero
+    // standing on the platform weighs it down the slider toward its lower
+    // stop.
+    GO_Mesh* base = AddShape(level, kLiftBase, kMeshStatic, {kLiftX, kLiftBaseY},
+                             Box(kLiftBaseHalfWidth, kLiftBaseHalfHeight), 0.0f, kPistonMaterial);
+    base->mPistonNumber = 1.0f;
+    GO_Mesh* lift = AddShape(level, kLiftPlatform, kMeshStatic, {kLiftX, kLiftY},
+                             TracedBox(kLiftHalfWidth, kLiftHalfHeight, 0.5f), kLiftMass, kMaterialWood);
+    lift->mPistonNumber = 2.0f;
+    GO_Mesh* weld = AddShape(level, kLiftWeld, kMeshPart, {kLiftX, kLiftBaseY - 0.5f}, Box(0.3f, 0.3f), 0.0f, 0);
+    weld->mJointType = 4;
+    weld->mJointStrength = 2.0f;
+    Join(weld, base);
+    GO_Mesh* piston = AddShape(level, kLiftPiston, kMeshPart, {kLiftX, kLiftPistonY}, Box(0.3f, 0.3f), 0.0f, 0);
+    piston->mJointType = 1;
+    piston->mJointStrength = 2.0f;
+    piston->mJointMotorTorque = 1.0f;
+    piston->mPistonOnce = -1.0f;
+    piston->mPistonOut = kLiftPush;
+    piston->mJointLoStop = -kLiftGive;
+    piston->mJointHiStop = kLiftRise;
+    Join(piston, lift);
+    Join(piston, base);
+    AddShape(level, kSharpBlock, kMeshStatic, {kSharpX, kGroundTop + kSharpHalfHeight},
+             TracedBox(kSharpHalfWidth, kSharpHalfHeight, 0.5f), 0.0f, kMaterialSharp);
+    AddShape(level, kMoltenPatch, kMeshStatic, {kMoltenX, kGroundTop + kMoltenHalfHeight},
+             TracedBox(kMoltenHalfWidth, kMoltenHalfHeight, 0.5f), 0.0f, kMaterialMolten);
+    AddShape(level, kLowCeiling, kMeshStatic, {kCeilingX, kCeilingBottom + kCeilingHalfHeight},
+             TracedBox(kCeilingHalfWidth, kCeilingHalfHeight, 0.5f), 0.0f, kMaterialMetal);
+}
 } // namespace
 
 ASSET_GENERATOR(LevelAssets)
@@ -496,6 +536,12 @@ ASSET_GENERATOR(LevelAssets)
         using namespace StoryLevelLayout;
         Level* level = BeginLevel(kCharacterLevelWorld, kCharacterLevelIndex);
         AddGround(level, 0);
+        const float wallHalfHeight = (kWallTop - kGroundBottom) * 0.5f;
+        const float wallY = (kWallTop + kGroundBottom) * 0.5f;
+        AddShape(level, kLeftWall, kMeshStatic, {kGroundLeft + kWallHalfWidth, wallY},
+                 TracedBox(kWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialEarth);
+        AddShape(level, kRightWall, kMeshStatic, {kGroundRight - kWallHalfWidth, wallY},
+                 TracedBox(kWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialEarth);
         AddCharacter(0, 2, {kHeroAX, kCharacterStartY});
         AddCharacter(1, 0, {kHeroBX, kCharacterStartY});
         AddCharacter(4, 8, {kEnemyX, kCharacterStartY});
@@ -553,6 +599,17 @@ ASSET_GENERATOR(LevelAssets)
         AddCharacter(0, 2, {kJumpHeroX, kGroundTop + 0.5f});
         AddCharacter(4, 8, {kJumpEnemyX, kGroundTop + 0.5f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kJumpLevelWorld, kJumpLevelIndex));
+    }
+
+    // The hazard level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kHazardLevelWorld, kHazardLevelIndex);
+        AddGround(level, 0);
+        AddHazards(level);
+        AddCharacter(0, 2, {kLiftX, kHeroDropY});
+        AddCharacter(1, 0, {kSharpX, kHeroDropY});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kHazardLevelWorld, kHazardLevelIndex));
     }
 
     // The device level.

@@ -120,6 +120,56 @@ constexpr float kHeroAX = 20.0f;
 constexpr float kHeroBX = 30.0f;
 constexpr float kEnemyX = 60.0f;
 constexpr float kCharacterStartY = kGroundTop + 3.0f;
+// Walls on both ends of the ground keep the characters on it.
+enum CharacterLevelUid : int32_t
+{
+    kLeftWall = kGroundPieces,
+    kRightWall,
+};
+constexpr float kWallHalfWidth = 0.5f;
+constexpr float kWallTop = kGroundTop + 24.0f;
+
+// The hazard level: over the ground a lift (a platform on a piston whose
+// lower half is fixed), a SHARP block, a hot molten patch and a low
+// ceiling; two heroes start in the air, the first over the lift and the
+// second over the sharp block.
+constexpr int32_t kHazardLevelWorld = 2;
+constexpr int32_t kHazardLevelIndex = 4;
+enum HazardLevelUid : int32_t
+{
+    kLiftBase = kGroundPieces,
+    kLiftPlatform,
+    kLiftWeld,
+    kLiftPiston,
+    kSharpBlock,
+    kMoltenPatch,
+    kLowCeiling,
+};
+constexpr float kLiftX = 30.0f;
+constexpr float kLiftBaseHalfWidth = 0.5f;
+constexpr float kLiftBaseHalfHeight = 0.975f;
+constexpr float kLiftBaseY = kGroundTop + 0.475f; // sunk half a unit into the ground
+constexpr float kLiftHalfWidth = 3.0f;
+constexpr float kLiftHalfHeight = 0.5f;
+constexpr float kLiftY = kGroundTop + 2.0f; // its bottom just clear of the base's top
+constexpr float kLiftPistonY = kLiftY - kLiftHalfHeight;
+constexpr float kLiftMass = 0.5f;
+// The slider's stops: the platform may give a quarter under a landing and
+// rise at most four; the lower stop also scales the piston's push.
+constexpr float kLiftGive = 0.25f;
+constexpr float kLiftRise = 4.0f;
+constexpr float kLiftPush = 2.0f;
+constexpr float kSharpX = 60.0f;
+constexpr float kSharpHalfWidth = 2.0f;
+constexpr float kSharpHalfHeight = 0.75f;
+constexpr float kMoltenX = 80.0f;
+constexpr float kMoltenHalfWidth = 3.0f;
+constexpr float kMoltenHalfHeight = 0.3f;
+constexpr float kCeilingX = 100.0f;
+constexpr float kCeilingBottom = kGroundTop + 2.5f;
+constexpr float kCeilingHalfWidth = 5.0f;
+constexpr float kCeilingHalfHeight = 0.5f;
+constexpr float kHeroDropY = kGroundTop + 9.0f;
 
 // The ground-movement level: a flat run, then an ice patch and a rubber
 // patch set into the ground with their tops a little above it, a hero at the

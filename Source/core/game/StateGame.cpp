@@ -102,7 +102,7 @@ GO_Character* MakeCharacter(int32_t slot, int32_t type, Vector4 position)
     character->PlaceAt(position, 0.0f);
     if (type >= kFirstEnemyType)
     {
-        character->mIsEnemy = 1;
+        character->mIsAI = 1;
     }
     else
     {
@@ -159,7 +159,7 @@ void PlaceCharactersSingle(Level* level)
             continue;
         }
         GO_Character* character = MakeStartCharacter(level, i);
-        if (character != nullptr && character->mIsEnemy == 0)
+        if (character != nullptr && character->mIsAI == 0)
         {
             ++heroes;
         }
@@ -171,7 +171,7 @@ void PlaceCharactersSingle(Level* level)
     // Player 0 steers the first hero, never an enemy.
     for (int32_t i = 0; i < kStartPointSlots; ++i)
     {
-        if (gCharacters[i] != nullptr && gCharacters[i]->mIsEnemy == 0)
+        if (gCharacters[i] != nullptr && gCharacters[i]->mIsAI == 0)
         {
             BindPlayer(0, gCharacters[i], level->mStartPoints[i]);
             break;
@@ -197,7 +197,7 @@ void PlaceCharactersShared(Level* level)
             continue;
         }
         GO_Character* character = MakeStartCharacter(level, i);
-        if (character != nullptr && character->mIsEnemy == 0)
+        if (character != nullptr && character->mIsAI == 0)
         {
             ++heroes;
             heroSlot = i;
@@ -220,7 +220,7 @@ void PlaceCharactersShared(Level* level)
     for (int32_t slot = 0; slot < kPlayerCount && bound < kPlayerCount; ++slot)
     {
         GO_Character* character = gCharacters[slot];
-        if (character == nullptr || character->mIsEnemy != 0 || gPlayers[bound] == nullptr)
+        if (character == nullptr || character->mIsAI != 0 || gPlayers[bound] == nullptr)
         {
             continue;
         }
@@ -235,7 +235,7 @@ void PlaceCharactersShared(Level* level)
         for (int32_t slot = kPlayerCount; slot < kStartPointSlots; ++slot)
         {
             GO_Character* character = gCharacters[slot];
-            if (character != nullptr && character->mIsEnemy == 0 && gPlayers[0] != nullptr)
+            if (character != nullptr && character->mIsAI == 0 && gPlayers[0] != nullptr)
             {
                 BindPlayer(0, character, level->mStartPoints[slot]);
                 gPlayers[0]->mActive = 1;
@@ -454,7 +454,7 @@ void StateGame::RecordCharacterTypes()
         {
             continue;
         }
-        if (character->mIsEnemy != 0)
+        if (character->mIsAI != 0)
         {
             ++enemies;
         }

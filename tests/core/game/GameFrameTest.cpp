@@ -209,11 +209,19 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     EXPECT_FLOAT_EQ(gLevel->mClock, clockBefore);
     EXPECT_TRUE(std::isfinite(camera->mPosition.x) && std::isfinite(camera->mPosition.z));
 
-    // Frames allocate nothing once warm.
+    // Frames allocate nothing once warm, the hero's and the computer-controlled
+    // enemy's updates included.
     RunGameFrames(10);
+    const GO_Character* enemy = gCharacters[4];
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(enemy->mIsAI, 1);
+    const float heroAge = hero->mAgeTimer;
+    const float enemyAge = enemy->mAgeTimer;
     const int64_t before = AllocationCount();
     RunGameFrames(5);
     EXPECT_EQ(AllocationCount() - before, 0) << "the frame loop allocated";
+    EXPECT_GT(hero->mAgeTimer, heroAge) << "the hero ran in the counted frames";
+    EXPECT_GT(enemy->mAgeTimer, enemyAge) << "the enemy ran in the counted frames";
 
     // Escape brings up the pause menu: the world stands still and the menu is drawn.
     Press(source, SDL_SCANCODE_ESCAPE);

@@ -97,10 +97,10 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     // A cherry for player 0 and a meatball enemy at its start point.
     ASSERT_NE(gCharacters[0], nullptr);
     EXPECT_EQ(gCharacters[0]->mType, 2);
-    EXPECT_EQ(gCharacters[0]->mIsEnemy, 0);
+    EXPECT_EQ(gCharacters[0]->mIsAI, 0);
     ASSERT_NE(gCharacters[4], nullptr);
     EXPECT_EQ(gCharacters[4]->mType, 8);
-    EXPECT_EQ(gCharacters[4]->mIsEnemy, 1);
+    EXPECT_EQ(gCharacters[4]->mIsAI, 1);
     EXPECT_EQ(gCharacterCount, 5);
     EXPECT_EQ(gPlayers[0]->mCharacter, gCharacters[0]);
     EXPECT_EQ(gPlayers[0]->mActive, 1);
@@ -248,7 +248,7 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
             EXPECT_EQ(gCharacters[slot]->mType, c.heroTypes[slot]) << slot;
         }
         ASSERT_NE(gPlayers[0]->mCharacter, nullptr);
-        EXPECT_EQ(gPlayers[0]->mCharacter->mIsEnemy, 0) << "player 0 never steers an enemy";
+        EXPECT_EQ(gPlayers[0]->mCharacter->mIsAI, 0) << "player 0 never steers an enemy";
         if (c.playMode > 0)
         {
             EXPECT_EQ(gLevel->mNumBoundPlayers, c.boundPlayers);

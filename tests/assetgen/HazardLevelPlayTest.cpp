@@ -1,0 +1,138 @@
+// The generated hazard level played whole with two players. The first hero,
+// dropped from the air over the lift, lands on it and stands; it rides the
+// platform for seconds with its feet at the standing level over the
+// platform's top, never sinking into it, while the piston lets the platform
+// down slowly under its weight. The second hero, dropped over the SHARP block,
+// dies on it. The level shows in the window.
+
+#include "StoryLevelLayout.h"
+#include "characters/GO_Character.h"
+#include "core/game/Game.h"
+#include "core/game/StateManager.h"
+#include "core/tables/Globals.h"
+#include "core/tables/MaterialTypes.h"
+#include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "players/Player.h"
+#include "render/Camera.h"
+#include "world/Level.h"
+
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace StoryLevelLayout;
+
+namespace
+{
+constexpr float kStandingLevel = 0.18f - 0.01f; // feet over the surface of what a character stands on
+
+// The top of the lift's platform where the rider stands.
+float LiftTop(const GO_Mesh& lift)
+{
+    return lift.mPosition.y + kLiftHalfHeight;
+}
+} // namespace
+
+TEST(HazardLevelPlay, AHeroLandsAndStandsOnTheLiftAndAnotherDiesOnTheSharpBlock)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    gUI->mPlayMode = 2;
+    LaunchStoryLevel(kHazardLevelWorld, kHazardLevelIndex, 0);
+    gUI->mPlayMode = 0;
+    ASSERT_NE(gLevel, nullptr);
+    GO_Mesh* lift = MeshByUid(kLiftPlatform);
+    const GO_Mesh* piston = MeshByUid(kLiftPiston);
+    ASSERT_NE(lift, nullptr);
+    ASSERT_NE(piston, nullptr);
+    ASSERT_NE(lift->mBody, nullptr) << "the platform moves";
+    ASSERT_NE(piston->mJoint, nullptr) << "the piston holds it on its slider";
+    for (const int32_t uid : {kSharpBlock, kMoltenPatch, kLowCeiling})
+    {
+        ASSERT_NE(MeshByUid(uid), nullptr) << uid;
+    }
+    EXPECT_EQ(MeshByUid(kSharpBlock)->mMaterialType, kMaterialSharp);
+    EXPECT_EQ(MeshByUid(kMoltenPatch)->mMaterialType, kMaterialMolten);
+    GO_Character* rider = gCharacters[0];
+    GO_Character* victim = gCharacters[1];
+    ASSERT_NE(rider, nullptr);
+    ASSERT_NE(victim, nullptr);
+    ASSERT_EQ(gPlayers[1]->mCharacter, victim) << "both heroes have a player, so both run";
+
+    // The fall: the rider lands on the platform, the victim on the block.
+    int32_t frames = 0;
+    bool victimOverBlock = false;
+    while ((rider->mOnGround == 0 || victim->mDead == 0) && frames < 300)
+    {
+        RunGameFrames(1);
+        ASSERT_NE(gLevel, nullptr);
+        ++frames;
+        if (victim->mDead == 0)
+        {
+            victimOverBlock = victim->mCentre.x > kSharpX - kSharpHalfWidth &&
+                              victim->mCentre.x < kSharpX + kSharpHalfWidth &&
+                              victim->mCentre.y > kGroundTop + 2.0f * kSharpHalfHeight;
+        }
+    }
+    ASSERT_NE(rider->mOnGround, 0) << "the rider landed within five seconds";
+    EXPECT_EQ(rider->mDead, 0);
+    EXPECT_NE(victim->mDead, 0) << "the sharp block kills";
+    EXPECT_LE(victim->mHealth, 100.0f - 500.0f + 1e-3f);
+    EXPECT_TRUE(victimOverBlock) << "over the block until it died";
+
+    // Standing on the platform for three seconds.
+    float lowest = LiftTop(*lift);
+    float highest = LiftTop(*lift);
+    for (int32_t frame = 0; frame < 180; ++frame)
+    {
+        RunGameFrames(1);
+        ASSERT_NE(gLevel, nullptr);
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        ASSERT_EQ(rider->mDead, 0);
+        EXPECT_NE(rider->mOnGround, 0);
+        EXPECT_EQ(rider->mGroundObject, lift) << "it stands on the platform";
+        const float top = LiftTop(*lift);
+        EXPECT_NEAR(rider->mPosition.y - top, kStandingLevel, 0.1f) << "never sinking into it";
+        EXPECT_LT(rider->mFeetClearance, 0.5f) << "the clearance of the platform under it";
+        EXPECT_NEAR(rider->mPosition.x, kLiftX, kLiftHalfWidth);
+        lowest = std::min(lowest, top);
+        highest = std::max(highest, top);
+        if (HasFailure())
+        {
+            break;
+        }
+    }
+    // Under the hero's weight the piston lets the platform down slowly, and
+    // the hero rides it; the slider keeps it well off the ground.
+    EXPECT_GT(highest - lowest, 0.05f) << "the platform moved while ridden";
+    EXPECT_LT(highest - lowest, 1.0f);
+    EXPECT_GT(lowest - 2.0f * kLiftHalfHeight, kGroundTop + 0.5f);
+
+    // The level shows: the platform and the ground beside the rider are
+    // drawn, the air above it is the clear colour.
+    const Camera* camera = gPlayers[0]->mCamera;
+    ASSERT_NE(camera, nullptr);
+    const std::vector<uint32_t> window = RenderAndReadWindow();
+    const float face = lift->mPosition.y;
+    for (const float dx : {-2.0f, 2.0f})
+    {
+        const WindowPixel platform = PixelAt(window, *camera, kLiftX + dx, face);
+        ASSERT_TRUE(platform.inside);
+        EXPECT_NE(platform.value, kPlayingClearRed) << "the platform is drawn " << dx << " from its middle";
+    }
+    const WindowPixel ground = PixelAt(window, *camera, kLiftX + 6.0f, kGroundTop - 1.0f);
+    ASSERT_TRUE(ground.inside);
+    EXPECT_NE(ground.value, kPlayingClearRed) << "the ground is drawn";
+    const WindowPixel air = PixelAt(window, *camera, kLiftX, rider->mPosition.y + 8.0f);
+    ASSERT_TRUE(air.inside);
+    EXPECT_EQ(air.value, kPlayingClearRed) << "nothing is drawn in empty air";
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    GameShutdown();
+}
