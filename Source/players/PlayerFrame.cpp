@@ -22,11 +22,3 @@ void Player::DrawThrowPath()
 void Player::RenderHud()
 {
 }
-
-void Player::DrawCharacter(int32_t pass)
-{
-    if (mCharacter != nullptr)
-    {
-        mCharacter->DrawCharacter(pass, 0, 1.0f);
-    }
-}

@@ -168,7 +168,10 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     EXPECT_LT(BodyY(box), boxStart - 1.0) << "the box fell";
     EXPECT_GT(BodyY(box), 7.0) << "onto the slope or the ground";
 
-    // The camera frames the hero within its distance limits.
+    // The camera frames the hero within its distance limits, once the
+    // level's start zoom (the first seven seconds) has handed the distance back.
+    RunGameFrames(300);
+    ASSERT_GT(gLevel->mClock, 7.5f);
     const Vector4 rect = camera->mViewRect;
     EXPECT_LT(rect.x, hero->mPosition.x);
     EXPECT_GT(rect.z, hero->mPosition.x);
