@@ -118,7 +118,7 @@ void Player::Update(float dt)
     GO_Character* hero = mCharacter;
     if (hero != nullptr && hero->mCarried != nullptr && hero->mCarryMode == 2)
     {
-        // The throw preview comes with the rulesets' work.
+        ComputeThrowPath(hero->mCarried->mPosition, hero->mThrowSpeed * 0.05f, 0.999f);
     }
     if (mEnabled == 0)
     {

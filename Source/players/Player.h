@@ -59,7 +59,14 @@ public:
     void UpdateCharacterSelect(float dt);
     void BeginCharacterSelect();
     void RenderCharacterSelect();
-    void DrawThrowPath();
+    // Draws the arc as a fading dashed line; returns the segments drawn.
+    int32_t DrawThrowPath();
+    // The arc a carried object would follow from start at the speed, its
+    // sideways speed kept by decay each step; read by the camera.
+    void ComputeThrowPath(Vector4 start, float speed, float decay);
+    // Choice 0 replaces the start hero by one of the type; every choice
+    // makes the type available.
+    void SelectCharacter(int32_t type, int32_t choice);
     void RenderHud();
 
     int32_t mControllerIndex = 0;

@@ -69,7 +69,7 @@ Controller* OwnController(int32_t inputIndex)
 
 float UnpausedTime()
 {
-    return gRuleset != nullptr ? gRuleset->mTimeSinceUnpause : 1.0f;
+    return gRuleset != nullptr ? gRuleset->mUnpausedTime : 1.0f;
 }
 
 void StopChannel(int32_t* channel)
@@ -210,7 +210,7 @@ bool Player::PassInputGates(float)
     {
         if (gRuleset != nullptr)
         {
-            gRuleset->mTimeSinceUnpause = 0.0f;
+            gRuleset->mUnpausedTime = 0.0f;
         }
         return false;
     }

@@ -11,6 +11,7 @@
 #include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
 #include "players/Player.h"
+#include "players/Ruleset.h"
 #include "render/Camera.h"
 #include "world/Level.h"
 
@@ -18,6 +19,7 @@
 #include "support/TestEnv.h"
 
 #include <SDL.h>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace StoryLevelLayout;
@@ -129,6 +131,89 @@ TEST(PlayerGame, TheFourButtonChordEndsTheLoopAfterTheFrame)
 
     SDL_JoystickDetachVirtual(device);
     SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    SetInputSource(nullptr);
+    GameShutdown();
+}
+
+TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(80);
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+
+    // Escape asks for the pause: the game runs exactly one more frame.
+    Hold(keys, SDL_SCANCODE_ESCAPE, 1);
+    ASSERT_EQ(gRuleset->mPauseState, 1);
+    const float clock = gLevel->mClock;
+    RunGameFrames(1);
+    EXPECT_GT(gLevel->mClock, clock) << "one more frame ran";
+    EXPECT_EQ(gRuleset->mPauseState, 2);
+    const float frozen = gLevel->mClock;
+    RunGameFrames(10);
+    EXPECT_FLOAT_EQ(gLevel->mClock, frozen) << "then the game froze";
+
+    // A ("Keep Playing", the space bar) resumes; held on, it does not jump.
+    keys.SetKey(SDL_SCANCODE_SPACE, true);
+    RunGameFrames(1);
+    EXPECT_EQ(gRuleset->mPauseState, 0);
+    RunGameFrames(15);
+    keys.SetKey(SDL_SCANCODE_SPACE, false);
+    EXPECT_GT(gLevel->mClock, frozen);
+    EXPECT_EQ(hero->mJumpPressTime, 0.0f) << "the hero did not jump";
+    EXPECT_EQ(hero->mJumpFrames, 0);
+    RunGameFrames(5);
+
+    // X ("Restart Level", Delete) from the menu unpauses and restarts.
+    Hold(keys, SDL_SCANCODE_ESCAPE, 1);
+    RunGameFrames(2);
+    ASSERT_EQ(gRuleset->mPauseState, 2);
+    Hold(keys, SDL_SCANCODE_DELETE, 1);
+    EXPECT_EQ(gRuleset->mPauseState, 0);
+    EXPECT_EQ(gRuleset->mOutcome, 1);
+    EXPECT_EQ(gRuleset->mRoundMessage->mWasReset, 1);
+    const Level* before = gLevel;
+    int32_t frames = 0;
+    while (gLevel == before && gLevel->mClock > 1.0f && frames < 120)
+    {
+        RunGameFrames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 30, 2) << "reloaded half a second after the reset";
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_LT(gLevel->mClock, 1.0f);
+    EXPECT_EQ(gRuleset->mOutcome, 0);
+
+    // The hero dies: the banner grows with a quip of the cause and the level
+    // reloads a second later.
+    RunGameFrames(80);
+    hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    hero->ApplyDamage(500.0f, 6, nullptr);
+    RunGameFrames(1);
+    ASSERT_EQ(gRuleset->mOutcome, 1);
+    const RoundMessage* banner = gRuleset->mRoundMessage;
+    EXPECT_EQ(banner->mVisible, 1);
+    EXPECT_EQ(banner->mCause, 6);
+    const float small = banner->mScale;
+    RunGameFrames(30);
+    EXPECT_GT(banner->mScale, small + 0.3f) << "the banner grows";
+    EXPECT_EQ(std::u16string(banner->mText), std::u16string(banner->mQuips[6][banner->mPick]));
+    before = gLevel;
+    frames = 31;
+    while (gLevel->mClock > 1.0f && frames < 200)
+    {
+        RunGameFrames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 62, 3) << "reloaded a second after the loss";
+    EXPECT_EQ(gRuleset->mOutcome, 0);
+
     SetInputSource(nullptr);
     GameShutdown();
 }

@@ -88,9 +88,9 @@ void ClearResult()
 {
     if (gRuleset != nullptr)
     {
-        gRuleset->mResultCountdown = 0.0f;
+        gRuleset->mEndCountdown = 0.0f;
         gRuleset->mOutcome = 0;
-        gRuleset->mRoundMessage.SetVisible(0);
+        gRuleset->mRoundMessage->SetVisible(0);
     }
     if (gUI != nullptr)
     {
@@ -534,7 +534,7 @@ bool StateGame::UpdateLevelEnd(float dt)
     Level* level = mLevel;
     const Portal* exit = level != nullptr ? level->mExitPortal : nullptr;
     const bool exitReached = exit != nullptr && exit->mPortalState == kExitPortalReached;
-    const bool lost = gRuleset->mResultCountdown < 0.0f;
+    const bool lost = gRuleset->mEndCountdown < 0.0f;
     if (exitReached || lost)
     {
         if (gUI != nullptr)

@@ -277,14 +277,14 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
 
     // Losing reloads the same level, which has had one update of its own before it is drawn.
     MarkRunning();
-    gRuleset->mResultCountdown = -0.1f;
+    gRuleset->mEndCountdown = -0.1f;
     gRuleset->mOutcome = 1;
     RunGameFrames(1);
     ASSERT_TRUE(Reloaded());
     EXPECT_EQ(gUI->mLevel, 1);
     EXPECT_EQ(gLevel->mUpdatedOnce, 1);
     EXPECT_EQ(gRuleset->mOutcome, 0);
-    EXPECT_FLOAT_EQ(gRuleset->mResultCountdown, 0.0f);
+    EXPECT_FLOAT_EQ(gRuleset->mEndCountdown, 0.0f);
     EXPECT_EQ(gUI->mLaunching, 1);
     EXPECT_EQ(LevelFileObjectCount(), 13u);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
