@@ -20,12 +20,29 @@
 
 #include <SDL.h>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace StoryLevelLayout;
 
 namespace
 {
+// Near-white pixels in a box round the middle of the window (the banner's place).
+int CountWhiteAtCentre(const std::vector<uint32_t>& pixels)
+{
+    int count = 0;
+    for (int y = kWindowHeight / 2 - 60; y < kWindowHeight / 2 + 60; ++y)
+    {
+        for (int x = kWindowWidth / 2 - 300; x < kWindowWidth / 2 + 300; ++x)
+        {
+            const uint32_t p = pixels[static_cast<size_t>(y) * kWindowWidth + x];
+            const bool white = (p & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && ((p >> 16) & 0xFF) > 230;
+            count += white ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 void Hold(TestInputSource& keys, int scancode, int frames)
 {
     keys.SetKey(scancode, true);
@@ -194,6 +211,7 @@ TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
     RunGameFrames(80);
     hero = gPlayers[0]->mCharacter;
     ASSERT_NE(hero, nullptr);
+    const int whiteBefore = CountWhiteAtCentre(RenderAndReadWindow());
     hero->ApplyDamage(500.0f, 6, nullptr);
     RunGameFrames(1);
     ASSERT_EQ(gRuleset->mOutcome, 1);
@@ -204,6 +222,7 @@ TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
     RunGameFrames(30);
     EXPECT_GT(banner->mScale, small + 0.3f) << "the banner grows";
     EXPECT_EQ(std::u16string(banner->mText), std::u16string(banner->mQuips[6][banner->mPick]));
+    EXPECT_GT(CountWhiteAtCentre(RenderAndReadWindow()), whiteBefore + 300) << "the white line shows in the middle";
     before = gLevel;
     frames = 31;
     while (gLevel->mClock > 1.0f && frames < 200)
