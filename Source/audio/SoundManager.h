@@ -37,6 +37,9 @@ public:
     int32_t mPlayRequests = 0; // sounds asked for since start-up
     int32_t mStopRequests = 0; // channels asked to halt since start-up (-1 not counted)
     int32_t mLastStoppedChannel = -1;
+    // Seconds until the "No Magic!" cue; the player's input sets it when the
+    // special is pressed without magic, the hero's sound events count it.
+    float mNoMagicCountdown = 0.0f;
 };
 
 extern SoundManager* gSoundManager;

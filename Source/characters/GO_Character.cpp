@@ -16,6 +16,7 @@
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "players/Player.h"
+#include "players/Ruleset.h"
 #include "render/GX.h"
 #include "render/Texture.h"
 #include "world/Level.h"
@@ -605,9 +606,16 @@ void GO_Character::ApplyDamage(float amount, int32_t kind, GameObject*)
     {
         player->mHeroHealth -= amount;
         mHealth = player->mHeroHealth;
-        return;
     }
-    mHealth -= amount;
+    else
+    {
+        mHealth -= amount;
+    }
+    // The killing hit names the banner's quip row; only rows 0..11 exist.
+    if (mHealth <= 0.0f && gRuleset != nullptr)
+    {
+        gRuleset->mRoundMessage->mCause = kind >= 12 || kind < 0 ? 0 : kind;
+    }
 }
 
 void GO_Character::ClearCarry()

@@ -572,6 +572,40 @@ public:
     int32_t mTrailIndex = 0;
     int32_t mTrailCount = 0;
 
+    // --- What the player slots' input and character change use ---
+    // The player's input turns into these calls. Each does the least its
+    // callers need until the movement, climbing, carrying and power work
+    // gives it its whole body (GO_CharacterPlayerOps.cpp).
+    void UpdateClimb(int32_t flag);
+    int32_t GrabRope(int32_t withJump);
+    int32_t PickUp(int32_t a, int32_t b);
+    void PushPull(float dt);
+    void HoldObject(float dt);
+    void Throw(float dt);
+    // A transit of the given seconds carried by the partner (1000 ends one).
+    void UpdateTransit(float seconds, GO_Character* partner);
+    void UpdateBurrowing(int32_t flag);
+
+    Vector4 mPrevAim = {};             // last frame's move input (x, y)
+    float mJumpCooldown = 0.0f;        // 1.0 when the player presses jump
+    float mRopeGrabWindow = 0.0f;      // above 0 while a jump may grab a rope
+    float mRunTime = 0.0f;             // seconds of running; 0 with the stick centred
+    int32_t mGroundHistory[2] = {};    // on-ground flags of the last two input frames, older first
+    float mLiquidTimer = 0.0f;         // no stomp while positive
+    int32_t mClimbState = 0;           // above 0 while climbing a surface
+    uint8_t mClimbFlag = 0;            // set by UpdateClimb when the climb holds
+    uint8_t mPushFlag = 0;             // set by PickUp, cleared before a push or pull
+    float mThrowSpeed = 0.0f;          // the throw strength the preview and the throw use
+    GO_Mesh* mNearestLever = nullptr;  // the lever in reach, kept by the devices
+    float mNearestLeverDistance = 999.9f;
+    float mCarrotStarTimer = 0.0f;     // the carrot's star power
+    // A character change: the facing to end on and the spin turned so far.
+    // The change's clock is mSwapMarker (negative on the hero going, positive
+    // on the one coming), its partner mChangePartner and the swap lock
+    // mInputDelay.
+    float mChangeFacing = 0.0f;
+    float mChangeSpin = 0.0f;
+
 private:
     // A bone's offset from the position in the character's own frame: the
     // translation of its global matrix in the type's skeleton. False when

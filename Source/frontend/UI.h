@@ -75,6 +75,18 @@ public:
     UIPage* mLaunchPage = nullptr;
     Camera* mCamera = nullptr;
     float mInputTimer = 0.0f;
+    // Non-zero once the input timer passed 0.22 s, which then starts again:
+    // a held direction steps a menu about four times a second.
+    int32_t InputRepeatReady()
+    {
+        if (mInputTimer > 0.22f)
+        {
+            mInputTimer = 0.0f;
+            return 1;
+        }
+        return 0;
+    }
+    Texture* mSelectBackdrop = nullptr; // behind the character-select portraits; white when null
     Texture* mBg2Texture = nullptr;
     Texture* mBg3Texture = nullptr;
     Texture* mBgFilterTexture = nullptr;

@@ -1,24 +1,108 @@
 #include "players/Player.h"
 
+#include "audio/SoundManager.h"
+#include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
+#include "core/draw/DebugOutput.h"
+#include "core/input/InputManager.h"
+#include "core/math/MathUtil.h"
+#include "core/tables/Globals.h"
+#include "players/Ruleset.h"
 #include "render/Camera.h"
+#include "render/ResourceManager.h"
+#include "render/Texture.h"
 #include "world/Level.h"
 
-#include <cmath>
+#include <string>
 
 Player* gPlayers[kPlayerCount] = {};
 
+namespace
+{
+// In the order of the slot's HUD texture fields.
+constexpr const char* kHudTextureNames[Player::kHudTextureCount] = {
+    "Hud/Main_bg.png",        "Hud/Characters_Shine.png", "Hud/Health_bg.png",       "Hud/Health_Full.png",
+    "Hud/Magic_bg.png",       "Hud/Magic_Full.png",       "Hud/Magic_Glow.png",      "Hud/Character_BG.png",
+    "Hud/HotDog.png",         "Hud/hud_pineapple.png",    "Hud/hud_cherry.png",      "Hud/hud_coconut.png",
+    "Hud/hud_kiwi.png",       "Hud/hud_carrot.png",       "Hud/healthbar_bg.png",    "Hud/healthbar_bghigh.png",
+    "Hud/healthbar_main.png", "Hud/healthbar_end.png",
+};
+constexpr int32_t kHotDogTexture = 8; // loaded first
+
+// Idle counts for the four heroes whose animations load at start-up and
+// only while one of the standing animations plays.
+bool IsIdleAnimation(int32_t anim)
+{
+    switch (anim)
+    {
+    case 0: case 3: case 4: case 5: case 6: case 7: case 57: case 58: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 Player::Player() : mCamera(new Camera())
 {
+    // Without the renderer (tools and logic tests) the slot keeps null
+    // textures; the HUD draws nothing then.
+    if (gResourceManager != nullptr)
+    {
+        for (int32_t i = 0; i < kHudIconCount; ++i)
+        {
+            mHudIcons[i] = new Texture();
+            mHudIcons[i]->Load("Textures/" + std::to_string(i) + "_hud_icon.png");
+        }
+        mHudTextures[kHotDogTexture] = gResourceManager->LoadTexture(kHudTextureNames[kHotDogTexture], false, 0);
+        for (int32_t i = 0; i < kHudTextureCount; ++i)
+        {
+            if (i != kHotDogTexture)
+            {
+                mHudTextures[i] = gResourceManager->LoadTexture(kHudTextureNames[i], false, 0);
+            }
+        }
+    }
 }
 
 void Player::SetController(int32_t index)
 {
-    mControllerIndex = index;
+    if (index >= 0 && index <= 3)
+    {
+        mController = gInputManager != nullptr ? gInputManager->GetController(index) : nullptr;
+        mControllerIndex = index;
+    }
+    else if (gDebugOutput != nullptr)
+    {
+        gDebugOutput->PrintString(0, "bad controller index supplied. index==", index, "\n");
+    }
+    if (mController == nullptr && gDebugOutput != nullptr)
+    {
+        gDebugOutput->PrintString(0, "no controller retrived");
+    }
 }
 
 void Player::ResetForLevel()
 {
+    mLookOffset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    for (HeroSnapshot& snapshot : mSnapshots)
+    {
+        snapshot = HeroSnapshot{};
+    }
+    mSelectActive = 0;
+    mSelectCursor = 0;
+    for (int32_t& taken : mSelectTaken)
+    {
+        taken = 0;
+    }
+    mSelectCount = 0;
+    mSelectNeeded = 1;
+    mIdleTime = 0.0f;
+    mZoomOutChannel = -1;
+    mZoomInChannel = -1;
+    mTitleChannel = -1;
+    mInputBlock = 0.0f;
+    mWaitJumpRelease = 0;
+    mHintSoundVolume = 1.0f;
     mMessageCount = 0;
     for (std::string& line : mMessages)
     {
@@ -28,61 +112,98 @@ void Player::ResetForLevel()
 
 void Player::Update(float dt)
 {
-    // The player's input and HUD step comes with the players' own work; its
-    // character runs its frame, and the player's camera follows it.
-    if (mCharacter != nullptr && mCharacter->mDead == 0)
+    mInputBlock = 0.0f;
+    mThrowPathValid = 0;
+    mThrowPower = 0.0f;
+    GO_Character* hero = mCharacter;
+    if (hero != nullptr && hero->mCarried != nullptr && hero->mCarryMode == 2)
     {
-        RunOrStand(dt);
-        mCharacter->UpdateCharacter(dt, 0);
+        ComputeThrowPath(hero->mCarried->mPosition, hero->mThrowSpeed * 0.05f, 0.999f);
     }
-    if (mCamera != nullptr && mActive > 0 && mCharacter != nullptr)
+    if (mEnabled == 0)
+    {
+        return;
+    }
+    if (mController != nullptr)
+    {
+        if (mCharacter != nullptr)
+        {
+            mCharacter->ProbeGround(dt);
+        }
+        UpdateInput(dt);
+    }
+    if (mCharacter != nullptr)
+    {
+        if (mCharacter->mDead == 0)
+        {
+            mCharacter->UpdateCharacter(dt, 0);
+        }
+        UpdateMagicFullTimer(dt);
+    }
+    if (mCamera != nullptr && mInputIndex == 0)
     {
         mCamera->Update(dt, 0, 0);
     }
 }
 
-void Player::RunOrStand(float dt)
+void Player::UpdateMagicFullTimer(float dt)
 {
-    GO_Character* hero = mCharacter;
+    // mCharacter may have changed hands in the update above.
+    const float magic = mCharacter != nullptr ? mCharacter->mMagic : 0.0f;
+    if (mMagicFullTimer >= 0.0f)
+    {
+        mMagicFullTimer += dt;
+    }
+    if (mPrevMagic < 100.0f && magic >= 100.0f)
+    {
+        mMagicFullTimer = 0.0f;
+    }
+    else if (magic < 100.0f)
+    {
+        mMagicFullTimer = -1.0f;
+    }
+    mPrevMagic = magic;
+}
+
+void Player::UpdateIdleTime(float dt)
+{
+    const GO_Character* hero = mCharacter;
     if (hero == nullptr)
     {
         return;
     }
-    const Vector4 input = hero->mMoveInput;
-    const bool moving = std::sqrt(input.x * input.x + input.y * input.y + input.z * input.z) > 0.1f;
-    if (moving && hero->mSwimState == 0 && hero->mFlightTimer <= 0.0f && hero->mHasJetpack <= 0.0f &&
-        hero->mSpecialState == 0)
+    // Banana and pineapple have no start-up animations: their idle time
+    // never counts, so the idle zoom and looks stay with the four heroes.
+    if (hero->mType > 3 || !IsIdleAnimation(hero->GetCurrentAnim()))
     {
-        if (hero->mHoldingRope == 0 && hero->mClingState == 0)
-        {
-            hero->MoveOnGround(input, dt, 1.0f);
-        }
+        mIdleTime = 0.0f;
+        return;
     }
-    else if (hero->mOnGround != 0 && hero->mClingState == 0 && hero->mReattachDelay <= 0.0f &&
-             hero->mHoldingRope == 0)
+    const bool running = gRuleset == nullptr || gRuleset->mPauseState == 0;
+    if (Vector3LengthScalar(hero->mVelocity) < 0.01f && running && mZoomTimer == 0.0f)
     {
-        if (hero->mCarrying == 0)
-        {
-            hero->UpdateStandAnimation(dt);
-        }
-        else
-        {
-            hero->PlayAnimation(19, 0.2f, -1, 1.0f, 0, 0.0f, 0.25f);
-        }
+        mIdleTime += dt;
     }
 }
 
-void SwapPlayerCharacters(float /*lockSeconds*/)
+void Player::DrawCharacter(int32_t pass)
+{
+    if (mCharacter != nullptr)
+    {
+        mCharacter->DrawCharacter(pass, 0, 1.0f);
+    }
+}
+
+void SwapPlayerCharacters(float lockSeconds)
 {
     Player* first = gPlayers[0];
     Player* second = gPlayers[1];
-    if (first == nullptr || second == nullptr)
+    if (second == nullptr || first == nullptr)
     {
         return;
     }
     if (second->mCharacter == nullptr)
     {
-        // Nobody to swap with: player 0's hero is the one the level starts with.
         if (gLevel != nullptr && first->mCharacter != nullptr)
         {
             gLevel->mStartCharacter = first->mCharacter->mType;
@@ -99,18 +220,24 @@ void SwapPlayerCharacters(float /*lockSeconds*/)
             gPlayers[slot]->mCharacter = next != nullptr ? next->mCharacter : nullptr;
         }
     }
-    // The hero player 0 let go of goes to the last player taking part, if any.
-    for (int32_t slot = kPlayerCount - 1; slot >= 1; --slot)
+    // The hero slot 0 let go of goes to the last active slot; with none it
+    // is nobody's.
+    bool given = false;
+    for (int32_t slot = kPlayerCount - 1; slot >= 1 && !given; --slot)
     {
         if (gPlayers[slot] != nullptr && gPlayers[slot]->mActive != 0)
         {
             gPlayers[slot]->mCharacter = previous;
-            break;
+            given = true;
         }
     }
 
     GO_Character* hero = first->mCharacter;
-    if (gLevel != nullptr && hero != nullptr)
+    if (hero == nullptr)
+    {
+        return;
+    }
+    if (gLevel != nullptr)
     {
         gLevel->mStartCharacter = hero->mType;
     }
@@ -118,6 +245,18 @@ void SwapPlayerCharacters(float /*lockSeconds*/)
     {
         first->mCamera->mTarget = hero;
     }
-    // The switch glow and speed boost (due only once the level has run a
-    // second) and the new hero's input lock come with swap play.
+    if (gLevel != nullptr && gLevel->mClock > 1.0f)
+    {
+        // The switch glow, written straight in: it pulses (mode 20) where a
+        // StartGlow would fade.
+        hero->mGlowAmount = 0.2f;
+        hero->mGlowBase = 0.25f;
+        hero->mGlowSpread = 0.07f;
+        hero->mGlowMode = 20.0f;
+        if (hero->mSpeedTimer <= 0.0f)
+        {
+            hero->mSpeedTimer = 0.15f;
+        }
+    }
+    hero->mInputDelay = lockSeconds;
 }

@@ -469,7 +469,7 @@ Vector4 Camera::LookAheadTarget(const FollowInputs& in) const
     }
     if (in.first != nullptr)
     {
-        ahead += in.first->mCameraNudge;
+        ahead += in.first->mLookOffset;
     }
     return ahead;
 }
@@ -568,10 +568,10 @@ Vector4 Camera::FramePlayers(const FollowInputs& in, const Vector4& followed)
 void Camera::ShiftByFramingOffset(const FollowInputs& in, const Player& player, Vector4* point)
 {
     const GO_Character* p = player.mCharacter;
-    if (player.mAimingThrow != 0)
+    if (player.mThrowPathValid != 0)
     {
-        mFramingOffset.x = 2.0f * p->mMoveInput.x * player.mThrowScale;
-        mFramingOffset.y = p->mMoveInput.y * player.mThrowScale;
+        mFramingOffset.x = 2.0f * p->mMoveInput.x * player.mThrowPower;
+        mFramingOffset.y = p->mMoveInput.y * player.mThrowPower;
     }
     else if (p->mSpecialState > 0 && p->mMagic > 0.0f)
     {
@@ -752,7 +752,7 @@ void Camera::EaseZoomSpeeds(const FollowInputs& in, FollowEasing* easing)
     easing->introTime = static_cast<float>(LevelIntroFlag()) + 0.2f;
     const float zoomCap = doLength * easing->zoomRate;
     float zoomInCap = zoomCap;
-    const bool choosing = in.first != nullptr && in.first->mSelecting != 0;
+    const bool choosing = in.first != nullptr && in.first->mSelectActive != 0;
     if (!choosing)
     {
         if (doLength > 0.01f && !zoomingIn && clock > easing->introTime)

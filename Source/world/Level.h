@@ -344,6 +344,12 @@ extern int32_t gTerrainCutOption;
 void PurgeDeletedObjects();
 // Gives the characters of slots 0-3, packed, to the players.
 void BindPlayersToCharacters();
+// Points everything that holds the character (carried and climbed objects,
+// touch and push fields, the camera focus list, the player slots and their
+// cameras, the editor's selections) at the replacement instead; a null
+// replacement clears them. The character change hands a hero over this way
+// and a deleted character is forgotten this way.
+void ReplaceCharacterReferences(Level* level, GO_Character* character, GO_Character* replacement);
 // The time left when the exit portal was reached (the results page's time bonus).
 extern float gTimeLeftAtExit;
 // Frames until a device may start its next effect.

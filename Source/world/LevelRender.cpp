@@ -923,7 +923,7 @@ int32_t Level::RenderFade(int32_t outcome)
     }
     else if (outcome == 1)
     {
-        const float t = gRuleset != nullptr ? gRuleset->mResultCountdown : 0.0f;
+        const float t = gRuleset != nullptr ? gRuleset->mEndCountdown : 0.0f;
         colour = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
         alpha = (mFadeDuration - t) / mFadeDuration;
     }

@@ -31,6 +31,7 @@
 #include "meshes/Portal.h"
 #include "players/Player.h"
 #include "players/Tournament.h"
+#include "render/Camera.h"
 #include "render/LightManager.h"
 #include "world/Physics.h"
 
@@ -71,71 +72,11 @@ float DecayMeter(float value, float share, float rate, float dt)
     return std::max(value - dt * rate, 0.0f);
 }
 
-// Every reference that the level's objects, the players and the camera's
-// focus list hold on a character goes before the character does.
+// A character that goes drops what it carries first; then nothing keeps it.
 void ForgetCharacter(Level* level, GO_Character* character)
 {
     character->ClearCarry();
-    for (GameObject*& near : level->mNearObjects)
-    {
-        if (near == character)
-        {
-            near = nullptr;
-        }
-    }
-    for (GameObject* object : level->mObjects)
-    {
-        if (object->mCarrier == character)
-        {
-            object->mCarrier = nullptr;
-        }
-        if (object->mHolder == character)
-        {
-            object->mHolder = nullptr;
-            object->mHoldMode = 0;
-        }
-        if (object->mTouchObject == character)
-        {
-            object->mTouchObject = nullptr;
-        }
-        if (GO_Mesh* mesh = AsMesh(object); mesh != nullptr && mesh->mTouchingCharacter == character)
-        {
-            mesh->mTouchingCharacter = nullptr;
-        }
-    }
-    for (GO_Character* other : gCharacters)
-    {
-        if (other == nullptr || other == character)
-        {
-            continue;
-        }
-        if (other->mLastPusher == character)
-        {
-            other->mLastPusher = nullptr;
-        }
-        if (other->mTouchObject == character)
-        {
-            other->mTouchObject = nullptr;
-        }
-    }
-    for (Player* player : gPlayers)
-    {
-        if (player != nullptr && player->mCharacter == character)
-        {
-            player->mCharacter = nullptr;
-        }
-    }
-    if (gEditor != nullptr)
-    {
-        for (GameObject** held : {&gEditor->mSelected, &gEditor->mGrabbed, &gEditor->mDragged,
-                                  &gEditor->mFirstSelection, &gEditor->mSecondSelection})
-        {
-            if (*held == character)
-            {
-                *held = nullptr;
-            }
-        }
-    }
+    ReplaceCharacterReferences(level, character, nullptr);
 }
 
 void DeleteCharacterSlot(Level* level, int32_t slot)
@@ -1303,7 +1244,7 @@ void BindPlayersToCharacters()
         {
             player->mCharacter = nullptr;
             player->mActive = 0;
-            player->mPlayerIndex = -1;
+            player->mInputIndex = -1;
         }
     }
     int32_t bound = 0;
@@ -1324,12 +1265,95 @@ void BindPlayersToCharacters()
             character->mPlayerIndex = bound;
             character->UpdateCharacter(0.001f, 0);
             player->mActive = 1;
-            player->mPlayerIndex = bound;
+            player->mInputIndex = bound;
         }
         ++bound;
     }
     if (gLevel != nullptr)
     {
         gLevel->mNumBoundPlayers = bound;
+    }
+}
+
+void ReplaceCharacterReferences(Level* level, GO_Character* character, GO_Character* replacement)
+{
+    if (level != nullptr)
+    {
+        // The focus list holds each object once.
+        const bool listed = replacement != nullptr &&
+                            std::find(std::begin(level->mNearObjects), std::end(level->mNearObjects), replacement) !=
+                                std::end(level->mNearObjects);
+        for (GameObject*& near : level->mNearObjects)
+        {
+            if (near == character)
+            {
+                near = listed ? nullptr : replacement;
+            }
+        }
+        for (GameObject* object : level->mObjects)
+        {
+            if (object->mCarrier == character)
+            {
+                object->mCarrier = replacement;
+            }
+            if (object->mHolder == character)
+            {
+                object->mHolder = replacement;
+                object->mHoldMode = replacement != nullptr ? object->mHoldMode : 0;
+            }
+            if (object->mTouchObject == character)
+            {
+                object->mTouchObject = replacement;
+            }
+            if (GO_Mesh* mesh = AsMesh(object); mesh != nullptr && mesh->mTouchingCharacter == character)
+            {
+                mesh->mTouchingCharacter = replacement;
+            }
+        }
+    }
+    for (GO_Character* other : gCharacters)
+    {
+        if (other == nullptr || other == character)
+        {
+            continue;
+        }
+        if (other->mLastPusher == character)
+        {
+            other->mLastPusher = replacement;
+        }
+        if (other->mTouchObject == character)
+        {
+            other->mTouchObject = replacement;
+        }
+        if (other->mChangePartner == character)
+        {
+            other->mChangePartner = replacement;
+        }
+    }
+    for (Player* player : gPlayers)
+    {
+        if (player == nullptr)
+        {
+            continue;
+        }
+        if (player->mCharacter == character)
+        {
+            player->mCharacter = replacement;
+        }
+        if (player->mCamera != nullptr && player->mCamera->mTarget == character)
+        {
+            player->mCamera->mTarget = replacement;
+        }
+    }
+    if (gEditor != nullptr)
+    {
+        for (GameObject** held : {&gEditor->mSelected, &gEditor->mGrabbed, &gEditor->mDragged,
+                                  &gEditor->mFirstSelection, &gEditor->mSecondSelection})
+        {
+            if (*held == character)
+            {
+                *held = replacement;
+            }
+        }
     }
 }

@@ -355,7 +355,7 @@ TEST_F(LevelUpdateFixture, PlayersTakeTheHeroSlotsPacked)
     EXPECT_EQ(gPlayers[2]->mCharacter, nullptr);
     EXPECT_EQ(gPlayers[3]->mActive, 0);
     EXPECT_EQ(gPlayers[1]->mActive, 1);
-    EXPECT_EQ(gPlayers[1]->mPlayerIndex, 1);
+    EXPECT_EQ(gPlayers[1]->mInputIndex, 1);
     EXPECT_EQ(three->mPlayerIndex, 1);
     EXPECT_EQ(level->mNumBoundPlayers, 2);
     EXPECT_FLOAT_EQ(three->mPosition.x, 5.0f);

@@ -23,7 +23,7 @@ bool ExitFinished()
 bool ResultAllowsWork()
 {
     return gRuleset != nullptr &&
-           (gRuleset->mResultCountdown == 0.0f || gRuleset->mResultCountdown > 0.2f);
+           (gRuleset->mEndCountdown == 0.0f || gRuleset->mEndCountdown > 0.2f);
 }
 } // namespace
 
@@ -84,7 +84,7 @@ void RunPhysicsJob()
         return;
     }
     float step = Globals::gElapsedTime;
-    if (gRuleset != nullptr && gRuleset->mTimeSinceUnpause < 0.08f)
+    if (gRuleset != nullptr && gRuleset->mUnpausedTime < 0.08f)
     {
         step = 0.02f;
     }

@@ -227,6 +227,7 @@ void PlaceCharactersShared(Level* level)
         BindPlayer(bound, character, level->mStartPoints[slot]);
         gPlayers[bound]->mActive = 1;
         gPlayers[bound]->mViewIndex = level->mPlayMode == 2 ? bound : 0;
+        gPlayers[bound]->mInputIndex = level->mPlayMode >= 2 ? bound : 0;
         ++bound;
     }
     if (bound == 0)
@@ -410,6 +411,7 @@ void StateGame::ResetPlayers()
         }
         gPlayers[p]->mActive = p == 0 ? 1 : 0;
         gPlayers[p]->mViewIndex = 0;
+        gPlayers[p]->mInputIndex = 0;
         gPlayers[p]->ResetForLevel();
         if (p > 0)
         {
@@ -487,6 +489,14 @@ void StateGame::StartPlay()
     }
     mLevel->mClock = 0.0f;
     NavReset();
+    // The load's one swap: without a second bound hero it records slot 0's
+    // hero as the level's start character. With one, swap play has already
+    // turned the heroes to the start character and two players keep their
+    // own, so a further turn is left out.
+    if (gPlayers[1] == nullptr || gPlayers[1]->mCharacter == nullptr)
+    {
+        SwapPlayerCharacters(0.0f);
+    }
     SetRuleset(0);
     if (gUI != nullptr && gUI->mGameType == 4 && gUI->mFreezeTimer <= 0.0f)
     {

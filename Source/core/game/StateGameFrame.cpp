@@ -88,9 +88,9 @@ void ClearResult()
 {
     if (gRuleset != nullptr)
     {
-        gRuleset->mResultCountdown = 0.0f;
+        gRuleset->mEndCountdown = 0.0f;
         gRuleset->mOutcome = 0;
-        gRuleset->mRoundMessage.SetVisible(0);
+        gRuleset->mRoundMessage->SetVisible(0);
     }
     if (gUI != nullptr)
     {
@@ -169,15 +169,15 @@ Texture* SceneTarget()
 void DriveCharacterSelect(Player* first)
 {
     const float freeze = gUI->mFreezeTimer;
-    if (freeze > 0.4f && freeze <= 0.5f && first->mSelecting == 0)
+    if (freeze > 0.4f && freeze <= 0.5f && first->mSelectActive == 0)
     {
         first->BeginCharacterSelect();
     }
-    if (freeze > 0.1f && freeze <= 0.9f && first->mSelecting != 0)
+    if (freeze > 0.1f && freeze <= 0.9f && first->mSelectActive != 0)
     {
         gUI->mFreezeTimer = 0.3f;
         first->RenderCharacterSelect();
-        if (first->mSelecting == 0)
+        if (first->mSelectActive == 0)
         {
             gUI->mFreezeTimer = 0.2f;
         }
@@ -236,6 +236,13 @@ void StateGame::Update(float dt)
 bool StateGame::UpdateFrame(float dt)
 {
     RunPlatformCallbacks();
+    for (Player* player : gPlayers)
+    {
+        if (player != nullptr)
+        {
+            player->ClearInputBlock();
+        }
+    }
     if (UpdatePauseMenu(dt))
     {
         return false;
@@ -344,7 +351,7 @@ void StateGame::UpdateCharactersAndWorld(float dt)
     Level* level = mLevel;
     const float t = level != nullptr ? level->mClock : 0.0f;
     Player* first = gPlayers[0];
-    if (first != nullptr && first->mSelecting == 1)
+    if (first != nullptr && first->mSelectActive == 1)
     {
         UpdateInput(dt);
         Trace("Player::UpdateCharacterSelect");
@@ -527,7 +534,7 @@ bool StateGame::UpdateLevelEnd(float dt)
     Level* level = mLevel;
     const Portal* exit = level != nullptr ? level->mExitPortal : nullptr;
     const bool exitReached = exit != nullptr && exit->mPortalState == kExitPortalReached;
-    const bool lost = gRuleset->mResultCountdown < 0.0f;
+    const bool lost = gRuleset->mEndCountdown < 0.0f;
     if (exitReached || lost)
     {
         if (gUI != nullptr)

@@ -168,7 +168,10 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     EXPECT_LT(BodyY(box), boxStart - 1.0) << "the box fell";
     EXPECT_GT(BodyY(box), 7.0) << "onto the slope or the ground";
 
-    // The camera frames the hero within its distance limits.
+    // The camera frames the hero within its distance limits, once the
+    // level's start zoom (the first seven seconds) has handed the distance back.
+    RunGameFrames(300);
+    ASSERT_GT(gLevel->mClock, 7.5f);
     const Vector4 rect = camera->mViewRect;
     EXPECT_LT(rect.x, hero->mPosition.x);
     EXPECT_GT(rect.z, hero->mPosition.x);
@@ -282,14 +285,14 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
 
     // Losing reloads the same level, which has had one update of its own before it is drawn.
     MarkRunning();
-    gRuleset->mResultCountdown = -0.1f;
+    gRuleset->mEndCountdown = -0.1f;
     gRuleset->mOutcome = 1;
     RunGameFrames(1);
     ASSERT_TRUE(Reloaded());
     EXPECT_EQ(gUI->mLevel, 1);
     EXPECT_EQ(gLevel->mUpdatedOnce, 1);
     EXPECT_EQ(gRuleset->mOutcome, 0);
-    EXPECT_FLOAT_EQ(gRuleset->mResultCountdown, 0.0f);
+    EXPECT_FLOAT_EQ(gRuleset->mEndCountdown, 0.0f);
     EXPECT_EQ(gUI->mLaunching, 1);
     EXPECT_EQ(LevelFileObjectCount(), 13u);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));

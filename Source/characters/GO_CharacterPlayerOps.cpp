@@ -1,0 +1,54 @@
+#include "characters/GO_Character.h"
+
+#include "characters/CharacterDef.h"
+
+#include <cmath>
+
+// The character operations the players' input calls that the climbing,
+// rope, carrying and power work has not given their whole bodies yet: each
+// does the least a player needs.
+
+void GO_Character::UpdateClimb(int32_t)
+{
+    mClimbFlag = 0;
+}
+
+int32_t GO_Character::GrabRope(int32_t)
+{
+    return 0;
+}
+
+int32_t GO_Character::PickUp(int32_t, int32_t)
+{
+    return 0;
+}
+
+void GO_Character::PushPull(float)
+{
+}
+
+void GO_Character::HoldObject(float)
+{
+}
+
+void GO_Character::Throw(float)
+{
+    ClearCarry();
+}
+
+void GO_Character::UpdateTransit(float seconds, GO_Character*)
+{
+    // A negative time carries a running transit on; 1000 or more ends one.
+    if (seconds < 0.0f)
+    {
+        mTransitTimer = -seconds;
+    }
+    else if (seconds >= 1000.0f)
+    {
+        mTransitTimer = 0.0f;
+    }
+}
+
+void GO_Character::UpdateBurrowing(int32_t)
+{
+}

@@ -1,0 +1,238 @@
+// The players' input in the running game: the generated character level
+// (a cherry and a coconut on the ground) driven through the injected
+// keyboard and a virtual pad, on the test clock, through the production frame.
+
+#include "StoryLevelLayout.h"
+#include "characters/GO_Character.h"
+#include "core/game/Game.h"
+#include "core/game/StateManager.h"
+#include "core/input/GamePad.h"
+#include "core/input/InputManager.h"
+#include "core/input/InputSource.h"
+#include "core/tables/Globals.h"
+#include "players/Player.h"
+#include "players/Ruleset.h"
+#include "render/Camera.h"
+#include "world/Level.h"
+
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <SDL.h>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+using namespace StoryLevelLayout;
+
+namespace
+{
+// Near-white pixels in a box round the middle of the window (the banner's place).
+int CountWhiteAtCentre(const std::vector<uint32_t>& pixels)
+{
+    int count = 0;
+    for (int y = kWindowHeight / 2 - 60; y < kWindowHeight / 2 + 60; ++y)
+    {
+        for (int x = kWindowWidth / 2 - 300; x < kWindowWidth / 2 + 300; ++x)
+        {
+            const uint32_t p = pixels[static_cast<size_t>(y) * kWindowWidth + x];
+            const bool white = (p & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && ((p >> 16) & 0xFF) > 230;
+            count += white ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+void Hold(TestInputSource& keys, int scancode, int frames)
+{
+    keys.SetKey(scancode, true);
+    RunGameFrames(frames);
+    keys.SetKey(scancode, false);
+}
+} // namespace
+
+TEST(PlayerGame, KeyboardRunsAndJumpsTheHeroZoomsAndChangesIt)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(80);
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->mType, 2) << "the level's first hero is the cherry";
+    EXPECT_EQ(gPlayers[0]->mInputIndex, 0);
+
+    // Right arrow: the hero runs right.
+    const float x0 = hero->mCentre.x;
+    Hold(keys, SDL_SCANCODE_RIGHT, 40);
+    EXPECT_GT(hero->mCentre.x, x0 + 3.0f) << "the hero ran";
+    EXPECT_LT(hero->mFacing, 0.0f) << "facing +x";
+    RunGameFrames(30);
+
+    // Space: it jumps.
+    const float y0 = hero->mCentre.y;
+    Hold(keys, SDL_SCANCODE_SPACE, 1);
+    float top = y0;
+    for (int i = 0; i < 20; ++i)
+    {
+        RunGameFrames(1);
+        top = std::max(top, hero->mCentre.y);
+    }
+    EXPECT_GT(top, y0 + 1.0f) << "the hero jumped";
+    RunGameFrames(60);
+
+    // Z pulls the right trigger: the camera moves out.
+    Camera* camera = gPlayers[0]->mCamera;
+    const float d0 = camera->mMinDistance;
+    Hold(keys, SDL_SCANCODE_Z, 20);
+    EXPECT_GT(camera->mMinDistance, d0 + 50.0f);
+    EXPECT_GT(gPlayers[0]->mZoomTimer, 0.0f);
+    RunGameFrames(30);
+
+    // Home is the character key: the cherry spins out, the coconut spins in.
+    Hold(keys, SDL_SCANCODE_HOME, 1);
+    EXPECT_EQ(gPlayers[0]->mCharacter, hero) << "the old hero spins first";
+    EXPECT_LT(hero->mSwapMarker, 0.0f);
+    int32_t frames = 1;
+    while (gPlayers[0]->mCharacter == hero && frames < 60)
+    {
+        RunGameFrames(1);
+        ++frames;
+    }
+    GO_Character* coconut = gPlayers[0]->mCharacter;
+    ASSERT_NE(coconut, hero);
+    EXPECT_EQ(coconut->mType, 0);
+    EXPECT_EQ(gCharacters[0], coconut);
+    EXPECT_EQ(camera->mTarget, coconut);
+    EXPECT_GT(frames, 5) << "a full turn of spin first";
+    RunGameFrames(20);
+    EXPECT_EQ(coconut->mSwapMarker, 0.0f) << "the spin-in is over";
+    EXPECT_NE(coconut->mBody, nullptr);
+
+    SetInputSource(nullptr);
+    GameShutdown();
+}
+
+TEST(PlayerGame, TheFourButtonChordEndsTheLoopAfterTheFrame)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    BootToFrontEnd();
+    LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    if (SDL_NumJoysticks() > 0)
+    {
+        GTEST_SKIP() << "a real joystick is attached";
+    }
+    const int device =
+        SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    RunGameFrames(2);
+    Controller* controller = gInputManager->GetController(0);
+    ASSERT_NE(controller->mPad, nullptr) << "the pad went to the first controller";
+    SDL_Joystick* joystick = controller->mPad->mJoystick;
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
+    // Three of the four do nothing.
+    RunGameFrames(3);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+    gGameTestTicks += 16;
+    EXPECT_FALSE(GameRunFrame()) << "the chord ends the loop";
+    EXPECT_EQ(gQuitRequested, 1);
+
+    SDL_JoystickDetachVirtual(device);
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    SetInputSource(nullptr);
+    GameShutdown();
+}
+
+TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(80);
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+
+    // Escape asks for the pause: the game runs exactly one more frame.
+    Hold(keys, SDL_SCANCODE_ESCAPE, 1);
+    ASSERT_EQ(gRuleset->mPauseState, 1);
+    const float clock = gLevel->mClock;
+    RunGameFrames(1);
+    EXPECT_GT(gLevel->mClock, clock) << "one more frame ran";
+    EXPECT_EQ(gRuleset->mPauseState, 2);
+    const float frozen = gLevel->mClock;
+    RunGameFrames(10);
+    EXPECT_FLOAT_EQ(gLevel->mClock, frozen) << "then the game froze";
+
+    // A ("Keep Playing", the space bar) resumes; held on, it does not jump.
+    keys.SetKey(SDL_SCANCODE_SPACE, true);
+    RunGameFrames(1);
+    EXPECT_EQ(gRuleset->mPauseState, 0);
+    RunGameFrames(15);
+    keys.SetKey(SDL_SCANCODE_SPACE, false);
+    EXPECT_GT(gLevel->mClock, frozen);
+    EXPECT_EQ(hero->mJumpPressTime, 0.0f) << "the hero did not jump";
+    EXPECT_EQ(hero->mJumpFrames, 0);
+    RunGameFrames(5);
+
+    // X ("Restart Level", Delete) from the menu unpauses and restarts.
+    Hold(keys, SDL_SCANCODE_ESCAPE, 1);
+    RunGameFrames(2);
+    ASSERT_EQ(gRuleset->mPauseState, 2);
+    Hold(keys, SDL_SCANCODE_DELETE, 1);
+    EXPECT_EQ(gRuleset->mPauseState, 0);
+    EXPECT_EQ(gRuleset->mOutcome, 1);
+    EXPECT_EQ(gRuleset->mRoundMessage->mWasReset, 1);
+    const Level* before = gLevel;
+    int32_t frames = 0;
+    while (gLevel == before && gLevel->mClock > 1.0f && frames < 120)
+    {
+        RunGameFrames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 30, 2) << "reloaded half a second after the reset";
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_LT(gLevel->mClock, 1.0f);
+    EXPECT_EQ(gRuleset->mOutcome, 0);
+
+    // The hero dies: the banner grows with a quip of the cause and the level
+    // reloads a second later.
+    RunGameFrames(80);
+    hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    const int whiteBefore = CountWhiteAtCentre(RenderAndReadWindow());
+    hero->ApplyDamage(500.0f, 6, nullptr);
+    RunGameFrames(1);
+    ASSERT_EQ(gRuleset->mOutcome, 1);
+    const RoundMessage* banner = gRuleset->mRoundMessage;
+    EXPECT_EQ(banner->mVisible, 1);
+    EXPECT_EQ(banner->mCause, 6);
+    const float small = banner->mScale;
+    RunGameFrames(30);
+    EXPECT_GT(banner->mScale, small + 0.3f) << "the banner grows";
+    EXPECT_EQ(std::u16string(banner->mText), std::u16string(banner->mQuips[6][banner->mPick]));
+    EXPECT_GT(CountWhiteAtCentre(RenderAndReadWindow()), whiteBefore + 300) << "the white line shows in the middle";
+    before = gLevel;
+    frames = 31;
+    while (gLevel->mClock > 1.0f && frames < 200)
+    {
+        RunGameFrames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 62, 3) << "reloaded a second after the loss";
+    EXPECT_EQ(gRuleset->mOutcome, 0);
+
+    SetInputSource(nullptr);
+    GameShutdown();
+}
