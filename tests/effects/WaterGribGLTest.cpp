@@ -356,6 +356,20 @@ TEST_F(WaterGribGLTest, TheHelperSlotCopiesExactly)
     EXPECT_EQ(std::memcmp(before.Raw().data(), after.Raw().data(), before.Raw().size() * sizeof(float)), 0);
 }
 
+// Start-up draws one white rectangle over the window with the first pass's
+// program, before any liquid pass has set the grid's rectangle.
+TEST_F(WaterGribGLTest, TheStartUpRectangleOfTheFirstPassProgramIsWhite)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 1280, 720);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gShaderPipe->DrawScreenRectNoDepth(0.0f, 0.0f, 1280.0f, 720.0f, nullptr, VectorSet(1, 1, 1, 1), 0.0f, 0.0f, 1.0f,
+                                       1.0f, 27, 21, 0.0f);
+    EXPECT_TRUE(Near(ReadPixel(640, 360), 255, 255, 255));
+    EXPECT_TRUE(Near(ReadPixel(5, 715), 255, 255, 255));
+}
+
 // Without liquid nothing runs: the images stay as they are, no screen copy
 // turns, and the composite is the scene copy through the quick slot.
 TEST_F(WaterGribGLTest, WithoutLiquidNothingRunsAndTheCompositeIsTheSceneCopy)

@@ -146,6 +146,24 @@ TEST(WaterGribGame, PouredWaterFallsSpreadsShowsOnScreenAndAllocatesNothing)
     EXPECT_EQ(settled.inSolid, 0) << "never inside an obstacle";
     EXPECT_GT(settled.solid, 1000) << "the level's ground is in the obstacle image";
     EXPECT_GT(settled.solidUnder, 8) << "it rests on the ground";
+    // The level's ground shape is in the obstacle image at its own rows and
+    // columns: solid at its position, open well above it and at the row
+    // mirrored about the grid's middle.
+    {
+        std::vector<float> hard(static_cast<size_t>(kWaterGribWidth) * kWaterGribHeight * 4);
+        glBindTexture(GL_TEXTURE_2D, gWaterGrib->mObstacleTex[gWaterGrib->mObstaclePrev]->mName);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, hard.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        auto solid = [&](int x, int y) { return hard[(static_cast<size_t>(y) * kWaterGribWidth + x) * 4 + 3] > 0.5f; };
+        const GameObject* ground = gLevel->mObjects.front();
+        ASSERT_EQ(ground->mMeshType, 1);
+        const int gx = static_cast<int>(ground->mPosition.x / gWaterGrib->mCellSize);
+        const int gy = static_cast<int>(ground->mPosition.y / gWaterGrib->mCellSize);
+        EXPECT_TRUE(solid(gx, gy)) << "cell " << gx << ", " << gy;
+        EXPECT_FALSE(solid(gx, gy + 40)) << "20 units above the ground";
+        EXPECT_FALSE(solid(gx, kWaterGribHeight - 1 - gy)) << "not mirrored";
+    }
+
 
     // Where it lies, the screen turns to water.
     const Vector4 at = VectorSet((settled.left + settled.right + 1) * 0.25f,
