@@ -79,6 +79,12 @@ constexpr int32_t kScreenCopyCount = 3;
 constexpr int32_t kScreenCopyWidth = 640;
 constexpr int32_t kScreenCopyHeight = 360;
 
+// The shader slots of the two simulation passes (vertex, pixel).
+constexpr int32_t kLiquidPassAVertex = 21;
+constexpr int32_t kLiquidPassAPixel = 27;
+constexpr int32_t kLiquidPassBVertex = 22;
+constexpr int32_t kLiquidPassBPixel = 28;
+
 // 1: the grid is simulated by the GPU passes (the only path this game has).
 extern int32_t gLiquidGpuPath;
 
@@ -141,9 +147,10 @@ public:
     static std::string SeparateFluidName(bool copySlot);
 
     // Makes the images when a GL context is current and they are not made
-    // yet; the file writers work without them. True when they exist.
+    // yet for it; the file writers work without them. True when they exist.
     bool EnsureImages();
-    bool HasImages() const { return mStateTex[3] != nullptr; }
+    // The images exist in the current GL context.
+    bool HasImages() const;
 
     Texture* mObstacleTex[4] = {};
     Texture* mObstacleZeroTex = nullptr;
@@ -167,6 +174,9 @@ public:
     Vector4 mActiveUnits = VectorSet(256.0f, 128.0f, 0.0f, 0.0f);
     Vector4 mActiveCells = VectorSet(512.0f, 256.0f, 0.0f, 0.0f);
     LiquidDirtyRect mDirty;
+    // The GL context the images belong to: a later window (a second start in
+    // one process) has its own names, so the images are made again there.
+    void* mImageContext = nullptr;
 
 private:
     void ZeroHalfTexture(Texture* texture);

@@ -35,10 +35,6 @@
 
 namespace
 {
-constexpr int32_t kPassAVertex = 21;
-constexpr int32_t kPassAPixel = 27;
-constexpr int32_t kPassBVertex = 22;
-constexpr int32_t kPassBPixel = 28;
 constexpr int32_t kCopyPixel = 61;
 constexpr int32_t kPrepassPixel = 62;
 constexpr int32_t kDrawVertex = 23;
@@ -208,7 +204,7 @@ void WaterGrib::FilterImages(const int32_t* images, int32_t count)
     {
         Texture* image = mStateTex[images[n]];
         gGX.SetTexture(0, image, 0);
-        DrawFullTarget(kCopyPixel, kPassAVertex);
+        DrawFullTarget(kCopyPixel, kLiquidPassAVertex);
         CopyTextureRegion(w, h, mDirty.mMinX, mDirty.mMinY, image, SimulationTarget(0));
     }
 }
@@ -224,7 +220,7 @@ void WaterGrib::RunPassA(int32_t)
     gGX.SetTexture(6, mObstacleTex[2 + mObstacleCur], 0);
     gGX.SetTexture(7, mObstacleTex[mObstaclePrev], 0);
     BeginCulledPass();
-    DrawFullTarget(kPassAPixel, kPassAVertex);
+    DrawFullTarget(kLiquidPassAPixel, kLiquidPassAVertex);
     EndCulledPass();
     CopyTargetsInto(0);
     DrawBuffersFirstOnly();
@@ -243,7 +239,7 @@ void WaterGrib::RunPassB(int32_t iteration)
     BindSimulationTargets();
     gGX.SetPixelShaderConstant(203, VectorSet(static_cast<float>(iteration), 0.0f, 0.0f, 0.0f));
     BeginCulledPass();
-    DrawFullTarget(kPassBPixel, kPassBVertex);
+    DrawFullTarget(kLiquidPassBPixel, kLiquidPassBVertex);
     EndCulledPass();
     CopyTargetsInto(1);
     gGX.ResetTextures(0);
@@ -275,7 +271,7 @@ void WaterGrib::DepthPrepass()
         // Only the shaded rectangle is ever tested against this depth.
         glEnable(GL_SCISSOR_TEST);
         glScissor(mDirty.mMinX, mDirty.mMinY, mDirty.mMaxX - mDirty.mMinX + 1, mDirty.mMaxY - mDirty.mMinY + 1);
-        DrawFullTarget(kPrepassPixel, kPassAVertex);
+        DrawFullTarget(kPrepassPixel, kLiquidPassAVertex);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_FALSE);
         glStencilMask(0);
@@ -327,7 +323,7 @@ void WaterGrib::RenderObstacles()
     for (Texture* image : {mObstacleTex[mObstacleCur], mObstacleTex[2 + mObstacleCur]})
     {
         gGX.SetTexture(0, image, 0);
-        DrawFullTarget(kCopyPixel, kPassAVertex);
+        DrawFullTarget(kCopyPixel, kLiquidPassAVertex);
         CopyTextureRegion(kWaterGribWidth, kWaterGribHeight, 0, 0, image, first);
     }
     gGX.SetTexture(0, nullptr, 0);

@@ -19,10 +19,6 @@ int32_t gLiquidGpuPath = 1;
 
 namespace
 {
-constexpr int32_t kPassAVertex = 21;
-constexpr int32_t kPassAPixel = 27;
-constexpr int32_t kPassBVertex = 22;
-constexpr int32_t kPassBPixel = 28;
 constexpr int32_t kDirtyMargin = 8;
 
 const Vector4 kStartColors[22] = {
@@ -62,6 +58,11 @@ WaterGrib::WaterGrib()
     EnsureImages();
 }
 
+bool WaterGrib::HasImages() const
+{
+    return mStateTex[3] != nullptr && mImageContext != nullptr && mImageContext == SDL_GL_GetCurrentContext();
+}
+
 bool WaterGrib::EnsureImages()
 {
     if (HasImages())
@@ -73,6 +74,9 @@ bool WaterGrib::EnsureImages()
     {
         return false;
     }
+    // Images of another context are not ours to delete from this one; that
+    // context keeps them.
+    mImageContext = SDL_GL_GetCurrentContext();
     for (Texture*& image : mObstacleTex)
     {
         image = MakeImage(kWaterGribWidth, kWaterGribHeight, kFormatA16B16G16R16F);
@@ -134,6 +138,10 @@ void WaterGrib::ClearGrid(int32_t, int32_t)
 void WaterGrib::Reset(int32_t)
 {
     // The GPU path keeps no CPU cell records or totals; the images are all.
+    if (!HasImages())
+    {
+        EnsureImages();
+    }
     ClearGrid(kWaterGribWidth, kWaterGribHeight);
 }
 
@@ -195,8 +203,8 @@ void WaterGrib::UploadFluidData()
     {
         return;
     }
-    UploadPassConstants(kPassAVertex, kPassAPixel, true);
-    UploadPassConstants(kPassBVertex, kPassBPixel, false);
+    UploadPassConstants(kLiquidPassAVertex, kLiquidPassAPixel, true);
+    UploadPassConstants(kLiquidPassBVertex, kLiquidPassBPixel, false);
 }
 
 void LockWaterGribTextures(const char* name, bool all)
