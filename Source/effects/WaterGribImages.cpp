@@ -10,6 +10,7 @@
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -28,6 +29,36 @@ const Vector4 kStartColors[22] = {
     {0.6f, 0.5f, 0.0f, 1.0f},    {0.3f, 0.6f, 0.1f, 1.0f},   {0.7f, 1.0f, 0.2f, 1.0f},   {1.0f, 0.5f, 1.0f, 1.0f},
     {0.7f, 0.0f, 0.4f, 1.0f},    {0.8f, 0.0f, 0.0f, 1.0f},   {1.0f, 0.9f, 0.0f, 1.0f},   {0.7f, 0.7f, 0.7f, 0.3f},
     {0.8f, 0.8f, 0.8f, 0.1f},    {0.1f, 0.1f, 0.1f, 0.4f}};
+
+// The framebuffer bindings, the viewport and unit 0's picture, put back on leaving.
+class ScopedFrameState
+{
+public:
+    ScopedFrameState()
+    {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &mDraw);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &mRead);
+        glGetIntegerv(GL_VIEWPORT, mViewport);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &mTexture);
+    }
+    ~ScopedFrameState()
+    {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(mDraw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(mRead));
+        glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(mTexture));
+    }
+    ScopedFrameState(const ScopedFrameState&) = delete;
+    ScopedFrameState& operator=(const ScopedFrameState&) = delete;
+
+private:
+    GLint mDraw = 0;
+    GLint mRead = 0;
+    GLint mViewport[4] = {};
+    GLint mTexture = 0;
+};
 
 Texture* MakeImage(uint32_t width, uint32_t height, int32_t format)
 {
@@ -118,6 +149,9 @@ void WaterGrib::ClearGrid(int32_t, int32_t)
     {
         return;
     }
+    // A clear comes between frames (a level load): the copies must leave the
+    // frame's targets, viewport and unit 0 as the renderer set them.
+    const ScopedFrameState keep;
     ZeroHalfTexture(mObstacleZeroTex);
     for (Texture* image : mObstacleTex)
     {
