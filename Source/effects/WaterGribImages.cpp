@@ -9,6 +9,7 @@
 #include "render/GX.h"
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
+#include "world/Level.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -172,10 +173,7 @@ void WaterGrib::ClearGrid(int32_t, int32_t)
 void WaterGrib::Reset(int32_t)
 {
     // The GPU path keeps no CPU cell records or totals; the images are all.
-    if (!HasImages())
-    {
-        EnsureImages();
-    }
+    // A window without images gets them when liquid first needs them.
     ClearGrid(kWaterGribWidth, kWaterGribHeight);
 }
 
@@ -243,7 +241,14 @@ void WaterGrib::UploadFluidData()
 
 void LockWaterGribTextures(const char* name, bool all)
 {
-    if (gWaterGrib == nullptr || !gWaterGrib->HasImages())
+    if (gWaterGrib == nullptr)
+    {
+        return;
+    }
+    // A writing lock in a level with liquid is the first use of the images
+    // in a new window; other locks find nothing to open without them.
+    const bool liquid = gLevel != nullptr && gLevel->mHasLiquid != 0;
+    if (!gWaterGrib->HasImages() && !(name == nullptr && !all && liquid && gWaterGrib->EnsureImages()))
     {
         return;
     }

@@ -107,7 +107,6 @@ TEST(WaterGribGame, PouredWaterFallsSpreadsShowsOnScreenAndAllocatesNothing)
     ScopedUserRoot user;
     BootToFrontEnd();
     ASSERT_NE(gWaterGrib, nullptr) << "made at start-up";
-    ASSERT_TRUE(gWaterGrib->HasImages());
     LaunchStoryLevel(1, 1, 0);
     ASSERT_NE(gLevel, nullptr);
     RunGameFrames(60);
@@ -120,7 +119,10 @@ TEST(WaterGribGame, PouredWaterFallsSpreadsShowsOnScreenAndAllocatesNothing)
     const int cy = static_cast<int>((hero->mPosition.y + 8.0f) / gWaterGrib->mCellSize);
     ASSERT_GE(cx, 30);
     ASSERT_LT(cy, kWaterGribHeight - 8);
+    // A brush marks the level as holding liquid, then writes the cells.
+    gLevel->mHasLiquid = 1;
     LockWaterGribTextures(nullptr, false);
+    ASSERT_TRUE(gWaterGrib->HasImages());
     for (int y = cy; y < cy + 6; ++y)
     {
         for (int x = cx - 3; x < cx + 3; ++x)
@@ -130,7 +132,6 @@ TEST(WaterGribGame, PouredWaterFallsSpreadsShowsOnScreenAndAllocatesNothing)
         }
     }
     UnlockWaterGribTextures(false);
-    gLevel->mHasLiquid = 1;
     // The cells it may reach: down to the grid's floor and 30 cells aside.
     gWaterGrib->MarkDirty(cx - 30, cy + 6);
     gWaterGrib->MarkDirty(cx + 30, 0);
