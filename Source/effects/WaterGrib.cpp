@@ -1,9 +1,11 @@
 #include "effects/WaterGrib.h"
 
+#include "core/draw/PixelRows.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
 #include "effects/WaterProcess.h"
 #include "frontend/UI.h"
+#include "render/Texture.h"
 #include "world/Level.h"
 #include "world/LevelFileRead.h"
 
@@ -68,51 +70,6 @@ void SetLevelLiquid(int32_t value)
 }
 } // namespace
 
-WaterGrib::WaterGrib()
-{
-    ClearGrid(kWaterGribWidth, kWaterGribHeight);
-}
-
-void WaterGrib::ClearGrid(int32_t width, int32_t height)
-{
-    // The grid is always the full 512 x 256; the arguments name the size the
-    // callers expect of it.
-    (void)width;
-    (void)height;
-    mS3.assign(kFluidBlockCells, VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
-    mS4.assign(kFluidBlockCells, VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
-    mDirty.assign(kFluidBlockCells, 0);
-    mDirtyCount = 0;
-}
-
-void WaterGrib::Reset(int32_t, int32_t)
-{
-    std::fill(mS3.begin(), mS3.end(), VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
-    std::fill(mS4.begin(), mS4.end(), VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
-    std::fill(mDirty.begin(), mDirty.end(), 0);
-    mDirtyCount = 0;
-}
-
-void WaterGrib::UpdateActiveSize(float levelWidth, float levelHeight)
-{
-    mActiveWidth = levelWidth <= 128.0f ? 256.0f : static_cast<float>(kWaterGribWidth);
-    mActiveHeight = levelHeight <= 64.0f ? 128.0f : static_cast<float>(kWaterGribHeight);
-}
-
-void WaterGrib::MarkDirty(int32_t x, int32_t y)
-{
-    if (x < 0 || y < 0 || x >= kWaterGribWidth || y >= kWaterGribHeight)
-    {
-        return;
-    }
-    uint8_t& mark = mDirty[static_cast<size_t>(y) * kWaterGribWidth + x];
-    if (mark == 0)
-    {
-        mark = 1;
-        ++mDirtyCount;
-    }
-}
-
 std::string WaterGrib::SeparateFluidName(bool copySlot)
 {
     if (copySlot)
@@ -171,48 +128,7 @@ bool WaterGrib::LoadFluid(File* file)
             {
                 int32_t badKinds = 0;
                 int32_t notFinite = 0;
-                for (int32_t y = 0; y < height; ++y)
-                {
-                    for (int32_t x = 0; x < width; ++x)
-                    {
-                        const int32_t i = y * width + x;
-                        const float amount = gFluidBlockBuffers[0][i];
-                        const float code = gFluidBlockBuffers[1][i];
-                        const float extra = gFluidBlockBuffers[2][i];
-                        const double kindValue = std::floor(static_cast<double>(code) * 0.01) - 1.0;
-                        const bool kindOk = kindValue >= 0.0 && kindValue < kFluidKindCount;
-                        // An amount or extra value that is no finite number has nothing to stand for.
-                        const bool finite = std::isfinite(amount) && std::isfinite(extra);
-                        if (!finite)
-                        {
-                            ++notFinite;
-                        }
-                        else if (amount > 0.0f && !kindOk)
-                        {
-                            ++badKinds;
-                        }
-                        if (finite && amount > 0.0f && kindOk)
-                        {
-                            const int32_t kind = static_cast<int32_t>(kindValue);
-                            MarkDirty(x, y);
-                            if (gLevel != nullptr && gLevel->mHasLiquid == 0)
-                            {
-                                gLevel->mHasLiquid = 1;
-                            }
-                            S3(x, y) = VectorSet(0.5f, 0.5f, amount, extra);
-                            if (kind == 2)
-                            {
-                                SetLevelLiquid(2);
-                            }
-                            S4(x, y) = VectorSet(0.0f, 0.0f, code, mFluid[kind].mHeatBase);
-                        }
-                        else
-                        {
-                            S3(x, y) = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-                            S4(x, y) = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-                        }
-                    }
-                }
+                WriteBlockCells(width, height, &badKinds, &notFinite);
                 if (badKinds > 0)
                 {
                     // A kind outside the 30 liquids has no properties: such cells stay dry.
@@ -258,15 +174,37 @@ bool WaterGrib::SaveFluid(int32_t width, int32_t height, File* file, int32_t* by
         {
             width = std::clamp(width, 1, kWaterGribWidth);
             height = std::clamp(height, 1, kWaterGribHeight);
+            // The cells as the passes left them. When the images cannot be
+            // opened the block is still written whole, as dry cells, so the
+            // container stays readable.
+            // An image someone else holds open cannot be refreshed or locked.
+            bool images = EnsureImages() && !mAmountTex->IsLocked() && !mKindTex->IsLocked();
+            if (images)
+            {
+                mAmountTex->ReadFramebuffer();
+                mKindTex->ReadFramebuffer();
+                LockWaterGribTextures("WaterGrib::SaveFluid", false);
+                images = mAmountTex->IsLocked() && mKindTex->IsLocked();
+            }
             for (int32_t y = 0; y < height; ++y)
             {
                 for (int32_t x = 0; x < width; ++x)
                 {
                     const int32_t i = y * width + x;
-                    gFluidBlockBuffers[0][i] = S3(x, y).z;
-                    gFluidBlockBuffers[1][i] = S4(x, y).z;
-                    gFluidBlockBuffers[2][i] = S3(x, y).w;
+                    const Vector4 s3 = images ? GetTexelHalf4(mAmountTex, x, y) : Vector4{};
+                    const Vector4 s4 = images ? GetTexelHalf4(mKindTex, x, y) : Vector4{};
+                    gFluidBlockBuffers[0][i] = s3.z;
+                    gFluidBlockBuffers[1][i] = s4.z;
+                    gFluidBlockBuffers[2][i] = s3.w;
                 }
+            }
+            if (images)
+            {
+                UnlockWaterGribTextures(false);
+            }
+            if (!images)
+            {
+                LogString(1, "WaterGrib::SaveFluid: the liquid images could not be read; the block is saved dry");
             }
             ok = WriteExactly(file, &width, 4, byteCount) && WriteExactly(file, &height, 4, byteCount);
             for (int32_t a = 0; ok && a < 3; ++a)
@@ -361,16 +299,59 @@ bool WaterGrib::SaveFluidData()
     return true;
 }
 
-void WaterGrib::UploadFluidData()
+void WaterGrib::WriteBlockCells(int32_t width, int32_t height, int32_t* badKinds, int32_t* notFinite)
 {
-    // The simulation passes read mFluid directly.
-}
-
-void LockWaterGribTextures(const char*, int32_t)
-{
-    // The grid's cells already live on the CPU; there is nothing to open.
-}
-
-void UnlockWaterGribTextures(int32_t)
-{
+    const bool images = EnsureImages();
+    if (images)
+    {
+        LockWaterGribTextures(nullptr, false);
+    }
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const int32_t i = y * width + x;
+            const float amount = gFluidBlockBuffers[0][i];
+            const float code = gFluidBlockBuffers[1][i];
+            const float extra = gFluidBlockBuffers[2][i];
+            const double kindValue = std::floor(static_cast<double>(code) * 0.01) - 1.0;
+            const bool kindOk = kindValue >= 0.0 && kindValue < kFluidKindCount;
+            // An amount or extra value that is no finite number has nothing to stand for.
+            const bool finite = std::isfinite(amount) && std::isfinite(extra);
+            if (!finite)
+            {
+                ++*notFinite;
+            }
+            else if (amount > 0.0f && !kindOk)
+            {
+                ++*badKinds;
+            }
+            Vector4 s3{};
+            Vector4 s4{};
+            if (finite && amount > 0.0f && kindOk)
+            {
+                const int32_t kind = static_cast<int32_t>(kindValue);
+                MarkDirty(x, y);
+                if (gLevel != nullptr && gLevel->mHasLiquid == 0)
+                {
+                    gLevel->mHasLiquid = 1;
+                }
+                if (kind == 2)
+                {
+                    SetLevelLiquid(2);
+                }
+                s3 = VectorSet(0.5f, 0.5f, amount, extra);
+                s4 = VectorSet(0.0f, 0.0f, code, mFluid[kind].mHeatBase);
+            }
+            if (images)
+            {
+                SetTexelHalf4(mAmountTex, x, y, s3);
+                SetTexelHalf4(mKindTex, x, y, s4);
+            }
+        }
+    }
+    if (images)
+    {
+        UnlockWaterGribTextures(false);
+    }
 }

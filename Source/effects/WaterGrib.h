@@ -66,25 +66,63 @@ extern float FluidProperties::* const kFluidFields[kFluidFieldCount];
 // the block reader and writer.
 extern float gFluidBlockBuffers[3][kFluidBlockCells];
 
-// The liquid grid. The state images S3 (sub-cell position, amount, extra)
-// and S4 (velocity, kind code, heat) are kept here cell by cell; the GPU
-// passes work on copies of them.
+class Camera;
+class GameObject;
+class Texture;
+
+// Liquid colours of the grid, and the active-size pair (x columns, y rows).
+constexpr int32_t kLiquidColorCount = 30;
+// Records and colours that reach the simulation programs.
+constexpr int32_t kFluidUploadCount = 16;
+constexpr int32_t kLiquidColorUploadCount = 20;
+constexpr int32_t kScreenCopyCount = 3;
+constexpr int32_t kScreenCopyWidth = 640;
+constexpr int32_t kScreenCopyHeight = 360;
+
+// The shader slots of the two simulation passes (vertex, pixel).
+constexpr int32_t kLiquidPassAVertex = 21;
+constexpr int32_t kLiquidPassAPixel = 27;
+constexpr int32_t kLiquidPassBVertex = 22;
+constexpr int32_t kLiquidPassBPixel = 28;
+
+// 1: the grid is simulated by the GPU passes (the only path this game has).
+extern int32_t gLiquidGpuPath;
+
+// The cells the passes shade: a rectangle that only grows, inclusive bounds.
+struct LiquidDirtyRect
+{
+    int32_t mMinX = kWaterGribWidth;
+    int32_t mMinY = kWaterGribHeight;
+    int32_t mMaxX = 0;
+    int32_t mMaxY = 0;
+
+    bool Empty() const { return mMinX > mMaxX || mMinY > mMaxY; }
+};
+
+// The liquid grid. Its state lives in half-float images on the graphics
+// card, texel row = cell row = world y x 2, texel column = world x x 2:
+// S3 = (sub-cell x, sub-cell y, amount, extra), S4 = (velocity x, velocity y,
+// kind code, heat); S0..S2 carry the parcels between the two passes. The CPU
+// sees the cells only through the textures' own pixel buffers, between
+// LockWaterGribTextures and UnlockWaterGribTextures.
 class WaterGrib
 {
 public:
     WaterGrib();
 
-    // (Re)creates and clears the grid state of width x height cells.
+    // Zeroes every image (the arguments are always the grid's own 512 x 256).
     void ClearGrid(int32_t width, int32_t height);
-    // Clears every cell before a level's liquid is loaded.
-    void Reset(int32_t a, int32_t b);
-    // The read-back of one tile of the grid per frame.
+    // Clears the grid before a level's liquid is loaded; the flag asks for the
+    // CPU step's records too, which the GPU path does not keep.
+    void Reset(int32_t flag);
+    // The per-frame update: flips the obstacle image pair.
     void Update(float dt);
-    // The liquid simulation passes, the liquid texture and the screen-space liquid pass.
+    // One simulation step of the passes, then the screen-space liquid image,
+    // then the composite over the scene copy.
     void Simulate();
     void RenderLiquidTexture();
     void Render();
-    // Active size in cells from the level size: 512 x 256, halved in a
+    // Active size from the level size: 512 x 256 cells, halved in a
     // direction where the level is at most 128 wide or 64 high.
     void UpdateActiveSize(float levelWidth, float levelHeight);
 
@@ -100,29 +138,68 @@ public:
     void LoadFluidData();
     // Writes records 0..21 to "Levels/fluiddata.xml" under the assets root.
     bool SaveFluidData();
-    // Sends the properties to the simulation.
+    // Sends records 0..15 and colours 0..19 to the two pass programs.
     void UploadFluidData();
-    // The cell takes part in the next simulation passes.
+    // Grows the dirty rectangle to hold the cells within 8 of (x, y).
     void MarkDirty(int32_t x, int32_t y);
 
     // The "_fluid.txt.le" name of the front end's selection (or of the copy slot).
     static std::string SeparateFluidName(bool copySlot);
 
-    Vector4& S3(int32_t x, int32_t y) { return mS3[static_cast<size_t>(y) * kWaterGribWidth + x]; }
-    Vector4& S4(int32_t x, int32_t y) { return mS4[static_cast<size_t>(y) * kWaterGribWidth + x]; }
+    // Makes the images when a GL context is current and they are not made
+    // yet for it; the file writers work without them. True when they exist.
+    bool EnsureImages();
+    // The images exist in the current GL context.
+    bool HasImages() const;
 
-    std::vector<Vector4> mS3;
-    std::vector<Vector4> mS4;
-    std::vector<uint8_t> mDirty;
-    float mActiveWidth = static_cast<float>(kWaterGribWidth);
-    float mActiveHeight = static_cast<float>(kWaterGribHeight);
+    Texture* mObstacleTex[4] = {};
+    Texture* mObstacleZeroTex = nullptr;
+    Texture* mStateTex[5] = {};
+    Texture* mClearTex[5] = {};
+    Texture* mAmountTex = nullptr; // S3
+    Texture* mKindTex = nullptr;   // S4
+    Texture* mScreenTex[kScreenCopyCount] = {};
+    Texture* mScreenClearTex[kScreenCopyCount] = {};
+
+    Camera* mCamera = nullptr;
+    Vector4 mLiquidColors[kLiquidColorCount] = {};
+    float mCellSize = 0.5f;
+    int32_t mObstacleCur = 0;
+    int32_t mObstaclePrev = 1;
+    int32_t mScreenCur = 0;
+    Vector4 mPrevCameraPos = {};
+    Vector4 mPrevCameraPos2 = {};
     FluidProperties mFluid[kFluidKindCount];
-    int32_t mDirtyCount = 0;
+    float mPulse = 0.0f;
+    Vector4 mActiveUnits = VectorSet(256.0f, 128.0f, 0.0f, 0.0f);
+    Vector4 mActiveCells = VectorSet(512.0f, 256.0f, 0.0f, 0.0f);
+    LiquidDirtyRect mDirty;
+    // The GL context the images belong to: a later window (a second start in
+    // one process) has its own names, so the images are made again there.
+    void* mImageContext = nullptr;
+
+private:
+    void ZeroHalfTexture(Texture* texture);
+    // The staged block into S3 and S4 under a writing lock, counting the cells left dry.
+    void WriteBlockCells(int32_t width, int32_t height, int32_t* badKinds, int32_t* notFinite);
+    void RenderObstacles();
+    void DrawObstacleMesh(GameObject* object, int32_t pass);
+    void RunPasses(float x0, float y0, float w, float h, int32_t iterations);
+    void RunPassA(int32_t iteration);
+    void RunPassB(int32_t iteration);
+    void FilterImages(const int32_t* images, int32_t count);
+    void DepthPrepass();
+    void BindSimulationTargets();
+    void BeginCulledPass();
+    void EndCulledPass();
+    void CopyTargetsInto(int32_t firstImage);
+    void UploadPassConstants(int32_t vertexSlot, int32_t pixelSlot, bool passA);
 };
 
 extern WaterGrib* gWaterGrib;
 
-// Opens the liquid grid's textures for reading by the CPU (name null: all)
-// and closes them again; the level's liquid step reads between the two.
-void LockWaterGribTextures(const char* name, int32_t flag);
-void UnlockWaterGribTextures(int32_t flag);
+// With all, locks (write, whole image) or unlocks the five clearing images;
+// otherwise S3 and S4: read-only when a name is given, else for writing after
+// a refresh of their pixel buffers from the card.
+void LockWaterGribTextures(const char* name, bool all);
+void UnlockWaterGribTextures(bool all);

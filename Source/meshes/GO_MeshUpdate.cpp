@@ -107,8 +107,8 @@ void GO_Mesh::Update(float dt)
     }
 
     // The liquid grid's cells are half a unit.
-    const float liquidWidth = gWaterGrib != nullptr ? gWaterGrib->mActiveWidth * 0.5f : 0.0f;
-    const float liquidHeight = gWaterGrib != nullptr ? gWaterGrib->mActiveHeight * 0.5f : 0.0f;
+    const float liquidWidth = gWaterGrib != nullptr ? gWaterGrib->mActiveUnits.x : 0.0f;
+    const float liquidHeight = gWaterGrib != nullptr ? gWaterGrib->mActiveUnits.y : 0.0f;
     mInLiquidArea =
         CircleOverlapsRect(mPosition, mRadius + 1.0f, VectorSet(0.0f, 0.0f, liquidWidth, liquidHeight)) ? 1 : 0;
     UpdateVisibility();

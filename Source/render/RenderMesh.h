@@ -161,6 +161,10 @@ public:
     void RenderRope(GO_Mesh* owner);
     void RenderOutline(int32_t materialType, int32_t meshType, GO_Mesh* owner);
 
+    // The liquid grid's obstacle draw: pass 0 the main section, pass 1 the
+    // second section with the owner's front texture on unit 0.
+    void DrawObstacleSection(GO_Mesh* owner, int32_t pass);
+
     bool HasBuffers() const { return mShadows[kMeshMainVertices] != nullptr; }
     MeshMaterial* Material(int32_t i);
 

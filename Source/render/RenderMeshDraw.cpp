@@ -203,6 +203,26 @@ void RenderMesh::DrawSubset(int32_t material)
                       static_cast<uint32_t>(subset.mIndexStart), static_cast<uint32_t>(subset.mPrimitiveCount), nullptr);
 }
 
+void RenderMesh::DrawObstacleSection(GO_Mesh* owner, int32_t pass)
+{
+    if (owner == nullptr || !PrepareMainBuffers() || m_pMeshData->mMaterialCount < 1)
+    {
+        return;
+    }
+    if (pass == 0)
+    {
+        const MeshSubset& subset = m_pMeshData->Materials()[0].mSubset;
+        gGX.DrawPrimitive(5, 0, 0, static_cast<uint32_t>(subset.mIndexCount), static_cast<uint32_t>(subset.mIndexStart),
+                          static_cast<uint32_t>(subset.mPrimitiveCount), nullptr);
+        return;
+    }
+    if (m_pMeshData->mMaterialCount >= 2)
+    {
+        gGX.SetTexture(0, FrontTexture(owner), 0);
+        DrawSubset(1);
+    }
+}
+
 void RenderMesh::DrawEdgeStrip(int32_t materialType, int32_t material, GO_Mesh* owner)
 {
     gGX.SetTexture(0, FromTable(gMaterialTextures, materialType), 0);

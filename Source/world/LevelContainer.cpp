@@ -387,7 +387,7 @@ bool LoadLineObjectsOneFile(const std::string& fileName, int32_t levelId)
         ClearLineObjects();
         if (gWaterGrib != nullptr)
         {
-            gWaterGrib->Reset(1, 1);
+            gWaterGrib->Reset(1);
             if (names.mContainerInAssets)
             {
                 // A story level may keep its liquid in a file of its own.
@@ -511,8 +511,8 @@ int32_t SaveLineObjectsOneFile(const std::string& xmlPath)
             {
                 gWaterGrib->UpdateActiveSize(gLevel->mLevX, gLevel->mLevY);
             }
-            ok = gWaterGrib->SaveFluid(static_cast<int32_t>(gWaterGrib->mActiveWidth),
-                                       static_cast<int32_t>(gWaterGrib->mActiveHeight), file.get(), &byteCount);
+            ok = gWaterGrib->SaveFluid(static_cast<int32_t>(gWaterGrib->mActiveCells.x),
+                                       static_cast<int32_t>(gWaterGrib->mActiveCells.y), file.get(), &byteCount);
         }
         else if (ok)
         {

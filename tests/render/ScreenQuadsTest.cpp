@@ -103,10 +103,10 @@ TEST_F(QuadTest, NoBlendAndNoDepthLeaveTheirStatesBehind)
     gGX.SetRenderState(kRenderStateDepthWrite, 1);
 }
 
-TEST_F(QuadTest, TheCopyAndStartUpPassesHandTheTextureThrough)
+TEST_F(QuadTest, TheCopyPassesHandTheTextureThroughAndTheStartUpRectangleIsWhite)
 {
     Texture* texture = MakeTexture(4, 4, std::vector<uint32_t>(16, 0xFFC86432u));
-    const std::pair<int, int> pairs[] = {{21, 27}, {21, 61}, {21, 28}, {24, 31}, {1, 1}, {1, 60}};
+    const std::pair<int, int> pairs[] = {{21, 61}, {24, 31}, {1, 1}, {1, 60}};
     for (const auto& [vertex, pixel] : pairs)
     {
         glClear(GL_COLOR_BUFFER_BIT);
@@ -114,6 +114,12 @@ TEST_F(QuadTest, TheCopyAndStartUpPassesHandTheTextureThrough)
                                            1.0f, 1.0f, pixel, vertex, 0.0f);
         EXPECT_TRUE(Near(ScreenPixel(640, 360), 0x32, 0x64, 0xC8)) << vertex << ", " << pixel;
     }
+    // The start-up rectangle goes through the first liquid pass's program,
+    // which outside the liquid passes draws its tint: untextured white.
+    glClear(GL_COLOR_BUFFER_BIT);
+    gShaderPipe->DrawScreenRectNoDepth(0.0f, 0.0f, 1280.0f, 720.0f, texture, kWhite, 0.0f, 0.0f, 1.0f, 1.0f, 27, 21,
+                                       0.0f);
+    EXPECT_TRUE(Near(ScreenPixel(640, 360), 255, 255, 255));
     gGX.SetRenderState(kRenderStateDepthWrite, 1);
 }
 

@@ -108,7 +108,7 @@ struct LevelFiles : ::testing::Test
         {
             gWaterGrib = new WaterGrib();
         }
-        gWaterGrib->Reset(1, 1);
+        gWaterGrib->Reset(1);
         gCurrentWorld = nullptr;
         gCurrentLevelId = 1;
         NewLevel();
@@ -516,11 +516,10 @@ TEST_F(LevelFiles, ADamagedLevelThatLoadsNamesItsFileForEveryRepair)
 {
     LogCapture log;
 
-    // The sample level, with one cell of water.
+    // The sample level with liquid; without a window its block is saved
+    // whole and dry (the liquid tests on the images check the cells).
     BuildSampleLevel();
     level->mHasLiquid = 1;
-    gWaterGrib->S3(1, 0) = VectorSet(0.5f, 0.5f, 0.5f, 0.0f);
-    gWaterGrib->S4(1, 0) = VectorSet(0.0f, 0.0f, 100.0f, 0.0f);
     level->Save();
     const std::string good = ReadBytes(UserContainer());
     const size_t firstPoints = 4 + 2 * 4;
@@ -556,7 +555,6 @@ TEST_F(LevelFiles, ADamagedLevelThatLoadsNamesItsFileForEveryRepair)
 
     ASSERT_TRUE(LoadLineObjectsOneFile("lev0_0.xml", 1));
     EXPECT_EQ((*gLineObjects[0])[0]->mTopU, 0.0f) << "read as 0";
-    EXPECT_EQ(gWaterGrib->S3(1, 0).z, 0.0f) << "left dry";
     level->Load("lev0_0.xml", 1);
     ASSERT_EQ(level->mObjects.size(), 2u);
     // "heavy" reads as atof reads it, 0: no body; the finishing then gives
@@ -603,63 +601,6 @@ TEST_F(LevelFiles, ADamagedLevelThatLoadsNamesItsFileForEveryRepair)
         }
         EXPECT_EQ(found, 1) << e.text;
     }
-}
-
-TEST_F(LevelFiles, TheLiquidBlockKeepsAmountKindAndExtra)
-{
-    TempFolder scratch;
-    const std::string path = scratch / "block.le";
-    level->mHasLiquid = 1;
-    gWaterGrib->S3(1, 0) = VectorSet(0.2f, 0.7f, 0.5f, 0.25f);
-    gWaterGrib->S4(1, 0) = VectorSet(3.0f, -1.0f, 100.5f, 9.0f); // water
-    gWaterGrib->S3(2, 1) = VectorSet(0.5f, 0.5f, 0.8f, 0.0f);
-    gWaterGrib->S4(2, 1) = VectorSet(0.0f, 0.0f, 300.3f, 0.0f);  // lava
-    gWaterGrib->mFluid[0].mHeatBase = 0.1f;
-    gWaterGrib->mFluid[2].mHeatBase = 0.9f;
-    {
-        File file;
-        file.Open(path, kFileOpenReplace);
-        int32_t bytes = 0;
-        ASSERT_TRUE(gWaterGrib->SaveFluid(4, 2, &file, &bytes));
-        EXPECT_EQ(bytes, 8 + 3 * 4 * 8);
-        ASSERT_TRUE(file.Close());
-    }
-    gWaterGrib->Reset(1, 1);
-    level->mHasLiquid = 0;
-    {
-        File file;
-        file.Open(path, kFileOpenExisting);
-        ASSERT_TRUE(gWaterGrib->LoadFluid(&file));
-    }
-    EXPECT_EQ(level->mHasLiquid, 2) << "lava marks the level";
-    const Vector4 water = gWaterGrib->S3(1, 0);
-    EXPECT_FLOAT_EQ(water.x, 0.5f);
-    EXPECT_FLOAT_EQ(water.z, 0.5f);
-    EXPECT_FLOAT_EQ(water.w, 0.25f);
-    const Vector4 waterState = gWaterGrib->S4(1, 0);
-    EXPECT_FLOAT_EQ(waterState.x, 0.0f) << "velocity is not stored";
-    EXPECT_FLOAT_EQ(waterState.z, 100.5f);
-    EXPECT_FLOAT_EQ(waterState.w, 0.1f) << "heat comes from the liquid";
-    EXPECT_FLOAT_EQ(gWaterGrib->S4(2, 1).w, 0.9f);
-    EXPECT_FLOAT_EQ(gWaterGrib->S3(0, 0).z, 0.0f);
-
-    // Without liquid the block is the single -1, and it loads as no liquid.
-    level->mHasLiquid = 0;
-    {
-        File file;
-        file.Open(path, kFileOpenReplace);
-        ASSERT_TRUE(gWaterGrib->SaveFluid(4, 2, &file, nullptr));
-        ASSERT_TRUE(file.Close());
-    }
-    EXPECT_EQ(ReadBytes(path).size(), 4u);
-    level->mHasLiquid = 1;
-    {
-        File file;
-        file.Open(path, kFileOpenExisting);
-        ASSERT_TRUE(gWaterGrib->LoadFluid(&file));
-    }
-    EXPECT_EQ(level->mHasLiquid, 0);
-    EXPECT_FLOAT_EQ(gWaterGrib->S3(1, 0).z, 0.5f) << "cells outside the block keep what they held";
 }
 
 TEST_F(LevelFiles, TheLevelReaderTakesWhatItKnowsAndLeavesTheRest)

@@ -320,7 +320,7 @@ void ResetLiquids()
         // The liquids keep the properties they had.
         LogString(1, std::string(error) + ": Levels/fluiddata.xml");
     }
-    gWaterGrib->Reset(1, 1);
+    gWaterGrib->Reset(1);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "characters/CharacterDef.h"
 #include "core/files/Log.h"
 #include "core/tables/MaterialTypes.h"
+#include "effects/WaterGrib.h"
 #include "frontend/LevelEndPage.h"
 #include "frontend/UserProgress.h"
 #include "meshes/LinePoint.h"
@@ -405,6 +406,13 @@ void GlobalInitialize()
     Log(5, "GlobalInitialize(); - 4 - loading textures....");
     LoadSharedTextures();
     Log(5, "GlobalInitialize(); - 5 - loaded textures");
+
+    // The liquid grid lives for the whole run, cleared at its full size.
+    if (gWaterGrib == nullptr)
+    {
+        gWaterGrib = new WaterGrib();
+    }
+    gWaterGrib->ClearGrid(kWaterGribWidth, kWaterGribHeight);
 
     FreeAllLinePoints();
     InitRenderMeshPools();

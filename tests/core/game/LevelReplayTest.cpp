@@ -11,7 +11,9 @@
 #include "core/game/StateManager.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
+#include "core/draw/PixelRows.h"
 #include "effects/WaterGrib.h"
+#include "render/Texture.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
@@ -175,15 +177,20 @@ Snapshot Capture()
             snapshot.Add("loose pieces", point->mWorldPos);
         }
     }
-    if (gWaterGrib != nullptr)
+    if (gWaterGrib != nullptr && gWaterGrib->HasImages())
     {
-        for (const std::vector<Vector4>* cells : {&gWaterGrib->mS3, &gWaterGrib->mS4})
+        LockWaterGribTextures(nullptr, false);
+        for (Texture* image : {gWaterGrib->mAmountTex, gWaterGrib->mKindTex})
         {
-            for (const Vector4& cell : *cells)
+            for (int32_t y = 0; y < kWaterGribHeight; ++y)
             {
-                snapshot.Add("liquid", cell);
+                for (int32_t x = 0; x < kWaterGribWidth; ++x)
+                {
+                    snapshot.Add("liquid", GetTexelHalf4(image, x, y));
+                }
             }
         }
+        UnlockWaterGribTextures(false);
     }
     return snapshot;
 }

@@ -1,23 +1,51 @@
 #version 330 core
-// Draws the liquid grid into the liquid target: density as coverage, the liquid type as colour, kept out of obstacles.
+// The screen-space liquid image: each pixel finds the point of the play
+// plane (z = 0) it shows through the camera's own projection, reads that
+// cell and writes the liquid's colour with its cover in alpha. Solid cells
+// and dry cells stay clear.
 
 in vec2 vUV;
+in vec4 vScreen;
 
 uniform sampler2D OldHardTexture;
 uniform sampler2D PosDenseTexture;
 uniform sampler2D TextureSurroundDensity;
 uniform sampler2D VelTypeTexture;
+uniform mat4 g_matWorldViewProj;
 uniform vec4 g_vHue;
 uniform vec4 gCamPos;
 
 out vec4 fragColor;
 
+#include "liquid_grid.glsl"
+
+const vec3 kLiquidColours[4] = vec3[4](vec3(0.1, 0.35, 1.0), vec3(0.3, 1.0, 0.1), vec3(1.0, 0.35, 0.0),
+                                       vec3(0.08, 0.06, 0.05));
+
 void main()
 {
-    float hard = texture(OldHardTexture, vUV).a;
-    float density = texture(PosDenseTexture, vUV).b;
-    float around = texture(TextureSurroundDensity, vUV).r;
-    vec4 velType = texture(VelTypeTexture, vUV);
-    float coverage = clamp(max(density, around * 0.5), 0.0, 1.0) * (1.0 - clamp(hard, 0.0, 1.0));
-    fragColor = vec4(velType.b, velType.a, density, coverage) * g_vHue;
+    // (x, y, 0, 1) x matrix = clip: a projective map of the plane, inverted.
+    vec4 ax = vec4(1.0, 0.0, 0.0, 0.0) * g_matWorldViewProj;
+    vec4 ay = vec4(0.0, 1.0, 0.0, 0.0) * g_matWorldViewProj;
+    vec4 at = vec4(0.0, 0.0, 0.0, 1.0) * g_matWorldViewProj;
+    mat3 plane = mat3(vec3(ax.x, ax.y, ax.w), vec3(ay.x, ay.y, ay.w), vec3(at.x, at.y, at.w));
+    vec2 ndc = vScreen.xy / max(abs(vScreen.w), 0.0001);
+    vec3 world = inverse(plane) * vec3(ndc, 1.0);
+    fragColor = vec4(0.0);
+    if (abs(world.z) < 1.0e-6)
+    {
+        return;
+    }
+    ivec2 cell = ivec2(floor(world.xy / world.z * 2.0));
+    if (!InGrid(cell) || texelFetch(OldHardTexture, cell, 0).a > 0.5)
+    {
+        return;
+    }
+    float amount = SafeAmount(texelFetch(PosDenseTexture, cell, 0).z);
+    if (amount <= 0.0)
+    {
+        return;
+    }
+    int kind = RecordOf(texelFetch(VelTypeTexture, cell, 0).z);
+    fragColor = vec4(kLiquidColours[kind], clamp(0.35 + amount, 0.0, 1.0)) * g_vHue;
 }

@@ -1,5 +1,9 @@
 #version 330 core
-// Writes the liquid grid's depth from its first picture where its second picture has liquid.
+// The liquid passes' depth prepass: a cell whose three-by-three block holds
+// no liquid and no sent parcel cannot change, so its depth is set to the
+// near plane and the passes' depth test skips it. Every other cell keeps the
+// cleared depth and is shaded. Anything but a plain zero counts as wet, so a
+// damaged value is always shaded (and cleaned) too.
 
 in vec2 vUV;
 
@@ -9,14 +13,28 @@ uniform vec4 g_vHue;
 
 out vec4 fragColor;
 
+#include "liquid_grid.glsl"
+
 void main()
 {
-    float depth = texture(DepthTexture, vUV).r;
-    float mask = texture(MaskTexture, vUV).a;
-    if (mask <= 0.0)
+    ivec2 c = ivec2(gl_FragCoord.xy);
+    for (int dy = -1; dy <= 1; ++dy)
     {
-        discard;
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            ivec2 n = c + ivec2(dx, dy);
+            if (!InGrid(n))
+            {
+                continue;
+            }
+            float amount = texelFetch(MaskTexture, n, 0).z;
+            float sent = texelFetch(DepthTexture, n, 0).y;
+            if (amount != 0.0 || sent != 0.0 || isnan(amount) || isnan(sent))
+            {
+                discard;
+            }
+        }
     }
-    gl_FragDepth = clamp(depth, 0.0, 1.0);
-    fragColor = vec4(depth, depth, depth, mask) * g_vHue;
+    gl_FragDepth = 0.0;
+    fragColor = vec4(0.0);
 }

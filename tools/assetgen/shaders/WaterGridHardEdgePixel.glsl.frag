@@ -1,17 +1,21 @@
 #version 330 core
-// Level objects as hard edges in the liquid obstacle image: their outline direction and full coverage.
+// Level objects' edges in the liquid obstacle images, where their front
+// picture covers: first image (outward direction, solid, solid), second
+// (object UID, velocity x, velocity y, solid).
 
 in vec2 vUV;
 in vec3 vNormal;
 
 uniform sampler2D DiffTexture;
-uniform vec4 g_vHue;
+uniform vec4 gObjectNumber;
 
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 fragObject;
 
 void main()
 {
-    float coverage = texture(DiffTexture, vUV).a;
-    vec2 direction = length(vNormal.xy) > 0.0 ? normalize(vNormal.xy) : vec2(0.0);
-    fragColor = vec4(direction * 0.5 + 0.5, 1.0, max(coverage, 1.0)) * g_vHue;
+    float solid = texture(DiffTexture, vUV).a > 0.5 ? 1.0 : 0.0;
+    vec2 direction = length(vNormal.xy) > 0.0 ? normalize(vNormal.xy) : vec2(0.0, 1.0);
+    fragColor = vec4(direction * 0.5 + 0.5, solid, solid);
+    fragObject = vec4(gObjectNumber.xyz, solid);
 }

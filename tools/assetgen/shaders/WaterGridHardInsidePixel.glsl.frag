@@ -1,15 +1,18 @@
 #version 330 core
-// Level objects as solid insides in the liquid obstacle image.
+// Level objects' insides in the liquid obstacle images: first image
+// (upward direction, solid, solid), second (object UID, velocity x,
+// velocity y, solid).
 
 in vec2 vUV;
 
 uniform sampler2D DiffTexture;
-uniform vec4 g_vHue;
+uniform vec4 gObjectNumber;
 
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 fragObject;
 
 void main()
 {
-    float coverage = texture(DiffTexture, vUV).a;
-    fragColor = vec4(1.0, 1.0, 1.0, max(coverage, 1.0)) * g_vHue;
+    fragColor = vec4(0.5, 1.0, 1.0, 1.0);
+    fragObject = vec4(gObjectNumber.xyz, 1.0);
 }

@@ -1,0 +1,129 @@
+// Times the liquid grid's GPU work in a launched level of world 1, once with
+// a small puddle (its dirty rectangle a few dozen cells across) and once with
+// the lower half of the grid full of water (the whole grid marked). Per
+// frame: WaterGrib::Simulate (obstacles, the two passes with their prepass),
+// RenderLiquidTexture, Render and the world update's lock and unlock of S3
+// and S4, each waited for with glFinish. Prints the median and 99th
+// percentile of each, with LP_NUM_THREADS and the core count. Run it where a
+// display exists (xvfb-run works).
+
+#include "BenchGame.h"
+#include "characters/GO_Character.h"
+#include "core/draw/PixelRows.h"
+#include "core/tables/Globals.h"
+#include "effects/WaterGrib.h"
+#include "players/Player.h"
+#include "render/Texture.h"
+#include "world/Level.h"
+
+#include <GL/glew.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFrames = 120;
+constexpr int kWarmFrames = 10;
+
+template <typename Work>
+double Timed(Work work)
+{
+    glFinish();
+    const Clock::time_point start = Clock::now();
+    work();
+    glFinish();
+    return bench::Milliseconds(Clock::now() - start);
+}
+
+// Water over the cells [x0, x1) x [y0, y1), poured through the lock and marked.
+void Pour(int x0, int x1, int y0, int y1)
+{
+    gWaterGrib->Reset(1);
+    gWaterGrib->mDirty = LiquidDirtyRect{};
+    LockWaterGribTextures(nullptr, false);
+    for (int y = y0; y < y1; ++y)
+    {
+        for (int x = x0; x < x1; ++x)
+        {
+            SetTexelHalf4(gWaterGrib->mAmountTex, x, y, VectorSet(0.5f, 0.5f, 1.0f, 0.0f));
+            SetTexelHalf4(gWaterGrib->mKindTex, x, y, VectorSet(0.0f, 0.0f, 100.1f, 1.0f));
+        }
+    }
+    UnlockWaterGribTextures(false);
+    gWaterGrib->MarkDirty(x0, y0);
+    gWaterGrib->MarkDirty(x1 - 1, y1 - 1);
+    gLevel->mHasLiquid = 1;
+}
+
+void Run(const char* scenario)
+{
+    std::vector<double> simulate, texture, render, locks;
+    for (int frame = 0; frame < kWarmFrames + kFrames; ++frame)
+    {
+        gWaterGrib->Update(0.016f);
+        const double s = Timed([] { gWaterGrib->Simulate(); });
+        const double t = Timed([] { gWaterGrib->RenderLiquidTexture(); });
+        const double r = Timed([] { gWaterGrib->Render(); });
+        const double l = Timed([] {
+            LockWaterGribTextures(nullptr, false);
+            UnlockWaterGribTextures(false);
+        });
+        if (frame >= kWarmFrames)
+        {
+            simulate.push_back(s);
+            texture.push_back(t);
+            render.push_back(r);
+            locks.push_back(l);
+        }
+    }
+    const LiquidDirtyRect& d = gWaterGrib->mDirty;
+    std::printf("%s: dirty cells %d x %d\n", scenario, d.mMaxX - d.mMinX + 1, d.mMaxY - d.mMinY + 1);
+    bench::PrintMedianAndP99("  Simulate", 22, simulate);
+    bench::PrintMedianAndP99("  RenderLiquidTexture", 22, texture);
+    bench::PrintMedianAndP99("  Render", 22, render);
+    bench::PrintMedianAndP99("  lock and unlock", 22, locks);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder;
+    if (!bench::StartGame(folder, "liquid_bench"))
+    {
+        return 1;
+    }
+    bench::LaunchWorldOneLevel(argc > 1 ? std::atoi(argv[1]) : 1);
+    for (int i = 0; i < 40; ++i)
+    {
+        bench::gTicks += 16;
+        GameRunFrame();
+    }
+    if (gLevel == nullptr || gWaterGrib == nullptr || !gWaterGrib->HasImages() || gPlayers[0] == nullptr ||
+        gPlayers[0]->mCharacter == nullptr)
+    {
+        std::printf("no level to run the liquid in\n");
+        bench::StopGame(folder);
+        return 1;
+    }
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("LP_NUM_THREADS %s, cores %u\n", threads != nullptr ? threads : "(unset)",
+                std::thread::hardware_concurrency());
+    const Vector4 hero = gPlayers[0]->mCharacter->mPosition;
+    const int cx = static_cast<int>(hero.x / gWaterGrib->mCellSize);
+    const int cy = static_cast<int>((hero.y + 6.0f) / gWaterGrib->mCellSize);
+    Pour(cx - 3, cx + 3, cy, cy + 4);
+    Run("puddle");
+    Pour(0, kWaterGribWidth, 0, kWaterGribHeight / 2);
+    gWaterGrib->MarkDirty(0, 0);
+    gWaterGrib->MarkDirty(kWaterGribWidth - 1, kWaterGribHeight - 1);
+    Run("half-full grid");
+    bench::StopGame(folder);
+    return 0;
+}
