@@ -469,6 +469,9 @@ public:
         bool mStarMaterial = false;
     };
     PowerLook ChoosePowerLook();
+    // The base texture of stage 0: the front end's picture of the type in a
+    // menu scene, of the type + 4 in the level; null outside its table.
+    Texture* BaseTexture(int32_t menuIndex) const;
     // The eye's distance of the off-screen camera: -15 x mRenderDistance,
     // nearer while the cherry's power swells it.
     float RenderEyeDistance(float scale) const;
@@ -573,7 +576,6 @@ private:
     // DrawCharacter's steps.
     void AimOffscreenCamera(float eyeDistance);
     void SendBodyConstants();
-    void BindBaseTexture(int32_t menuIndex);
     void PostProcessImage();
     // One disc of CreateHelperMeshes: an oval of the radius, kind 2 body, 1 foot.
     GO_Mesh* MakeDisc(float radius, int32_t kind);

@@ -109,7 +109,7 @@ void GO_Character::DrawCharacter(int32_t pass, int32_t menuIndex, float scale)
     }
 
     SendBodyConstants();
-    BindBaseTexture(menuIndex);
+    gGX.SetTexture(0, BaseTexture(menuIndex), 0);
 
     const PowerLook look = ChoosePowerLook();
     if (look.mReplacesBase)
@@ -183,16 +183,15 @@ void GO_Character::SendBodyConstants()
 // (unless the results page is up), four entries on in the level. The table
 // holds one entry per type, so the shifted index of the last enemy types
 // falls outside it; those bind nothing, like its empty entries.
-void GO_Character::BindBaseTexture(int32_t menuIndex)
+Texture* GO_Character::BaseTexture(int32_t menuIndex) const
 {
     const bool showLevelEnd = gUI != nullptr && gUI->mShowLevelEnd != 0;
     const int32_t index = menuIndex >= 1 && !showLevelEnd ? mType : mType + 4;
-    Texture* picture = nullptr;
-    if (gUI != nullptr && index >= 0 && index < UI::kCharacterPictureCount)
+    if (gUI == nullptr || index < 0 || index >= UI::kCharacterPictureCount)
     {
-        picture = gUI->mCharacterPictures[index];
+        return nullptr;
     }
-    gGX.SetTexture(0, picture, 0);
+    return gUI->mCharacterPictures[index];
 }
 
 GO_Character::PowerLook GO_Character::ChoosePowerLook()
