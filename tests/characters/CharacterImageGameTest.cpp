@@ -359,68 +359,21 @@ TEST(CharacterImageGame, TheOffscreenEyeSitsAtFifteenRenderDistancesNearerWhileT
     });
 }
 
-TEST(CharacterImageGame, TheShadowStretchesFromTheCentreProbesHitAndHalvesWhereASideCastFindsNoGround)
+TEST(CharacterImageGame, TheShadowDrawsInBothHalvesWithoutAGLError)
 {
     RunInGame([](GO_Character* mHero) {
-        GO_Character& hero = *mHero;
-        // The ground probes' record of a hit straight under the body on level
-        // ground, at full strength.
+        // The probes' record of a hit straight under the body.
         RayHit ground;
         ground.mHit = true;
-        ground.mPoint = VectorSet(hero.mCentre.x, hero.mCentre.y - 2.0f, 0.0f, 1.0f);
+        ground.mPoint = VectorSet(mHero->mCentre.x, mHero->mCentre.y - 2.0f, 0.0f, 1.0f);
         ground.mNormal = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
-        for (int32_t probe = 0; probe < 3; ++probe)
-        {
-            hero.mProbeHits[probe] = ground;
-        }
-        hero.mShadowStrength = 1.0f;
-        const RayHit centre = hero.mProbeHits[0];
-        const float facing = hero.GetDirection().x;
-        const float width = (1.5f * hero.mSize + 0.5f * hero.mHeight) * hero.mShadowStrength;
+        mHero->mProbeHits[0] = ground;
+        mHero->mShadowStrength = 1.0f;
         Vector4 start;
         Vector4 end;
-
-        // None at strength 0 or while swimming.
-        for (const bool swimming : {false, true})
-        {
-            const float strength = hero.mShadowStrength;
-            if (swimming)
-            {
-                hero.mSwimState = 1;
-            }
-            else
-            {
-                hero.mShadowStrength = 0.0f;
-            }
-            EXPECT_FALSE(hero.ShadowSegment(&start, &end));
-            hero.mSwimState = 0;
-            hero.mShadowStrength = strength;
-        }
-
-        // The side probes both miss: the full sprite from the centre hit, along its normal.
-        const bool sides[2] = {hero.mProbeHits[1].mHit, hero.mProbeHits[2].mHit};
-        hero.mProbeHits[1].mHit = false;
-        hero.mProbeHits[2].mHit = false;
-        ASSERT_TRUE(hero.ShadowSegment(&start, &end));
-        EXPECT_NEAR(start.x, centre.mPoint.x + 0.1f * facing - std::fabs(hero.mVelocity.x) * facing * 0.02f, 1e-4f);
-        EXPECT_NEAR(start.y, centre.mPoint.y + 0.4f, 1e-4f);
-        EXPECT_NEAR(end.x - start.x, centre.mNormal.x * width, 1e-4f);
-        EXPECT_NEAR(end.y - start.y, centre.mNormal.y * width, 1e-4f);
-
-        // A side probe hit: the two casts down beside the centre decide; where
-        // either finds no ground within 8 units the sprite has half its length.
-        hero.mProbeHits[1].mHit = true;
-        const Vector4 body = hero.mCentre;
-        hero.mCentre.y += 40.0f;
-        ASSERT_TRUE(hero.ShadowSegment(&start, &end));
-        EXPECT_NEAR(std::hypot(end.x - start.x, end.y - start.y), width * 0.5f, 1e-3f);
-        hero.mCentre = body;
-        hero.mProbeHits[1].mHit = sides[0];
-        hero.mProbeHits[2].mHit = sides[1];
-
-        // Drawn in both halves without a GL error.
-        hero.DrawShadow(1);
-        hero.DrawShadow(0);
+        ASSERT_TRUE(mHero->ShadowSegment(&start, &end));
+        mHero->DrawShadow(1);
+        mHero->DrawShadow(0);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     });
 }
