@@ -25,8 +25,6 @@
 #include "render/Texture.h"
 #include "world/Level.h"
 
-#include <GL/glew.h>
-
 #include <cmath>
 
 namespace
@@ -51,17 +49,6 @@ constexpr uint32_t kStarTintRegister = 7;
 constexpr uint32_t kLookPixelRegister = 58;
 constexpr uint32_t kLookVertexRegister = 28;
 constexpr uint32_t kStarMaterialStage = 2;
-
-// Clears the bound colour target to transparent black and leaves GL's clear
-// colour as it was.
-void ClearToTransparent()
-{
-    GLfloat previous[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(previous[0], previous[1], previous[2], previous[3]);
-}
 
 void FullImageRect(int32_t pixelSlot)
 {
@@ -127,7 +114,7 @@ void GO_Character::DrawCharacter(int32_t pass, int32_t menuIndex, float scale)
     gGX.SetVertexShaderConstant(kLookVertexRegister, mGlowParams);
     const float pulse = (std::sin(clock) * 0.5f + 0.5f) * mGlowBase;
 
-    ClearToTransparent();
+    ClearColourToTransparent();
     if (set != nullptr)
     {
         set->Draw(this, mGlowAmount, pulse, mGlowSpread, menuIndex);
@@ -255,7 +242,7 @@ void GO_Character::PostProcessImage()
     gGX.SetRenderState(kRenderStateDestBlend, kBlendZero);
     gGX.BlitTextureRegion(image, work1, nullptr);
     gGX.BlitTextureRegion(tiling->mCharacterTarget2, work2, nullptr);
-    ClearToTransparent();
+    ClearColourToTransparent();
     gGX.SetTexture(0, work1, 0);
     gGX.SetTexture(1, work2, 0);
     FullImageRect(kOutlinePixelSlot);
@@ -263,7 +250,7 @@ void GO_Character::PostProcessImage()
     gGX.BlitTextureRegion(image, work3, nullptr);
     gGX.SetSamplerState(0, kSamplerMinFilter, kFilterLinear);
     gGX.SetSamplerState(0, kSamplerMagFilter, kFilterLinear);
-    ClearToTransparent();
+    ClearColourToTransparent();
     gGX.SetTexture(0, work3, 0);
     FullImageRect(kGlowPixelSlot);
 

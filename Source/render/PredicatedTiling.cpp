@@ -35,15 +35,6 @@ namespace
 {
 constexpr int32_t kSnapshotSize = 1024;
 
-void ClearCurrentTarget()
-{
-    GLfloat previous[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(previous[0], previous[1], previous[2], previous[3]);
-}
-
 // Fills a colour texture with transparent black; GL leaves new storage undefined.
 void ClearTexture(const Texture* texture)
 {
@@ -225,7 +216,7 @@ void PredicatedTiling::CaptureScreenToUI()
         const GXRect middle{128, 0, right, height};
         gGX.BlitTextureRegion(mSceneTarget, snapshot, &middle);
     }
-    ClearCurrentTarget();
+    ClearColourToTransparent();
     gCaptureMode = 1;
     if (gShaderPipe != nullptr)
     {
