@@ -1,6 +1,7 @@
 #include "ai/Navigation.h"
 
 int32_t gNavEnabled = 0;
+int32_t gNavDebugLevel = 0;
 int32_t gNavNodeCount = 0;
 int32_t gNavSearchState = 0;
 

@@ -5,6 +5,9 @@
 // The navigation graph runs only while this switch is set; nothing sets
 // it, so enemies walk toward their targets directly.
 extern int32_t gNavEnabled;
+// Debug drawing of the graph and of the characters' paths: 0 off, 1 the
+// paths, 2 also the nodes. Nothing sets it.
+extern int32_t gNavDebugLevel;
 // Nodes of the current graph and the state of the running search.
 extern int32_t gNavNodeCount;
 extern int32_t gNavSearchState;

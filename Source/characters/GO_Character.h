@@ -182,7 +182,9 @@ struct CharacterLife
     float mHitFlashTimer = 0.0f;
     float mSpeedGlow = 0.0f;
     Vector4 mHue = {1.0f, 1.0f, 1.0f, 1.0f};
-    float mSpriteSize = 1.0f;
+    // Distance factor of the off-screen camera (the eye sits at -15 times it),
+    // kept every frame by the level's overlay pass.
+    float mRenderDistance = 1.0f;
     float mScreenSize = 0.0f;
     float mAppearFactor = 1.0f;
     float mCoconutTimer = 0.0f;
@@ -191,7 +193,6 @@ struct CharacterLife
     float mBounceBoost = 0.0f;
     float mTransitDistance = 0.0f;
     float mGlowAmount = 0.0f;         // set by StartGlow, lowered by the overlay pass
-    int32_t mInvincibleDrawn = 0;     // 1 when this frame's image was drawn with the invincibility effect
     int32_t mDetach = 0;              // 1 while the carried object is let go of its edge
     // The outline segment of the carried object the hands hold (the point
     // nearest them and the next one) and the held point's world position.
@@ -317,6 +318,13 @@ struct CharacterLife
     ClimbProbe mClimbProbes[4];       // filled by the climbing code
     ParticleEmitter* mTransitCarrier = nullptr; // the particle a transit rides on
     int32_t mRopePieceCount = 0;      // rope pieces between the hands and the rope's fixed link
+
+    // Drawing, the power looks and the voices.
+    float mPowerRunTime = 0.0f;       // seconds the current power has run; the cherry swells with it
+    Vector4 mGlowParams = {};         // this draw's look: x invincible, y glow mode, z clock, w glow aux
+    float mInvincibleShown = 0.0f;    // 1 when the last image was drawn with the invincible look
+    float mGlowAux = 0.0f;
+    float mVoiceTimer = 0.0f;         // seconds since the last voice line
 };
 
 // The numbered steps each character's update ran, in order, for tests of
@@ -515,11 +523,56 @@ public:
     bool StartStomp(int32_t unused);
     // Pushes a climbing character over its ledge and ends the climb.
     void UpdateLedgeScramble(Vector4 direction, float heightFactor);
+
+    // Drawing, sounds and voices.
+    // The entry of mSoundChannels that holds the acid or lava burn loop.
+    static constexpr int32_t kBurnLoopChannel = 2;
     // 1: the top shadow, 0: the bottom shadow.
     void DrawShadow(int32_t top);
-    // Draws the character off screen (pass 0) or on screen (pass 1).
-    virtual void DrawCharacter(int32_t pass, int32_t flag, float scale);
+    // The ground shadow's sprite: from start to end, false when none is drawn.
+    bool ShadowSegment(Vector4* start, Vector4* end);
+    // Renders the character into the bound 256 x 256 target (pass 0: through
+    // the editor's off-screen camera, post-processed and copied into the
+    // current trail texture). menuIndex is 0 in the level, a front-end
+    // scene's slot + 1 elsewhere; scale is 1 in the level.
+    virtual void DrawCharacter(int32_t pass, int32_t menuIndex, float scale);
+    // The power look of this draw, with its random blink in the last two
+    // seconds; the draw binds what it names.
+    struct PowerLook
+    {
+        bool mReplacesBase = false;    // mBase goes on stage 0 (nothing when it is missing)
+        Texture* mBase = nullptr;
+        Texture* mMaterial = nullptr;  // the touched material on stage 2 (star power)
+        bool mInvincible = false;
+        bool mStarMaterial = false;
+    };
+    PowerLook ChoosePowerLook();
+    // The base texture of stage 0: the front end's picture of the type in a
+    // menu scene, of the type + 4 in the level; null outside its table.
+    Texture* BaseTexture(int32_t menuIndex) const;
+    // The eye's distance of the off-screen camera: -15 x mRenderDistance,
+    // nearer while the cherry's power swells it.
+    float RenderEyeDistance(float scale) const;
+    // What the character asked the sound manager to play.
+    struct SoundRequest
+    {
+        int32_t mSoundId = -1; // -1: nothing played
+        float mVolume = 0.0f;
+        bool mPositional = false;
+        Vector4 mPosition = {};
+        int32_t mChannel = -1;
+    };
+    // The heavy landing, then the ground material's own impact sound.
+    struct LandingSounds
+    {
+        SoundRequest mHeavy;
+        SoundRequest mMaterial;
+    };
+    LandingSounds PlayLandingSound(float volume);
+    // A voice line of the event (1..19) at the character's position.
+    SoundRequest PlayVoice(int32_t event, float volume);
     void DrawNavPath();
+    void DrawDebugMarkers();
 
     // Identity and definition.
     int32_t mType = 0;                // CharacterType; types above 4 are enemies
@@ -633,6 +686,10 @@ private:
     void UpdateOrientationAndProbes(float dt);
     void KeepInsideLevel();
     void FinishFrame(float dt);
+    // DrawCharacter's steps.
+    void AimOffscreenCamera(float eyeDistance);
+    void SendBodyConstants();
+    void PostProcessImage();
     // One disc of CreateHelperMeshes: an oval of the radius, kind 2 body, 1 foot.
     GO_Mesh* MakeDisc(float radius, int32_t kind);
     // The push-out's steps: the outline point the centre leaves by (null

@@ -1,15 +1,335 @@
+// A character's own picture: rendered alone into a 256 x 256 target with its
+// skinned mesh and power looks, outlined and given a glow by two full-target
+// passes, then copied into the current texture of its trail ring. Also its
+// ground shadow and the debug drawings that stay switched off.
+
 #include "characters/GO_Character.h"
 
-// The skinned-mesh drawing comes with the animation renderer; until then a
-// character leaves its image ring as it is.
-void GO_Character::DrawShadow(int32_t)
+#include "ai/Navigation.h"
+#include "characters/AnimationSet.h"
+#include "core/base/FrameTime.h"
+#include "core/base/Helpers.h"
+#include "core/draw/DebugOutput.h"
+#include "core/math/MathUtil.h"
+#include "core/math/Random.h"
+#include "core/tables/Globals.h"
+#include "core/tables/MaterialTypes.h"
+#include "editor/Editor.h"
+#include "editor/MeshTextureTables.h"
+#include "frontend/UI.h"
+#include "render/Camera.h"
+#include "render/GX.h"
+#include "render/LightManager.h"
+#include "render/PredicatedTiling.h"
+#include "render/ShaderPipe.h"
+#include "render/Texture.h"
+#include "world/Level.h"
+
+#include <cmath>
+
+namespace
 {
+constexpr int32_t kCherry = 2;
+constexpr int32_t kCarrot = 3;
+constexpr int32_t kExitedState = 2;
+constexpr float kEyeFactor = -15.0f;
+constexpr float kBlinkTime = 2.0f;   // powers blink in their last two seconds
+constexpr int32_t kOutlinePixelSlot = 33;
+constexpr int32_t kGlowPixelSlot = 34;
+constexpr float kImageSize = 256.0f;
+constexpr uint32_t kBlendOne = 2;
+constexpr uint32_t kBlendZero = 1;
+constexpr uint32_t kBlendSourceAlpha = 5;
+constexpr uint32_t kBlendInverseSourceAlpha = 6;
+constexpr uint32_t kFilterLinear = 2;
+constexpr uint32_t kBodyTurnRegister = 8;
+constexpr uint32_t kLightRegister = 21;
+constexpr uint32_t kLightRegister2 = 22;
+constexpr uint32_t kStarTintRegister = 7;
+constexpr uint32_t kLookPixelRegister = 58;
+constexpr uint32_t kLookVertexRegister = 28;
+constexpr uint32_t kStarMaterialStage = 2;
+
+void FullImageRect(int32_t pixelSlot)
+{
+    gShaderPipe->DrawScreenRect(0.0f, 0.0f, kImageSize, kImageSize, nullptr, VectorSet(1.0f, 1.0f, 1.0f, 1.0f),
+                                0.0f, 0.0f, 1.0f, 1.0f, pixelSlot, kVertexScreen, 0.0f);
+}
+} // namespace
+
+float GO_Character::RenderEyeDistance(float scale) const
+{
+    float swell = 1.0f;
+    if (mType == kCherry && mPowerRunTime > 0.0f)
+    {
+        swell = Clamp(mPowerRunTime + 1.0f, 1.0f, 1.2f);
+    }
+    // A scale of 0 would put the eye at infinity; it is drawn at scale 1.
+    const float divisor = swell * (scale > 0.0f ? scale : 1.0f);
+    return kEyeFactor * mRenderDistance / divisor;
 }
 
-void GO_Character::DrawCharacter(int32_t, int32_t, float)
+void GO_Character::DrawCharacter(int32_t pass, int32_t menuIndex, float scale)
 {
+    const float eye = RenderEyeDistance(scale);
+    // A dead or exited character draws nothing and keeps its pose.
+    if (IsDead() || mExitState == kExitedState || gShaderPipe == nullptr)
+    {
+        return;
+    }
+    const float clock = menuIndex == 0 && gLevel != nullptr ? gLevel->mClock : 0.0f;
+
+    if (pass == 0)
+    {
+        AimOffscreenCamera(eye);
+        gGX.SetRenderState(kRenderStateDepthWrite, 1);
+        gGX.SetRenderState(kRenderStateSourceBlend, kBlendSourceAlpha);
+        gGX.SetRenderState(kRenderStateDestBlend, kBlendInverseSourceAlpha);
+    }
+
+    // The type's skeleton is shared: it is posed for this character and
+    // drawn before anyone else poses it.
+    AnimationSet* set = AnimationSetOf(this);
+    if (set != nullptr && set->Update(Globals::gElapsedTime, this) == 1)
+    {
+        mAnimPriority = 0;
+    }
+
+    SendBodyConstants();
+    gGX.SetTexture(0, BaseTexture(menuIndex), 0);
+
+    const PowerLook look = ChoosePowerLook();
+    if (look.mReplacesBase)
+    {
+        gGX.SetTexture(0, look.mBase, 0);
+    }
+    if (look.mStarMaterial)
+    {
+        gGX.SetPixelShaderConstant(kStarTintRegister, VectorSet(1.0f, 0.3f, 0.1f, 0.5f));
+        gGX.SetTexture(kStarMaterialStage, look.mMaterial, 0);
+    }
+
+    mGlowParams = VectorSet(mGlowParams.x, mGlowMode, clock, mGlowAux);
+    gGX.SetPixelShaderConstant(kLookPixelRegister, mGlowParams);
+    gGX.SetVertexShaderConstant(kLookVertexRegister, mGlowParams);
+    const float pulse = (std::sin(clock) * 0.5f + 0.5f) * mGlowBase;
+
+    ClearColourToTransparent();
+    if (set != nullptr)
+    {
+        set->Draw(this, mGlowAmount, pulse, mGlowSpread, menuIndex);
+    }
+
+    if (pass == 0)
+    {
+        PostProcessImage();
+    }
 }
 
+// The editor's off-screen camera on the body, in the character's own frame
+// (the skeleton stands at the origin).
+void GO_Character::AimOffscreenCamera(float eyeDistance)
+{
+    Camera* camera = gEditor != nullptr ? gEditor->mOffscreenCamera : nullptr;
+    if (camera == nullptr)
+    {
+        return;
+    }
+    const Vector4 target =
+        VectorSet(mCentre.x - mPosition.x, mCentre.y - mPosition.y - 0.5f, 0.0f, mCentre.w);
+    camera->mLookAt = target;
+    camera->mPosition = target;
+    camera->mPosition.z = eyeDistance;
+    camera->ApplyViewport();
+    camera->BuildMatrices();
+}
+
+// The body's turn for the skinning shader, the world constants at the
+// origin and the level's two light directions turned into the body's frame.
+void GO_Character::SendBodyConstants()
+{
+    const Matrix4x4 turn = MatrixRotationRollPitchYaw(mTilt, mCurrentFacing, 0.0f);
+    Vector4 determinant;
+    Matrix4x4 inverse = MatrixInverse(&determinant, turn);
+    gGX.SetVertexShaderConstant(kBodyTurnRegister, inverse.Data(), 4);
+    gShaderPipe->SetWorld(MatrixIdentity(), 1, mPosition.x, mPosition.y, 5.0f);
+    if (gLevel == nullptr || gLevel->mLightManager == nullptr)
+    {
+        return;
+    }
+    inverse.m[3][0] = 0.0f;
+    inverse.m[3][1] = 0.0f;
+    inverse.m[3][2] = 0.0f;
+    inverse.m[3][3] = 1.0f;
+    const LightManager& lights = *gLevel->mLightManager;
+    gGX.SetVertexShaderConstant(kLightRegister, Vector3TransformCoord(lights.mMainLightDir, inverse));
+    gGX.SetVertexShaderConstant(kLightRegister2, Vector3TransformCoord(lights.mMainLightDir2, inverse));
+}
+
+// The front end's character picture: of the type itself in a menu scene
+// (unless the results page is up), four entries on in the level. The table
+// holds one entry per type, so the shifted index of the last enemy types
+// falls outside it; those bind nothing, like its empty entries.
+Texture* GO_Character::BaseTexture(int32_t menuIndex) const
+{
+    const bool showLevelEnd = gUI != nullptr && gUI->mShowLevelEnd != 0;
+    const int32_t index = menuIndex >= 1 && !showLevelEnd ? mType : mType + 4;
+    if (gUI == nullptr || index < 0 || index >= UI::kCharacterPictureCount)
+    {
+        return nullptr;
+    }
+    return gUI->mCharacterPictures[index];
+}
+
+GO_Character::PowerLook GO_Character::ChoosePowerLook()
+{
+    mGlowParams = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    float invincible = mTransitTimer + mInvincibleTimer;
+    float star = mStarPowerTimer;
+    if (star < kBlinkTime && Random01() > 0.5f)
+    {
+        star = 0.0f;
+    }
+    if (invincible < kBlinkTime && Random01() > 0.5f)
+    {
+        invincible = 0.0f;
+    }
+    mInvincibleShown = 0.0f;
+
+    PowerLook look;
+    const bool cherryPower = mType == kCherry && mSpecialState > 0 && mMagic > 0.0f;
+    if (invincible > 0.0f)
+    {
+        mInvincibleShown = 1.0f;
+        mGlowParams.x = 1.0f;
+        look.mInvincible = true;
+        look.mReplacesBase = true;
+        look.mBase = gTexInvincibleColor;
+    }
+    else if ((star > 0.0f || cherryPower) && mTouchedMaterial >= 0)
+    {
+        look.mStarMaterial = true;
+        look.mMaterial = mTouchedMaterial < kMaterialTypeCount ? gMaterialTextures[mTouchedMaterial] : nullptr;
+    }
+    else if (mType == kCarrot && mBurrowTimer > 0.0f)
+    {
+        look.mReplacesBase = true;
+        look.mBase = gTexFireColor;
+    }
+    else if (star > 0.0f)
+    {
+        look.mReplacesBase = true;
+        look.mBase = gTexRageColor;
+    }
+    return look;
+}
+
+// The outline pass over the picture and the second image, the glow pass,
+// then the copy into this frame's trail texture.
+void GO_Character::PostProcessImage()
+{
+    PredicatedTiling* tiling = gPredicatedTiling;
+    if (tiling == nullptr)
+    {
+        return;
+    }
+    Texture* image = tiling->mCharacterTarget;
+    Texture* work1 = tiling->mSmallTargets[0];
+    Texture* work2 = tiling->mSmallTargets[1];
+    Texture* work3 = tiling->mSmallTargets[2];
+    gGX.SetRenderState(kRenderStateDepthWrite, 1);
+    gGX.SetRenderState(kRenderStateSourceBlend, kBlendOne);
+    gGX.SetRenderState(kRenderStateDestBlend, kBlendZero);
+    gGX.BlitTextureRegion(image, work1, nullptr);
+    gGX.BlitTextureRegion(tiling->mCharacterTarget2, work2, nullptr);
+    ClearColourToTransparent();
+    gGX.SetTexture(0, work1, 0);
+    gGX.SetTexture(1, work2, 0);
+    FullImageRect(kOutlinePixelSlot);
+
+    gGX.BlitTextureRegion(image, work3, nullptr);
+    gGX.SetSamplerState(0, kSamplerMinFilter, kFilterLinear);
+    gGX.SetSamplerState(0, kSamplerMagFilter, kFilterLinear);
+    ClearColourToTransparent();
+    gGX.SetTexture(0, work3, 0);
+    FullImageRect(kGlowPixelSlot);
+
+    if (mTrailIndex >= 0 && mTrailIndex < kTrailSize && mTrailTextures[mTrailIndex] != nullptr)
+    {
+        gGX.BlitTextureRegion(image, mTrailTextures[mTrailIndex], nullptr);
+    }
+}
+
+bool GO_Character::ShadowSegment(Vector4* start, Vector4* end)
+{
+    if (!(mShadowStrength > 0.0f) || mSwimState != 0)
+    {
+        return false;
+    }
+    const RayHit& centre = mProbeHits[0];
+    if (!centre.mHit)
+    {
+        return false;
+    }
+    const float facing = GetDirection().x;
+    Vector4 p = centre.mPoint;
+    p.y += 0.4f;
+    p.x += 0.1f * facing - std::fabs(mVelocity.x) * facing * 0.02f;
+    const float width = (1.5f * mSize + 0.5f * mHeight) * mShadowStrength;
+    const Vector4 normal = centre.mNormal;
+    float shorten = 1.0f;
+    if (mProbeHits[1].mHit || mProbeHits[2].mHit)
+    {
+        // Uneven ground: the shadow shortens by how far the ground under
+        // either side lies from the centre probe's hit.
+        shorten = 0.5f;
+        if (gLevel != nullptr)
+        {
+            const Vector4 down = VectorSet(0.0f, -1.0f, 0.0f, 0.0f);
+            RayHit left;
+            RayHit right;
+            const float shift = facing * width * 0.2f;
+            const bool hitLeft = gLevel->RayCast(VectorSet(mCentre.x + shift, mCentre.y, mCentre.z, mCentre.w), down,
+                                                 8.0f, &left, kRayFrontNoPictures, mCarried);
+            const bool hitRight = gLevel->RayCast(VectorSet(mCentre.x - shift, mCentre.y, mCentre.z, mCentre.w), down,
+                                                  8.0f, &right, kRayFrontNoPictures, mCarried);
+            if (hitLeft && hitRight)
+            {
+                const float t1 = std::fabs(left.mPoint.y - centre.mPoint.y) * 0.5f;
+                const float t2 = std::fabs(right.mPoint.y - centre.mPoint.y) * 0.5f;
+                shorten = 1.0f - std::fmax(t1, t2);
+            }
+        }
+    }
+    *start = p;
+    *end = p + normal * (width * shorten);
+    return true;
+}
+
+void GO_Character::DrawShadow(int32_t top)
+{
+    Vector4 start;
+    Vector4 end;
+    if (!ShadowSegment(&start, &end))
+    {
+        return;
+    }
+    DrawStretchedSpriteBetween(start, end, VectorSet(1.0f, 1.0f, 1.0f, 0.6f),
+                               top == 1 ? gTexShadowTop : gTexShadowBottom);
+}
+
+// The path of the character's AI, only while navigation debugging is on
+// (nothing turns it on).
 void GO_Character::DrawNavPath()
+{
+    if (gNavDebugLevel < 1)
+    {
+        return;
+    }
+    // A character keeps no path of its own until the path search runs.
+}
+
+// Markers of the body, rope nodes and probes, behind a build switch that is off.
+void GO_Character::DrawDebugMarkers()
 {
 }

@@ -15,20 +15,12 @@ void GO_Character::FloatToExit(float)
 {
 }
 
-void GO_Character::UpdateSoundEvents(float)
-{
-}
-
 // The dying itself (the death animation, an enemy leaving the level) comes
 // with damage and death; the callers already skip a character once mDead
 // is set.
 void GO_Character::Die()
 {
     mDead = 1;
-}
-
-void GO_Character::UpdatePowerTimers(float)
-{
 }
 
 void GO_Character::AnticipateLanding(float)

@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include "editor/EditorPage_Static.h"
+#include "render/Camera.h"
 
 Editor* gEditor = nullptr;
 
@@ -22,6 +23,12 @@ void Editor::RegisterEditorPages()
     }
 }
 
+// The camera every off-screen character render looks through; made once at
+// boot and kept for the whole run.
 void Editor::LoadOnce()
 {
+    if (mOffscreenCamera == nullptr)
+    {
+        mOffscreenCamera = new Camera();
+    }
 }

@@ -853,13 +853,18 @@ int32_t GX::Resolve(uint32_t flags, const GXRect* source, Texture* texture, cons
     glBindTexture(GL_TEXTURE_2D, 0);
     if (flags != 0)
     {
-        GLfloat previous[4] = {};
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glClearColor(previous[0], previous[1], previous[2], previous[3]);
+        ClearColourToTransparent();
     }
     return static_cast<int32_t>(error);
+}
+
+void ClearColourToTransparent()
+{
+    GLfloat previous[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(previous[0], previous[1], previous[2], previous[3]);
 }
 
 namespace

@@ -198,3 +198,7 @@ private:
 };
 
 extern GX gGX;
+
+// Clears the bound colour target to transparent black and leaves GL's clear
+// colour as it was.
+void ClearColourToTransparent();

@@ -11,6 +11,8 @@
 
 #include <GL/glew.h>
 
+#include <vector>
+
 PredicatedTiling* gPredicatedTiling = nullptr;
 int32_t gCaptureMode = 1;
 
@@ -33,13 +35,19 @@ namespace
 {
 constexpr int32_t kSnapshotSize = 1024;
 
-void ClearCurrentTarget()
+// Fills a colour texture with transparent black; GL leaves new storage undefined.
+void ClearTexture(const Texture* texture)
 {
-    GLfloat previous[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(previous[0], previous[1], previous[2], previous[3]);
+    if (texture == nullptr || texture->mName == 0 || texture->mWidth <= 0 || texture->mHeight <= 0)
+    {
+        return;
+    }
+    const std::vector<uint8_t> zeros(static_cast<size_t>(texture->mWidth) * texture->mHeight * 4, 0);
+    glBindTexture(GL_TEXTURE_2D, texture->mName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->mWidth, texture->mHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                    zeros.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 int32_t Smaller(int32_t a, int32_t b)
@@ -110,6 +118,9 @@ void PredicatedTiling::CreateTargets()
     inPlace(mCharacterTarget, small, small, kFormatA8R8G8B8);
     inPlace(mCharacterDepthTarget, small, small, kFormatD24S8);
     inPlace(mCharacterTarget2, small, small, kFormatA8R8G8B8);
+    // The characters' first post pass reads this second image under each
+    // picture; nothing draws into it, so it is made clear and stays clear.
+    ClearTexture(mCharacterTarget2);
     uint32_t sceneWidth = mWidth;
     uint32_t sceneHeight = mHeight;
     if (gShaderPipe != nullptr && gShaderPipe->mScreenWidth > 0 && gShaderPipe->mScreenHeight > 0)
@@ -205,7 +216,7 @@ void PredicatedTiling::CaptureScreenToUI()
         const GXRect middle{128, 0, right, height};
         gGX.BlitTextureRegion(mSceneTarget, snapshot, &middle);
     }
-    ClearCurrentTarget();
+    ClearColourToTransparent();
     gCaptureMode = 1;
     if (gShaderPipe != nullptr)
     {

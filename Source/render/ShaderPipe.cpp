@@ -98,7 +98,8 @@ const PixelShaderSlot kPixelShaderSlotTable[kPixelShaderSlots] = {
     {"WaterGridFluidFinalPixel", {"ATexture1", "BTexture2", "CBGRefract", "DNormalTexture", "ELavaTexture"}},
     {"WaterGridFluidFinalPixelQuick", {"BGRefract"}},
     {"CharacterPixel1", {"A_DiffTexture", "B_LightMap", "C_MatTexture", "D_SizzleTexture"}},
-    {"CharacterPixel2", {"DiffTexture"}},
+    // The characters' first post pass lays the picture over a second image on unit 1.
+    {"CharacterPixel2", {"DiffTexture", "SecondTexture"}},
     {"CharacterPixel3", {"DiffTexture"}},
     {"CharacterPixelBlur", {"DiffTexture", "WaterTexture"}},
     {"CharacterPixelGlow", {"DiffTexture", "GlowTexture"}},

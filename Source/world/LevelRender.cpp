@@ -411,7 +411,7 @@ float NewestSpriteAlpha(const Overlay& o)
     {
         return Clamp((250.0f - c->mTransitDistance) * 0.01f, 0.1f, 1.0f);
     }
-    if (c->mInvincibleDrawn != 0)
+    if (c->mInvincibleShown != 0.0f)
     {
         return 0.9f;
     }
@@ -854,8 +854,8 @@ void Level::RenderCharacterOverlays()
         {
             continue;
         }
-        c->mSpriteSize = std::fmax(c->mHeight / 3.0f, 1.0f) + Clamp((-cameraZ - 70.0f) * 0.02f, 0.0f, 4.0f);
-        c->mScreenSize = cameraZ != 0.0f ? -(gOverlayTuning1 * 100.0f * c->mSpriteSize / cameraZ) : 0.0f;
+        c->mRenderDistance = std::fmax(c->mHeight / 3.0f, 1.0f) + Clamp((-cameraZ - 70.0f) * 0.02f, 0.0f, 4.0f);
+        c->mScreenSize = cameraZ != 0.0f ? -(gOverlayTuning1 * 100.0f * c->mRenderDistance / cameraZ) : 0.0f;
         if (mClock < introFlag + 1.5f)
         {
             float appear = Clamp((mClock - introFlag - 0.5f) * 5.0f, 0.0f, 10.0f);

@@ -120,7 +120,14 @@ TEST(ParticlePoolsGame, PoolParticlesDrawInTheirLayersExpireAndAllocateNothing)
     EXPECT_FLOAT_EQ(gLevel->mParticleViewTop, camera->mViewRect.w + 6.0f);
     EXPECT_EQ(LiveRecords(), 0);
 
-    const Vector4 at = VectorSet(hero->mPosition.x, hero->mPosition.y + 2.0f, 0.0f, 0.0f);
+    // Beside the hero, clear of its picture, which the overlay pass draws
+    // over pool 0 and which moves with its animation from draw to draw.
+    const float heroX = camera->WorldToScreen(hero->mCentre).x;
+    Vector4 at = VectorSet(hero->mPosition.x, hero->mPosition.y + 2.0f, 0.0f, 0.0f);
+    while (camera->WorldToScreen(at).x - heroX < hero->mScreenSize * 0.5f + 2.0f * kBox && at.x < hero->mPosition.x + 40.0f)
+    {
+        at.x += 0.5f;
+    }
     const Vector4 screen = camera->WorldToScreen(at);
     const int x = static_cast<int>(screen.x);
     const int y = static_cast<int>(screen.y);
