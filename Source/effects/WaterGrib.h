@@ -122,6 +122,10 @@ public:
 
 extern WaterGrib* gWaterGrib;
 
+// The number of liquid cells, published every four frames by the grid
+// update; the liquid ambience's loudness follows it.
+extern float gLiquidCellCount;
+
 // Opens the liquid grid's textures for reading by the CPU (name null: all)
 // and closes them again; the level's liquid step reads between the two.
 void LockWaterGribTextures(const char* name, int32_t flag);
