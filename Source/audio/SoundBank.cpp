@@ -10,6 +10,23 @@
 
 SoundBank gSoundBank;
 
+namespace
+{
+// The mixer keeps the whole buffer it converted a file in, about four times
+// the converted sound at our files' rate; only the sound is kept.
+Mix_Chunk* Trimmed(Mix_Chunk* chunk)
+{
+    if (chunk != nullptr && chunk->allocated != 0 && chunk->alen > 0)
+    {
+        if (void* kept = SDL_realloc(chunk->abuf, chunk->alen))
+        {
+            chunk->abuf = static_cast<Uint8*>(kept);
+        }
+    }
+    return chunk;
+}
+} // namespace
+
 SoundBank::SoundBank()
 {
     std::fill(std::begin(mSoundIds), std::end(mSoundIds), -1);
@@ -68,7 +85,7 @@ void SoundBank::LoadSounds()
     {
         const std::string path = prefix + SoundTableFileName(id);
         SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-        sounds.mChunks[id] = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+        sounds.mChunks[id] = stream != nullptr ? Trimmed(Mix_LoadWAV_RW(stream, 1)) : nullptr;
     }
     for (int32_t id = kFirstMusicSoundId; id < kSoundTableFilled; ++id)
     {

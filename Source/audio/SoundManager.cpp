@@ -191,6 +191,9 @@ float SoundManager::PositionalVolume(const Vector4* position) const
 
 void SoundManager::StopRecordedLoops()
 {
+    // The ambience intensities are timers that would start their loops again
+    // in the next update: a level's burning and acid end with it.
+    std::fill(std::begin(mIntensity), std::end(mIntensity), 0.0f);
     for (int32_t id = 0; id < kLoopIdCount; ++id)
     {
         if (mLoopOn[id] != 0)

@@ -67,7 +67,8 @@ public:
     // The distance factor 0..0.8 of a world point.
     float PositionalVolume(const Vector4* position) const;
 
-    // Stops every loop that mLoopOn records and clears its flag.
+    // Stops every loop that mLoopOn records and clears its flag; the
+    // ambience intensities go to 0 so its loops stay stopped.
     void StopRecordedLoops();
     // A level starts with no loop recorded and every caller's timer at 0.
     void ClearLoopRecords();

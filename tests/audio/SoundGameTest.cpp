@@ -6,6 +6,8 @@
 #include "core/game/Game.h"
 #include "core/game/StateManager.h"
 #include "frontend/UI.h"
+#include "players/Player.h"
+#include "render/Camera.h"
 #include "support/GameRun.h"
 #include "support/ScopedGlobal.h"
 #include "support/TestEnv.h"
@@ -28,6 +30,16 @@ TEST(SoundGame, AWorldsTrackPlaysAfterTheStartDelayAndLeavingTheLevelStopsItsLoo
         ASSERT_TRUE(gSoundManager->mChunks[id] != nullptr || gSoundManager->mMusic[id] != nullptr)
             << "the boot loads " << SoundTableFileName(id);
     }
+
+    // In the menus no hero listens: the menu camera does, hearing depth at
+    // a weight of 0.3 and height not at all.
+    ASSERT_TRUE(gPlayers[0] == nullptr || gPlayers[0]->mCharacter == nullptr);
+    ASSERT_NE(gUI->mCamera, nullptr);
+    const Vector4 eye = gUI->mCamera->mPosition;
+    const Vector4 deeper = VectorSet(eye.x, eye.y, eye.z + 30.0f, 1.0f);
+    const Vector4 above = VectorSet(eye.x, eye.y + 30.0f, eye.z, 1.0f);
+    EXPECT_NEAR(gSoundManager->PositionalVolume(&deeper), 0.698f, 1e-3f) << "about 16.4 units away";
+    EXPECT_NEAR(gSoundManager->PositionalVolume(&above), 0.8f, 1e-6f);
 
     // The front end does not name the world yet; the jungle's comes from its theme.
     World jungle;
@@ -53,15 +65,16 @@ TEST(SoundGame, AWorldsTrackPlaysAfterTheStartDelayAndLeavingTheLevelStopsItsLoo
 
     // A crumbling mesh raises the burning ambience: the manager's own loop,
     // recorded in its tables, runs with the frames.
-    gSoundManager->mIntensity[0] = 2.0f;
+    gSoundManager->mIntensity[0] = 1.0f;
     RunGameFrames(3);
     ASSERT_EQ(gSoundManager->mLoopOn[217], 1);
     const int32_t burning = gSoundManager->mLoopChannel[217];
     ASSERT_GE(burning, 0);
     EXPECT_NE(Mix_Playing(burning), 0);
 
-    // Back to the menus: the loop stops with the level, the track with the
-    // game, and nothing recorded is left running.
+    // Back to the menus: the loop stops with the level and does not come
+    // back in the menus' updates, the track stops with the game, and nothing
+    // recorded is left running.
     gStateManager->RequestState(kStateFrontEnd);
     RunGameFrames(1);
     ASSERT_EQ(gLevel, nullptr);
@@ -72,6 +85,16 @@ TEST(SoundGame, AWorldsTrackPlaysAfterTheStartDelayAndLeavingTheLevelStopsItsLoo
     }
     EXPECT_EQ(gMusicChannel, -1);
     EXPECT_NE(std::string(Mix_GetMusicTitle(nullptr)), "junglemusic");
+    RunGameFrames(3);
+    EXPECT_EQ(gSoundManager->mLoopOn[217], 0);
+    EXPECT_EQ(gSoundManager->CountRecords(217), 0);
+
+    // The menus' frames drop the records of sounds that have ended.
+    const int32_t menuSound = gSoundManager->Play(979, 1.0f, nullptr, nullptr);
+    ASSERT_GE(menuSound, 0);
+    Mix_HaltChannel(menuSound);
+    RunGameFrames(1);
+    EXPECT_EQ(gSoundManager->CountRecords(-1), 0);
     GameShutdown();
 }
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(SoundManagerTest, LoudnessFollowsTheSettingsAndBecomesAMixerVolume)
     EXPECT_EQ(sounds.CountRecords(-1), 0);
 }
 
-TEST_F(SoundManagerTest, DistanceToTheFartherHeroOrToTheMenuCameraSetsThePositionalFactor)
+TEST_F(SoundManagerTest, DistanceToTheFartherHeroSetsThePositionalFactor)
 {
     PlaceHero(0, 0.0f, 0.0f);
     struct Case
@@ -375,11 +375,18 @@ TEST_F(SoundManagerTest, LoopsRecordedForALevelStopWhenItGoes)
     sounds.mLoopChannel[217] = -1;
     sounds.mLoopOn[217] = 1;
     sounds.mSoundTimers[64] = 0.3f;
+    sounds.mIntensity[1] = 0.8f; // the acid ambience runs
+    sounds.Update(kFrame);
+    const int32_t acid = sounds.mLoopChannel[216];
+    ASSERT_GE(acid, 0);
     {
         Level level;
         gLevel = &level;
     }
     gLevel = nullptr;
+    EXPECT_EQ(Mix_Playing(acid), 0);
+    sounds.Update(kFrame);
+    EXPECT_EQ(sounds.mLoopOn[216], 0) << "the ambience ends with the level";
     EXPECT_EQ(Mix_Playing(sounds.mLoopChannel[109]), 0);
     EXPECT_EQ(Mix_Playing(sounds.mLoopChannel[215]), 0);
     EXPECT_NE(Mix_Playing(other), 0);
@@ -387,6 +394,7 @@ TEST_F(SoundManagerTest, LoopsRecordedForALevelStopWhenItGoes)
     {
         EXPECT_EQ(sounds.mLoopOn[id], 0) << id;
     }
+    EXPECT_EQ(Mix_Playing(-1), 1) << "only the caller's own loop plays on";
     EXPECT_EQ(sounds.mSoundTimers[64], 0.0f);
 }
 
