@@ -1,48 +1,263 @@
 #include "audio/SoundManager.h"
 
+#include "characters/GO_Character.h"
+#include "core/files/Log.h"
+#include "core/math/Vector4.h"
+#include "frontend/UI.h"
+#include "players/Player.h"
+#include "render/Camera.h"
+
+#include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
+
+int32_t gSoundEnabled = 1;
 int32_t gMusicEnabled = 1;
+float gSfxVolume = 5.0f;
+float gMusicVolume = 5.0f;
 int32_t gMusicChannel = -1;
 SoundManager* gSoundManager = nullptr;
 
-SoundManager::SoundManager() = default;
+SoundManager::SoundManager()
+{
+    mPlaying.reserve(kRecordPoolSize);
+    for (int32_t i = 0; i < kRecordPoolSize; ++i)
+    {
+        mFreeRecords[i] = &mRecordPool[kRecordPoolSize - 1 - i];
+    }
+    mFreeCount = kRecordPoolSize;
+}
 
 void SoundManager::Initialize()
 {
-}
-
-int32_t SoundManager::StopMusic(int32_t)
-{
-    return -1;
-}
-
-int32_t SoundManager::Play(int32_t soundId, float volume, const Vector4*, void*)
-{
-    mLastSoundId = soundId;
-    mLastVolume = volume;
-    ++mPlayRequests;
-    return -1;
-}
-
-void SoundManager::Stop(int32_t channel)
-{
-    if (channel >= 0)
+    if (gSoundEnabled == 0)
     {
-        ++mStopRequests;
-        mLastStoppedChannel = channel;
+        return;
     }
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (channel >= 0 && Mix_QuerySpec(&frequency, &format, &channels) != 0)
+    // Results are not examined: without a device every load fails, every
+    // entry stays empty and the game plays on silently.
+    SDL_Init(SDL_INIT_AUDIO);
+    Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024);
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MOD);
+    gSoundBank.LoadSounds();
+    std::fill(std::begin(mIntensity), std::end(mIntensity), 0.0f);
+}
+
+int32_t SoundManager::MixerVolume(float factor)
+{
+    const float scaled = factor * 50.0f;
+    if (!(scaled > 0.0f))
     {
-        Mix_HaltChannel(channel);
+        return 0;
     }
+    return scaled >= 128.0f ? 128 : static_cast<int32_t>(scaled);
+}
+
+int32_t SoundManager::Play(int32_t soundId, float volume, const Vector4* position, GameObject* owner)
+{
+    const int32_t index = soundId % 65536;
+    if (index < 0 || index >= kSoundIdCount || (mChunks[index] == nullptr && mMusic[index] == nullptr))
+    {
+        return 0;
+    }
+    if (gSoundEnabled == 0)
+    {
+        return -1;
+    }
+    if (mMusic[index] != nullptr)
+    {
+        Mix_PlayMusic(mMusic[index], -1);
+        Mix_VolumeMusic(MixerVolume(volume));
+        return 0;
+    }
+    PlayingSound* record = TakeRecord();
+    if (record == nullptr)
+    {
+        return -1;
+    }
+    float v = volume;
+    if (position != nullptr && position->x == -1.0f)
+    {
+        position = nullptr;
+    }
+    else
+    {
+        v *= gSfxVolume * 0.2f;
+    }
+    const float loudness = position != nullptr ? v * PositionalVolume(position) : v;
+    Mix_VolumeChunk(mChunks[index], MixerVolume(loudness));
+    record->mChannel = Mix_PlayChannelTimed(-1, mChunks[index], -mLoopFlags[index], -1);
+    record->mOwner = owner;
+    record->mSoundId = index;
+    record->mVolume = v;
+    mPlaying.push_back(record);
+    return record->mChannel;
 }
 
 int32_t SoundManager::PlayMusic(int32_t soundId, float volume)
 {
-    mMusicId = soundId;
-    return Play(soundId, volume, nullptr, nullptr);
+    const Vector4 marker = VectorSet(-1.0f, -1.0f, -1.0f, -1.0f);
+    return Play(soundId, volume * gMusicVolume * 0.2f, &marker, nullptr);
+}
+
+int32_t SoundManager::Stop(int32_t channel)
+{
+    // Failed and stopped records carry -1, and halting channel -1 would halt
+    // every sound: a negative channel is nobody's.
+    if (gSoundEnabled == 0 || channel < 0)
+    {
+        return -1;
+    }
+    for (PlayingSound* record : mPlaying)
+    {
+        if (record->mChannel == channel)
+        {
+            Mix_HaltChannel(channel);
+            record->mChannel = -1;
+            break;
+        }
+    }
+    return -1;
+}
+
+int32_t SoundManager::StopMusic(int32_t)
+{
+    Mix_HaltMusic();
+    return -1;
+}
+
+float SoundManager::RefreshVolume(PlayingSound* record, const float* value)
+{
+    if (gSoundEnabled == 0 || record == nullptr)
+    {
+        return 0.0f;
+    }
+    float factor = 0.0f;
+    if (value != nullptr)
+    {
+        factor = *value;
+    }
+    else if (record->mOwner != nullptr)
+    {
+        factor = PositionalVolume(&record->mOwner->mPosition) * record->mVolume;
+    }
+    if (record->mChannel >= 0 && record->mSoundId >= 0 && record->mSoundId < kSoundIdCount &&
+        mChunks[record->mSoundId] != nullptr)
+    {
+        Mix_VolumeChunk(mChunks[record->mSoundId], MixerVolume(factor));
+    }
+    return factor;
+}
+
+float SoundManager::PositionalVolume(const Vector4* position) const
+{
+    if (position == nullptr)
+    {
+        return 0.0f;
+    }
+    const auto planeDistance = [position](const GO_Character* character) {
+        const float dx = position->x - character->mPosition.x;
+        const float dy = position->y - character->mPosition.y;
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    float d = 0.0f;
+    const Player* first = gPlayers[0];
+    if (first != nullptr && first->mCharacter != nullptr)
+    {
+        d = planeDistance(first->mCharacter);
+        const Player* second = gPlayers[1];
+        if (second != nullptr && second->mCharacter != nullptr)
+        {
+            d = std::max(d, planeDistance(second->mCharacter));
+        }
+    }
+    else
+    {
+        // In the menus the camera listens; depth counts for less than width.
+        Vector4 listener = {};
+        if (gUI != nullptr && gUI->mCamera != nullptr)
+        {
+            listener = gUI->mCamera->mPosition;
+        }
+        const float dx = position->x - listener.x;
+        const float dz = position->z - listener.z;
+        d = std::sqrt(dx * dx + 0.3f * dz * dz);
+    }
+    const float f = std::max((100.0f - d) / 100.0f, 0.0f);
+    return std::clamp(f * f, 0.0f, 0.8f);
+}
+
+void SoundManager::StopRecordedLoops()
+{
+    // The ambience intensities are timers that would start their loops again
+    // in the next update: a level's burning and acid end with it.
+    std::fill(std::begin(mIntensity), std::end(mIntensity), 0.0f);
+    for (int32_t id = 0; id < kLoopIdCount; ++id)
+    {
+        if (mLoopOn[id] != 0)
+        {
+            Stop(mLoopChannel[id]);
+            mLoopOn[id] = 0;
+        }
+    }
+}
+
+void SoundManager::ClearLoopRecords()
+{
+    std::fill(std::begin(mLoopOn), std::end(mLoopOn), 0);
+    std::fill(std::begin(mSoundTimers), std::end(mSoundTimers), 0.0f);
+}
+
+void SoundManager::ForgetOwner(const GameObject* owner)
+{
+    if (owner == nullptr)
+    {
+        return;
+    }
+    for (PlayingSound* record : mPlaying)
+    {
+        if (record->mOwner == owner)
+        {
+            record->mOwner = nullptr;
+        }
+    }
+}
+
+int32_t SoundManager::CountRecords(int32_t soundId) const
+{
+    if (soundId < 0)
+    {
+        return static_cast<int32_t>(mPlaying.size());
+    }
+    return static_cast<int32_t>(std::count_if(mPlaying.begin(), mPlaying.end(),
+                                              [soundId](const PlayingSound* r) { return r->mSoundId == soundId; }));
+}
+
+const PlayingSound* SoundManager::NewestRecord() const
+{
+    return mPlaying.empty() ? nullptr : mPlaying.back();
+}
+
+PlayingSound* SoundManager::TakeRecord()
+{
+    if (mFreeCount == 0)
+    {
+        // Refused like a busy mixer; said once until records come back.
+        if (!mPoolFullLogged)
+        {
+            Log(1, "Too many sounds recorded at once: a sound was not played");
+            mPoolFullLogged = true;
+        }
+        return nullptr;
+    }
+    return mFreeRecords[--mFreeCount];
+}
+
+void SoundManager::ReleaseRecord(PlayingSound* record)
+{
+    *record = PlayingSound{};
+    mFreeRecords[mFreeCount++] = record;
+    mPoolFullLogged = false;
 }

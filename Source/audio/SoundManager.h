@@ -1,54 +1,138 @@
 #pragma once
 
+#include "audio/SoundTable.h"
+
 #include <cstdint>
+#include <vector>
 
 struct Vector4;
+struct Mix_Chunk;
+struct _Mix_Music;
+using Mix_Music = _Mix_Music;
+class GameObject;
 
-extern int32_t gMusicEnabled; // the music switch
-extern int32_t gMusicChannel; // -1 when no music plays
+extern int32_t gSoundEnabled; // build switch: 0 opens no mixer and plays nothing
+extern int32_t gMusicEnabled; // build switch: callers start world and menu music only when set
+extern float gSfxVolume;      // the "Sound" setting 0..10; chunks scale by it x 0.2
+extern float gMusicVolume;    // the "Music" setting 0..10; PlayMusic scales by it x 0.2
+extern int32_t gMusicChannel; // the level's world track: 0 once started, -1 when not playing
 
-// Sound effects, voice lines and music addressed by numeric id.
+// One chunk play, from Play until the first Update after its channel falls
+// silent. Records come from the manager's pool, made once.
+struct PlayingSound
+{
+    int32_t mChannel = -1;        // mixer channel; -1 when the start failed or it was stopped
+    GameObject* mOwner = nullptr; // whose position the loudness follows, or null
+    int32_t mSoundId = -1;
+    float mVolume = 0.0f; // loudness after the settings scale, before distance
+};
+
+// The one object through which the game makes sound: the loaded table by
+// SoundId, the records of what plays, the loop bookkeeping of its callers and
+// the burning and acid ambience.
 class SoundManager
 {
 public:
+    static constexpr int32_t kSoundIdCount = kSoundTableSize;
+    static constexpr int32_t kLoopIdCount = 1000; // loop bookkeeping exists below this id
+    static constexpr int32_t kIntensityCount = 4;
+    // Plays are recorded from a pool made once so that playing never
+    // allocates; it holds far more than the mixer's 8 channels.
+    static constexpr int32_t kRecordPoolSize = 256;
+
     SoundManager();
+    SoundManager(const SoundManager&) = delete;
+    SoundManager& operator=(const SoundManager&) = delete;
+
+    // Opens the audio device and the mixer and loads the table.
     void Initialize();
-    // Halts the music; returns -1.
-    int32_t StopMusic(int32_t channel);
-    // Plays a sound by id at a volume, optionally at a world position (null:
-    // not positional) and for an owner; returns the mixer channel or -1.
-    int32_t Play(int32_t soundId, float volume, const Vector4* position, void* owner);
-    // Halts a channel that Play returned; -1 is ignored.
-    void Stop(int32_t channel);
-    // Starts a music track (SoundId 990..1007) looping; returns its handle
-    // or -1 when nothing plays.
+    // Starts a chunk (returns its channel, or -1 when it could not start) or
+    // a music track (returns 0). A position whose x is exactly -1 means no
+    // position and no effect-volume scale. An id with nothing loaded, or
+    // outside 0..1999, does nothing and returns 0.
+    int32_t Play(int32_t soundId, float volume, const Vector4* position, GameObject* owner);
+    // Plays through Play scaled by the music setting, without position.
     int32_t PlayMusic(int32_t soundId, float volume);
-
-    // Positional volumes and ambience loops of the frame.
+    // Halts the chunk recorded on the channel; a negative channel halts
+    // nothing. Returns -1 for the caller to keep.
+    int32_t Stop(int32_t channel);
+    // Halts the music stream; returns -1.
+    int32_t StopMusic(int32_t ignored);
+    // The frame's ambience, the dropping of finished plays and the loudness
+    // of the sounds that follow an owner or a fader.
     void Update(float dt);
+    // Sets the chunk volume of one record to the value, or to the owner's
+    // distance factor times its volume; returns the factor applied.
+    float RefreshVolume(PlayingSound* record, const float* value);
+    // The distance factor 0..0.8 of a world point.
+    float PositionalVolume(const Vector4* position) const;
 
-    static constexpr int32_t kSoundIdCount = 1000;
-    // Per-SoundId loops: the channel and whether the loop is on.
-    int32_t mLoopChannels[kSoundIdCount] = {};
-    int32_t mLoopOn[kSoundIdCount] = {};
-    int32_t mMusicId = -1; // the last track asked for
-    int32_t mLastSoundId = -1; // the last sound asked for
-    float mLastVolume = 0.0f;  // and its volume
-    int32_t mPlayRequests = 0; // sounds asked for since start-up
-    int32_t mStopRequests = 0; // channels asked to halt since start-up (-1 not counted)
-    int32_t mLastStoppedChannel = -1;
+    // Stops every loop that mLoopOn records and clears its flag; the
+    // ambience intensities go to 0 so its loops stay stopped.
+    void StopRecordedLoops();
+    // A level starts with no loop recorded and every caller's timer at 0.
+    void ClearLoopRecords();
+    // An object going away leaves no record naming it; its sounds play on
+    // without following it.
+    void ForgetOwner(const GameObject* owner);
+
+    // What the game asked to play and still holds a record of: the number of
+    // records of an id (any id for -1) and the newest record, or null.
+    int32_t CountRecords(int32_t soundId) const;
+    const PlayingSound* NewestRecord() const;
+
+    // The mixer volume of a loudness factor: x 50, truncated, 0..128.
+    static int32_t MixerVolume(float factor);
+
+    Mix_Chunk* mChunks[kSoundIdCount] = {};
+    int32_t mLoopFlags[kSoundIdCount] = {};
+    Mix_Music* mMusic[kSoundIdCount] = {};
+    std::vector<PlayingSound*> mPlaying; // in start order; never grows past the pool
+    int32_t mLoopChannel[kLoopIdCount] = {};
+    int32_t mLoopOn[kLoopIdCount] = {};
+    float mSoundTimers[kLoopIdCount] = {};
+    float mIntensity[kIntensityCount] = {};
     // Seconds until the "No Magic!" cue; the player's input sets it when the
     // special is pressed without magic, the hero's sound events count it.
     float mNoMagicCountdown = 0.0f;
+
+private:
+    PlayingSound* TakeRecord();
+    void ReleaseRecord(PlayingSound* record);
+    // The passes of Update.
+    void UpdateIntensities(float dt);
+    void DropFinishedSounds();
+    void FollowLoudness();
+    // The factor of a record's row of the loudness table; false for a row
+    // that sets nothing.
+    bool FollowFactor(const PlayingSound& record, float& factor) const;
+
+    PlayingSound mRecordPool[kRecordPoolSize];
+    PlayingSound* mFreeRecords[kRecordPoolSize] = {};
+    int32_t mFreeCount = 0;
+    bool mPoolFullLogged = false;
 };
 
 extern SoundManager* gSoundManager;
 
-// The queue of delayed sounds.
+// The queue of sounds to start after a delay, and the loader of the table.
 class SoundBank
 {
 public:
+    static constexpr int32_t kSlotCount = 500;
+
+    SoundBank();
+    // Queues a sound in the first free slot; dropped when all are taken.
+    void QueueSound(int32_t soundId, float delay, float volume);
+    // Counts the delays down and starts what has become due.
     void Update(float dt);
+    // Fills the sound manager's tables from the files under "Audio/"; a
+    // missing file leaves its entry empty.
+    void LoadSounds();
+
+    int32_t mSoundIds[kSlotCount];
+    float mDelays[kSlotCount];
+    float mVolumes[kSlotCount];
 };
 
-extern SoundBank* gSoundBank;
+extern SoundBank gSoundBank;

@@ -18,6 +18,7 @@
 
 // gWaterGrib lives with the global tables.
 float gFluidBlockBuffers[3][kFluidBlockCells];
+float gLiquidCellCount = 0.0f;
 
 const char* const kFluidFieldNames[kFluidFieldCount] = {
     "mFriction",     "mResist",       "mRelease",       "mWindPush",       "mLandFriction", "mLandBounce",

@@ -198,6 +198,10 @@ private:
 
 extern WaterGrib* gWaterGrib;
 
+// The number of liquid cells, published every four frames by the grid
+// update; the liquid ambience's loudness follows it.
+extern float gLiquidCellCount;
+
 // With all, locks (write, whole image) or unlocks the five clearing images;
 // otherwise S3 and S4: read-only when a name is given, else for writing after
 // a refresh of their pixel buffers from the card.

@@ -51,6 +51,7 @@ public:
     float mDriftSpeeds[2] = {0.03f, -0.15f};
     float mSpeedScale = 1.0f; // scales the sideways part of a splash's volume
     Texture* mLavaTexture = nullptr; // the molten look, bound by the mesh passes
+    float mLiquidVolume = 0.0f; // loudness of the liquid sounds, from player 0's camera depth
 
 private:
     // The steps of the rebuild.

@@ -1,5 +1,6 @@
 #include "frontend/UI.h"
 
+#include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
 #include "core/draw/PixelRows.h"
 #include "core/files/Log.h"
@@ -277,6 +278,11 @@ void UI::LoadCharacterPictures()
 
 void UI::Update(float dt)
 {
+    // The menus keep the sound records and faders moving as the game does.
+    if (gSoundManager != nullptr)
+    {
+        gSoundManager->Update(dt);
+    }
     if (mCurrentPage != nullptr)
     {
         mCurrentPage->mTimeShown += dt;

@@ -119,6 +119,8 @@ GameObject::~GameObject()
         {
             gSoundManager->Stop(mPathSound);
         }
+        // One-shot sounds outlive their object; they stop following it.
+        gSoundManager->ForgetOwner(this);
     }
 }
 

@@ -239,15 +239,8 @@ Level::~Level()
 
     if (gSoundManager != nullptr)
     {
-        for (int32_t id = 0; id < SoundManager::kSoundIdCount; ++id)
-        {
-            if (gSoundManager->mLoopOn[id] != 0)
-            {
-                gSoundManager->Stop(gSoundManager->mLoopChannels[id]);
-                gSoundManager->mLoopChannels[id] = 0;
-                gSoundManager->mLoopOn[id] = 0;
-            }
-        }
+        gSoundManager->StopRecordedLoops();
+        gSoundManager->ClearLoopRecords();
     }
     for (Texture*& texture : mFrontTextures)
     {
@@ -272,7 +265,7 @@ Level::~Level()
         {
             if (gSoundManager != nullptr)
             {
-                gSoundManager->Stop(channel);
+                channel = gSoundManager->Stop(channel);
             }
             channel = -1;
         }

@@ -738,7 +738,7 @@ void Level::UpdateCrumbleSound()
     }
     if (gSoundManager != nullptr && gSoundManager->mLoopOn[kCrumbleLoopSound] != 0)
     {
-        gSoundManager->Stop(gSoundManager->mLoopChannels[kCrumbleLoopSound]);
+        gSoundManager->Stop(gSoundManager->mLoopChannel[kCrumbleLoopSound]);
         gSoundManager->mLoopOn[kCrumbleLoopSound] = 0;
     }
 }

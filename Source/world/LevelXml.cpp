@@ -657,20 +657,16 @@ void Level::Load(const std::string& fileName, int32_t levelId)
     }
     if (gSoundManager != nullptr)
     {
-        for (int32_t id = 0; id < SoundManager::kSoundIdCount; ++id)
-        {
-            if (gSoundManager->mLoopOn[id] != 0)
-            {
-                gSoundManager->Stop(gSoundManager->mLoopChannels[id]);
-            }
-            gSoundManager->mLoopOn[id] = 0;
-            gSoundManager->mLoopChannels[id] = 0;
-        }
+        gSoundManager->ClearLoopRecords();
     }
     if (gUI != nullptr)
     {
         for (int32_t& music : gUI->mMenuMusic)
         {
+            if (music >= 0 && gSoundManager != nullptr)
+            {
+                gSoundManager->StopMusic(music);
+            }
             music = -1;
         }
     }

@@ -5,6 +5,7 @@
 #include "BaiBytes.h"
 
 #include "audio/SoundManager.h"
+#include "support/LoadedSounds.h"
 #include "characters/AnimationSet.h"
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
@@ -359,7 +360,7 @@ TEST_F(AnimationPlaybackTest, APoseChainsParentAndChildAndGivesTheHandAndFootPoi
 TEST_F(AnimationPlaybackTest, ClimbAndGrabSoundsFollowTheSurfacesMaterial)
 {
     InitMaterialTypes();
-    SoundManager sounds;
+    SoundManager& sounds = LoadedSounds();
     SoundManager* before = gSoundManager;
     gSoundManager = &sounds;
     auto withCategory = [](int32_t category) {
@@ -403,17 +404,17 @@ TEST_F(AnimationPlaybackTest, ClimbAndGrabSoundsFollowTheSurfacesMaterial)
         surface.mMaterialType = c.material;
         mCherry.mCurrentAnim = c.anim;
         const uint32_t state = gRandomState;
-        const int32_t requests = sounds.mPlayRequests;
+        const int32_t requests = sounds.CountRecords(-1);
         mSet->PlayClimbSound(&mCherry, c.material >= 0 ? &surface : nullptr, c.kind);
-        EXPECT_EQ(sounds.mPlayRequests, requests + 1);
+        ASSERT_EQ(sounds.CountRecords(-1), requests + 1);
         int32_t expected = c.first;
         if (c.spread == 4)
         {
             gRandomState = state;
             expected += GameRand() % 4;
         }
-        EXPECT_EQ(sounds.mLastSoundId, expected);
-        EXPECT_FLOAT_EQ(sounds.mLastVolume, c.volume);
+        EXPECT_EQ(sounds.NewestRecord()->mSoundId, expected);
+        EXPECT_FLOAT_EQ(sounds.NewestRecord()->mVolume, c.volume); // at the default setting
     }
 
     // A climbing step at phase 0.2 on a surface that the first hold names.
@@ -425,11 +426,11 @@ TEST_F(AnimationPlaybackTest, ClimbAndGrabSoundsFollowTheSurfacesMaterial)
     Play(mCherry, 24, -1.0f); // _wallclimb, the stand clip in this set
     mCherry.mAnimPhase = 0.25f;
     mCherry.mPrevAnimPhase = 0.15f;
-    const int32_t requests = sounds.mPlayRequests;
+    const int32_t requests = sounds.CountRecords(-1);
     mSet->PlayStepSounds(&mCherry);
-    EXPECT_EQ(sounds.mPlayRequests, requests + 1);
-    EXPECT_GE(sounds.mLastSoundId, 939);
-    EXPECT_LE(sounds.mLastSoundId, 942);
+    ASSERT_EQ(sounds.CountRecords(-1), requests + 1);
+    EXPECT_GE(sounds.NewestRecord()->mSoundId, 939);
+    EXPECT_LE(sounds.NewestRecord()->mSoundId, 942);
     mCherry.mHolds[0].mPoints[0] = nullptr;
     gSoundManager = before;
 }

@@ -3,6 +3,7 @@
 // surfaces, emitter points and the clearance ahead.
 
 #include "audio/SoundManager.h"
+#include "support/LoadedSounds.h"
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
@@ -103,7 +104,8 @@ struct GridEmitterPoint
     int32_t cy = 0;
 };
 
-// Plays nothing and keeps what it was asked, through the game's sound manager.
+// The loaded sound table installed as the game's, from silence; its records
+// say what was played.
 struct RecordingSounds
 {
     RecordingSounds() : before(gSoundManager)
@@ -114,7 +116,7 @@ struct RecordingSounds
     {
         gSoundManager = before;
     }
-    SoundManager sounds;
+    SoundManager& sounds = LoadedSounds();
     SoundManager* before;
 };
 } // namespace
@@ -494,8 +496,9 @@ TEST_F(LineCollision, PickupsAreOnlyForPlayersWithinReachAndPlayTheirSounds)
             EXPECT_FLOAT_EQ(pickup.emitter.mPull, 0.23f);
             EXPECT_FLOAT_EQ(pickup.emitter.mPullDistance, 0.06f);
         }
-        EXPECT_EQ(sounds.sounds.mPlayRequests, c.plays);
-        EXPECT_EQ(sounds.sounds.mPlayRequests > 0 ? sounds.sounds.mLastSoundId : -1, c.sound);
+        EXPECT_EQ(sounds.sounds.CountRecords(-1), c.plays);
+        const PlayingSound* newest = sounds.sounds.NewestRecord();
+        EXPECT_EQ(newest != nullptr ? newest->mSoundId : -1, c.sound);
         if (c.id == 133 && c.claimed)
         {
             EXPECT_NEAR(gLevel->mHazardLoopTimers[0], 0.11f, 1e-6f);

@@ -3,6 +3,7 @@
 // the portal hold, hit pushes, currents and damage juice.
 
 #include "audio/SoundManager.h"
+#include "support/LoadedSounds.h"
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
@@ -100,7 +101,7 @@ struct CharacterUpdate : ::testing::Test
     AssetsPath assets;
     ShapeDrawingWorld world;
     Player player;
-    SoundManager sound;
+    SoundManager& sound = LoadedSounds();
     ParticleManager particles;
     Player* savedPlayers[kPlayerCount] = {};
     SoundManager* savedSound = nullptr;
@@ -303,10 +304,9 @@ TEST_F(CharacterUpdate, ThePortalExitSoundPlaysOnceWhenTheHoldEnds)
     int32_t endFrame = -1;
     for (int32_t frame = 0; frame < 10; ++frame)
     {
-        const int32_t before = sound.mPlayRequests;
-        sound.mLastSoundId = -1;
+        const int32_t before = sound.CountRecords(333);
         character->UpdateCharacter(kFrame, 0);
-        if (sound.mPlayRequests > before && sound.mLastSoundId == 333)
+        if (sound.CountRecords(333) > before)
         {
             ++exitSounds;
             endFrame = frame;

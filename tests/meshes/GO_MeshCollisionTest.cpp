@@ -15,6 +15,7 @@
 #include "render/ShaderPipe.h"
 #include "world/WorldFixture.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,18 +220,19 @@ TEST_F(MeshCollisionTest, AContactAbove2PlaysOneImpactSoundAndSlidingStartsTwoSc
         crate->mVelocity = h.velocity;
         crate->mTouchObject = ground;
         crate->mContactPoint = VectorSet(20.5f, 15.0f, 0.0f, 0.0f);
-        const int32_t before = sound.mPlayRequests;
+        const int32_t before = sound.CountRecords(-1);
         crate->UpdateCollisionEffects(kFrame);
-        EXPECT_EQ(sound.mPlayRequests - before, h.sounds);
+        EXPECT_EQ(sound.CountRecords(-1) - before, h.sounds);
         EXPECT_EQ(crate->mSlideTimer, h.slides ? 1.0f : 0.0f);
         if (h.slides)
         {
-            EXPECT_EQ(sound.mLastSoundId, MaterialScrapeSound(kMaterialEarth)) << "the second loop is the ground's";
+            EXPECT_EQ(sound.NewestRecord()->mSoundId, MaterialScrapeSound(kMaterialEarth))
+                << "the second loop is the ground's";
         }
         water.RemoveObject(crate);
     }
 
-    // The mixer gave the loops channels; the contact ends and the slide
+    // The mixer gives the loops channels; the contact ends and the slide
     // timer runs down at five a second: both loops stop after 0.2 s.
     GO_Mesh* slider = Square(40.0f, 16.0f, 1.0f, 0.5f, kMaterialMetal);
     slider->mVelocity = VectorSet(3.0f, 0.0f, 0.0f, 0.0f);
@@ -238,20 +240,21 @@ TEST_F(MeshCollisionTest, AContactAbove2PlaysOneImpactSoundAndSlidingStartsTwoSc
     slider->mContactPoint = VectorSet(23.5f, 15.0f, 0.0f, 0.0f);
     slider->UpdateCollisionEffects(kFrame);
     ASSERT_EQ(slider->mSlideTimer, 1.0f);
-    slider->mSlideChannels[0] = 4;
-    slider->mSlideChannels[1] = 5;
+    const int32_t loops[2] = {slider->mSlideChannels[0], slider->mSlideChannels[1]};
+    ASSERT_GE(loops[0], 0);
+    ASSERT_GE(loops[1], 0);
     slider->mTouchObject = nullptr;
-    const int32_t stops = sound.mStopRequests;
     int32_t frames = 0;
     while (slider->mSlideChannels[0] != -1 && frames < 100)
     {
-        EXPECT_EQ(sound.mStopRequests, stops) << "still sliding at frame " << frames;
+        EXPECT_TRUE(Mix_Playing(loops[0]) != 0 && Mix_Playing(loops[1]) != 0) << "still sliding at frame " << frames;
         slider->UpdateCollisionEffects(kFrame);
         ++frames;
     }
     EXPECT_GE(frames, 12) << "1.0 at 5 / 60 a frame falls below 0 in the twelfth or thirteenth";
     EXPECT_LE(frames, 13);
-    EXPECT_EQ(sound.mStopRequests, stops + 2);
+    EXPECT_EQ(Mix_Playing(loops[0]), 0);
+    EXPECT_EQ(Mix_Playing(loops[1]), 0);
     EXPECT_EQ(slider->mSlideChannels[1], -1);
 }
 
@@ -287,12 +290,12 @@ TEST_F(MeshCollisionTest, ImpactBurstsComeFromOnePointInFiveWhereTheShapesMeet)
         }
         ASSERT_GE(meeting, 41) << "at least the bottom edge";
         const int32_t before = gImpactBurstRequests;
-        const int32_t sounds = sound.mPlayRequests;
+        const int32_t sounds = sound.CountRecords(-1);
         for (int32_t frame = 0; frame < 10; ++frame)
         {
             crate->UpdateCollisionEffects(kFrame);
         }
-        EXPECT_EQ(sound.mPlayRequests - sounds, 10) << "one impact sound a contact frame";
+        EXPECT_EQ(sound.CountRecords(-1) - sounds, 10) << "one impact sound a contact frame";
         // Two bursts (one per material) at each meeting point drawn, one
         // draw in five over ten frames.
         const int32_t bursts = gImpactBurstRequests - before;

@@ -15,6 +15,7 @@
 #include "world/Level.h"
 #include "world/WorldFixture.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -304,17 +305,28 @@ TEST_F(MeshLifecycleTest, DestructionStopsTheLoopsAndGivesEverythingBack)
     ASSERT_NE(blade->mTriMeshData, nullptr);
     const int geoms = dSpaceGetNumGeoms(physics->mSpace);
 
-    // The mixer gave the hum and the grinding loop channels.
-    blade->mSoundChannels[GO_Mesh::kSoundHum] = 3;
-    blade->mSoundChannels[GO_Mesh::kSoundGrind] = 6;
+    // The hum and the grinding loop play for the blade, another loop beside
+    // them for nobody.
+    const int32_t other = sound.Play(215, 0.5f, nullptr, nullptr);
+    blade->mSoundChannels[GO_Mesh::kSoundHum] = sound.Play(353, 0.5f, &blade->mPosition, blade);
+    blade->mSoundChannels[GO_Mesh::kSoundGrind] = sound.Play(352, 0.99f, &blade->mPosition, blade);
+    ASSERT_GE(other, 0);
+    ASSERT_GE(blade->mSoundChannels[GO_Mesh::kSoundHum], 0);
+    ASSERT_GE(blade->mSoundChannels[GO_Mesh::kSoundGrind], 0);
+    const int32_t hum = blade->mSoundChannels[GO_Mesh::kSoundHum];
+    const int32_t grind = blade->mSoundChannels[GO_Mesh::kSoundGrind];
     ParticleEmitter* beam = Beam(blade, nullptr);
     blade->mArcs[9] = beam;
-    const int32_t stops = sound.mStopRequests;
 
     delete blade;
 
-    EXPECT_EQ(sound.mStopRequests, stops + 2) << "only the channels that play are stopped";
-    EXPECT_EQ(sound.mLastStoppedChannel, 6);
+    EXPECT_EQ(Mix_Playing(hum), 0);
+    EXPECT_EQ(Mix_Playing(grind), 0);
+    EXPECT_NE(Mix_Playing(other), 0) << "only the channels the shape played on are stopped";
+    for (const PlayingSound* record : sound.mPlaying)
+    {
+        EXPECT_NE(static_cast<const void*>(record->mOwner), static_cast<const void*>(blade)) << "no record names it";
+    }
     EXPECT_EQ(FreePoolRecords(), freeBefore - 1) << "all the shape's points; the beam's own point stays with the "
                                                      "loose pieces until they are pruned";
     EXPECT_EQ(dSpaceGetNumGeoms(physics->mSpace), geoms - 1);

@@ -280,12 +280,12 @@ TEST_F(ObjectUpdateFixture, LiquidSplashesSoundOnEnteringAndLeaving)
         for (int32_t count : c.counts)
         {
             object->mLiquidCellCount = count;
-            const int32_t before = sound.mPlayRequests;
+            const int32_t before = sound.CountRecords(-1);
             object->PlayLiquidSplash(kFrame);
-            if (sound.mPlayRequests != before)
+            if (sound.CountRecords(-1) != before)
             {
-                enters += sound.mLastSoundId == c.enterSound ? 1 : 0;
-                leaves += sound.mLastSoundId == c.leaveSound ? 1 : 0;
+                enters += sound.NewestRecord()->mSoundId == c.enterSound ? 1 : 0;
+                leaves += sound.NewestRecord()->mSoundId == c.leaveSound ? 1 : 0;
             }
         }
         EXPECT_EQ(enters, c.enters) << c.kind;
@@ -296,7 +296,7 @@ TEST_F(ObjectUpdateFixture, LiquidSplashesSoundOnEnteringAndLeaving)
     GO_Mesh* part = Object(0.0f, 0.0f, false);
     part->mMeshType = kMeshPart;
     part->mLiquidCellCount = 6;
-    const int32_t before = sound.mPlayRequests;
+    const int32_t before = sound.CountRecords(-1);
     part->PlayLiquidSplash(kFrame);
-    EXPECT_EQ(sound.mPlayRequests, before);
+    EXPECT_EQ(sound.CountRecords(-1), before);
 }

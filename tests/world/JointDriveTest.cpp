@@ -185,7 +185,7 @@ TEST_F(JointDriveFixture, ASwitchedOnEngineTurnsItsWheelAtTheMotorSpeed)
     Frames(1);
     EXPECT_GT(std::fabs(wheel->mAngularVelocity.z), 0.3f);
     EXPECT_EQ(hinge->mMotorSoundOn, 1);
-    EXPECT_EQ(sound.mLastSoundId, 308);
+    EXPECT_EQ(sound.NewestRecord()->mSoundId, 308);
     hinge->mElectricState = 0.0f;
     dBodySetAngularVel(wheel->mBody, 0, 0, 0);
     Frames(2); // the sound hears the spin of the frame before
@@ -283,10 +283,10 @@ TEST_F(JointDriveFixture, APathMoverSitsOnItsOffsetAndItsLoopFollowsThePath)
     path->mElectricState = 1.0f;
     hinge->Update(kFrame);
     EXPECT_EQ(hinge->mPathSoundOn, 1);
-    EXPECT_EQ(sound.mLastSoundId, 314);
-    const int32_t plays = sound.mPlayRequests;
+    EXPECT_EQ(sound.NewestRecord()->mSoundId, 314);
+    const int32_t plays = sound.CountRecords(-1);
     hinge->Update(kFrame);
-    EXPECT_EQ(sound.mPlayRequests, plays);
+    EXPECT_EQ(sound.CountRecords(-1), plays);
     path->mElectricState = 0.0f;
     hinge->Update(kFrame);
     EXPECT_EQ(hinge->mPathSoundOn, 0);
@@ -388,12 +388,12 @@ TEST_F(JointDriveFixture, APoweredPistonPushesAndPullsItsHalvesByTheirMasses)
     piston->mPistonDirection = 1.0f;
     piston->Update(kFrame);
     EXPECT_EQ(piston->mPistonDirection, -1.0f);
-    const int32_t plays = sound.mPlayRequests;
+    const int32_t plays = sound.CountRecords(-1);
     piston->Update(kFrame);
-    EXPECT_EQ(sound.mPlayRequests, plays + 1);
-    EXPECT_EQ(sound.mLastSoundId, 317);
+    EXPECT_EQ(sound.CountRecords(-1), plays + 1);
+    EXPECT_EQ(sound.NewestRecord()->mSoundId, 317);
     piston->Update(kFrame);
-    EXPECT_EQ(sound.mPlayRequests, plays + 1);
+    EXPECT_EQ(sound.CountRecords(-1), plays + 1);
 
     // Below half a unit it pushes out again, and the in sound plays.
     dBodySetPosition(a->mBody, 0, 0.4, 0);
@@ -401,25 +401,25 @@ TEST_F(JointDriveFixture, APoweredPistonPushesAndPullsItsHalvesByTheirMasses)
     piston->Update(kFrame);
     EXPECT_EQ(piston->mPistonDirection, 1.0f);
     piston->Update(kFrame);
-    EXPECT_EQ(sound.mLastSoundId, 316);
+    EXPECT_EQ(sound.NewestRecord()->mSoundId, 316);
 }
 
 TEST_F(JointDriveFixture, AOneShotPistonSoundsOnEveryChangeOfItsSwitch)
 {
     GameObject* piston = Part(1, 0.0f, 0.0f);
     piston->mPistonOnce = 1.0f;
-    const int32_t plays = sound.mPlayRequests;
+    const int32_t plays = sound.CountRecords(-1);
     for (float state : {1.0f, 0.0f, 1.0f})
     {
         piston->mPreviousElectricState = piston->mElectricState;
         piston->mElectricState = state;
         piston->Update(kFrame);
-        EXPECT_EQ(sound.mLastSoundId, 317);
+        EXPECT_EQ(sound.NewestRecord()->mSoundId, 317);
     }
-    EXPECT_EQ(sound.mPlayRequests, plays + 3);
+    EXPECT_EQ(sound.CountRecords(-1), plays + 3);
     piston->mPreviousElectricState = piston->mElectricState;
     piston->Update(kFrame);
-    EXPECT_EQ(sound.mPlayRequests, plays + 3);
+    EXPECT_EQ(sound.CountRecords(-1), plays + 3);
 }
 
 TEST_F(JointDriveFixture, AHingeWithStrengthHoldsWithinItsOwnStopsAndRunsNoMotor)

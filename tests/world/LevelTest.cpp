@@ -1,4 +1,5 @@
 #include "audio/SoundManager.h"
+#include "support/LoadedSounds.h"
 #include "backgrounds/World.h"
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
@@ -19,6 +20,7 @@
 #include "world/Level.h"
 #include "world/Physics.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -618,7 +620,7 @@ TEST_F(LevelFixture, WorldMusicStartsOnceAfterTheIntroTime)
     EXPECT_EQ(Level::MusicForTheme(12), -1);
     EXPECT_EQ(Level::MusicForTheme(-1), -1);
 
-    SoundManager sound;
+    SoundManager& sound = LoadedSounds();
     gSoundManager = &sound;
     World world;
     world.mTheme = 4;
@@ -627,15 +629,19 @@ TEST_F(LevelFixture, WorldMusicStartsOnceAfterTheIntroTime)
 
     level->mClock = 1.9f;
     level->UpdateMusic();
-    EXPECT_EQ(sound.mMusicId, -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(gMusicChannel, -1);
     level->mClock = 2.1f;
     level->UpdateMusic();
-    EXPECT_EQ(sound.mMusicId, 1001);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_STREQ(Mix_GetMusicTitle(nullptr), "spacemusic"); // 1001
+    EXPECT_EQ(Mix_VolumeMusic(-1), 25);
+    EXPECT_EQ(gMusicChannel, 0);
 
-    sound.mMusicId = -1;
+    gMusicChannel = sound.StopMusic(gMusicChannel);
     world.mTheme = 12;
     level->UpdateMusic();
-    EXPECT_EQ(sound.mMusicId, -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
 
     gCurrentWorld = nullptr;
     gSoundManager = nullptr;

@@ -15,6 +15,7 @@
 #include "world/GameObject.h"
 #include "world/Level.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -470,19 +471,25 @@ TEST_F(LevelUpdateFixture, SharpObjectsHumAndEndTheirGrindingWhenTheCutTimerRuns
 
     level->UpdateSharpObjects();
     EXPECT_EQ(sharpRope->mMaterialType, 11);
-    EXPECT_EQ(sound.mLastSoundId, 353);
-    blade->mSoundChannels[GO_Mesh::kSoundHum] = 3; // the mixer gave the hum a channel
-    const int32_t plays = sound.mPlayRequests;
+    EXPECT_EQ(sound.NewestRecord()->mSoundId, 353);
+    const int32_t hum = blade->mSoundChannels[GO_Mesh::kSoundHum];
+    ASSERT_GE(hum, 0) << "the mixer gave the hum a channel";
+    const int32_t plays = sound.CountRecords(-1);
     level->UpdateSharpObjects();
-    EXPECT_EQ(sound.mPlayRequests, plays);
+    EXPECT_EQ(sound.CountRecords(-1), plays);
 
+    // A cut's grinding loop runs until the cut timer runs out.
     blade->mCutTimer = 0.06f;
-    blade->mSoundChannels[GO_Mesh::kSoundGrind] = 4;
+    const int32_t grind = sound.Play(352, 0.99f, &blade->mPosition, blade);
+    ASSERT_GE(grind, 0);
+    blade->mSoundChannels[GO_Mesh::kSoundGrind] = grind;
     level->UpdateSharpObjects();
     EXPECT_NEAR(blade->mCutTimer, 0.01f, 1e-5f);
-    EXPECT_EQ(blade->mSoundChannels[GO_Mesh::kSoundGrind], 4);
+    EXPECT_EQ(blade->mSoundChannels[GO_Mesh::kSoundGrind], grind);
     level->UpdateSharpObjects();
-    EXPECT_EQ(sound.mLastSoundId, 354);
+    EXPECT_EQ(sound.NewestRecord()->mSoundId, 354);
+    EXPECT_EQ(Mix_Playing(grind), 0);
+    EXPECT_NE(Mix_Playing(hum), 0);
     EXPECT_EQ(blade->mSoundChannels[GO_Mesh::kSoundGrind], -1);
 }
 

@@ -7,6 +7,7 @@
 // (the world reads them when it steps, not when it starts).
 
 #include "audio/SoundManager.h"
+#include "support/LoadedSounds.h"
 #include "core/tables/Globals.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
@@ -72,6 +73,8 @@ struct WorldFixture : ::testing::Test
 
     Physics* physics = nullptr;
     Editor editor;
-    SoundManager sound;
+    // The loaded sound table, from silence: what the game plays shows in its
+    // records and on the mixer.
+    SoundManager& sound = LoadedSounds();
     std::vector<std::unique_ptr<GameObject>> objects;
 };

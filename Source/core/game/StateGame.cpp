@@ -554,14 +554,7 @@ void StateGame::Exit()
     DebugText("DELETING 3 - ");
     if (gSoundManager != nullptr)
     {
-        for (int32_t id = 0; id < SoundManager::kSoundIdCount; ++id)
-        {
-            if (gSoundManager->mLoopOn[id] == 1)
-            {
-                gSoundManager->Stop(gSoundManager->mLoopChannels[id]);
-                gSoundManager->mLoopOn[id] = 0;
-            }
-        }
+        gSoundManager->StopRecordedLoops();
     }
     for (Player* player : gPlayers)
     {

@@ -502,11 +502,8 @@ void StateGame::RunLiquidAndPhysicsJobs(float dt)
     {
         --gRopeFreezeFrames;
     }
-    if (gSoundBank != nullptr)
-    {
-        Trace("SoundBank::Update");
-        gSoundBank->Update(dt);
-    }
+    Trace("SoundBank::Update");
+    gSoundBank.Update(dt);
 }
 
 bool StateGame::ReloadPastedLevel()

@@ -107,7 +107,7 @@ std::vector<std::string> ExpectedUpdate()
     for (const char* step :
          {"Level::UpdateWorld", "Editor::Update", "PurgeDeletedObjects", "Level::UpdateTerrainCuts",
           "Level::UpdateSharpObjects", "Level::UpdateMeshVertices", "RunGameJob 7", "SoundManager::Update",
-          "RunGameJob 5", "Ruleset::Update", "WaterGrib::Update", "TextManager::UpdateFloatingTexts"})
+          "RunGameJob 5", "SoundBank::Update", "Ruleset::Update", "WaterGrib::Update", "TextManager::UpdateFloatingTexts"})
     {
         steps.push_back(step);
     }

@@ -1,0 +1,148 @@
+#include "audio/SoundManager.h"
+
+#include "effects/WaterGrib.h"
+#include "effects/WaterProcess.h"
+#include "meshes/GO_Mesh.h"
+#include "world/GameObject.h"
+#include "world/Level.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The burning and acid ambience: intensity entry, its loop id.
+constexpr int32_t kAmbienceLoops[2] = {217, 216};
+
+float VelocityShare(const GameObject& owner, float scale)
+{
+    const Vector4& v = owner.mVelocity;
+    return std::clamp(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) * scale, 0.0f, 1.0f);
+}
+} // namespace
+
+void SoundManager::Update(float dt)
+{
+    if (gSoundEnabled == 0)
+    {
+        return;
+    }
+    UpdateIntensities(dt);
+    DropFinishedSounds();
+    FollowLoudness();
+}
+
+// An intensity is a timer in seconds and a loudness at once: 1.0 keeps its
+// loop running for one second while it fades to nothing.
+void SoundManager::UpdateIntensities(float dt)
+{
+    for (int32_t entry = 0; entry < kIntensityCount; ++entry)
+    {
+        if (!(mIntensity[entry] > 0.0f))
+        {
+            continue;
+        }
+        mIntensity[entry] -= dt;
+        if (entry >= 2)
+        {
+            if (!(mIntensity[entry] > 0.0f))
+            {
+                mIntensity[entry] = 0.0f;
+            }
+            continue;
+        }
+        const int32_t loop = kAmbienceLoops[entry];
+        if (!(mIntensity[entry] > 0.0f))
+        {
+            mIntensity[entry] = 0.0f;
+            if (mLoopOn[loop] == 1)
+            {
+                Stop(mLoopChannel[loop]);
+                mLoopOn[loop] = 0;
+            }
+        }
+        else if (mLoopOn[loop] == 0)
+        {
+            mLoopOn[loop] = 1;
+            mLoopChannel[loop] = Play(loop, mIntensity[entry], nullptr, nullptr);
+        }
+    }
+}
+
+// Records are matched to channels by number only, so a record stays while
+// its channel is busy, whoever plays there now.
+void SoundManager::DropFinishedSounds()
+{
+    auto kept = mPlaying.begin();
+    for (PlayingSound* record : mPlaying)
+    {
+        if (record->mChannel < 0 || Mix_Playing(record->mChannel) == 0)
+        {
+            ReleaseRecord(record);
+        }
+        else
+        {
+            *kept++ = record;
+        }
+    }
+    mPlaying.erase(kept, mPlaying.end());
+}
+
+void SoundManager::FollowLoudness()
+{
+    for (PlayingSound* record : mPlaying)
+    {
+        float factor = 0.0f;
+        if (record->mChannel >= 0 && FollowFactor(*record, factor))
+        {
+            Mix_VolumeChunk(mChunks[record->mSoundId], MixerVolume(factor));
+        }
+    }
+}
+
+bool SoundManager::FollowFactor(const PlayingSound& record, float& factor) const
+{
+    const GameObject* owner = record.mOwner;
+    const int32_t id = record.mSoundId;
+    if (owner == nullptr)
+    {
+        if (id == kAmbienceLoops[0] || id == kAmbienceLoops[1])
+        {
+            factor = mIntensity[id == kAmbienceLoops[0] ? 0 : 1];
+            return true;
+        }
+        return false;
+    }
+    if (owner == gParticleMesh)
+    {
+        const float liquidVolume = gWaterProcess != nullptr ? gWaterProcess->mLiquidVolume : 0.0f;
+        factor = std::clamp(gLiquidCellCount * 0.00015f * liquidVolume, 0.15f, 0.8f);
+        return true;
+    }
+    // The faded rows count the record's volume twice.
+    const float p = PositionalVolume(&owner->mPosition);
+    const float twice = p * record.mVolume * record.mVolume;
+    if (id >= 358 && id <= 362)
+    {
+        factor = VelocityShare(*owner, 0.04f) * twice;
+    }
+    else if (id == 949 && gLevel != nullptr)
+    {
+        factor = gLevel->mHazardLoopTimers[0] * twice;
+    }
+    else if (id == 969 && gLevel != nullptr)
+    {
+        factor = gLevel->mHazardLoopTimers[1] * twice;
+    }
+    else if (id == 943 && gLevel != nullptr)
+    {
+        factor = VelocityShare(*owner, 0.03f) * twice;
+    }
+    else
+    {
+        factor = p * record.mVolume;
+    }
+    return true;
+}
