@@ -1,19 +1,21 @@
 // The generated ground-movement level played whole on the test clock: the
-// hero, driven by setting its move input every frame as the player's input
-// does, floats until the level's first second, then sneaks, runs up to its
-// speed cap, turns, stops, stands and looks around, slides on the ice and
-// bounces off the rubber. The feet's clearance over the terrain is set here
-// until the ground probes measure it over bodiless terrain.
+// hero, driven by a game pad's stick read through the game's own input,
+// floats until the level's first second, then sneaks, runs up to its speed
+// cap, turns, stops, stands and looks around, slides on the ice and bounces
+// off the rubber. The ground is fixed terrain all along.
 
 #include "StoryLevelLayout.h"
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/game/Game.h"
 #include "core/game/StateManager.h"
+#include "core/input/GamePad.h"
+#include "core/input/InputManager.h"
 #include "players/Player.h"
 #include "world/Level.h"
 
 #include "support/AllocationCount.h"
+#include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
@@ -34,17 +36,14 @@ constexpr int32_t kFloating = 45;
 constexpr int32_t kLook1 = 57;
 constexpr float kFacesRight = -1.5707964f; // facing angles: -pi/2 faces +x
 
+// One frame with the pad's stick held at x (a gentle stick sneaks).
 struct Drive
 {
-    GO_Character* hero;
+    VirtualPad& pad;
 
     void Frame(float x)
     {
-        hero->mMoveInput = VectorSet(x, 0.0f, 0.0f, 0.0f);
-        if (hero->mOnGround != 0)
-        {
-            hero->mFeetClearance = 0.0f;
-        }
+        pad.LeftStick(x, 0.0f);
         RunGameFrames(1);
     }
 };
@@ -61,7 +60,14 @@ TEST(GroundMoveLevel, AHeroDrivenByItsMoveInputSneaksRunsTurnsStandsLooksAroundS
     ASSERT_NE(hero, nullptr);
     ASSERT_EQ(hero->mIsAI, 0);
     const float maxSpeed = hero->mDef->mMaxSpeed;
-    Drive drive{hero};
+    VirtualPad pad;
+    if (!pad.Attached())
+    {
+        GTEST_SKIP() << "a real joystick is attached, or SDL has no virtual pads";
+    }
+    Drive drive{pad};
+    drive.Frame(0.0f);
+    ASSERT_NE(gInputManager->GetController(0)->mPad, nullptr) << "the pad went to the first controller";
 
     // Before the first second a player's character only floats, whatever it is asked.
     int32_t heldFrames = 0;
@@ -165,6 +171,7 @@ TEST(GroundMoveLevel, AHeroDrivenByItsMoveInputSneaksRunsTurnsStandsLooksAroundS
     EXPECT_GT(hero->mPosition.x, kRubberPatchLeft - 3.0f);
     EXPECT_LT(hero->mPosition.x, kRubberPatchRight + 3.0f);
 
+    pad.Detach();
     gStateManager->RequestState(kStateFrontEnd);
     RunGameFrames(1);
     GameShutdown();
