@@ -53,9 +53,11 @@ struct PlayerFixture : ::testing::Test
         SetInputSource(&keys);
         gInputManager = &input;
         input.Initialize();
+        // Every clip, as the start-up loads the heroes': the animation gate
+        // refuses a type without them.
         for (int32_t type = 0; type <= 4; ++type)
         {
-            LoadCharacterDefinitions(type, 0);
+            LoadCharacterDefinitions(type, 1);
         }
         gSoundManager = &sound;
         gParticleManager = &particles;
