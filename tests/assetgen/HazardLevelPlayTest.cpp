@@ -18,6 +18,7 @@
 #include "render/Camera.h"
 #include "world/Level.h"
 
+#include "support/FreshProcess.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
@@ -87,72 +88,76 @@ void LaunchHazardLevel(int32_t playMode)
 
 TEST(HazardLevelPlay, AHeroLandsOnTheLiftAnotherDiesOnTheSharpBlockAndTheLevelIsLost)
 {
-    ScopedUserRoot user;
-    LaunchHazardLevel(2);
-    if (HasFatalFailure())
-    {
-        return;
-    }
-    GO_Character* rider = gCharacters[0];
-    GO_Character* victim = gCharacters[1];
-    ASSERT_EQ(gPlayers[1]->mCharacter, victim) << "both heroes have a player, so both run";
+    // A game of its own: nothing that an earlier game in this program
+    // left behind (players, pads) may steer this one.
+    RunInFreshProcess([] {
+        ScopedUserRoot user;
+        LaunchHazardLevel(2);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        GO_Character* rider = gCharacters[0];
+        GO_Character* victim = gCharacters[1];
+        ASSERT_EQ(gPlayers[1]->mCharacter, victim) << "both heroes have a player, so both run";
 
-    // The fall: the rider lands on the platform, the victim on the block.
-    int32_t frames = 0;
-    bool victimOverBlock = false;
-    bool shown = false;
-    while ((rider->mOnGround == 0 || victim->mDead == 0) && frames < 300)
-    {
+        // The fall: the rider lands on the platform, the victim on the block.
+        int32_t frames = 0;
+        bool victimOverBlock = false;
+        bool shown = false;
+        while ((rider->mOnGround == 0 || victim->mDead == 0) && frames < 300)
+        {
+            RunGameFrames(1);
+            ASSERT_NE(gLevel, nullptr);
+            ++frames;
+            if (!shown && rider->mGroundObject == MeshByUid(kLiftPlatform) && gRuleset->mOutcome == 0)
+            {
+                // Before the loss darkens the window.
+                ExpectTheLevelShows(*rider, *MeshByUid(kLiftPlatform));
+                shown = true;
+            }
+            if (victim->mDead == 0)
+            {
+                victimOverBlock = victim->mCentre.x > kSharpX - kSharpHalfWidth &&
+                                  victim->mCentre.x < kSharpX + kSharpHalfWidth &&
+                                  victim->mCentre.y > kGroundTop + 2.0f * kSharpHalfHeight;
+            }
+        }
+        ASSERT_NE(rider->mOnGround, 0) << "the rider landed within five seconds";
+        EXPECT_TRUE(shown) << "the rider stood on the platform before the level was lost";
+        EXPECT_EQ(rider->mDead, 0);
+        EXPECT_EQ(rider->mGroundObject, MeshByUid(kLiftPlatform)) << "on the platform";
+        EXPECT_NE(victim->mDead, 0) << "the sharp block kills";
+        EXPECT_LE(victim->mHealth, 100.0f - 500.0f + 1e-3f);
+        EXPECT_TRUE(victimOverBlock) << "over the block until it died";
+        // Any player's dead hero loses the level for all; it restarts a second later.
+        ASSERT_NE(gRuleset, nullptr);
+        EXPECT_EQ(gRuleset->mOutcome, 1) << "the level is lost";
+
+        // Until then the rider stands on the platform, its feet at the standing
+        // level over the platform's top, never sinking into it.
+        GO_Mesh* lift = MeshByUid(kLiftPlatform);
+        const Level* level = gLevel;
+        for (int32_t frame = 0; frame < 40; ++frame)
+        {
+            RunGameFrames(1);
+            ASSERT_EQ(gLevel, level) << "not restarted yet";
+            SCOPED_TRACE(testing::Message() << "frame " << frame);
+            ASSERT_EQ(rider->mDead, 0);
+            EXPECT_NE(rider->mOnGround, 0);
+            EXPECT_EQ(rider->mGroundObject, lift) << "it stands on the platform";
+            EXPECT_NEAR(rider->mPosition.y - LiftTop(*lift), kStandingLevel, 0.1f) << "never sinking into it";
+            EXPECT_LT(rider->mFeetClearance, 0.5f) << "the clearance of the platform under it";
+            EXPECT_NEAR(rider->mPosition.x, kLiftX, kLiftHalfWidth);
+            if (HasFailure())
+            {
+                break;
+            }
+        }
+        EXPECT_GT(LiftTop(*lift) - 2.0f * kLiftHalfHeight, kGroundTop + 0.5f) << "the slider keeps it off the ground";
+
+        gStateManager->RequestState(kStateFrontEnd);
         RunGameFrames(1);
-        ASSERT_NE(gLevel, nullptr);
-        ++frames;
-        if (!shown && rider->mGroundObject == MeshByUid(kLiftPlatform) && gRuleset->mOutcome == 0)
-        {
-            // Before the loss darkens the window.
-            ExpectTheLevelShows(*rider, *MeshByUid(kLiftPlatform));
-            shown = true;
-        }
-        if (victim->mDead == 0)
-        {
-            victimOverBlock = victim->mCentre.x > kSharpX - kSharpHalfWidth &&
-                              victim->mCentre.x < kSharpX + kSharpHalfWidth &&
-                              victim->mCentre.y > kGroundTop + 2.0f * kSharpHalfHeight;
-        }
-    }
-    ASSERT_NE(rider->mOnGround, 0) << "the rider landed within five seconds";
-    EXPECT_TRUE(shown) << "the rider stood on the platform before the level was lost";
-    EXPECT_EQ(rider->mDead, 0);
-    EXPECT_EQ(rider->mGroundObject, MeshByUid(kLiftPlatform)) << "on the platform";
-    EXPECT_NE(victim->mDead, 0) << "the sharp block kills";
-    EXPECT_LE(victim->mHealth, 100.0f - 500.0f + 1e-3f);
-    EXPECT_TRUE(victimOverBlock) << "over the block until it died";
-    // Any player's dead hero loses the level for all; it restarts a second later.
-    ASSERT_NE(gRuleset, nullptr);
-    EXPECT_EQ(gRuleset->mOutcome, 1) << "the level is lost";
-
-    // Until then the rider stands on the platform, its feet at the standing
-    // level over the platform's top, never sinking into it.
-    GO_Mesh* lift = MeshByUid(kLiftPlatform);
-    const Level* level = gLevel;
-    for (int32_t frame = 0; frame < 40; ++frame)
-    {
-        RunGameFrames(1);
-        ASSERT_EQ(gLevel, level) << "not restarted yet";
-        SCOPED_TRACE(testing::Message() << "frame " << frame);
-        ASSERT_EQ(rider->mDead, 0);
-        EXPECT_NE(rider->mOnGround, 0);
-        EXPECT_EQ(rider->mGroundObject, lift) << "it stands on the platform";
-        EXPECT_NEAR(rider->mPosition.y - LiftTop(*lift), kStandingLevel, 0.1f) << "never sinking into it";
-        EXPECT_LT(rider->mFeetClearance, 0.5f) << "the clearance of the platform under it";
-        EXPECT_NEAR(rider->mPosition.x, kLiftX, kLiftHalfWidth);
-        if (HasFailure())
-        {
-            break;
-        }
-    }
-    EXPECT_GT(LiftTop(*lift) - 2.0f * kLiftHalfHeight, kGroundTop + 0.5f) << "the slider keeps it off the ground";
-
-    gStateManager->RequestState(kStateFrontEnd);
-    RunGameFrames(1);
-    GameShutdown();
+        GameShutdown();
+    });
 }
