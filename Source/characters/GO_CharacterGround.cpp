@@ -364,8 +364,8 @@ void GO_Character::UpdateGroundProbes(float dt)
     mLastVelocity = mVelocity;
 }
 
-// Slot 0: standing on a moving object, snapping the feet to it and the
-// landing push on it.
+// Slot 0: the feet's height over whatever lies below; standing on a moving
+// object, snapping the feet to it and the landing push on it.
 void GO_Character::ProbeCentre()
 {
     const float reach = 0.7f * mHeight + 2.0f + 0.05f * std::fabs(mVelocity.y);
@@ -373,10 +373,18 @@ void GO_Character::ProbeCentre()
     const bool found =
         gLevel->RayCast(mCentre, Make2(0.0f, -1.0f), 2.0f * reach, &hit, kRayFrontNoPictures, mCarried);
     GameObject* owner = hit.mOwner;
-    if (found && owner != nullptr && owner->mBody != nullptr && !EditorIsOpen() && mHoldingRope == 0)
+    const bool counts = found && owner != nullptr && !EditorIsOpen() && mHoldingRope == 0;
+    if (counts)
+    {
+        // Measured over fixed terrain too: the ground movement, the ice
+        // slide, the shadow and the ledge climb's end all read how high the
+        // feet are, and most ground has no body. Only a moving object is
+        // stood on, snapped to and pushed below.
+        mFeetClearance = mCentre.y - Length2(mCentre - mPosition) - hit.mPoint.y;
+    }
+    if (counts && owner->mBody != nullptr)
     {
         const Vector4 v = mVelocity;
-        mFeetClearance = mCentre.y - Length2(mCentre - mPosition) - hit.mPoint.y;
         if (mFeetClearance < 0.5f)
         {
             mTouchedMaterial = owner->mMaterialType;

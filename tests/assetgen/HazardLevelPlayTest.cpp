@@ -1,9 +1,9 @@
 // The generated hazard level played whole with two players. The first hero,
-// dropped from the air over the lift, lands on it and stands; it rides the
-// platform for seconds with its feet at the standing level over the
-// platform's top, never sinking into it, while the piston lets the platform
-// down slowly under its weight. The second hero, dropped over the SHARP block,
-// dies on it. The level shows in the window.
+// dropped from the air over the lift, lands on it and stands; the second,
+// dropped over the SHARP block, dies on it, which loses the level for both.
+// The level shows in the window, and until the restart the rider stands on
+// the platform with its feet at the standing level over the platform's top,
+// never sinking into it.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -14,9 +14,11 @@
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
+#include "players/Ruleset.h"
 #include "render/Camera.h"
 #include "world/Level.h"
 
+#include "support/FreshProcess.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
@@ -36,13 +38,34 @@ float LiftTop(const GO_Mesh& lift)
 {
     return lift.mPosition.y + kLiftHalfHeight;
 }
-} // namespace
 
-TEST(HazardLevelPlay, AHeroLandsAndStandsOnTheLiftAndAnotherDiesOnTheSharpBlock)
+// The level shows: the platform and the ground beside the rider are drawn,
+// the air above it is the clear colour.
+void ExpectTheLevelShows(const GO_Character& rider, const GO_Mesh& lift)
 {
-    ScopedUserRoot user;
+    const Camera* camera = gPlayers[0]->mCamera;
+    ASSERT_NE(camera, nullptr);
+    const std::vector<uint32_t> window = RenderAndReadWindow();
+    for (const float dx : {-2.0f, 2.0f})
+    {
+        const WindowPixel platform = PixelAt(window, *camera, kLiftX + dx, lift.mPosition.y);
+        ASSERT_TRUE(platform.inside);
+        EXPECT_NE(platform.value, kPlayingClearRed) << "the platform is drawn " << dx << " from its middle";
+    }
+    const WindowPixel ground = PixelAt(window, *camera, kLiftX + 6.0f, kGroundTop - 1.0f);
+    ASSERT_TRUE(ground.inside);
+    EXPECT_NE(ground.value, kPlayingClearRed) << "the ground is drawn";
+    const WindowPixel air = PixelAt(window, *camera, kLiftX, rider.mPosition.y + 8.0f);
+    ASSERT_TRUE(air.inside);
+    EXPECT_EQ(air.value, kPlayingClearRed) << "nothing is drawn in empty air";
+}
+
+// Launches the hazard level with the play mode (2 for two players) and
+// checks the shapes the test uses.
+void LaunchHazardLevel(int32_t playMode)
+{
     BootToFrontEnd();
-    gUI->mPlayMode = 2;
+    gUI->mPlayMode = playMode;
     LaunchStoryLevel(kHazardLevelWorld, kHazardLevelIndex, 0);
     gUI->mPlayMode = 0;
     ASSERT_NE(gLevel, nullptr);
@@ -58,81 +81,83 @@ TEST(HazardLevelPlay, AHeroLandsAndStandsOnTheLiftAndAnotherDiesOnTheSharpBlock)
     }
     EXPECT_EQ(MeshByUid(kSharpBlock)->mMaterialType, kMaterialSharp);
     EXPECT_EQ(MeshByUid(kMoltenPatch)->mMaterialType, kMaterialMolten);
-    GO_Character* rider = gCharacters[0];
-    GO_Character* victim = gCharacters[1];
-    ASSERT_NE(rider, nullptr);
-    ASSERT_NE(victim, nullptr);
-    ASSERT_EQ(gPlayers[1]->mCharacter, victim) << "both heroes have a player, so both run";
+    ASSERT_NE(gCharacters[0], nullptr);
+    ASSERT_NE(gCharacters[1], nullptr);
+}
+} // namespace
 
-    // The fall: the rider lands on the platform, the victim on the block.
-    int32_t frames = 0;
-    bool victimOverBlock = false;
-    while ((rider->mOnGround == 0 || victim->mDead == 0) && frames < 300)
-    {
-        RunGameFrames(1);
-        ASSERT_NE(gLevel, nullptr);
-        ++frames;
-        if (victim->mDead == 0)
+TEST(HazardLevelPlay, AHeroLandsOnTheLiftAnotherDiesOnTheSharpBlockAndTheLevelIsLost)
+{
+    // A game of its own: nothing that an earlier game in this program
+    // left behind (players, pads) may steer this one.
+    RunInFreshProcess([] {
+        ScopedUserRoot user;
+        LaunchHazardLevel(2);
+        if (HasFatalFailure())
         {
-            victimOverBlock = victim->mCentre.x > kSharpX - kSharpHalfWidth &&
-                              victim->mCentre.x < kSharpX + kSharpHalfWidth &&
-                              victim->mCentre.y > kGroundTop + 2.0f * kSharpHalfHeight;
+            return;
         }
-    }
-    ASSERT_NE(rider->mOnGround, 0) << "the rider landed within five seconds";
-    EXPECT_EQ(rider->mDead, 0);
-    EXPECT_NE(victim->mDead, 0) << "the sharp block kills";
-    EXPECT_LE(victim->mHealth, 100.0f - 500.0f + 1e-3f);
-    EXPECT_TRUE(victimOverBlock) << "over the block until it died";
+        GO_Character* rider = gCharacters[0];
+        GO_Character* victim = gCharacters[1];
+        ASSERT_EQ(gPlayers[1]->mCharacter, victim) << "both heroes have a player, so both run";
 
-    // Standing on the platform for three seconds.
-    float lowest = LiftTop(*lift);
-    float highest = LiftTop(*lift);
-    for (int32_t frame = 0; frame < 180; ++frame)
-    {
-        RunGameFrames(1);
-        ASSERT_NE(gLevel, nullptr);
-        SCOPED_TRACE(testing::Message() << "frame " << frame);
-        ASSERT_EQ(rider->mDead, 0);
-        EXPECT_NE(rider->mOnGround, 0);
-        EXPECT_EQ(rider->mGroundObject, lift) << "it stands on the platform";
-        const float top = LiftTop(*lift);
-        EXPECT_NEAR(rider->mPosition.y - top, kStandingLevel, 0.1f) << "never sinking into it";
-        EXPECT_LT(rider->mFeetClearance, 0.5f) << "the clearance of the platform under it";
-        EXPECT_NEAR(rider->mPosition.x, kLiftX, kLiftHalfWidth);
-        lowest = std::min(lowest, top);
-        highest = std::max(highest, top);
-        if (HasFailure())
+        // The fall: the rider lands on the platform, the victim on the block.
+        int32_t frames = 0;
+        bool victimOverBlock = false;
+        bool shown = false;
+        while ((rider->mOnGround == 0 || victim->mDead == 0) && frames < 300)
         {
-            break;
+            RunGameFrames(1);
+            ASSERT_NE(gLevel, nullptr);
+            ++frames;
+            if (!shown && rider->mGroundObject == MeshByUid(kLiftPlatform) && gRuleset->mOutcome == 0)
+            {
+                // Before the loss darkens the window.
+                ExpectTheLevelShows(*rider, *MeshByUid(kLiftPlatform));
+                shown = true;
+            }
+            if (victim->mDead == 0)
+            {
+                victimOverBlock = victim->mCentre.x > kSharpX - kSharpHalfWidth &&
+                                  victim->mCentre.x < kSharpX + kSharpHalfWidth &&
+                                  victim->mCentre.y > kGroundTop + 2.0f * kSharpHalfHeight;
+            }
         }
-    }
-    // Under the hero's weight the piston lets the platform down slowly, and
-    // the hero rides it; the slider keeps it well off the ground.
-    EXPECT_GT(highest - lowest, 0.05f) << "the platform moved while ridden";
-    EXPECT_LT(highest - lowest, 1.0f);
-    EXPECT_GT(lowest - 2.0f * kLiftHalfHeight, kGroundTop + 0.5f);
+        ASSERT_NE(rider->mOnGround, 0) << "the rider landed within five seconds";
+        EXPECT_TRUE(shown) << "the rider stood on the platform before the level was lost";
+        EXPECT_EQ(rider->mDead, 0);
+        EXPECT_EQ(rider->mGroundObject, MeshByUid(kLiftPlatform)) << "on the platform";
+        EXPECT_NE(victim->mDead, 0) << "the sharp block kills";
+        EXPECT_LE(victim->mHealth, 100.0f - 500.0f + 1e-3f);
+        EXPECT_TRUE(victimOverBlock) << "over the block until it died";
+        // Any player's dead hero loses the level for all; it restarts a second later.
+        ASSERT_NE(gRuleset, nullptr);
+        EXPECT_EQ(gRuleset->mOutcome, 1) << "the level is lost";
 
-    // The level shows: the platform and the ground beside the rider are
-    // drawn, the air above it is the clear colour.
-    const Camera* camera = gPlayers[0]->mCamera;
-    ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RenderAndReadWindow();
-    const float face = lift->mPosition.y;
-    for (const float dx : {-2.0f, 2.0f})
-    {
-        const WindowPixel platform = PixelAt(window, *camera, kLiftX + dx, face);
-        ASSERT_TRUE(platform.inside);
-        EXPECT_NE(platform.value, kPlayingClearRed) << "the platform is drawn " << dx << " from its middle";
-    }
-    const WindowPixel ground = PixelAt(window, *camera, kLiftX + 6.0f, kGroundTop - 1.0f);
-    ASSERT_TRUE(ground.inside);
-    EXPECT_NE(ground.value, kPlayingClearRed) << "the ground is drawn";
-    const WindowPixel air = PixelAt(window, *camera, kLiftX, rider->mPosition.y + 8.0f);
-    ASSERT_TRUE(air.inside);
-    EXPECT_EQ(air.value, kPlayingClearRed) << "nothing is drawn in empty air";
+        // Until then the rider stands on the platform, its feet at the standing
+        // level over the platform's top, never sinking into it.
+        GO_Mesh* lift = MeshByUid(kLiftPlatform);
+        const Level* level = gLevel;
+        for (int32_t frame = 0; frame < 40; ++frame)
+        {
+            RunGameFrames(1);
+            ASSERT_EQ(gLevel, level) << "not restarted yet";
+            SCOPED_TRACE(testing::Message() << "frame " << frame);
+            ASSERT_EQ(rider->mDead, 0);
+            EXPECT_NE(rider->mOnGround, 0);
+            EXPECT_EQ(rider->mGroundObject, lift) << "it stands on the platform";
+            EXPECT_NEAR(rider->mPosition.y - LiftTop(*lift), kStandingLevel, 0.1f) << "never sinking into it";
+            EXPECT_LT(rider->mFeetClearance, 0.5f) << "the clearance of the platform under it";
+            EXPECT_NEAR(rider->mPosition.x, kLiftX, kLiftHalfWidth);
+            if (HasFailure())
+            {
+                break;
+            }
+        }
+        EXPECT_GT(LiftTop(*lift) - 2.0f * kLiftHalfHeight, kGroundTop + 0.5f) << "the slider keeps it off the ground";
 
-    gStateManager->RequestState(kStateFrontEnd);
-    RunGameFrames(1);
-    GameShutdown();
+        gStateManager->RequestState(kStateFrontEnd);
+        RunGameFrames(1);
+        GameShutdown();
+    });
 }

@@ -166,7 +166,7 @@ TEST_F(GroundCoupling, OverFixedTerrainTheBackProbeLandsTheCharacter)
     character.mGroundTimeThreshold = 0.18f;
     character.mFeetClearance = 999.0f;
     character.UpdateGroundProbes(1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(character.mFeetClearance, 999.0f) << "fixed terrain has no body";
+    EXPECT_NEAR(character.mFeetClearance, 0.1f, 1e-3f) << "measured over terrain without a body too";
     EXPECT_EQ(character.mOnObject, 0);
     EXPECT_EQ(character.mBackGround, 1);
     EXPECT_EQ(character.mOnGround, 1);
@@ -184,8 +184,8 @@ TEST_F(GroundCoupling, OverFixedTerrainTheBackProbeLandsTheCharacter)
 // shape with a body) runs one frame of its update: the centre probe takes
 // the crate's clearance, stands it and puts its feet at the standing level.
 // Over a bouncy mushroom the same probe neither stands nor snaps it, so the
-// mushroom can throw it; fixed terrain leaves the clearance unknown and the
-// back probe lands the character instead.
+// mushroom can throw it; over fixed terrain it only measures the clearance
+// and the back probe lands the character instead.
 TEST_F(GroundCoupling, TheCentreProbeStandsACharacterOnACrateButNotOnAMushroom)
 {
     struct Case
@@ -233,15 +233,8 @@ TEST_F(GroundCoupling, TheCentreProbeStandsACharacterOnACrateButNotOnAMushroom)
         character.UpdateCharacter(1.0f / 60.0f, 0);
         EXPECT_EQ(character.mOnObject != 0, c.onObject);
         EXPECT_EQ(character.mGroundObject, c.onObject ? shape : nullptr);
-        if (c.onObject)
-        {
-            EXPECT_NEAR(character.mFeetClearance, feet - kTop, 0.02f) << "the crate's clearance";
-            EXPECT_EQ(character.mTouchedMaterial, kMaterialWood);
-        }
-        else
-        {
-            EXPECT_FLOAT_EQ(character.mFeetClearance, 999.0f) << "fixed terrain has no body";
-        }
+        EXPECT_NEAR(character.mFeetClearance, feet - kTop, 0.02f) << "the clearance over what lies below";
+        EXPECT_EQ(character.mTouchedMaterial == kMaterialWood, c.onObject) << "only a moving object is touched";
         EXPECT_EQ(character.mOnMushroom == 1.0f, c.device == 1);
         EXPECT_EQ(character.mOnGround != 0, c.onGround);
         if (c.snapped)
@@ -251,6 +244,55 @@ TEST_F(GroundCoupling, TheCentreProbeStandsACharacterOnACrateButNotOnAMushroom)
         else
         {
             EXPECT_NEAR(character.mPosition.y, feet, 1e-3f) << "left where it was";
+        }
+    }
+}
+
+// A character running over fixed terrain lets go of the stick: the centre
+// probe measures its feet at the standing level, so the standing step holds
+// it to the ground's (zero) carry and it stops, where an unknown clearance
+// would leave it running on at full speed.
+TEST_F(GroundCoupling, OnFixedTerrainAReleasedStickStopsTheCharacter)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t material;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"earth", kMaterialEarth, true},
+        {"ice slides on", kMaterialIce, false},
+    };
+    constexpr float kTop = 8.0f;
+    constexpr float kRun = 6.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.NewLevel();
+        gLevel->mClock = 5.0f;
+        world.DrawPath(ShapeDrawingWorld::DenseRectangle(10.0f, 2.0f, 60.0f, kTop));
+        GO_Mesh* floor = world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, c.material, -1);
+        ASSERT_NE(floor, nullptr);
+        ASSERT_EQ(floor->mBody, nullptr) << "fixed terrain";
+        GO_Character character(2, 4, true);
+        character.PlaceAt(VectorSet(30.0f, kTop + 0.18f, 0.0f, 1.0f), 0.0f);
+        character.SetFacing(-1.5708f, true);
+        character.mAirTime = 1.0f;
+        character.SetVelocity(kRun, 0.0f, 0.0f, 0.0f);
+        for (int32_t frame = 0; frame < 3; ++frame)
+        {
+            character.UpdateCharacter(1.0f / 60.0f, 0);
+        }
+        ASSERT_NE(character.mOnGround, 0) << "landed by the back probe";
+        EXPECT_LT(character.mFeetClearance, 0.23f) << "at the standing level";
+        if (c.stops)
+        {
+            EXPECT_NEAR(character.mVelocity.x, 0.0f, 1e-3f);
+        }
+        else
+        {
+            EXPECT_GT(character.mVelocity.x, 0.9f * kRun);
         }
     }
 }

@@ -39,7 +39,9 @@ constexpr int32_t kCarrot = 3;
 constexpr int32_t kMeatball = 8;
 
 // A running level past its first seconds, with the definitions of the
-// types the tests build and the frame time of 60 frames a second.
+// types the tests build and all their clips loaded as the start-up loads
+// them (the animation gate refuses a type without them), and the frame time
+// of 60 frames a second.
 struct CharacterJump : ::testing::Test
 {
     CharacterJump()
@@ -49,7 +51,7 @@ struct CharacterJump : ::testing::Test
         gGravity = 53.0f; // as the start-up sets it before the definitions load
         for (int32_t type : {kCoconut, kKiwi, kCherry, kCarrot, kMeatball})
         {
-            LoadCharacterDefinitions(type, 0);
+            LoadCharacterDefinitions(type, 1);
             CharacterDef& def = gCharacterDefs[type];
             if (def.mJump == 0.0f)
             {

@@ -53,9 +53,11 @@ struct PlayerFixture : ::testing::Test
         SetInputSource(&keys);
         gInputManager = &input;
         input.Initialize();
+        // Every clip, as the start-up loads the heroes': the animation gate
+        // refuses a type without them.
         for (int32_t type = 0; type <= 4; ++type)
         {
-            LoadCharacterDefinitions(type, 0);
+            LoadCharacterDefinitions(type, 1);
         }
         gSoundManager = &sound;
         gParticleManager = &particles;
@@ -93,7 +95,9 @@ struct PlayerFixture : ::testing::Test
         SetInputSource(nullptr);
     }
 
-    // A hero of the type in gCharacters[slot], standing, bound to the slot.
+    // A hero of the type in gCharacters[slot], standing, bound to the slot,
+    // its timers as seconds of play leave them (long past any teleport or
+    // rope; a jump is refused within half a second of letting go of a rope).
     GO_Character* Hero(int32_t type, int32_t slot, int32_t playerSlot)
     {
         auto* c = new GO_Character(type, slot, true);
@@ -101,6 +105,7 @@ struct PlayerFixture : ::testing::Test
         c->mPlayerIndex = playerSlot;
         c->mOnGround = 1;
         c->mSinceTeleport = 5.0f;
+        c->mRopeReleaseTime = 5.0f;
         gCharacters[slot] = c;
         gCharacterCount = std::max(gCharacterCount, slot + 1);
         if (playerSlot >= 0)

@@ -15,6 +15,7 @@
 #include "render/Camera.h"
 #include "world/Level.h"
 
+#include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
@@ -42,13 +43,6 @@ int CountWhiteAtCentre(const std::vector<uint32_t>& pixels)
     }
     return count;
 }
-
-void Hold(TestInputSource& keys, int scancode, int frames)
-{
-    keys.SetKey(scancode, true);
-    RunGameFrames(frames);
-    keys.SetKey(scancode, false);
-}
 } // namespace
 
 TEST(PlayerGame, KeyboardRunsAndJumpsTheHeroZoomsAndChangesIt)
@@ -67,14 +61,14 @@ TEST(PlayerGame, KeyboardRunsAndJumpsTheHeroZoomsAndChangesIt)
 
     // Right arrow: the hero runs right.
     const float x0 = hero->mCentre.x;
-    Hold(keys, SDL_SCANCODE_RIGHT, 40);
+    HoldKeys(keys, {SDL_SCANCODE_RIGHT}, 40);
     EXPECT_GT(hero->mCentre.x, x0 + 3.0f) << "the hero ran";
     EXPECT_LT(hero->mFacing, 0.0f) << "facing +x";
     RunGameFrames(30);
 
     // Space: it jumps.
     const float y0 = hero->mCentre.y;
-    Hold(keys, SDL_SCANCODE_SPACE, 1);
+    HoldKeys(keys, {SDL_SCANCODE_SPACE}, 1);
     float top = y0;
     for (int i = 0; i < 20; ++i)
     {
@@ -87,13 +81,13 @@ TEST(PlayerGame, KeyboardRunsAndJumpsTheHeroZoomsAndChangesIt)
     // Z pulls the right trigger: the camera moves out.
     Camera* camera = gPlayers[0]->mCamera;
     const float d0 = camera->mMinDistance;
-    Hold(keys, SDL_SCANCODE_Z, 20);
+    HoldKeys(keys, {SDL_SCANCODE_Z}, 20);
     EXPECT_GT(camera->mMinDistance, d0 + 50.0f);
     EXPECT_GT(gPlayers[0]->mZoomTimer, 0.0f);
     RunGameFrames(30);
 
     // Home is the character key: the cherry spins out, the coconut spins in.
-    Hold(keys, SDL_SCANCODE_HOME, 1);
+    HoldKeys(keys, {SDL_SCANCODE_HOME}, 1);
     EXPECT_EQ(gPlayers[0]->mCharacter, hero) << "the old hero spins first";
     EXPECT_LT(hero->mSwapMarker, 0.0f);
     int32_t frames = 1;
@@ -165,7 +159,7 @@ TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
     ASSERT_NE(hero, nullptr);
 
     // Escape asks for the pause: the game runs exactly one more frame.
-    Hold(keys, SDL_SCANCODE_ESCAPE, 1);
+    HoldKeys(keys, {SDL_SCANCODE_ESCAPE}, 1);
     ASSERT_EQ(gRuleset->mPauseState, 1);
     const float clock = gLevel->mClock;
     RunGameFrames(1);
@@ -187,10 +181,10 @@ TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
     RunGameFrames(5);
 
     // X ("Restart Level", Delete) from the menu unpauses and restarts.
-    Hold(keys, SDL_SCANCODE_ESCAPE, 1);
+    HoldKeys(keys, {SDL_SCANCODE_ESCAPE}, 1);
     RunGameFrames(2);
     ASSERT_EQ(gRuleset->mPauseState, 2);
-    Hold(keys, SDL_SCANCODE_DELETE, 1);
+    HoldKeys(keys, {SDL_SCANCODE_DELETE}, 1);
     EXPECT_EQ(gRuleset->mPauseState, 0);
     EXPECT_EQ(gRuleset->mOutcome, 1);
     EXPECT_EQ(gRuleset->mRoundMessage->mWasReset, 1);

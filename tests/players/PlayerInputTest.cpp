@@ -253,12 +253,15 @@ TEST_F(PlayerInput, FramesOfInputGates)
     Pads(Buttons(kPadA));
     players[0].UpdateInput(kFrame);
     EXPECT_EQ(hero->mJumpPressTime, 0.0f);
+    EXPECT_EQ(hero->mJumpFrames, 0) << "no jump";
     Pads(Buttons(0));
     players[0].UpdateInput(kFrame);
     EXPECT_EQ(players[0].mWaitJumpRelease, 0);
     Pads(Buttons(kPadA));
     players[0].UpdateInput(kFrame);
-    EXPECT_FLOAT_EQ(hero->mJumpPressTime, 0.25f) << "a new press jumps";
+    // The jump start takes the press time back to 0.
+    EXPECT_EQ(hero->mJumpFrames, 5) << "a new press jumps";
+    EXPECT_EQ(hero->mJumping, 1);
 }
 
 TEST_F(PlayerInput, HeldJumpRepeatsForSlotZeroOnlyAndNotWithX)

@@ -192,6 +192,25 @@ int32_t AddGround(Level* level, int32_t firstUid)
     return firstUid + kGroundPieces;
 }
 
+// The same slab in two traced pieces, overlapping in the middle, for the
+// levels whose characters walk its whole length: the ground probes search the
+// level's point grid cell by cell, so a top with points at its ends only is
+// missed in mid-span.
+void AddTracedGround(Level* level)
+{
+    using namespace StoryLevelLayout;
+    const float groundHalf = (kGroundTop - kGroundBottom) * 0.5f;
+    const float groundY = (kGroundTop + kGroundBottom) * 0.5f;
+    const float middle = (kGroundLeft + kGroundRight) * 0.5f;
+    const float pieceHalf = (middle - kGroundLeft + kGroundOverlap) * 0.5f;
+    for (int32_t k = 0; k < kGroundPieces; ++k)
+    {
+        const float centre = k == 0 ? kGroundLeft + pieceHalf : kGroundRight - pieceHalf;
+        AddShape(level, k, kMeshStatic, {centre, groundY}, TracedBox(pieceHalf, groundHalf, 0.65f), 0.0f,
+                 kMaterialEarth);
+    }
+}
+
 // A joint part of a rope as the editor's rope links are: a 0.6 square of the
 // link material holding a hinge with the limits of a plain rope, joining two
 // pieces that list it back.
@@ -535,7 +554,7 @@ ASSET_GENERATOR(LevelAssets)
     {
         using namespace StoryLevelLayout;
         Level* level = BeginLevel(kCharacterLevelWorld, kCharacterLevelIndex);
-        AddGround(level, 0);
+        AddTracedGround(level);
         const float wallHalfHeight = (kWallTop - kGroundBottom) * 0.5f;
         const float wallY = (kWallTop + kGroundBottom) * 0.5f;
         AddShape(level, kLeftWall, kMeshStatic, {kGroundLeft + kWallHalfWidth, wallY},
@@ -552,17 +571,7 @@ ASSET_GENERATOR(LevelAssets)
     {
         using namespace StoryLevelLayout;
         Level* level = BeginLevel(kGroundMoveLevelWorld, kGroundMoveLevelIndex);
-        // Its ground is traced, so that the probes find it anywhere along the run.
-        const float groundHalf = (kGroundTop - kGroundBottom) * 0.5f;
-        const float groundY = (kGroundTop + kGroundBottom) * 0.5f;
-        const float middle = (kGroundLeft + kGroundRight) * 0.5f;
-        const float pieceHalf = (middle - kGroundLeft + kGroundOverlap) * 0.5f;
-        for (int32_t k = 0; k < kGroundPieces; ++k)
-        {
-            const float centre = k == 0 ? kGroundLeft + pieceHalf : kGroundRight - pieceHalf;
-            AddShape(level, k, kMeshStatic, {centre, groundY}, TracedBox(pieceHalf, groundHalf, 0.65f), 0.0f,
-                     kMaterialEarth);
-        }
+        AddTracedGround(level);
         const float halfHeight = (kPatchTop - kPatchBottom) * 0.5f;
         const float centreY = (kPatchTop + kPatchBottom) * 0.5f;
         AddShape(level, kIcePatch, kMeshStatic, {(kIcePatchLeft + kIcePatchRight) * 0.5f, centreY},

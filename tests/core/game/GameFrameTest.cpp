@@ -22,6 +22,7 @@
 #include "world/Physics.h"
 
 #include "support/AllocationCount.h"
+#include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
@@ -72,9 +73,7 @@ double BodySpeed(const GameObject* object)
 
 void Press(TestInputSource& source, int scancode)
 {
-    source.SetKey(scancode, true);
-    RunGameFrames(1);
-    source.SetKey(scancode, false);
+    HoldKeys(source, {scancode}, 1);
     RunGameFrames(1);
 }
 

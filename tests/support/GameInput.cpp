@@ -1,0 +1,93 @@
+#include "support/GameInput.h"
+
+#include "core/input/InputSource.h"
+#include "support/GameRun.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+void HoldKeys(TestInputSource& keys, std::initializer_list<int> scancodes, int frames)
+{
+    for (int scancode : scancodes)
+    {
+        keys.SetKey(scancode, true);
+    }
+    RunGameFrames(frames);
+    for (int scancode : scancodes)
+    {
+        keys.SetKey(scancode, false);
+    }
+}
+
+namespace
+{
+int16_t AxisValue(float v)
+{
+    return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
+} // namespace
+
+VirtualPad::VirtualPad()
+{
+    // The game runs in a window that never has the focus under test.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_NumJoysticks() > 0)
+    {
+        return;
+    }
+    mDevice =
+        SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (mDevice >= 0)
+    {
+        mJoystick = SDL_JoystickOpen(mDevice);
+        mInstance = mJoystick != nullptr ? SDL_JoystickInstanceID(mJoystick) : -1;
+    }
+}
+
+VirtualPad::~VirtualPad()
+{
+    Detach();
+}
+
+void VirtualPad::Detach()
+{
+    if (mJoystick != nullptr)
+    {
+        SDL_JoystickClose(mJoystick);
+        mJoystick = nullptr;
+    }
+    if (mDevice >= 0)
+    {
+        SDL_JoystickDetachVirtual(mDevice);
+        mDevice = -1;
+        mInstance = -1;
+        SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    }
+}
+
+SDL_Joystick* VirtualPad::Handle() const
+{
+    // The game's own handle of the device once it has opened it.
+    SDL_Joystick* open = mInstance >= 0 ? SDL_JoystickFromInstanceID(mInstance) : nullptr;
+    return open != nullptr ? open : mJoystick;
+}
+
+void VirtualPad::LeftStick(float x, float y)
+{
+    if (SDL_Joystick* joystick = Handle())
+    {
+        // SDL's y axis grows downwards.
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, AxisValue(x));
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, AxisValue(-y));
+    }
+}
+
+void VirtualPad::Button(int button, bool down)
+{
+    if (SDL_Joystick* joystick = Handle())
+    {
+        SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0);
+    }
+}
