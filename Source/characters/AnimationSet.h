@@ -124,11 +124,15 @@ struct SkinnedMesh
     std::vector<std::unique_ptr<Bone>> mTreeNodes;
 
     // The GPU side: the vertex buffer's CPU copy, the 16-bit indices and the
-    // two GL buffers (0 until a GL context made them).
+    // two GL buffers (0 until a GL context made them). The type meshes
+    // outlive a game start, so the buffers remember the context that made
+    // them: a later start in a new context remakes them rather than drawing
+    // from (or deleting) names that now belong to someone else.
     void* mVertexShadow = nullptr;
     std::vector<uint16_t> mIndices16;
     uint32_t mVertexBuffer = 0;
     uint32_t mIndexBuffer = 0;
+    void* mBufferContext = nullptr;
 };
 
 // The animation data of one character type, shared by every character of it.

@@ -14,6 +14,7 @@
 #include "render/ShaderPipe.h"
 
 #include <GL/glew.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,19 +73,25 @@ void ReleaseSkinnedBuffers(SkinnedMesh& mesh)
     std::free(mesh.mVertexShadow);
     mesh.mVertexShadow = nullptr;
     mesh.mIndices16.clear();
-    // Names exist only where a GL context made them.
+    // Names exist only in the context that made them; in any other they may
+    // name another owner's live buffers, so they are only forgotten there.
     const GLuint names[2] = {mesh.mVertexBuffer, mesh.mIndexBuffer};
-    if ((names[0] != 0 || names[1] != 0) && GLReady())
+    if ((names[0] != 0 || names[1] != 0) && GLReady() && mesh.mBufferContext == SDL_GL_GetCurrentContext())
     {
         glDeleteBuffers(2, names);
     }
     mesh.mVertexBuffer = 0;
     mesh.mIndexBuffer = 0;
+    mesh.mBufferContext = nullptr;
 }
 
 void AnimationSet::CreateBuffers()
 {
-    if (mMesh == nullptr || !mMeshUsable || mMesh->mVertexBuffer != 0 || !GLReady())
+    if (mMesh == nullptr || !mMeshUsable || !GLReady())
+    {
+        return;
+    }
+    if (mMesh->mVertexBuffer != 0 && mMesh->mBufferContext == SDL_GL_GetCurrentContext())
     {
         return;
     }
@@ -103,6 +110,7 @@ void AnimationSet::CreateBuffers()
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.mIndices16.size() * sizeof(uint16_t)),
                  mesh.mIndices16.data(), GL_STATIC_DRAW);
     mesh.mIndexBuffer = indices;
+    mesh.mBufferContext = SDL_GL_GetCurrentContext();
 }
 
 void AnimationSet::Draw(GO_Character* ch, float glow, float glowPulse, float glowSpread, int32_t mode)

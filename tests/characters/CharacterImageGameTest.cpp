@@ -4,6 +4,8 @@
 // pass puts the hero's picture on screen where its body is; warm frames
 // allocate nothing.
 
+#include "characters/AnimationSet.h"
+#include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
@@ -21,7 +23,6 @@
 #include "world/Level.h"
 
 #include "support/AllocationCount.h"
-#include "support/FreshProcess.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
@@ -107,6 +108,20 @@ void Empty(Texture* texture)
     gGX.BlitTextureRegion(gPredicatedTiling->mCharacterTarget2, texture, nullptr);
 }
 
+// The size of a GL buffer in the current context; -1 when the name is none of its buffers.
+GLint BufferBytes(GLenum target, GLuint name)
+{
+    if (name == 0 || glIsBuffer(name) != GL_TRUE)
+    {
+        return -1;
+    }
+    GLint bytes = -1;
+    glBindBuffer(target, name);
+    glGetBufferParameteriv(target, GL_BUFFER_SIZE, &bytes);
+    glBindBuffer(target, 0);
+    return bytes;
+}
+
 void DrainGLErrors()
 {
     while (glGetError() != GL_NO_ERROR)
@@ -120,29 +135,50 @@ void CharacterPass()
     gLevel->RenderCharacterPass(0);
 }
 
-// Boots the game in a fresh run of this program (the skinned meshes' GL
-// buffers live for a process), launches the generated level, runs its first
-// frames and hands the hero to the body; then quits to the front end, which
-// frees the level whole, and shuts down.
+// Boots the game, launches the generated level, runs its first frames and
+// hands the hero to the body; then quits to the front end, which frees the
+// level whole, and shuts down. Every test boots anew in this process, each
+// start with a GL context of its own.
 void RunInGame(const std::function<void(GO_Character*)>& body)
 {
-    RunInFreshProcess([&] {
-        ScopedUserRoot user;
-        BootToFrontEnd();
-        LaunchStoryLevel(1, 1, 0);
-        RunGameFrames(40);
-        ASSERT_NE(gLevel, nullptr);
-        ASSERT_NE(gPlayers[0], nullptr);
-        GO_Character* hero = gPlayers[0]->mCharacter;
-        ASSERT_NE(hero, nullptr);
-        DrainGLErrors();
-        body(hero);
-        gStateManager->RequestState(kStateFrontEnd);
-        RunGameFrames(1);
-        GameShutdown();
-    });
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(1, 1, 0);
+    RunGameFrames(40);
+    ASSERT_NE(gLevel, nullptr);
+    ASSERT_NE(gPlayers[0], nullptr);
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    DrainGLErrors();
+    body(hero);
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    GameShutdown();
 }
 } // namespace
+
+// The character meshes live for the whole run, their GL buffers in the
+// context of the start that made them: a second start in the same process
+// draws every character again from buffers of its own context.
+TEST(CharacterImageGame, ASecondStartInOneProcessDrawsTheCharactersAgain)
+{
+    for (int boot = 0; boot < 2; ++boot)
+    {
+        SCOPED_TRACE(testing::Message() << "start " << boot);
+        RunInGame([](GO_Character* mHero) {
+            RunGameFrames(GO_Character::kTrailSize + 2);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            ExpectCharacterImage(mHero->mTrailTextures[mHero->mTrailIndex]);
+            // Names of another context may name someone else's buffer here:
+            // the mesh's buffers must hold exactly its own vertices and indices.
+            const SkinnedMesh& mesh = *mHero->mDef->mAnimationSet.mMesh;
+            EXPECT_EQ(BufferBytes(GL_ARRAY_BUFFER, mesh.mVertexBuffer),
+                      static_cast<GLint>(mesh.mVertexCount * sizeof(SkinnedVertex)));
+            EXPECT_EQ(BufferBytes(GL_ELEMENT_ARRAY_BUFFER, mesh.mIndexBuffer),
+                      static_cast<GLint>(mesh.mIndices16.size() * sizeof(uint16_t)));
+        });
+    }
+}
 
 TEST(CharacterImageGame, EveryCharacterFillsItsTrailWithAnOutlinedPictureAndWarmFramesAllocateNothing)
 {
