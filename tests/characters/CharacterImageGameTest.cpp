@@ -421,6 +421,18 @@ TEST(CharacterImageGame, TheOverlayPassShowsTheHerosPictureWhereItsBodyIs)
         const Camera* camera = gShaderPipe->GetCamera();
         ASSERT_NE(camera, nullptr);
         const Vector4 screen = camera->WorldToScreen(mHero->mCentre);
+        // The level's enemy is on screen too, and every render moves its clip
+        // on, so its picture differs between any two renders: it stays out
+        // of both, leaving the hero the only difference.
+        std::vector<GO_Character*> hidden;
+        for (GO_Character* other : gCharacters)
+        {
+            if (other != nullptr && other != mHero && other->mVisible != 0)
+            {
+                other->mVisible = 0;
+                hidden.push_back(other);
+            }
+        }
         RenderAndReadWindow();
         const std::vector<uint32_t> with = ReadFrameCopy();
         // The same frame without the hero: gone through the exit, it is neither
@@ -429,6 +441,10 @@ TEST(CharacterImageGame, TheOverlayPassShowsTheHerosPictureWhereItsBodyIs)
         RenderAndReadWindow();
         const std::vector<uint32_t> without = ReadFrameCopy();
         mHero->mExitState = 0;
+        for (GO_Character* other : hidden)
+        {
+            other->mVisible = 1;
+        }
 
         double sumX = 0.0;
         double sumY = 0.0;
