@@ -5,6 +5,7 @@
 #include "characters/GO_Character.h"
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
+#include "core/tables/Globals.h"
 #include "effects/ParticleManager.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
@@ -139,6 +140,16 @@ TEST(ParticlePoolsGame, PoolParticlesDrawInTheirLayersExpireAndAllocateNothing)
     const int copyHeight = gShaderPipe->mFrameCopy->mHeight;
     ASSERT_EQ(copyWidth, kWindowWidth);
     ASSERT_EQ(copyHeight, kWindowHeight);
+
+    // The characters' pictures move on with their clips from draw to draw;
+    // kept out of these frames, only the particle differs between them.
+    for (GO_Character* c : gCharacters)
+    {
+        if (c != nullptr)
+        {
+            c->mVisible = 0;
+        }
+    }
 
     // One layer at a time: a frame drawn with only that pool's particle
     // against the same frame without it.

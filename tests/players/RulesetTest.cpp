@@ -144,7 +144,7 @@ TEST_F(Rules, TheSpaceshipGivesNewLivesInTurn)
         EXPECT_EQ(gRuleset->mOutcome, 0) << "no banner on a new life";
         ASSERT_NE(dying->mChangePartner, nullptr);
         EXPECT_EQ(dying->mChangePartner->mType, expected);
-        EXPECT_FLOAT_EQ(dying->mChangePartner->mInvincibleTimer, 5.0f);
+        EXPECT_NEAR(dying->mChangePartner->mInvincibleTimer, 5.0f, 0.02f) << "five seconds, less the power timers of its first frame";
         EXPECT_EQ(gLevel->mAvailableCharacters[0], 0) << "the coconut's flag is cleared after every new life";
         while (players[0].mCharacter == dying)
         {
