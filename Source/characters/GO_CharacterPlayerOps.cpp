@@ -1,9 +1,5 @@
 #include "characters/GO_Character.h"
 
-#include "characters/CharacterDef.h"
-
-#include <cmath>
-
 // The character operations the players' input calls that the climbing,
 // rope, carrying and power work has not given their whole bodies yet: each
 // does the least a player needs.

@@ -103,11 +103,6 @@ float WrapFacing(float facing)
 {
     return facing > kPi ? facing - kTwoPi : facing;
 }
-
-float StarPowerSum(const GO_Character* c)
-{
-    return c->mFlightTimer + c->mTransitTimer + c->mBurrowTimer + c->mCarrotStarTimer;
-}
 } // namespace
 
 void Player::UpdateInput(float dt)

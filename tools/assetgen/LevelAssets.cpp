@@ -414,26 +414,11 @@ void AddHazards(Level* level)
     AddShape(level, kLowCeiling, kMeshStatic, {kCeilingX, kCeilingBottom + kCeilingHalfHeight},
              TracedBox(kCeilingHalfWidth, kCeilingHalfHeight, 0.5f), 0.0f, kMaterialMetal);
 }
-} // namespace
-
-ASSET_GENERATOR(LevelAssets)
+// The liquid properties file: water, acid, lava and oil, the rest like
+// water, written through the grid's own writer.
+void WriteFluidData(AssetWriter& writer, const std::string& scratch)
 {
-    char scratchTemplate[] = "/tmp/assetgen_levels_XXXXXX";
-    const char* made = mkdtemp(scratchTemplate);
-    if (made == nullptr)
-    {
-        std::fprintf(stderr, "assetgen: no scratch folder for the levels\n");
-        return;
-    }
-    const std::string scratch = std::string(made) + "/";
-    std::error_code error;
-    std::filesystem::create_directories(scratch + "Levels", error);
-    FileSystem::Instance()->SetPaths(scratch, scratch);
-    UI* savedUI = gUI;
-    gUI = new UI();
     gWaterGrib = gWaterGrib != nullptr ? gWaterGrib : new WaterGrib();
-
-    // Liquid properties: water, acid, lava and oil, the rest like water.
     for (int32_t k = 0; k < kFluidKindCount; ++k)
     {
         FluidProperties& f = gWaterGrib->mFluid[k];
@@ -454,6 +439,118 @@ ASSET_GENERATOR(LevelAssets)
     {
         std::fprintf(stderr, "assetgen: fluiddata.xml was not written\n");
     }
+}
+
+// The crate level's crate, a decoration without collision and a hinged pair.
+void AddCrateLevelShapes(Level* level)
+{
+    using namespace StoryLevelLayout;
+    AddShape(level, kCrate, kMeshStatic, {kCrateX, kCrateStartY}, TracedBox(kCrateHalf, kCrateHalf, 0.65f),
+             kCrateMass, kMaterialWood);
+    AddShape(level, kGhostDecoration, kMeshStatic, {kCrateX, kGhostY}, TracedBox(3.0f, 0.4f, 0.65f), -1.0f,
+             kMaterialEarth);
+    GO_Mesh* left = AddShape(level, kLinkedLeft, kMeshStatic, {kLinkedLeftX, kLinkedY},
+                             TracedBox(2.0f, 1.0f, 0.65f), 0.4f, kMaterialWood);
+    GO_Mesh* right = AddShape(level, kLinkedRight, kMeshStatic, {kLinkedRightX, kLinkedY},
+                              TracedBox(2.0f, 1.0f, 0.65f), 0.4f, kMaterialWood);
+    GO_Mesh* hinge = AddShape(level, kLinkedHinge, kMeshPart, {(kLinkedLeftX + kLinkedRightX) * 0.5f, kLinkedY},
+                              Box(0.4f, 0.4f), 0.0f, 0);
+    hinge->mJointType = 0;
+    hinge->mObjects.push_back(new ObjectLink{left, left->mUID});
+    hinge->mObjects.push_back(new ObjectLink{right, right->mUID});
+    // Joined objects list each other, as a saved level holds them.
+    left->mObjects.push_back(new ObjectLink{hinge, hinge->mUID});
+    right->mObjects.push_back(new ObjectLink{hinge, hinge->mUID});
+}
+
+// Rows of small shapes of four materials with crates dropped from above.
+void AddCrowdedShapes(Level* level, int32_t uid)
+{
+    using namespace StoryLevelLayout;
+    const int32_t materials[4] = {kMaterialEarth, kMaterialWood, kMaterialMetal, kMaterialRubber};
+    for (int32_t row = 0; row < kCrowdedRows; ++row)
+    {
+        for (int32_t column = 0; column < kCrowdedColumns; ++column)
+        {
+            const Point2 at = {10.0f + 7.0f * static_cast<float>(column) + (row % 2 == 0 ? 0.0f : 3.5f),
+                               13.0f + 4.0f * static_cast<float>(row)};
+            AddShape(level, uid++, kMeshStatic, at, TracedBox(0.8f, 0.4f, 0.65f), 0.0f,
+                     materials[(row + column) % 4]);
+        }
+    }
+    for (int32_t i = 0; i < kCrowdedCrates; ++i)
+    {
+        AddShape(level, uid++, kMeshStatic, {13.5f + 7.0f * static_cast<float>(i), 70.0f},
+                 TracedBox(0.7f, 0.7f, 0.65f), 0.3f, kMaterialWood);
+    }
+}
+
+// A traced block standing on the ground from left to right up to top. It
+// reaches a unit into the ground, so no gap opens at its foot.
+void AddBlockOnGround(Level* level, int32_t uid, float left, float right, float top, int32_t material)
+{
+    using namespace StoryLevelLayout;
+    const float half = (right - left) * 0.5f;
+    const float rise = (top - kGroundTop + 1.0f) * 0.5f;
+    AddShape(level, uid, kMeshStatic, {left + half, top - rise}, TracedBox(half, rise, 0.5f), 0.0f, material);
+}
+
+// The jump level's walkway, ledge block, tall wall and rubber floor.
+void AddJumpCourse(Level* level)
+{
+    using namespace StoryLevelLayout;
+    const float walkHalf = (kWalkwayRight - kGroundLeft) * 0.5f;
+    AddShape(level, kJumpWalkway, kMeshStatic, {kGroundLeft + walkHalf, kGroundTop - 1.0f},
+             TracedBox(walkHalf, 1.0f, 0.5f), 0.0f, kMaterialEarth);
+    AddBlockOnGround(level, kLedgeBlock, kLedgeLeft, kLedgeRight, kLedgeTop, kMaterialEarth);
+    AddBlockOnGround(level, kTallWall, kTallWallLeft, kTallWallRight, kTallWallTop, kMaterialEarth);
+    AddBlockOnGround(level, kRubberFloor, kRubberLeft, kRubberRight, kRubberTop, kMaterialRubber);
+}
+
+// Walls at both ends of the character level's ground.
+void AddEndWalls(Level* level)
+{
+    using namespace StoryLevelLayout;
+    const float wallHalfHeight = (kWallTop - kGroundBottom) * 0.5f;
+    const float wallY = (kWallTop + kGroundBottom) * 0.5f;
+    AddShape(level, kLeftWall, kMeshStatic, {kGroundLeft + kWallHalfWidth, wallY},
+             TracedBox(kWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialEarth);
+    AddShape(level, kRightWall, kMeshStatic, {kGroundRight - kWallHalfWidth, wallY},
+             TracedBox(kWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialEarth);
+}
+
+// The ground-movement level's ice and rubber patches on its run.
+void AddSurfacePatches(Level* level)
+{
+    using namespace StoryLevelLayout;
+    const float halfHeight = (kPatchTop - kPatchBottom) * 0.5f;
+    const float centreY = (kPatchTop + kPatchBottom) * 0.5f;
+    AddShape(level, kIcePatch, kMeshStatic, {(kIcePatchLeft + kIcePatchRight) * 0.5f, centreY},
+             TracedBox((kIcePatchRight - kIcePatchLeft) * 0.5f, halfHeight, 0.65f), 0.0f, kMaterialIce);
+    AddShape(level, kRubberPatch, kMeshStatic, {(kRubberPatchLeft + kRubberPatchRight) * 0.5f, centreY},
+             TracedBox((kRubberPatchRight - kRubberPatchLeft) * 0.5f, halfHeight, 0.65f), 0.0f,
+             kMaterialRubber);
+}
+
+} // namespace
+
+ASSET_GENERATOR(LevelAssets)
+{
+    char scratchTemplate[] = "/tmp/assetgen_levels_XXXXXX";
+    const char* made = mkdtemp(scratchTemplate);
+    if (made == nullptr)
+    {
+        std::fprintf(stderr, "assetgen: no scratch folder for the levels\n");
+        return;
+    }
+    const std::string scratch = std::string(made) + "/";
+    std::error_code error;
+    std::filesystem::create_directories(scratch + "Levels", error);
+    FileSystem::Instance()->SetPaths(scratch, scratch);
+    UI* savedUI = gUI;
+    gUI = new UI();
+
+    WriteFluidData(writer, scratch);
 
     // The template of a new level: the ground and one cherry.
     {
@@ -505,22 +602,7 @@ ASSET_GENERATOR(LevelAssets)
         using namespace StoryLevelLayout;
         Level* level = BeginLevel(kCrateLevelWorld, kCrateLevelIndex);
         AddGround(level, 0);
-        AddShape(level, kCrate, kMeshStatic, {kCrateX, kCrateStartY}, TracedBox(kCrateHalf, kCrateHalf, 0.65f),
-                 kCrateMass, kMaterialWood);
-        AddShape(level, kGhostDecoration, kMeshStatic, {kCrateX, kGhostY}, TracedBox(3.0f, 0.4f, 0.65f), -1.0f,
-                 kMaterialEarth);
-        GO_Mesh* left = AddShape(level, kLinkedLeft, kMeshStatic, {kLinkedLeftX, kLinkedY},
-                                 TracedBox(2.0f, 1.0f, 0.65f), 0.4f, kMaterialWood);
-        GO_Mesh* right = AddShape(level, kLinkedRight, kMeshStatic, {kLinkedRightX, kLinkedY},
-                                  TracedBox(2.0f, 1.0f, 0.65f), 0.4f, kMaterialWood);
-        GO_Mesh* hinge = AddShape(level, kLinkedHinge, kMeshPart, {(kLinkedLeftX + kLinkedRightX) * 0.5f, kLinkedY},
-                                  Box(0.4f, 0.4f), 0.0f, 0);
-        hinge->mJointType = 0;
-        hinge->mObjects.push_back(new ObjectLink{left, left->mUID});
-        hinge->mObjects.push_back(new ObjectLink{right, right->mUID});
-        // Joined objects list each other, as a saved level holds them.
-        left->mObjects.push_back(new ObjectLink{hinge, hinge->mUID});
-        right->mObjects.push_back(new ObjectLink{hinge, hinge->mUID});
+        AddCrateLevelShapes(level);
         AddCharacter(0, 2, {20.0f, 10.0f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kCrateLevelWorld, kCrateLevelIndex));
     }
@@ -529,23 +611,7 @@ ASSET_GENERATOR(LevelAssets)
     {
         using namespace StoryLevelLayout;
         Level* level = BeginLevel(kCrowdedLevelWorld, kCrowdedLevelIndex);
-        int32_t uid = AddGround(level, 0);
-        const int32_t materials[4] = {kMaterialEarth, kMaterialWood, kMaterialMetal, kMaterialRubber};
-        for (int32_t row = 0; row < kCrowdedRows; ++row)
-        {
-            for (int32_t column = 0; column < kCrowdedColumns; ++column)
-            {
-                const Point2 at = {10.0f + 7.0f * static_cast<float>(column) + (row % 2 == 0 ? 0.0f : 3.5f),
-                                   13.0f + 4.0f * static_cast<float>(row)};
-                AddShape(level, uid++, kMeshStatic, at, TracedBox(0.8f, 0.4f, 0.65f), 0.0f,
-                         materials[(row + column) % 4]);
-            }
-        }
-        for (int32_t i = 0; i < kCrowdedCrates; ++i)
-        {
-            AddShape(level, uid++, kMeshStatic, {13.5f + 7.0f * static_cast<float>(i), 70.0f},
-                     TracedBox(0.7f, 0.7f, 0.65f), 0.3f, kMaterialWood);
-        }
+        AddCrowdedShapes(level, AddGround(level, 0));
         AddCharacter(0, 2, {20.0f, 10.0f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kCrowdedLevelWorld, kCrowdedLevelIndex));
     }
@@ -555,12 +621,7 @@ ASSET_GENERATOR(LevelAssets)
         using namespace StoryLevelLayout;
         Level* level = BeginLevel(kCharacterLevelWorld, kCharacterLevelIndex);
         AddTracedGround(level);
-        const float wallHalfHeight = (kWallTop - kGroundBottom) * 0.5f;
-        const float wallY = (kWallTop + kGroundBottom) * 0.5f;
-        AddShape(level, kLeftWall, kMeshStatic, {kGroundLeft + kWallHalfWidth, wallY},
-                 TracedBox(kWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialEarth);
-        AddShape(level, kRightWall, kMeshStatic, {kGroundRight - kWallHalfWidth, wallY},
-                 TracedBox(kWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialEarth);
+        AddEndWalls(level);
         AddCharacter(0, 2, {kHeroAX, kCharacterStartY});
         AddCharacter(1, 0, {kHeroBX, kCharacterStartY});
         AddCharacter(4, 8, {kEnemyX, kCharacterStartY});
@@ -572,13 +633,7 @@ ASSET_GENERATOR(LevelAssets)
         using namespace StoryLevelLayout;
         Level* level = BeginLevel(kGroundMoveLevelWorld, kGroundMoveLevelIndex);
         AddTracedGround(level);
-        const float halfHeight = (kPatchTop - kPatchBottom) * 0.5f;
-        const float centreY = (kPatchTop + kPatchBottom) * 0.5f;
-        AddShape(level, kIcePatch, kMeshStatic, {(kIcePatchLeft + kIcePatchRight) * 0.5f, centreY},
-                 TracedBox((kIcePatchRight - kIcePatchLeft) * 0.5f, halfHeight, 0.65f), 0.0f, kMaterialIce);
-        AddShape(level, kRubberPatch, kMeshStatic, {(kRubberPatchLeft + kRubberPatchRight) * 0.5f, centreY},
-                 TracedBox((kRubberPatchRight - kRubberPatchLeft) * 0.5f, halfHeight, 0.65f), 0.0f,
-                 kMaterialRubber);
+        AddSurfacePatches(level);
         AddCharacter(0, 2, {kGroundMoveHeroX, kCharacterStartY});
         AddCharacter(4, 8, {kGroundMoveEnemyX, kCharacterStartY});
         FinishLevel(writer, level, scratch, StoryLevelFile(kGroundMoveLevelWorld, kGroundMoveLevelIndex));
@@ -589,22 +644,7 @@ ASSET_GENERATOR(LevelAssets)
         using namespace StoryLevelLayout;
         Level* level = BeginLevel(kJumpLevelWorld, kJumpLevelIndex);
         AddGround(level, 0);
-        const float walkHalf = (kWalkwayRight - kGroundLeft) * 0.5f;
-        AddShape(level, kJumpWalkway, kMeshStatic, {kGroundLeft + walkHalf, kGroundTop - 1.0f},
-                 TracedBox(walkHalf, 1.0f, 0.5f), 0.0f, kMaterialEarth);
-        // Each block reaches a unit into the ground, so no gap opens at its foot.
-        const float ledgeHalf = (kLedgeRight - kLedgeLeft) * 0.5f;
-        const float ledgeRise = (kLedgeTop - kGroundTop + 1.0f) * 0.5f;
-        AddShape(level, kLedgeBlock, kMeshStatic, {kLedgeLeft + ledgeHalf, kLedgeTop - ledgeRise},
-                 TracedBox(ledgeHalf, ledgeRise, 0.5f), 0.0f, kMaterialEarth);
-        const float wallHalf = (kTallWallRight - kTallWallLeft) * 0.5f;
-        const float wallRise = (kTallWallTop - kGroundTop + 1.0f) * 0.5f;
-        AddShape(level, kTallWall, kMeshStatic, {kTallWallLeft + wallHalf, kTallWallTop - wallRise},
-                 TracedBox(wallHalf, wallRise, 0.5f), 0.0f, kMaterialEarth);
-        const float rubberHalf = (kRubberRight - kRubberLeft) * 0.5f;
-        const float rubberRise = (kRubberTop - kGroundTop + 1.0f) * 0.5f;
-        AddShape(level, kRubberFloor, kMeshStatic, {kRubberLeft + rubberHalf, kRubberTop - rubberRise},
-                 TracedBox(rubberHalf, rubberRise, 0.5f), 0.0f, kMaterialRubber);
+        AddJumpCourse(level);
         AddCharacter(0, 2, {kJumpHeroX, kGroundTop + 0.5f});
         AddCharacter(4, 8, {kJumpEnemyX, kGroundTop + 0.5f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kJumpLevelWorld, kJumpLevelIndex));
