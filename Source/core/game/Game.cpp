@@ -108,8 +108,14 @@ void GameStartup()
     Render* render = Render::Instance();
     render->SetResolution(1280, 720);
     render->SetFullscreen(1);
-    render->CreateWindow();
-    Log(5, "created window - sdl");
+    // A second start in one run keeps the window and its GL context: the
+    // shared textures and buffers made once per run live in that context,
+    // and a new context would not know their names.
+    if (render->GetDevice()->GetContext() == nullptr)
+    {
+        render->CreateWindow();
+        Log(5, "created window - sdl");
+    }
 
     gGX.InitSettings();
     Log(5, "gGX.InitSettings() - done");

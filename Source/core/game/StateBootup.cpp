@@ -11,6 +11,7 @@
 #include "editor/Editor.h"
 #include "effects/ParticleManager.h"
 #include "frontend/UI.h"
+#include "players/Player.h"
 #include "render/PredicatedTiling.h"
 #include "render/Render.h"
 #include "render/ResourceManager.h"
@@ -82,6 +83,16 @@ void StateBootup::Load()
     }
     gInputManager = new InputManager();
     gInputManager->Initialize();
+    // Players made by an earlier start in this run would go on reading the
+    // old manager's controllers, whose state nothing updates any more: a
+    // stick left pushed there would steer every later game.
+    for (int32_t i = 0; i < kPlayerCount; ++i)
+    {
+        if (gPlayers[i] != nullptr)
+        {
+            gPlayers[i]->SetController(i);
+        }
+    }
     Log(5, "gInputManager = new InputManager(); - done");
 
     gSoundManager = new SoundManager();

@@ -1,0 +1,104 @@
+// Two games started one after the other in one process, each through the
+// whole start-up. What the first left behind must not steer the second: a
+// pad stick still pushed when the first game ended moves nothing in the
+// next, the next game's pad steers its hero, and the pictures loaded once
+// per run are still there to draw with.
+
+#include "StoryLevelLayout.h"
+#include "characters/GO_Character.h"
+#include "core/game/Game.h"
+#include "core/game/StateManager.h"
+#include "core/tables/Globals.h"
+#include "players/Player.h"
+#include "render/Texture.h"
+#include "world/Level.h"
+
+#include "support/GameInput.h"
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using namespace StoryLevelLayout;
+
+namespace
+{
+// The ground-movement level's hero: launched, settled on the ground, with
+// the pad's stick at x for the given frames; returns how far it went.
+float RunHeroWithStick(VirtualPad& pad, float x, int32_t frames)
+{
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    pad.LeftStick(x, 0.0f);
+    const float start = hero->mPosition.x;
+    RunGameFrames(frames);
+    return hero->mPosition.x - start;
+}
+
+void LaunchGroundMoveLevel()
+{
+    LaunchStoryLevel(kGroundMoveLevelWorld, kGroundMoveLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    ASSERT_NE(gPlayers[0], nullptr);
+    ASSERT_NE(gPlayers[0]->mCharacter, nullptr);
+    ASSERT_EQ(gPlayers[0]->mCharacter->mIsAI, 0);
+}
+
+void EndGame()
+{
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    GameShutdown();
+}
+} // namespace
+
+TEST(GameStartAgain, ASecondGameInOneProcessIsSteeredByItsOwnInputAndDrawsWithTheRunsPictures)
+{
+    ScopedUserRoot user;
+    std::vector<uint32_t> particles;
+    {
+        BootToFrontEnd();
+        LaunchGroundMoveLevel();
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        ASSERT_NE(gTexParticles, nullptr);
+        ASSERT_TRUE(gTexParticles->ReadPixelWords(particles));
+        VirtualPad pad;
+        if (!pad.Attached())
+        {
+            GTEST_SKIP() << "a real joystick is attached, or SDL has no virtual pads";
+        }
+        RunGameFrames(40);
+        EXPECT_GT(RunHeroWithStick(pad, 1.0f, 30), 3.0f) << "the first game's pad steers its hero";
+        // The game ends with the stick still pushed.
+        pad.Detach();
+        EndGame();
+    }
+
+    BootToFrontEnd();
+    LaunchGroundMoveLevel();
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    EXPECT_NEAR(hero->mPosition.x, kGroundMoveHeroX, 0.5f) << "nothing steered the hero while the level began";
+    VirtualPad pad;
+    RunGameFrames(40);
+    EXPECT_NEAR(RunHeroWithStick(pad, 0.0f, 30), 0.0f, 0.1f) << "the stick at rest leaves the hero standing";
+    EXPECT_GT(RunHeroWithStick(pad, 1.0f, 30), 3.0f) << "the second game's pad steers its hero";
+    EXPECT_LT(RunHeroWithStick(pad, -1.0f, 60), -3.0f) << "and back";
+
+    // The pictures loaded once per run still hold what they held.
+    std::vector<uint32_t> again;
+    ASSERT_TRUE(gTexParticles->ReadPixelWords(again));
+    EXPECT_FALSE(particles.empty());
+    EXPECT_TRUE(again == particles) << "the shared particle picture after the second start";
+    pad.Detach();
+    EndGame();
+}
