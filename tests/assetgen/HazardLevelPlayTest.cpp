@@ -1,9 +1,13 @@
-// The generated hazard level played whole with two players. The first hero,
-// dropped from the air over the lift, lands on it and stands; the second,
-// dropped over the SHARP block, dies on it, which loses the level for both.
-// The level shows in the window, and until the restart the rider stands on
-// the platform with its feet at the standing level over the platform's top,
-// never sinking into it.
+// The generated hazard level played whole. With one player the hero,
+// dropped from the air over the lift, lands on the platform and rides it for
+// three seconds, its feet at the standing level over the platform's top,
+// never sinking into it, while the level shows in the window. The level's
+// piston is a one-shot one left switched off: its push per unit of the
+// platform's mass (the lower stop's length times half its push out) is far
+// below gravity, so the platform comes down onto the slider's lower stop,
+// rider or not, and the stop carries it there. With two players the second
+// hero, dropped over the SHARP block, dies on it, which loses the level for
+// both while the first stands on the platform.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -18,7 +22,6 @@
 #include "render/Camera.h"
 #include "world/Level.h"
 
-#include "support/FreshProcess.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
@@ -60,6 +63,10 @@ void ExpectTheLevelShows(const GO_Character& rider, const GO_Mesh& lift)
     EXPECT_EQ(air.value, kPlayingClearRed) << "nothing is drawn in empty air";
 }
 
+// Where the platform rests: on the slider's lower stop, the give below
+// where the level puts it.
+constexpr float kLiftRestY = kLiftY - kLiftGive;
+
 // Launches the hazard level with the play mode (2 for two players) and
 // checks the shapes the test uses.
 void LaunchHazardLevel(int32_t playMode)
@@ -86,78 +93,124 @@ void LaunchHazardLevel(int32_t playMode)
 }
 } // namespace
 
-TEST(HazardLevelPlay, AHeroLandsOnTheLiftAnotherDiesOnTheSharpBlockAndTheLevelIsLost)
+TEST(HazardLevelPlay, OnePlayersHeroLandsOnTheLiftAndRidesItForThreeSecondsWithoutSinkingIntoIt)
 {
-    // A game of its own: nothing that an earlier game in this program
-    // left behind (players, pads) may steer this one.
-    RunInFreshProcess([] {
-        ScopedUserRoot user;
-        LaunchHazardLevel(2);
-        if (HasFatalFailure())
-        {
-            return;
-        }
-        GO_Character* rider = gCharacters[0];
-        GO_Character* victim = gCharacters[1];
-        ASSERT_EQ(gPlayers[1]->mCharacter, victim) << "both heroes have a player, so both run";
+    ScopedUserRoot user;
+    LaunchHazardLevel(0);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    GO_Character* rider = gCharacters[0];
+    ASSERT_EQ(gPlayers[0]->mCharacter, rider);
+    GO_Mesh* lift = MeshByUid(kLiftPlatform);
 
-        // The fall: the rider lands on the platform, the victim on the block.
-        int32_t frames = 0;
-        bool victimOverBlock = false;
-        bool shown = false;
-        while ((rider->mOnGround == 0 || victim->mDead == 0) && frames < 300)
-        {
-            RunGameFrames(1);
-            ASSERT_NE(gLevel, nullptr);
-            ++frames;
-            if (!shown && rider->mGroundObject == MeshByUid(kLiftPlatform) && gRuleset->mOutcome == 0)
-            {
-                // Before the loss darkens the window.
-                ExpectTheLevelShows(*rider, *MeshByUid(kLiftPlatform));
-                shown = true;
-            }
-            if (victim->mDead == 0)
-            {
-                victimOverBlock = victim->mCentre.x > kSharpX - kSharpHalfWidth &&
-                                  victim->mCentre.x < kSharpX + kSharpHalfWidth &&
-                                  victim->mCentre.y > kGroundTop + 2.0f * kSharpHalfHeight;
-            }
-        }
-        ASSERT_NE(rider->mOnGround, 0) << "the rider landed within five seconds";
-        EXPECT_TRUE(shown) << "the rider stood on the platform before the level was lost";
-        EXPECT_EQ(rider->mDead, 0);
-        EXPECT_EQ(rider->mGroundObject, MeshByUid(kLiftPlatform)) << "on the platform";
-        EXPECT_NE(victim->mDead, 0) << "the sharp block kills";
-        EXPECT_LE(victim->mHealth, 100.0f - 500.0f + 1e-3f);
-        EXPECT_TRUE(victimOverBlock) << "over the block until it died";
-        // Any player's dead hero loses the level for all; it restarts a second later.
-        ASSERT_NE(gRuleset, nullptr);
-        EXPECT_EQ(gRuleset->mOutcome, 1) << "the level is lost";
-
-        // Until then the rider stands on the platform, its feet at the standing
-        // level over the platform's top, never sinking into it.
-        GO_Mesh* lift = MeshByUid(kLiftPlatform);
-        const Level* level = gLevel;
-        for (int32_t frame = 0; frame < 40; ++frame)
-        {
-            RunGameFrames(1);
-            ASSERT_EQ(gLevel, level) << "not restarted yet";
-            SCOPED_TRACE(testing::Message() << "frame " << frame);
-            ASSERT_EQ(rider->mDead, 0);
-            EXPECT_NE(rider->mOnGround, 0);
-            EXPECT_EQ(rider->mGroundObject, lift) << "it stands on the platform";
-            EXPECT_NEAR(rider->mPosition.y - LiftTop(*lift), kStandingLevel, 0.1f) << "never sinking into it";
-            EXPECT_LT(rider->mFeetClearance, 0.5f) << "the clearance of the platform under it";
-            EXPECT_NEAR(rider->mPosition.x, kLiftX, kLiftHalfWidth);
-            if (HasFailure())
-            {
-                break;
-            }
-        }
-        EXPECT_GT(LiftTop(*lift) - 2.0f * kLiftHalfHeight, kGroundTop + 0.5f) << "the slider keeps it off the ground";
-
-        gStateManager->RequestState(kStateFrontEnd);
+    // The landing: the rider may bounce off once as the platform dips under
+    // it; it has landed once it has stood on the platform for ten frames.
+    int32_t frames = 0;
+    int32_t standing = 0;
+    while (standing < 10 && frames < 300)
+    {
         RunGameFrames(1);
-        GameShutdown();
-    });
+        ASSERT_NE(gLevel, nullptr);
+        ++frames;
+        standing = rider->mOnGround != 0 && rider->mGroundObject == lift ? standing + 1 : 0;
+    }
+    ASSERT_EQ(standing, 10) << "the rider landed on the platform within five seconds";
+
+    // Three seconds on the platform: the landing's dip settles onto the
+    // lower stop within half a second, then the stop holds it.
+    const Level* level = gLevel;
+    bool shown = false;
+    for (int32_t frame = 0; frame < 180; ++frame)
+    {
+        RunGameFrames(1);
+        ASSERT_EQ(gLevel, level) << "the level goes on";
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        ASSERT_EQ(rider->mDead, 0);
+        EXPECT_NE(rider->mOnGround, 0);
+        EXPECT_EQ(rider->mGroundObject, lift) << "it stands on the platform";
+        EXPECT_NEAR(rider->mPosition.x, kLiftX, kLiftHalfWidth);
+        EXPECT_NEAR(rider->mPosition.y - LiftTop(*lift), kStandingLevel, 0.1f) << "never sinking into it";
+        EXPECT_LT(rider->mFeetClearance, 0.5f) << "the clearance of the platform under it";
+        if (frame >= 30)
+        {
+            EXPECT_NEAR(lift->mPosition.y, kLiftRestY, 0.05f) << "resting on the slider's lower stop";
+        }
+        if (frame == 90)
+        {
+            ExpectTheLevelShows(*rider, *lift);
+            shown = true;
+        }
+        if (HasFailure())
+        {
+            break;
+        }
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_GT(LiftTop(*lift) - 2.0f * kLiftHalfHeight, kGroundTop + 0.5f) << "the slider keeps it off the ground";
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    GameShutdown();
+}
+
+TEST(HazardLevelPlay, WithTwoPlayersOneHeroStandsOnTheLiftTheOtherDiesOnTheSharpBlockAndTheLevelIsLost)
+{
+    ScopedUserRoot user;
+    LaunchHazardLevel(2);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    GO_Character* rider = gCharacters[0];
+    GO_Character* victim = gCharacters[1];
+    ASSERT_EQ(gPlayers[1]->mCharacter, victim) << "both heroes have a player, so both run";
+
+    // The fall: the rider lands on the platform, the victim on the block.
+    int32_t frames = 0;
+    bool victimOverBlock = false;
+    while ((rider->mOnGround == 0 || victim->mDead == 0) && frames < 300)
+    {
+        RunGameFrames(1);
+        ASSERT_NE(gLevel, nullptr);
+        ++frames;
+        if (victim->mDead == 0)
+        {
+            victimOverBlock = victim->mCentre.x > kSharpX - kSharpHalfWidth &&
+                              victim->mCentre.x < kSharpX + kSharpHalfWidth &&
+                              victim->mCentre.y > kGroundTop + 2.0f * kSharpHalfHeight;
+        }
+    }
+    ASSERT_NE(rider->mOnGround, 0) << "the rider landed within five seconds";
+    EXPECT_EQ(rider->mDead, 0);
+    EXPECT_EQ(rider->mGroundObject, MeshByUid(kLiftPlatform)) << "on the platform";
+    EXPECT_NE(victim->mDead, 0) << "the sharp block kills";
+    EXPECT_LE(victim->mHealth, 100.0f - 500.0f + 1e-3f);
+    EXPECT_TRUE(victimOverBlock) << "over the block until it died";
+    // Any player's dead hero loses the level for all; it restarts a second later.
+    ASSERT_NE(gRuleset, nullptr);
+    EXPECT_EQ(gRuleset->mOutcome, 1) << "the level is lost";
+
+    // Until then the rider stands on the platform.
+    GO_Mesh* lift = MeshByUid(kLiftPlatform);
+    const Level* level = gLevel;
+    for (int32_t frame = 0; frame < 40; ++frame)
+    {
+        RunGameFrames(1);
+        ASSERT_EQ(gLevel, level) << "not restarted yet";
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        ASSERT_EQ(rider->mDead, 0);
+        EXPECT_NE(rider->mOnGround, 0);
+        EXPECT_EQ(rider->mGroundObject, lift) << "it stands on the platform";
+        EXPECT_NEAR(rider->mPosition.y - LiftTop(*lift), kStandingLevel, 0.1f) << "never sinking into it";
+        if (HasFailure())
+        {
+            break;
+        }
+    }
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    GameShutdown();
 }

@@ -1,8 +1,9 @@
 // The generated jump level played whole on the test clock: the hero, driven
 // by a game pad read through the game's own input (the stick, the jump
 // button, and the ledge request the input handling makes every frame),
-// jumps from the ground, kicks off the tall wall in mid-air, lands and
-// climbs onto the ledge.
+// jumps from the ground, kicks off the tall wall in mid-air, lands, runs
+// onto the rubber floor that throws it up, stomps the enemy from the air,
+// and climbs onto the ledge.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -21,6 +22,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace StoryLevelLayout;
@@ -48,9 +50,86 @@ void PressJump(VirtualPad& pad)
     RunGameFrames(1);
     pad.Button(SDL_CONTROLLER_BUTTON_A, false);
 }
+constexpr int32_t kAnimJumpStart = 8;
+constexpr int32_t kAnimStompDown = 12;
+
+// Walks the hero with the stick until its centre is within half a unit of
+// x, and lets go of the stick there.
+void GoTo(VirtualPad& pad, GO_Character& hero, float x)
+{
+    const int32_t frames = RunUntil(600, [&] {
+        const float dx = x - hero.mCentre.x;
+        pad.LeftStick(std::fabs(dx) < 0.5f ? 0.0f : (dx > 0.0f ? 1.0f : -1.0f), 0.0f);
+        return std::fabs(dx) < 0.5f && hero.mOnGround != 0;
+    });
+    pad.LeftStick(0.0f, 0.0f);
+    ASSERT_LE(frames, 600) << "walked to " << x;
+}
+
+// Running left, the hero keeps to the walkway until the rubber floor,
+// which throws it up into the air without a jump.
+void BounceOnTheRubberFloor(VirtualPad& pad, GO_Character& hero)
+{
+    pad.LeftStick(-1.0f, 0.0f);
+    bool bounced = false;
+    for (int32_t frame = 0; frame < 300 && !bounced; ++frame)
+    {
+        RunGameFrames(1);
+        if (hero.mCentre.x > kRubberRight + 2.0f)
+        {
+            ASSERT_NE(hero.mOnGround, 0) << "the walkway keeps the running hero down, at x " << hero.mCentre.x;
+        }
+        bounced = hero.GetCurrentAnim() == kAnimJumpStart && hero.mVelocity.y > 5.0f;
+    }
+    pad.LeftStick(0.0f, 0.0f);
+    ASSERT_TRUE(bounced) << "the rubber threw the hero up";
+    EXPECT_GT(hero.mCentre.x, kRubberLeft - 3.0f);
+    EXPECT_LT(hero.mCentre.x, kRubberRight + 3.0f);
+    EXPECT_LE(RunUntil(5, [&] { return hero.mOnGround == 0; }), 5) << "off the floor";
+    ASSERT_LE(RunUntil(120, [&] { return hero.mOnGround != 0; }), 120) << "came down again";
+}
+
+// From beside the enemy the hero jumps, steers over it in the air and
+// pushes the stick down to stomp; the stomp hurts the enemy once by twelve
+// times the hero's height.
+void StompTheEnemy(VirtualPad& pad, GO_Character& hero, GO_Character& enemy)
+{
+    GoTo(pad, hero, enemy.mCentre.x + 3.0f);
+    RunGameFrames(20);
+    const float health = enemy.mHealth;
+    PressJump(pad);
+    ASSERT_EQ(hero.mJumping, 1);
+    bool stomped = false;
+    RunUntil(120, [&] {
+        const float dx = enemy.mCentre.x - hero.mCentre.x;
+        if (hero.mVelocity.y < 0.0f && std::fabs(dx) < 1.0f)
+        {
+            pad.LeftStick(0.0f, -1.0f);
+        }
+        else
+        {
+            pad.LeftStick(std::fabs(dx) < 0.3f ? 0.0f : (dx > 0.0f ? 0.6f : -0.6f), 0.0f);
+        }
+        stomped = stomped || hero.GetCurrentAnim() == kAnimStompDown;
+        return enemy.mHealth < health;
+    });
+    pad.LeftStick(0.0f, 0.0f);
+    EXPECT_TRUE(stomped) << "the stick pushed down in the air started a stomp";
+    EXPECT_NEAR(enemy.mHealth, health - 12.0f * hero.mHeight, 1e-3f) << "the stomp hurt the enemy";
+    RunGameFrames(60);
+    EXPECT_NEAR(enemy.mHealth, health - 12.0f * hero.mHeight, 1e-3f) << "once";
+    // On over the enemy with a running jump.
+    GoTo(pad, hero, enemy.mCentre.x + 8.0f);
+    pad.LeftStick(-1.0f, 0.0f);
+    RunGameFrames(5);
+    PressJump(pad);
+    ASSERT_LE(RunUntil(120, [&] { return hero.mOnGround != 0 && hero.mCentre.x < enemy.mCentre.x - 2.0f; }), 120)
+        << "jumped over the enemy";
+    pad.LeftStick(0.0f, 0.0f);
+}
 } // namespace
 
-TEST(JumpLevelPlay, TheHeroJumpsKicksOffTheWallInMidAirAndClimbsOntoTheLedge)
+TEST(JumpLevelPlay, TheHeroJumpsKicksOffTheWallBouncesOnRubberStompsTheEnemyAndClimbsOntoTheLedge)
 {
     ScopedUserRoot user;
     BootToFrontEnd();
@@ -59,6 +138,9 @@ TEST(JumpLevelPlay, TheHeroJumpsKicksOffTheWallInMidAirAndClimbsOntoTheLedge)
     ASSERT_NE(gPlayers[0], nullptr);
     GO_Character* hero = gPlayers[0]->mCharacter;
     ASSERT_NE(hero, nullptr);
+    GO_Character* enemy = gCharacters[4];
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(enemy->mIsAI, 1);
     VirtualPad pad;
     if (!pad.Attached())
     {
@@ -102,6 +184,15 @@ TEST(JumpLevelPlay, TheHeroJumpsKicksOffTheWallInMidAirAndClimbsOntoTheLedge)
     const int32_t landed = RunUntil(120, [&] { return hero->mOnGround != 0; });
     ASSERT_LE(landed, 120);
     EXPECT_LT(hero->mCentre.x, kTallWallLeft - 4.0f);
+    RunGameFrames(30);
+
+    BounceOnTheRubberFloor(pad, *hero);
+    StompTheEnemy(pad, *hero, *enemy);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    GoTo(pad, *hero, kLedgeRight + 5.0f);
     RunGameFrames(30);
 
     // Up toward the ledge: the ledge request starts the climb in the air.

@@ -217,22 +217,23 @@ constexpr int32_t kDecoratedRowShapes = 10;
 constexpr float kDecoratedRowLow = 26.0f;
 constexpr float kDecoratedRowHigh = 31.0f;
 
-// The jump level (a world of its own): a hero on the ground between a block
-// whose top is a ledge within a jump's reach (to the left) and a tall wall
-// (to the right); beyond the wall a rubber floor and an enemy.
+// The jump level (a world of its own), a course run from right to left: a
+// hero on the ground beside a tall wall (to its right), then toward the
+// left a rubber floor, an enemy, and a block whose top is a ledge within a
+// jump's reach, near the left end.
 constexpr int32_t kJumpLevelWorld = 4;
 constexpr int32_t kJumpLevelIndex = 1;
-constexpr float kJumpHeroX = 29.0f;
+constexpr float kJumpHeroX = 96.0f;
 constexpr float kLedgeLeft = 4.0f;
 constexpr float kLedgeRight = 20.0f;
 constexpr float kLedgeTop = 14.0f;
-constexpr float kTallWallLeft = 33.0f;
-constexpr float kTallWallRight = 37.0f;
+constexpr float kTallWallLeft = 100.0f;
+constexpr float kTallWallRight = 104.0f;
 constexpr float kTallWallTop = 40.0f;
-constexpr float kRubberLeft = 50.0f;
-constexpr float kRubberRight = 62.0f;
+constexpr float kRubberLeft = 58.0f;
+constexpr float kRubberRight = 70.0f;
 constexpr float kRubberTop = kGroundTop + 0.5f;
-constexpr float kJumpEnemyX = 75.0f;
+constexpr float kJumpEnemyX = 38.0f;
 enum JumpLevelUid : int32_t
 {
     kLedgeBlock = kGroundPieces,
@@ -241,9 +242,9 @@ enum JumpLevelUid : int32_t
     kJumpWalkway,
 };
 // The walkway: a slab over the ground's top from the left end to beyond the
-// enemy, with a point every half unit so that the characters' ground probes
+// wall, with a point every half unit so that the characters' ground probes
 // find it anywhere along its top (the ground's own outline has corners only).
-constexpr float kWalkwayRight = 90.0f;
+constexpr float kWalkwayRight = 112.0f;
 
 // The material of the joint parts that join rope pieces, as the editor's
 // links have it.
