@@ -132,7 +132,12 @@ TEST_F(GroundCoupling, MovingGroundCarriesAStandingCharacter)
         world.NewLevel();
         GO_Mesh* platform = Floor(10.0f, 2.0f, 30.0f, 8.0f);
         ASSERT_NE(platform, nullptr);
-        platform->mAnchoring = c.anchoring;
+        if (c.anchoring != 0)
+        {
+            world.Weld(platform, 2.0f);
+        }
+        ShapeDrawingWorld::SettleClusters();
+        ASSERT_EQ(platform->mAnchoring, c.anchoring);
         GO_Character character(2, 4, true);
         character.PlaceAt(VectorSet(19.5f, 8.18f, 0.0f, 1.0f), 0.0f);
         for (LinePoint* p : platform->mlinepoints)

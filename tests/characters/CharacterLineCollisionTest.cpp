@@ -212,7 +212,12 @@ TEST_F(LineCollision, ThePushOutMovesTheCentreOutAndTakesThePushersMotion)
         GO_Mesh* block = Block(20.0f, 4.0f, 30.0f, 16.0f, c.material);
         ASSERT_NE(block, nullptr);
         ASSERT_GE(block->mlinepoints.size(), 16u);
-        block->mAnchoring = c.anchoring;
+        if (c.anchoring != 0)
+        {
+            world.Weld(block, 2.0f);
+        }
+        ShapeDrawingWorld::SettleClusters();
+        ASSERT_EQ(block->mAnchoring, c.anchoring);
         GO_Character character(2, 4, true);
         Move(character, c.centreX, 10.0f, c.centreX, 10.0f);
         EXPECT_EQ(character.ResolveLineOverlap(1), c.result);
@@ -305,10 +310,16 @@ TEST_F(LineCollision, TwoAnchoredShapesClosingInCrushUnlessBothArePinned)
         GO_Mesh* right = Block(16.0f, 4.0f, 20.0f, 16.0f);
         ASSERT_NE(left, nullptr);
         ASSERT_NE(right, nullptr);
+        // A breakable weld anchors a block; a fixed one pins it too.
         for (GO_Mesh* m : {left, right})
         {
-            m->mAnchoring = 1;
-            m->mPinned = c.pinned;
+            world.Weld(m, c.pinned != 0 ? 0.0f : 2.0f);
+        }
+        ShapeDrawingWorld::SettleClusters();
+        for (GO_Mesh* m : {left, right})
+        {
+            ASSERT_GT(m->mAnchoring, 0);
+            ASSERT_EQ(m->mPinned, c.pinned);
         }
         GO_Character character(2, 4, true);
         Move(character, 15.0f, 10.0f, 15.0f, 10.0f);

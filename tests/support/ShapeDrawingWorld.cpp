@@ -6,6 +6,7 @@
 #include "core/game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
 #include "effects/LinePointGrid.h"
+#include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "render/ResourceManager.h"
 #include "world/Level.h"
@@ -97,4 +98,26 @@ std::vector<Vector4> ShapeDrawingWorld::DenseRectangle(float left, float bottom,
     edge(right, top, left, top);
     edge(left, top, left, bottom);
     return corners;
+}
+
+void ShapeDrawingWorld::Weld(GO_Mesh* shape, float strength)
+{
+    auto* weld = new GO_Mesh();
+    weld->mMeshType = kMeshPart;
+    weld->mJointType = 4;
+    weld->mJointStrength = strength;
+    weld->mPosition = shape->mPosition;
+    weld->mObjects.push_back(new ObjectLink{shape, shape->mUID});
+    shape->mObjects.push_back(new ObjectLink{weld, weld->mUID});
+    gLevel->AddGameObject(weld);
+}
+
+void ShapeDrawingWorld::SettleClusters()
+{
+    // The editor's cluster walks, which the settling level asks per object.
+    for (GameObject* object : gLevel->mObjects)
+    {
+        object->mAnchoring = gEditor->GetClusterAnchoring(object);
+        object->mPinned = gEditor->IsClusterPinned(object);
+    }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class GO_Mesh;
 struct LinePoint;
 
 // A running level with the physics world, the water process and the editor
@@ -31,6 +32,15 @@ public:
     // The same rectangle with a corner every half unit along its edges, so
     // that every grid cell its edges cross holds outline points.
     static std::vector<Vector4> DenseRectangle(float left, float bottom, float right, float top);
+    // A weld holding the shape to the world, as the editor's joint tool
+    // leaves one: a hard joint part in the level linked to the shape alone.
+    // Strength 0 holds for good (the shape's cluster is pinned); any other
+    // strength anchors it without pinning it.
+    void Weld(GO_Mesh* shape, float strength);
+    // Every object of the level takes its cluster's anchoring and pinned
+    // flag from the editor's cluster walks, as the level does while its
+    // physics settles.
+    static void SettleClusters();
 
     WaterProcess mWater;
     Editor mEditor;
