@@ -241,10 +241,11 @@ enum JumpLevelUid : int32_t
     kRubberFloor,
     kJumpWalkway,
 };
-// The walkway: a slab over the ground's top from the left end to beyond the
-// wall, with a point every half unit so that the characters' ground probes
-// find it anywhere along its top (the ground's own outline has corners only).
-constexpr float kWalkwayRight = 112.0f;
+// The walkway: a slab over the ground's top from the left end to under the
+// wall (no wider than a front texture holds), with a point every half unit
+// so that the characters' ground probes find it anywhere along its top (the
+// ground's own outline has corners only).
+constexpr float kWalkwayRight = 102.0f;
 
 // The material of the joint parts that join rope pieces, as the editor's
 // links have it.
