@@ -15,7 +15,7 @@ namespace WorldAssetsLayout
 // and the carrot in world 9, each from that world's level 2 on. The worlds
 // of the other modes (12..29) rest one hero per level in turn (every fifth
 // level has all four); the menu scenes (100 and above) have all four.
-constexpr int32_t kHeroJoinWorld[4] = {7, 5, 0, 9};
+constexpr int32_t kHeroJoinWorld[4] = {7, 5, -1, 9}; // -1: before the first world
 constexpr int32_t kHeroJoinLevel = 2;
 
 inline void HeroFlags(int32_t world, int32_t level, int32_t (&flags)[4])
