@@ -168,9 +168,62 @@ void World::LinkBackgroundObjects()
     {
         BackgroundObject* object = mObjects[i];
         object->mParent = find(object->mParentId);
+        if (object->mParent == object)
+        {
+            object->mParent = nullptr;
+        }
         for (int32_t c = 0; c < BackgroundRecord::kMaxChildren; ++c)
         {
-            object->mChildren[c] = find(object->mChildIds[c]);
+            object->mChildren[c] = nullptr;
         }
     }
+    // Turning a parent turns its children, and theirs: a file whose child
+    // links run in a circle would turn forever, so such a link is dropped.
+    for (int32_t i = 0; i < count; ++i)
+    {
+        BackgroundObject* object = mObjects[i];
+        for (int32_t c = 0; c < BackgroundRecord::kMaxChildren; ++c)
+        {
+            BackgroundObject* child = find(object->mChildIds[c]);
+            if (child != nullptr && (child == object || ReachesThroughChildren(child, object)))
+            {
+                LogString(1, "World::LinkBackgroundObjects: object " + std::to_string(object->mId) + " cannot hold " +
+                                 std::to_string(child->mId) + " as a child; the link would run in a circle");
+                child = nullptr;
+            }
+            object->mChildren[c] = child;
+        }
+    }
+}
+
+bool World::ReachesThroughChildren(const BackgroundObject* from, const BackgroundObject* target) const
+{
+    // The links found so far never circle, so a walk with a visited mark per slot ends.
+    bool visited[kWorldObjectCount] = {};
+    const BackgroundObject* stack[kWorldObjectCount];
+    int32_t depth = 0;
+    stack[depth++] = from;
+    visited[from - &mObjectStore[0]] = true;
+    while (depth > 0)
+    {
+        const BackgroundObject* object = stack[--depth];
+        for (const BackgroundObject* child : object->mChildren)
+        {
+            if (child == nullptr)
+            {
+                continue;
+            }
+            if (child == target)
+            {
+                return true;
+            }
+            const ptrdiff_t slot = child - &mObjectStore[0];
+            if (!visited[slot])
+            {
+                visited[slot] = true;
+                stack[depth++] = child;
+            }
+        }
+    }
+    return false;
 }

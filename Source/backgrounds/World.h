@@ -121,6 +121,8 @@ private:
     int32_t ReadRecords(File& file, int32_t count, int32_t theme, const char* name);
     void ResetLoadedRecord(BackgroundObject& object, int32_t slot, int32_t theme, const char* name);
     void LoadLayerTextures(const ThemeTextureSet& set);
+    // True when target is among the children of from, or theirs, as linked so far.
+    bool ReachesThroughChildren(const BackgroundObject* from, const BackgroundObject* target) const;
 
     BackgroundObject mObjectStore[kWorldObjectCount];
 };
