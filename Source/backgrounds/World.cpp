@@ -1,5 +1,229 @@
 #include "backgrounds/World.h"
 
+#include "core/files/Log.h"
+#include "frontend/UI.h"
+#include "frontend/UITables.h"
+
+#include <string>
+
 World* gCurrentWorld = nullptr;
 
-World::World() = default;
+namespace
+{
+// The theme of a global world id, from the front end's table (the same
+// table, filled alike, when there is no front end: tools and tests).
+int32_t ThemeOfWorldId(int32_t index)
+{
+    if (index < 0 || index >= kWorldThemeCount)
+    {
+        LogString(2, "World::Initialize: world index " + std::to_string(index) + " has no theme; theme 0 is used");
+        return 0;
+    }
+    if (gUI != nullptr)
+    {
+        return gUI->mWorldThemes[index];
+    }
+    int32_t themes[kWorldThemeCount] = {};
+    FillWorldThemes(themes);
+    return themes[index];
+}
+
+// The depth that orders a record: a tilted quad is ordered by its top-left corner.
+float DepthKey(const BackgroundObject& object)
+{
+    return object.mRotation.x != 0.0f ? object.mCorners[0].z : object.mPosition.z;
+}
+} // namespace
+
+World::World()
+{
+    for (int32_t i = 0; i < kWorldObjectCount; ++i)
+    {
+        mObjects[i] = &mObjectStore[i];
+        mDrawList[i] = nullptr;
+    }
+    for (int32_t quad = 0; quad < kWorldStripIndices / 6; ++quad)
+    {
+        const uint16_t first = static_cast<uint16_t>(quad * 4);
+        uint16_t* index = &mStripIndices[quad * 6];
+        index[0] = first;
+        index[1] = static_cast<uint16_t>(first + 1);
+        index[2] = static_cast<uint16_t>(first + 2);
+        index[3] = first;
+        index[4] = static_cast<uint16_t>(first + 2);
+        index[5] = static_cast<uint16_t>(first + 3);
+    }
+    for (auto& row : availableCharacters)
+    {
+        for (int32_t& flag : row)
+        {
+            flag = 1;
+        }
+    }
+}
+
+void World::Initialize(int32_t index)
+{
+    mWorldIndex = index;
+    mTheme = index < 100 ? ThemeOfWorldId(index) : index;
+    // The worlds of the game load their textures when first updated.
+    if (index >= 100)
+    {
+        LoadBackgroundTextures(mTheme);
+    }
+    LoadBackgroundData(mTheme);
+    // Read last, so its fog colour is the one in effect.
+    LoadAvailableCharacters(index);
+}
+
+BackgroundObject* World::AllocBackgroundObject()
+{
+    BackgroundObject* free = nullptr;
+    for (BackgroundObject* object : mObjects)
+    {
+        if (object->mTextureIndex < 0)
+        {
+            free = object;
+            break;
+        }
+    }
+    if (free == nullptr)
+    {
+        return nullptr;
+    }
+    // 200 records carry at most 200 ids, so one of 0..200 is always unused.
+    // Free records keep their last id, and it counts.
+    bool taken[kWorldObjectCount + 1] = {};
+    for (const BackgroundObject* object : mObjects)
+    {
+        if (object->mId >= 0 && object->mId <= kWorldObjectCount)
+        {
+            taken[object->mId] = true;
+        }
+    }
+    int32_t id = 0;
+    while (taken[id])
+    {
+        ++id;
+    }
+    free->mId = id;
+    free->mSlot = static_cast<int32_t>(free - &mObjectStore[0]);
+    return free;
+}
+
+void World::SortBackgroundObjects()
+{
+    for (BackgroundObject*& entry : mDrawList)
+    {
+        entry = nullptr;
+    }
+    float previous = -99999.9f;
+    int32_t count = 0;
+    while (count < kWorldObjectCount)
+    {
+        BackgroundObject* next = nullptr;
+        float nextKey = 0.0f;
+        for (BackgroundObject* object : mObjects)
+        {
+            if (object->mTextureIndex < 0)
+            {
+                continue;
+            }
+            const float key = DepthKey(*object);
+            // Strictly deeper than the last listed, and of equal keys the
+            // lowest slot: the others of that depth are not listed.
+            if (key > previous && (next == nullptr || key < nextKey))
+            {
+                next = object;
+                nextKey = key;
+            }
+        }
+        if (next == nullptr)
+        {
+            break;
+        }
+        mDrawList[count++] = next;
+        previous = nextKey;
+    }
+}
+
+void World::LinkBackgroundObjects()
+{
+    const int32_t count = mObjectCount < 0 ? 0 : (mObjectCount > kWorldObjectCount ? kWorldObjectCount : mObjectCount);
+    auto find = [&](int32_t id) -> BackgroundObject* {
+        if (id < 0)
+        {
+            return nullptr;
+        }
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (mObjects[i]->mId == id)
+            {
+                return mObjects[i];
+            }
+        }
+        return nullptr;
+    };
+    for (int32_t i = 0; i < count; ++i)
+    {
+        BackgroundObject* object = mObjects[i];
+        object->mParent = find(object->mParentId);
+        if (object->mParent == object)
+        {
+            object->mParent = nullptr;
+        }
+        for (int32_t c = 0; c < BackgroundRecord::kMaxChildren; ++c)
+        {
+            object->mChildren[c] = nullptr;
+        }
+    }
+    // Turning a parent turns its children, and theirs: a file whose child
+    // links run in a circle would turn forever, so such a link is dropped.
+    for (int32_t i = 0; i < count; ++i)
+    {
+        BackgroundObject* object = mObjects[i];
+        for (int32_t c = 0; c < BackgroundRecord::kMaxChildren; ++c)
+        {
+            BackgroundObject* child = find(object->mChildIds[c]);
+            if (child != nullptr && (child == object || ReachesThroughChildren(child, object)))
+            {
+                LogString(1, "World::LinkBackgroundObjects: object " + std::to_string(object->mId) + " cannot hold " +
+                                 std::to_string(child->mId) + " as a child; the link would run in a circle");
+                child = nullptr;
+            }
+            object->mChildren[c] = child;
+        }
+    }
+}
+
+bool World::ReachesThroughChildren(const BackgroundObject* from, const BackgroundObject* target) const
+{
+    // The links found so far never circle, so a walk with a visited mark per slot ends.
+    bool visited[kWorldObjectCount] = {};
+    const BackgroundObject* stack[kWorldObjectCount];
+    int32_t depth = 0;
+    stack[depth++] = from;
+    visited[from - &mObjectStore[0]] = true;
+    while (depth > 0)
+    {
+        const BackgroundObject* object = stack[--depth];
+        for (const BackgroundObject* child : object->mChildren)
+        {
+            if (child == nullptr)
+            {
+                continue;
+            }
+            if (child == target)
+            {
+                return true;
+            }
+            const ptrdiff_t slot = child - &mObjectStore[0];
+            if (!visited[slot])
+            {
+                visited[slot] = true;
+                stack[depth++] = child;
+            }
+        }
+    }
+    return false;
+}

@@ -1,15 +1,75 @@
 #pragma once
 
+#include "backgrounds/BackgroundObject.h"
 #include "core/math/Vector4.h"
 
 #include <cstdint>
 
-// The scenery behind one world of the game or one front-end scene. So far it
-// carries what the running level reads and writes.
+class File;
+class Texture;
+struct ThemeTextureSet;
+
+constexpr int32_t kWorldObjectCount = 200;
+constexpr int32_t kWorldTextureCount = 100;
+constexpr int32_t kWorldTextureNameLength = 64; // the terminating zero included
+constexpr int32_t kWorldLevelRows = 20;
+constexpr int32_t kWorldHeroColumns = 4; // CharacterType 0 coconut, 1 kiwi, 2 cherry, 3 carrot
+constexpr int32_t kWorldTallyTypes = 20;
+constexpr int32_t kWorldHorizonStrips = 5;
+constexpr int32_t kWorldStripVertices = 200;
+constexpr int32_t kWorldStripIndices = 300;
+// The pixel and vertex slots that draw the scenery records: the shaders
+// "ScreenMask3dPixel" and "ScreenMask3dVertex".
+constexpr int32_t kWorldPixelShader = 38;
+constexpr int32_t kWorldVertexShader = 26;
+
+// A menu-backdrop strip (negative themes only).
+struct HorizonStrip
+{
+    float x;
+    float y;
+    float width;
+    float height;
+    int32_t index;
+};
+
+struct WorldVertex
+{
+    float x, y, z, u, v;
+};
+static_assert(sizeof(WorldVertex) == 20);
+
+// The scenery behind one world of the game or one front-end scene: up to
+// 200 scenery records read from the theme's background-data file, the
+// theme's plate and layer textures, the fog colours, and per level of the
+// world the flags of the four heroes it offers (the available-characters
+// file). Both files are little-endian and live in the assets. Worlds are made
+// once and live as long as the game.
 class World
 {
 public:
     World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world of a global world id (0..29, theme from the front end's
+    // table) or of a menu-scene backdrop (100 and above, its own theme,
+    // whose textures load at once): textures, background data, characters.
+    void Initialize(int32_t index);
+    // The first free record, given the smallest id no record carries and its
+    // slot; null when all 200 are used.
+    BackgroundObject* AllocBackgroundObject();
+
+    void LoadAvailableCharacters(int32_t index);
+    void SaveAvailableCharacters(int32_t index);
+    void LoadBackgroundData(int32_t theme);
+    void SaveBackgroundData(int32_t theme);
+    void LoadBackgroundTextures(int32_t theme);
+    void UnloadBackgroundTextures();
+    // The draw list of the used records in ascending depth (one per depth).
+    void SortBackgroundObjects();
+    // Parent and child links of the first mObjectCount records, from their ids.
+    void LinkBackgroundObjects();
 
     void UpdateWeather(float dt);
     // The scenery's animation.
@@ -19,14 +79,62 @@ public:
 
     int32_t mWorldIndex = 0; // global world id 0..29, or 100..109 for menu backdrops
     int32_t mTheme = 0;      // the theme of its textures, background data and music
+    BackgroundObject* mObjects[kWorldObjectCount] = {};
+    BackgroundObject* mDrawList[kWorldObjectCount] = {}; // ends at its first null
+    int32_t mObjectCount = 0; // records in the last background-data file read or written
+    char mTextureNames[kWorldTextureCount][kWorldTextureNameLength] = {};
+    Texture* mTextures[kWorldTextureCount] = {};
+    int32_t mTextureCount = 0;
+    // Per level row, the flag of each hero (non-zero: the level offers it).
+    // 1 until a file says otherwise, as the reader's own default.
+    int32_t availableCharacters[kWorldLevelRows][kWorldHeroColumns] = {};
+    Texture* mBackdrop = nullptr;
+    HorizonStrip mHorizonStrips[kWorldHorizonStrips] = {};
+    float mMenuSpin = 0.0f;
+    float mMenuSpinAngles[9] = {};
+    float mMenuSpinOffsets[10] = {};
+    float mMenuSpinValues[10] = {};
+    float mMenuWaves[10] = {};
+    float mMenuWaveSpeeds[10] = {};
+    int32_t mMenuWaveFalling[10] = {};
+    // The backdrop's animation boost: 1 when a level loads, then down to 0
+    // at a third a second while it runs, 0 when the game state ends.
+    float mMenuSpeed = 0.0f;
     Vector4 mFogColor = {};
+    int32_t mPixelShader = kWorldPixelShader;
+    int32_t mVertexShader = kWorldVertexShader;
+    WorldVertex mStripVertices[kWorldStripVertices] = {};
+    uint16_t mStripIndices[kWorldStripIndices] = {};
+    int32_t mTexturesLoaded = 0;
+    // Tallies of the running level.
     int32_t mLevelAward = 0; // the award of the finished level; 0 when a level starts
-    float mLevelFade = 0.0f; // the fade-in of a level; 1 from a level load, 0 after it
-    int32_t mEnemyCount = 0; // enemies of the running level
-    // Character types present in the running level, and the table after it.
-    int32_t mPresentTypes[20] = {};
-    int32_t mFollowingTypes[20] = {};
+    int32_t mEnemyCount = 0;
+    int32_t mEnemiesDefeated = 0;
+    int32_t mTypePresent[kWorldTallyTypes] = {};  // by CharacterType: offered by the level
+    int32_t mTypeDefeated[kWorldTallyTypes] = {}; // by CharacterType: its last one died
+    Vector4 mThemeFogColor = {};
+
+private:
+    // The steps of the background-data reader.
+    void SetMenuBackdrop();
+    void FreeAllRecords();
+    int32_t ReadRecords(File& file, int32_t count, int32_t theme, const char* name);
+    void ResetLoadedRecord(BackgroundObject& object, int32_t slot, int32_t theme, const char* name);
+    void LoadLayerTextures(const ThemeTextureSet& set);
+    // True when target is among the children of from, or theirs, as linked so far.
+    bool ReachesThroughChildren(const BackgroundObject* from, const BackgroundObject* target) const;
+
+    BackgroundObject mObjectStore[kWorldObjectCount];
 };
+
+// Two triangles of position-and-texture vertices with the program the
+// caller bound; the texture goes to stage 0 when one is given.
+void DrawTexturedRect(float x, float y, float z, float width, float height, Texture* texture, float uLeft,
+                      float vTop, float uRight, float vBottom);
+// The quad of four corners (w ignored) with its own program and tint.
+void DrawTexturedCorners(Vector4 c0, Vector4 c1, Vector4 c2, Vector4 c3, Vector4 colour, Texture* texture,
+                         float uFirst, float vLast, float uSecond, float vFirst, int32_t pixelShader,
+                         int32_t vertexShader);
 
 // The world whose scenery is drawn, updated and edited; null when none.
 extern World* gCurrentWorld;

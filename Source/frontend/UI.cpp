@@ -1,6 +1,7 @@
 #include "frontend/UI.h"
 
 #include "audio/SoundManager.h"
+#include "backgrounds/World.h"
 #include "characters/GO_Character.h"
 #include "core/draw/PixelRows.h"
 #include "core/files/Log.h"
@@ -101,6 +102,16 @@ UI::~UI()
     }
     delete mLightManager;
     delete mCamera;
+    // The game keeps its worlds to the end; a test's front end takes its own along.
+    for (World*& world : mWorlds)
+    {
+        if (gCurrentWorld == world)
+        {
+            gCurrentWorld = nullptr;
+        }
+        delete world;
+        world = nullptr;
+    }
     DeleteTexture(mSnapshotTarget);
     DeleteTexture(mSnapshotCopy);
     DeleteTexture(mBlankTexture);
@@ -299,6 +310,19 @@ void UI::Render(int32_t)
 
 void UI::InitializeWorlds()
 {
+    // Entering the menus: no launch is running.
+    mLaunching = 0;
+    mLaunchTimer = 0.0f;
+    // One world per global world id, made on the first entry only; they
+    // live as long as the game.
+    for (int32_t i = 0; i < kWorldCount; ++i)
+    {
+        if (mWorlds[i] == nullptr)
+        {
+            mWorlds[i] = new World();
+            mWorlds[i]->Initialize(i);
+        }
+    }
 }
 
 UIPage* UI::GetPage(int32_t index)

@@ -343,8 +343,8 @@ void Level::UpdateClock(float dt)
     mWaterTopVisible = 0;
     if (gCurrentWorld != nullptr)
     {
-        gCurrentWorld->mLevelFade =
-            gCurrentWorld->mLevelFade > 0.0f ? gCurrentWorld->mLevelFade - dt * 0.333f : 0.0f;
+        gCurrentWorld->mMenuSpeed =
+            gCurrentWorld->mMenuSpeed > 0.0f ? gCurrentWorld->mMenuSpeed - dt * 0.333f : 0.0f;
     }
     mPreviousClock = mClock;
     mClock += dt;

@@ -579,6 +579,26 @@ void WriteLevelFiles(tinyxml2::XMLDocument& document, bool copySlot)
     }
     SaveLineObjectsOneFile(xmlPath);
 }
+
+// The current world keeps, per level, the heroes the level offers (the
+// level page's portraits). Only a shipped level saved by its developers
+// writes the world's file into the assets; a player's own level changes the
+// row in memory only, as the assets are read-only to a player.
+void CopyHeroesIntoWorld(const Level& level, bool copySlot)
+{
+    if (gCurrentWorld == nullptr || gUI == nullptr || gUI->mLevel < 0 || gUI->mLevel >= kWorldLevelRows)
+    {
+        return;
+    }
+    for (int32_t type = 0; type < kWorldHeroColumns; ++type)
+    {
+        gCurrentWorld->availableCharacters[gUI->mLevel][type] = level.mAvailableCharacters[type];
+    }
+    if (GetLevelFileNames(gCurrentLevelId, copySlot).mXmlInAssets)
+    {
+        gCurrentWorld->SaveAvailableCharacters(gCurrentWorld->mWorldIndex);
+    }
+}
 } // namespace
 
 void Level::Load(const std::string& fileName, int32_t levelId)
@@ -718,4 +738,5 @@ void Level::Save()
     WriteSizeAndPortal(*this, root);
     WriteObjects(mObjects, root);
     WriteLevelFiles(document, mSaveAsCopy != 0);
+    CopyHeroesIntoWorld(*this, mSaveAsCopy != 0);
 }

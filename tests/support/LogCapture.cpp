@@ -18,6 +18,7 @@ struct LogCapture::Sink
     using Frontend = logging::sinks::synchronous_sink<logging::sinks::text_ostream_backend>;
     boost::shared_ptr<std::ostringstream> mStream = boost::make_shared<std::ostringstream>();
     boost::shared_ptr<Frontend> mFrontend;
+    std::vector<std::string> mRecords; // whole, line breaks included
 };
 
 LogCapture::LogCapture() : mSink(std::make_unique<Sink>())
@@ -26,9 +27,13 @@ LogCapture::LogCapture() : mSink(std::make_unique<Sink>())
     backend->add_stream(mSink->mStream);
     backend->auto_flush(true);
     mSink->mFrontend = boost::make_shared<Sink::Frontend>(backend);
-    mSink->mFrontend->set_formatter([](const logging::record_view& record, logging::formatting_ostream& out) {
+    Sink* sink = mSink.get();
+    mSink->mFrontend->set_formatter([sink](const logging::record_view& record, logging::formatting_ostream& out) {
         const auto level = record[trivial::severity];
-        out << (level ? 5 - static_cast<int>(*level) : -1) << ' ' << record[logging::expressions::smessage];
+        const int severity = level ? 5 - static_cast<int>(*level) : -1;
+        const auto message = record[logging::expressions::smessage];
+        out << severity << ' ' << message;
+        sink->mRecords.push_back(std::to_string(severity) + ' ' + (message ? message.get() : std::string()));
     });
     logging::core::get()->add_sink(mSink->mFrontend);
 }
@@ -47,6 +52,11 @@ std::vector<std::string> LogCapture::Lines() const
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<std::string> LogCapture::Records() const
+{
+    return mSink->mRecords;
 }
 
 std::vector<std::string> LogCapture::LinesWith(const std::string& text) const

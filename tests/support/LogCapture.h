@@ -16,6 +16,9 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<std::string> Lines() const;
+    // One entry per record, as "<severity> <message>" with the message whole
+    // (a line break it ends with kept), for what the lines cannot show.
+    std::vector<std::string> Records() const;
     // The lines that contain the text.
     std::vector<std::string> LinesWith(const std::string& text) const;
 

@@ -270,7 +270,7 @@ void ResetWorldFadeAndEmitters()
 {
     if (gCurrentWorld != nullptr)
     {
-        gCurrentWorld->mLevelFade = 1.0f;
+        gCurrentWorld->mMenuSpeed = 1.0f;
     }
     // The old level's destruction already cleared the slots.
     if (gParticleManager != nullptr)
@@ -468,10 +468,11 @@ void StateGame::RecordCharacterTypes()
     if (gCurrentWorld != nullptr)
     {
         gCurrentWorld->mEnemyCount = enemies;
+        gCurrentWorld->mEnemiesDefeated = 0;
         for (int32_t i = 0; i < kMaxAvailableCharacters; ++i)
         {
-            gCurrentWorld->mPresentTypes[i] = mLevel->mAvailableCharacters[i];
-            gCurrentWorld->mFollowingTypes[i] = 0;
+            gCurrentWorld->mTypePresent[i] = mLevel->mAvailableCharacters[i];
+            gCurrentWorld->mTypeDefeated[i] = 0;
         }
     }
 }
@@ -523,7 +524,7 @@ void StateGame::Exit()
     }
     if (mWorld != nullptr)
     {
-        mWorld->mLevelFade = 0.0f;
+        mWorld->mMenuSpeed = 0.0f;
     }
     if (gWaterProcess != nullptr && gWaterProcess->mParticleMesh != nullptr)
     {

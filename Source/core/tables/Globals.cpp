@@ -148,7 +148,7 @@ GO_Character* gCharacters[kMaxCharacters] = {};
 int32_t gCharacterCount = 0;
 int32_t gFramePhase = 0;
 float gHudBlinkTime = 0.0f;
-int32_t gCurrentBackgroundTheme = 0;
+int32_t gLoadedBackgroundWorld = 0;
 WaterGrib* gWaterGrib = nullptr;
 std::string gPublishTitle;
 std::string gPublishFileName;
@@ -372,7 +372,7 @@ void GlobalInitialize()
 
     gGravityScale = 1.0f;
     gGravity = 53.0f;
-    gCurrentBackgroundTheme = -1;
+    gLoadedBackgroundWorld = -1;
     FillReciprocals();
     // The progress a new player starts from; the progress file, read last,
     // replaces it.

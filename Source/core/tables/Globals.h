@@ -174,7 +174,9 @@ void RecountCharacters();
 
 extern int32_t gFramePhase;
 extern float gHudBlinkTime;
-extern int32_t gCurrentBackgroundTheme;
+// The world index of the one world of the game whose theme textures are
+// loaded; -1 when none is.
+extern int32_t gLoadedBackgroundWorld;
 extern WaterGrib* gWaterGrib;
 extern std::string gPublishTitle;
 extern std::string gPublishFileName;

@@ -199,7 +199,7 @@ TEST_F(GlobalInitializeTest, FillsTablesAndTuningValues)
 
         EXPECT_FLOAT_EQ(gGravity, 53.0f);
         EXPECT_FLOAT_EQ(gGravityScale, 1.0f);
-        EXPECT_EQ(gCurrentBackgroundTheme, -1);
+        EXPECT_EQ(gLoadedBackgroundWorld, -1);
         EXPECT_FLOAT_EQ(Globals::gElapsedTime, 0.01f);
         EXPECT_FLOAT_EQ(gLiquidTuning7, 187.0f);
         ExpectColor(gCharacterShaderParams, {5.0f, 0.5f, 3.0f, 0.35f});

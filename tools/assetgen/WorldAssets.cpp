@@ -1,0 +1,312 @@
+#include "AssetWriter.h"
+#include "Surface.h"
+#include "WorldAssetsLayout.h"
+
+#include "backgrounds/ThemeTextureSets.h"
+#include "backgrounds/World.h"
+#include "core/files/FileSystem.h"
+#include "core/math/Random.h"
+#include "frontend/UITables.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <system_error>
+
+// The worlds' scenery: the plates and layer pictures of every theme under
+// "UI/", the background-data file of each theme and the available-characters
+// file of each world, the files written by the game's own world writers into
+// a scratch folder and copied from there. No window is needed: the records'
+// frame sizes come from the sizes the pictures are written in.
+namespace
+{
+using namespace WorldAssetsLayout;
+
+// A soft oval in a colour of its own (k picks one of 729), with a dark
+// stripe whose place also follows k, so two layers never look alike.
+SDL_Surface* LayerPicture(PictureSize size, int32_t k)
+{
+    const uint32_t r = 30 + static_cast<uint32_t>(k % 9) * 25;
+    const uint32_t g = 30 + static_cast<uint32_t>((k / 9) % 9) * 25;
+    const uint32_t b = 30 + static_cast<uint32_t>((k / 81) % 9) * 25;
+    const int32_t stripe = 4 + (k * 5) % (size.width - 8);
+    return MakeSurface(size.width, size.height, [=](int x, int y) {
+        const float dx = (static_cast<float>(x) + 0.5f - size.width * 0.5f) / (size.width * 0.5f);
+        const float dy = (static_cast<float>(y) + 0.5f - size.height * 0.5f) / (size.height * 0.5f);
+        const float inside = 1.0f - (dx * dx + dy * dy);
+        const uint32_t alpha = Clamp255(inside * 600.0f);
+        const bool mark = x == stripe || x == stripe + 1;
+        return mark ? Rgba(r / 3, g / 3, b / 3, alpha) : Rgba(r, g, b, alpha);
+    });
+}
+
+// A plate: a sky running from a colour of its own at the top to a pale one.
+SDL_Surface* PlatePicture(int32_t k)
+{
+    const uint32_t r = 40 + static_cast<uint32_t>(k * 53) % 160;
+    const uint32_t g = 60 + static_cast<uint32_t>(k * 97) % 140;
+    const uint32_t b = 120 + static_cast<uint32_t>(k * 31) % 120;
+    return MakeSurface(kPlateSize.width, kPlateSize.height, [=](int, int y) {
+        const float t = static_cast<float>(y) / static_cast<float>(kPlateSize.height - 1);
+        return Rgba(Clamp255(r + (230.0f - r) * t), Clamp255(g + (230.0f - g) * t), Clamp255(b + (230.0f - b) * t));
+    });
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// Every plate and layer once. A name is written in one spelling only: the
+// file layer finds "Hills/" in "hills/" whatever the case asked for.
+void WritePictures(AssetWriter& writer)
+{
+    std::set<std::string> written;
+    size_t count = 0;
+    const ThemeTextureSet* sets = ThemeTextureSets(&count);
+    int32_t plates = 0;
+    int32_t layers = 0;
+    for (size_t s = 0; s < count; ++s)
+    {
+        const ThemeTextureSet& set = sets[s];
+        if (written.insert(Lower(set.mPlate)).second)
+        {
+            writer.WritePng(std::string("UI/") + set.mPlate, PlatePicture(plates++));
+        }
+        for (int32_t i = 0; i < set.mLayerCount; ++i)
+        {
+            char name[kWorldTextureNameLength];
+            ThemeLayerName(set, i, name, sizeof(name));
+            if (written.insert(Lower(name)).second)
+            {
+                writer.WritePng(std::string("UI/") + name, LayerPicture(LayerSize(set, i), layers++));
+            }
+        }
+    }
+}
+
+// A record placed as the editor would leave it: pivot and centre at the
+// point, the picture's own size, no behaviour unless the caller adds one.
+void Place(BackgroundObject& object, int32_t slot, const ThemeTextureSet& set, int32_t texture, float x, float y,
+           float depth)
+{
+    const PictureSize picture = LayerSize(set, texture);
+    object.mId = slot;
+    object.mSlot = slot;
+    object.mTextureIndex = texture;
+    object.mTexInd = static_cast<float>(texture);
+    object.mBasePosition = VectorSet(x, y, depth, 1.0f);
+    object.mPosition = object.mBasePosition;
+    object.mSpare = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
+    object.mSize = VectorSet(kRecordScale, kRecordScale, 1.0f, 1.0f);
+    object.mFrameWidth = static_cast<float>(picture.width);
+    object.mFrameHeight = static_cast<float>(picture.height);
+    object.mWidth = object.mFrameWidth * kRecordScale;
+    object.mHeight = object.mFrameHeight * kRecordScale;
+    object.mRect[0] = x - object.mWidth * 0.5f;
+    object.mRect[1] = y - object.mHeight * 0.5f;
+    object.mRect[2] = x + object.mWidth * 0.5f;
+    object.mRect[3] = y + object.mHeight * 0.5f;
+    object.mScaleRatio[0] = 1.0f;
+    object.mScaleRatio[1] = 1.0f;
+    object.mLightness = 1.0f;
+}
+
+void Link(BackgroundObject& parent, BackgroundObject& child)
+{
+    child.mParentId = parent.mId;
+    parent.mChildIds[parent.mNextChildSlot++] = child.mId;
+    parent.mHasChildren = 1;
+    const Vector4 offset = child.mBasePosition - parent.mBasePosition;
+    child.mParentOffset = VectorSet(offset.x, offset.y, offset.z, 0.0f);
+    child.mStripOffset = child.mParentOffset;
+}
+
+// The worlds of the game: up to 24 layers spread over the level's
+// 256 x 128, each deeper than the last; some swing, some bend, the second
+// hangs on the first, and the volcano's third puffs smoke.
+void FillGameTheme(World& world, int32_t theme, const ThemeTextureSet& set)
+{
+    const int32_t count = set.mLayerCount < 24 ? set.mLayerCount : 24;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        BackgroundObject& object = *world.mObjects[k];
+        Place(object, k, set, (k * 7) % set.mLayerCount, 16.0f + static_cast<float>(k % 8) * 31.0f,
+              20.0f + static_cast<float>(k / 8) * 36.0f, 30.0f + static_cast<float>(k) * 2.5f);
+        if (k % 4 == 1)
+        {
+            object.mRotSpeed = 0.01f;
+            object.mRotMax = 0.15f;
+        }
+        if (k % 5 == 2)
+        {
+            object.mBendSegments = 8.0f;
+            object.mBendCount = 1.0f;
+            object.mBendToFroSpeed = 0.02f;
+            object.mBendMax = 0.25f;
+            object.mBendSway = 1.0f;
+        }
+    }
+    Link(*world.mObjects[0], *world.mObjects[1]);
+    if (theme == 2)
+    {
+        BackgroundObject& vent = *world.mObjects[2];
+        vent.mSpawnOffset[0] = 0.0f;
+        vent.mSpawnOffset[1] = 4.0f;
+        vent.mSpawnInterval = 1.5f;
+        vent.mSpawnTexture = 36.0f; // "volc_smoke"
+    }
+}
+
+// The menu scenes: the title's 17 logo pieces in a row, the horizon's
+// pieces along the skyline, and the shrub scenes with their 40 objects in
+// the same slots and pictures, so one scene morphs into the next slot by slot.
+void FillMenuTheme(World& world, int32_t theme, const ThemeTextureSet& set)
+{
+    if (theme <= 103)
+    {
+        for (int32_t k = 0; k < set.mLayerCount; ++k)
+        {
+            Place(*world.mObjects[k], k, set, k, 60.0f + static_cast<float>(k) * 8.0f,
+                  90.0f + static_cast<float>(k % 2) * 6.0f - static_cast<float>(theme - 100) * 4.0f,
+                  20.0f + static_cast<float>(k) * 0.5f);
+        }
+        return;
+    }
+    if (theme == 104)
+    {
+        for (int32_t k = 0; k < set.mLayerCount; ++k)
+        {
+            Place(*world.mObjects[k], k, set, k, 20.0f + static_cast<float>(k) * 5.0f,
+                  30.0f + static_cast<float>(k % 3) * 10.0f, 40.0f + static_cast<float>(k));
+        }
+        return;
+    }
+    const float shift = static_cast<float>(theme - 105);
+    for (int32_t k = 0; k < 40; ++k)
+    {
+        Place(*world.mObjects[k], k, set, k % set.mLayerCount, 20.0f + static_cast<float>(k % 10) * 24.0f + shift * 2.0f,
+              25.0f + static_cast<float>(k / 10) * 25.0f + shift * 3.0f, 25.0f + static_cast<float>(k) * 1.5f);
+    }
+}
+
+// The file the game's writer left in the scratch folder, copied to the assets.
+void CopyWritten(AssetWriter& writer, const std::string& scratch, const std::string& name)
+{
+    try
+    {
+        const std::string bytes = ReadFileToString(scratch + name);
+        writer.WriteBytes(name, bytes.data(), bytes.size());
+    }
+    catch (const char*)
+    {
+        writer.Fail("the world writer left no " + name);
+    }
+}
+
+// The writers replace files that exist and never make one.
+void MakeEmptyFile(AssetWriter& writer, const std::string& path)
+{
+    if (!WriteFileReplacing(path, "", 0))
+    {
+        writer.Fail("cannot make " + path);
+    }
+}
+
+void WriteBackgroundData(AssetWriter& writer, const std::string& scratch, int32_t theme)
+{
+    const ThemeTextureSet* set = FindThemeTextureSet(theme);
+    if (set == nullptr)
+    {
+        writer.Fail("no picture set for theme " + std::to_string(theme));
+        return;
+    }
+    const std::string name = "UI/Background/world_" + std::to_string(theme) + "_background_data.txt.le";
+    MakeEmptyFile(writer, scratch + name);
+    auto world = std::make_unique<World>();
+    world->mTheme = theme;
+    world->mWorldIndex = theme;
+    if (theme >= 100)
+    {
+        FillMenuTheme(*world, theme, *set);
+    }
+    else
+    {
+        FillGameTheme(*world, theme, *set);
+    }
+    world->mFogColor = ThemeFogColor(theme);
+    world->SaveBackgroundData(theme);
+    // Stored as the game writes it after reading it.
+    gRandomState = kBackgroundRandomStart;
+    world->LoadBackgroundData(theme);
+    world->SaveBackgroundData(theme);
+    CopyWritten(writer, scratch, name);
+}
+
+void WriteAvailableCharacters(AssetWriter& writer, const std::string& scratch, int32_t index)
+{
+    const std::string name = "UI/characters/world_" + std::to_string(index) + "_available_characters.txt.le";
+    MakeEmptyFile(writer, scratch + name);
+    int32_t themes[kWorldThemeCount] = {};
+    FillWorldThemes(themes);
+    auto world = std::make_unique<World>();
+    for (int32_t level = 0; level < kWorldLevelRows; ++level)
+    {
+        HeroFlags(index, level, world->availableCharacters[level]);
+    }
+    world->mFogColor = ThemeFogColor(index < kWorldThemeCount ? themes[index] : index);
+    world->SaveAvailableCharacters(index);
+    CopyWritten(writer, scratch, name);
+}
+} // namespace
+
+ASSET_GENERATOR(WorldAssets)
+{
+    WritePictures(writer);
+
+    char scratchTemplate[] = "/tmp/assetgen_worlds_XXXXXX";
+    const char* made = mkdtemp(scratchTemplate);
+    if (made == nullptr)
+    {
+        writer.Fail("no scratch folder for the world files");
+        return;
+    }
+    const std::string scratch = std::string(made) + "/";
+    std::error_code error;
+    std::filesystem::create_directories(scratch + "UI/Background", error);
+    std::filesystem::create_directories(scratch + "UI/characters", error);
+    FileSystem* files = FileSystem::Instance();
+    const std::string assets = files->GetAssetsPath();
+    const std::string user = files->GetUserPath();
+    files->SetPaths(scratch, scratch);
+    const uint32_t randomState = gRandomState;
+
+    for (int32_t theme = 0; theme <= 11; ++theme)
+    {
+        WriteBackgroundData(writer, scratch, theme);
+    }
+    for (int32_t theme = 100; theme <= 109; ++theme)
+    {
+        WriteBackgroundData(writer, scratch, theme);
+    }
+    for (int32_t index = 0; index < kWorldThemeCount; ++index)
+    {
+        WriteAvailableCharacters(writer, scratch, index);
+    }
+    for (int32_t index = 100; index <= 109; ++index)
+    {
+        WriteAvailableCharacters(writer, scratch, index);
+    }
+
+    gRandomState = randomState;
+    files->SetPaths(assets, user);
+    std::filesystem::remove_all(scratch, error);
+}
