@@ -417,7 +417,9 @@ void AddHazards(Level* level)
 }
 // The liquid properties file: water, acid, lava and oil, the rest like
 // water, written through the grid's own writer. Every kind has a base heat:
-// a cell with heat 0 is dry to the grid's scans.
+// a cell with heat 0 is dry to the grid's scans. Below 0 a liquid is lively
+// (moving water and acid splash, lava sparks and smokes); oil rests above 0
+// until something heats it.
 void WriteFluidData(AssetWriter& writer, const std::string& scratch)
 {
     gWaterGrib = gWaterGrib != nullptr ? gWaterGrib : new WaterGrib();
@@ -430,9 +432,9 @@ void WriteFluidData(AssetWriter& writer, const std::string& scratch)
         float heatMax;
     };
     // Water, acid, lava (slow, heavy and hot) and oil (light, floats on water).
-    const Kind kinds[4] = {{0.98f, 0.1f, 1.0f, 1.0f, 1.0f},
-                           {0.97f, 0.12f, 1.1f, 1.0f, 1.0f},
-                           {0.9f, 0.3f, 1.5f, 2.0f, 4.0f},
+    const Kind kinds[4] = {{0.98f, 0.1f, 1.0f, -0.5f, 1.0f},
+                           {0.97f, 0.12f, 1.1f, -0.5f, 1.0f},
+                           {0.9f, 0.3f, 1.5f, -0.5f, 4.0f},
                            {0.96f, 0.15f, 0.8f, 1.0f, 8.0f}};
     for (int32_t k = 0; k < kFluidKindCount; ++k)
     {
