@@ -262,8 +262,10 @@ enum LiquidLevelUid : int32_t
     kBasinLeftWall = kGroundPieces,
     kBasinRightWall,
 };
-constexpr float kBasinLeft = 40.0f;  // inner face of the left wall
-constexpr float kBasinRight = 56.0f; // inner face of the right wall
+// The basin lies near the hero, where the camera keeps it in view: only
+// shapes in view stand in the liquid's way.
+constexpr float kBasinLeft = 10.0f;  // inner face of the left wall
+constexpr float kBasinRight = 26.0f; // inner face of the right wall
 constexpr float kBasinWallHalfWidth = 1.0f;
 constexpr float kBasinWallTop = kGroundTop + 8.0f;
 constexpr float kLiquidBottom = kGroundTop + 1.0f; // the liquid starts a unit above the ground
@@ -272,5 +274,5 @@ constexpr float kLiquidAmount = 1.0f;
 // Kind codes of the staged cells: (kind + 1) x 100.1.
 constexpr float kWaterCode = 100.1f;
 constexpr float kLavaCode = 300.3f;
-constexpr float kLiquidHeroX = 20.0f;
+constexpr float kLiquidHeroX = 36.0f;
 } // namespace StoryLevelLayout
