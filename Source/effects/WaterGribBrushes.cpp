@@ -41,14 +41,51 @@ float Spread(float s)
     return RandomRange(-s, s);
 }
 
-// The box of Splash and Evaporate: size cells from the centre less half the
-// size, its end kept off the last column and row, its start clamped after.
-void BrushBox(int32_t centre, int32_t size, int32_t last, int32_t* start, int32_t* end)
+// The box of Splash and Evaporate, end exclusive: size cells from the centre
+// less half the size, its end kept off the last column and row, its start
+// clamped after.
+struct BrushBox
 {
-    const int32_t half = size < 2 ? 0 : size / 2;
-    *start = centre - half;
-    *end = std::min(*start + size, last);
-    *start = std::max(*start, 0);
+    BrushBox(int32_t cellX, int32_t cellY, int32_t size)
+    {
+        Span(cellX, size, kLastColumn, &x0, &x1);
+        Span(cellY, size, kLastRow, &y0, &y1);
+    }
+    static void Span(int32_t centre, int32_t size, int32_t last, int32_t* start, int32_t* end)
+    {
+        const int32_t half = size < 2 ? 0 : size / 2;
+        *start = centre - half;
+        *end = std::min(*start + size, last);
+        *start = std::max(*start, 0);
+    }
+    int32_t x0 = 0;
+    int32_t x1 = 0;
+    int32_t y0 = 0;
+    int32_t y1 = 0;
+};
+
+// Zeroes the cells x0..x1 by y0..y1 (inclusive) through the image's held
+// whole-image lock, or, with ownLock, through a lock of that square.
+void ZeroSquare(Texture* image, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool ownLock)
+{
+    const GXRect rect{x0, y0, x1 + 1, y1 + 1};
+    if (ownLock && image->Lock(0, &image->mLocked, &rect, 0) == 0)
+    {
+        return;
+    }
+    const int32_t ox = ownLock ? x0 : 0;
+    const int32_t oy = ownLock ? y0 : 0;
+    for (int32_t y = y0; y <= y1; ++y)
+    {
+        for (int32_t x = x0; x <= x1; ++x)
+        {
+            SetTexelHalf4(image, x - ox, y - oy, Vector4{});
+        }
+    }
+    if (ownLock)
+    {
+        image->Unlock(nullptr);
+    }
 }
 
 float Fraction(float v)
@@ -159,34 +196,19 @@ void WaterGrib::EraseFluid(Vector4 position, int32_t radius)
     LockWaterGribTextures(nullptr, true);
     for (Texture* image : mClearTex)
     {
-        for (int32_t y = y0; y <= y1; ++y)
-        {
-            for (int32_t x = x0; x <= x1; ++x)
-            {
-                SetTexelHalf4(image, x, y, Vector4{});
-            }
-        }
+        ZeroSquare(image, x0, y0, x1, y1, false);
     }
     UnlockWaterGribTextures(true);
     for (int32_t k = 0; k < 5; ++k)
     {
         CopyTextureRegion(x1 - x0 + 1, y1 - y0 + 1, x0, y0, mStateTex[k], mClearTex[k]);
     }
-    // Inside the world update's lock, its upload at the unlock must not bring
-    // the erased cells back.
+    // The brushes read S3 and S4 through their pixel buffers: those must not
+    // keep the erased cells either (nor bring them back at the world
+    // update's unlock).
     for (Texture* image : {mAmountTex, mKindTex})
     {
-        if (!LockedWhole(image, true))
-        {
-            continue;
-        }
-        for (int32_t y = y0; y <= y1; ++y)
-        {
-            for (int32_t x = x0; x <= x1; ++x)
-            {
-                SetTexelHalf4(image, x, y, Vector4{});
-            }
-        }
+        ZeroSquare(image, x0, y0, x1, y1, !LockedWhole(image, true));
     }
 }
 
@@ -197,16 +219,11 @@ bool WaterGrib::Splash(int32_t cellX, int32_t cellY, float chance, int32_t size,
     {
         return false;
     }
-    int32_t x0 = 0;
-    int32_t x1 = 0;
-    int32_t y0 = 0;
-    int32_t y1 = 0;
-    BrushBox(cellX, size, kLastColumn, &x0, &x1);
-    BrushBox(cellY, size, kLastRow, &y0, &y1);
+    const BrushBox box(cellX, cellY, size);
     bool met = false;
-    for (int32_t y = y0; y < y1; ++y)
+    for (int32_t y = box.y0; y < box.y1; ++y)
     {
-        for (int32_t x = x0; x < x1; ++x)
+        for (int32_t x = box.x0; x < box.x1; ++x)
         {
             if (!CellHoldsLiquid(x, y))
             {
@@ -259,15 +276,10 @@ void WaterGrib::Evaporate(int32_t cellX, int32_t cellY, float amount, int32_t si
     {
         return;
     }
-    int32_t x0 = 0;
-    int32_t x1 = 0;
-    int32_t y0 = 0;
-    int32_t y1 = 0;
-    BrushBox(cellX, size, kLastColumn, &x0, &x1);
-    BrushBox(cellY, size, kLastRow, &y0, &y1);
-    for (int32_t y = y0; y < y1; ++y)
+    const BrushBox box(cellX, cellY, size);
+    for (int32_t y = box.y0; y < box.y1; ++y)
     {
-        for (int32_t x = x0; x < x1; ++x)
+        for (int32_t x = box.x0; x < box.x1; ++x)
         {
             Vector4 s3 = GetTexelHalf4(mAmountTex, x, y);
             const float a = s3.z;

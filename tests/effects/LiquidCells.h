@@ -9,8 +9,34 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
+
+// The grid, made once, with its images in this window, emptied, its counters
+// at their start and the shipped liquid properties read through the game's
+// own reader; null when the images cannot be made.
+inline WaterGrib* EmptyLiquidGrid()
+{
+    if (gWaterGrib == nullptr)
+    {
+        gWaterGrib = new WaterGrib();
+    }
+    WaterGrib* grib = gWaterGrib;
+    if (!grib->EnsureImages())
+    {
+        return nullptr;
+    }
+    grib->Reset(1);
+    grib->mDirty = LiquidDirtyRect{};
+    grib->mObstacleCur = 0;
+    grib->mObstaclePrev = 1;
+    grib->mReadBackTile = 0;
+    std::fill(std::begin(grib->mTileEvents), std::end(grib->mTileEvents), 0);
+    grib->LoadFluidData();
+    return grib;
+}
 
 class Cells
 {

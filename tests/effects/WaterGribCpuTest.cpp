@@ -57,19 +57,8 @@ protected:
         QuadTest::SetUp();
         mLevel = std::make_unique<Level>();
         gLevel = mLevel.get();
-        if (gWaterGrib == nullptr)
-        {
-            gWaterGrib = new WaterGrib();
-        }
-        grib = gWaterGrib;
-        ASSERT_TRUE(grib->EnsureImages());
-        grib->Reset(1);
-        grib->mDirty = LiquidDirtyRect{};
-        grib->mReadBackTile = 0;
-        std::fill(std::begin(grib->mTileEvents), std::end(grib->mTileEvents), 0);
-        grib->mObstacleCur = 0;
-        grib->mObstaclePrev = 1;
-        grib->LoadFluidData();
+        grib = EmptyLiquidGrid();
+        ASSERT_NE(grib, nullptr);
         gRandomState = 1;
         Globals::gElapsedTime = 1.0f / 60.0f;
         mOldManager = gParticleManager;

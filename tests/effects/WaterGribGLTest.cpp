@@ -69,20 +69,10 @@ protected:
         mLevel = std::make_unique<Level>();
         mLevel->mHasLiquid = 1;
         gLevel = mLevel.get();
-        if (gWaterGrib == nullptr)
-        {
-            gWaterGrib = new WaterGrib();
-        }
-        grib = gWaterGrib;
-        ASSERT_TRUE(grib->EnsureImages());
-        grib->Reset(1);
-        grib->mDirty = LiquidDirtyRect{};
+        grib = EmptyLiquidGrid();
+        ASSERT_NE(grib, nullptr);
         grib->mScreenCur = 0;
         grib->mPulse = 0.0f;
-        grib->mObstacleCur = 0;
-        grib->mObstaclePrev = 1;
-        // The shipped liquid properties, through the game's own reader.
-        grib->LoadFluidData();
         gRandomState = 1;
         Globals::gElapsedTime = 1.0f / 60.0f;
         gGravityScale = 1.0f;
