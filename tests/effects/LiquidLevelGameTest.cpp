@@ -1,8 +1,9 @@
 // The generated liquid levels in the running game: the basin of water and the
 // pool of lava load from their containers, the water settles in its basin,
 // moving water throws particles, water poured by a brush spreads past the
-// margin the brush marked, a saved level loads again with the same liquid,
-// and warm frames with liquid allocate nothing.
+// margin the brush marked, the water shows on screen until it is erased, a
+// saved level loads again with the same liquid, and warm frames with liquid
+// allocate nothing.
 
 #include "StoryLevelLayout.h"
 
@@ -11,6 +12,8 @@
 #include "core/game/StateManager.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
+#include "players/Player.h"
+#include "render/Camera.h"
 #include "world/Level.h"
 
 #include "LiquidCells.h"
@@ -22,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -143,6 +148,35 @@ TEST(LiquidLevelGame, TheWaterSettlesInItsBasinSplashesWhenStirredAndSpreadsPast
     const Liquid spread = Measure(pourCell);
     EXPECT_GT(spread.rightOf, firstMargin) << "the water ran past the cells the brush marked";
     EXPECT_GT(gWaterGrib->mDirty.mMaxX, firstMargin);
+
+    // The basin's water shows on screen: erased, the picture there loses its blue.
+    const Camera& camera = *gPlayers[0]->mCamera;
+    const std::vector<uint32_t> wet = RenderAndReadWindow();
+    gWaterGrib->EraseFluid(VectorSet(middle, kGroundTop + 2.0f, 0.0f, 0.0f), 20);
+    RunGameFrames(1);
+    const Liquid erased = Measure();
+    EXPECT_GT(erased.left, kBasinRightCell) << "no water is left in the basin";
+    const std::vector<uint32_t> dry = RenderAndReadWindow();
+    int points = 0;
+    int bluer = 0;
+    for (float x = kBasinLeft + 1.0f; x < kBasinRight - 1.0f; x += 1.0f)
+    {
+        for (float y = kGroundTop + 0.75f; y < kGroundTop + 2.5f; y += 0.5f)
+        {
+            const WindowPixel p = PixelAt(wet, camera, x, y);
+            const WindowPixel q = PixelAt(dry, camera, x, y);
+            if (!p.inside || !q.inside)
+            {
+                continue;
+            }
+            ++points;
+            const int blue = static_cast<int>((p.value >> 16) & 0xFF) - static_cast<int>((q.value >> 16) & 0xFF);
+            const int red = static_cast<int>(p.value & 0xFF) - static_cast<int>(q.value & 0xFF);
+            bluer += blue - red > 30 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(points, 40) << "the basin is in the window";
+    EXPECT_GT(bluer, points / 2) << bluer << " of " << points << " points were bluer with the water";
     GameShutdown();
 }
 
