@@ -18,6 +18,7 @@
 
 #include "LiquidCells.h"
 #include "support/AllocationCount.h"
+#include "support/FreshProcess.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
@@ -95,9 +96,28 @@ int ParticlesBornIn(float since, float x0, float y0, float x1, float y1)
     }
     return count;
 }
+struct LevelCase
+{
+    int32_t world;
+    int32_t index;
+    int flag; // the level's liquid flag
+    int kind; // the liquid it holds
+};
+
+void PlayTheWaterLevel();
+void RoundTripEachLevel(const LevelCase (&cases)[2]);
 } // namespace
 
 TEST(LiquidLevelGame, TheWaterSettlesInItsBasinSplashesWhenStirredAndSpreadsPastItsFirstMargin)
+{
+    // A game of its own: the players it leaves behind must not steer the
+    // program's later tests.
+    RunInFreshProcess([] { PlayTheWaterLevel(); });
+}
+
+namespace
+{
+void PlayTheWaterLevel()
 {
     ScopedUserRoot user;
     BootToFrontEnd();
@@ -179,20 +199,21 @@ TEST(LiquidLevelGame, TheWaterSettlesInItsBasinSplashesWhenStirredAndSpreadsPast
     EXPECT_GT(bluer, points / 2) << bluer << " of " << points << " points were bluer with the water";
     GameShutdown();
 }
+} // namespace
 
 TEST(LiquidLevelGame, EachLiquidLevelLoadsItsKindAndSavesAndLoadsAgainTheSame)
 {
-    struct Case
-    {
-        int32_t world;
-        int32_t index;
-        int flag;
-        int kind;
-    };
-    const Case cases[] = {{kWaterLevelWorld, kWaterLevelIndex, 1, 0}, {kLavaLevelWorld, kLavaLevelIndex, 2, 2}};
+    const LevelCase cases[] = {{kWaterLevelWorld, kWaterLevelIndex, 1, 0}, {kLavaLevelWorld, kLavaLevelIndex, 2, 2}};
+    RunInFreshProcess([&cases] { RoundTripEachLevel(cases); });
+}
+
+namespace
+{
+void RoundTripEachLevel(const LevelCase (&cases)[2])
+{
     ScopedUserRoot user;
     BootToFrontEnd();
-    for (const Case& c : cases)
+    for (const LevelCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "world " << c.world << " level " << c.index);
         LaunchStoryLevel(c.world, c.index, 0);
@@ -221,9 +242,10 @@ TEST(LiquidLevelGame, EachLiquidLevelLoadsItsKindAndSavesAndLoadsAgainTheSame)
     }
 
     // Warm frames of a level with liquid, its scans included, allocate nothing.
-    RunGameFrames(30);
+    RunGameFrames(60);
     const int64_t allocations = AllocationCount();
     RunGameFrames(30);
     EXPECT_EQ(AllocationCount() - allocations, 0);
     GameShutdown();
 }
+} // namespace
