@@ -1,11 +1,13 @@
 // Times the liquid grid's GPU work in a launched level of world 1, once with
 // a small puddle (its dirty rectangle a few dozen cells across) and once with
 // the lower half of the grid full of water (the whole grid marked). Per
-// frame: WaterGrib::Simulate (obstacles, the two passes with their prepass),
-// RenderLiquidTexture, Render and the world update's lock and unlock of S3
-// and S4, each waited for with glFinish. Prints the median and 99th
-// percentile of each, with LP_NUM_THREADS and the core count. Run it where a
-// display exists (xvfb-run works).
+// frame: WaterGrib::Update (the read-back: marking and particle scans of one
+// quadrant), WaterGrib::Simulate (obstacles, the two passes with their
+// prepass), RenderLiquidTexture, Render, the world update's lock and unlock
+// of S3 and S4, and the brushes: Splash, Evaporate and AddHeat inside that
+// lock, AddFluid with its own lock. Each is waited for with glFinish. Prints
+// the median and 99th percentile of each, with LP_NUM_THREADS and the core
+// count. Run it where a display exists (xvfb-run works).
 
 #include "BenchGame.h"
 #include "characters/GO_Character.h"
@@ -62,12 +64,37 @@ void Pour(int x0, int x1, int y0, int y1)
     gLevel->mHasLiquid = 1;
 }
 
-void Run(const char* scenario)
+// The world update's brushes at the cell, inside its lock, then a pour with
+// AddFluid's own lock; returns the time of each.
+struct BrushTimes
 {
-    std::vector<double> simulate, texture, render, locks;
+    double inLock;
+    double addFluid;
+};
+
+BrushTimes Brushes(int cx, int cy)
+{
+    BrushTimes t{};
+    t.inLock = Timed([cx, cy] {
+        LockWaterGribTextures(nullptr, false);
+        gWaterGrib->Splash(cx, cy, 0.5f, 4, VectorSet(0.1f, 0.2f, 0.0f, 0.0f), 0.0f, 0.0f);
+        gWaterGrib->Evaporate(cx, cy, 0.001f, 3);
+        gWaterGrib->AddHeat(cx, cy, 0.01f, 3);
+        UnlockWaterGribTextures(false);
+    });
+    t.addFluid = Timed([cx, cy] {
+        gWaterGrib->AddFluid(0, Vector4{}, VectorSet(cx * 0.5f, cy * 0.5f, 0.0f, 0.0f), 2, 0.001f);
+    });
+    return t;
+}
+
+void Run(const char* scenario, int cx, int cy)
+{
+    std::vector<double> update, simulate, texture, render, locks, inLock, addFluid;
     for (int frame = 0; frame < kWarmFrames + kFrames; ++frame)
     {
-        gWaterGrib->Update(0.016f);
+        const double u = Timed([] { gWaterGrib->Update(0.016f); });
+        const BrushTimes b = Brushes(cx, cy);
         const double s = Timed([] { gWaterGrib->Simulate(); });
         const double t = Timed([] { gWaterGrib->RenderLiquidTexture(); });
         const double r = Timed([] { gWaterGrib->Render(); });
@@ -77,6 +104,9 @@ void Run(const char* scenario)
         });
         if (frame >= kWarmFrames)
         {
+            update.push_back(u);
+            inLock.push_back(b.inLock);
+            addFluid.push_back(b.addFluid);
             simulate.push_back(s);
             texture.push_back(t);
             render.push_back(r);
@@ -85,6 +115,9 @@ void Run(const char* scenario)
     }
     const LiquidDirtyRect& d = gWaterGrib->mDirty;
     std::printf("%s: dirty cells %d x %d\n", scenario, d.mMaxX - d.mMinX + 1, d.mMaxY - d.mMinY + 1);
+    bench::PrintMedianAndP99("  Update (read-back)", 22, update);
+    bench::PrintMedianAndP99("  brushes in the lock", 22, inLock);
+    bench::PrintMedianAndP99("  AddFluid", 22, addFluid);
     bench::PrintMedianAndP99("  Simulate", 22, simulate);
     bench::PrintMedianAndP99("  RenderLiquidTexture", 22, texture);
     bench::PrintMedianAndP99("  Render", 22, render);
@@ -119,11 +152,11 @@ int main(int argc, char** argv)
     const int cx = static_cast<int>(hero.x / gWaterGrib->mCellSize);
     const int cy = static_cast<int>((hero.y + 6.0f) / gWaterGrib->mCellSize);
     Pour(cx - 3, cx + 3, cy, cy + 4);
-    Run("puddle");
+    Run("puddle", cx, cy);
     Pour(0, kWaterGribWidth, 0, kWaterGribHeight / 2);
     gWaterGrib->MarkDirty(0, 0);
     gWaterGrib->MarkDirty(kWaterGribWidth - 1, kWaterGribHeight - 1);
-    Run("half-full grid");
+    Run("half-full grid", cx, cy);
     bench::StopGame(folder);
     return 0;
 }

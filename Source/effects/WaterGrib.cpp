@@ -179,7 +179,7 @@ bool WaterGrib::SaveFluid(int32_t width, int32_t height, File* file, int32_t* by
             // opened the block is still written whole, as dry cells, so the
             // container stays readable.
             // An image someone else holds open cannot be refreshed or locked.
-            bool images = EnsureImages() && !mAmountTex->IsLocked() && !mKindTex->IsLocked();
+            bool images = !mSaveStagedBlock && EnsureImages() && !mAmountTex->IsLocked() && !mKindTex->IsLocked();
             if (images)
             {
                 mAmountTex->ReadFramebuffer();
@@ -187,7 +187,7 @@ bool WaterGrib::SaveFluid(int32_t width, int32_t height, File* file, int32_t* by
                 LockWaterGribTextures("WaterGrib::SaveFluid", false);
                 images = mAmountTex->IsLocked() && mKindTex->IsLocked();
             }
-            for (int32_t y = 0; y < height; ++y)
+            for (int32_t y = 0; y < height && !mSaveStagedBlock; ++y)
             {
                 for (int32_t x = 0; x < width; ++x)
                 {
@@ -203,7 +203,7 @@ bool WaterGrib::SaveFluid(int32_t width, int32_t height, File* file, int32_t* by
             {
                 UnlockWaterGribTextures(false);
             }
-            if (!images)
+            if (!images && !mSaveStagedBlock)
             {
                 LogString(1, "WaterGrib::SaveFluid: the liquid images could not be read; the block is saved dry");
             }

@@ -115,8 +115,14 @@ public:
     // Clears the grid before a level's liquid is loaded; the flag asks for the
     // CPU step's records too, which the GPU path does not keep.
     void Reset(int32_t flag);
-    // The per-frame update: flips the obstacle image pair.
+    // The per-frame upkeep: the active size, and while the level holds
+    // liquid the read-back counter, the obstacle flip, the statistics and
+    // the scans of one quadrant of S4 (dt is not used).
     void Update(float dt);
+    // One scan of the quadrant of step tile (0..7): with markDirty the whole
+    // grid's quadrant grows the dirty rectangle, else the quadrant of player
+    // 0's widened view sums the statistics and spawns liquid particles.
+    void ReadBackQuadrant(int32_t tile, int32_t markDirty);
     // One simulation step of the passes, then the screen-space liquid image,
     // then the composite over the scene copy.
     void Simulate();
@@ -142,6 +148,23 @@ public:
     void UploadFluidData();
     // Grows the dirty rectangle to hold the cells within 8 of (x, y).
     void MarkDirty(int32_t x, int32_t y);
+
+    // The brushes. AddFluid (world position) locks its own rectangle and
+    // EraseFluid (world position) goes through the clearing images; Splash,
+    // Evaporate and AddHeat (cells) work inside the world update's lock of
+    // S3 and S4 and do nothing outside it. Liquid never reaches column 511 or
+    // row 255 through them, except that EraseFluid clears there too.
+    void AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount);
+    void EraseFluid(Vector4 position, int32_t radius);
+    // True when a cell of the box held liquid, whether or not it was stirred.
+    bool Splash(int32_t cellX, int32_t cellY, float chance, int32_t size, Vector4 velocity, float spreadAdd,
+                float spreadMul);
+    void Evaporate(int32_t cellX, int32_t cellY, float amount, int32_t size);
+    void AddHeat(int32_t cellX, int32_t cellY, float heat, int32_t size);
+    // The one test of "this cell holds liquid" for every reader of the
+    // locked S4: its kind code is non-zero exactly in liquid cells, while
+    // its velocity is zero in still liquid. False outside the grid or the lock.
+    bool CellHoldsLiquid(int32_t x, int32_t y) const;
 
     // The "_fluid.txt.le" name of the front end's selection (or of the copy slot).
     static std::string SeparateFluidName(bool copySlot);
@@ -174,11 +197,23 @@ public:
     Vector4 mActiveUnits = VectorSet(256.0f, 128.0f, 0.0f, 0.0f);
     Vector4 mActiveCells = VectorSet(512.0f, 256.0f, 0.0f, 0.0f);
     LiquidDirtyRect mDirty;
+    // The block writer takes the staging arrays as they stand instead of the
+    // images: the asset generator, which has no GL context, stages its
+    // levels' liquid there.
+    bool mSaveStagedBlock = false;
+    // The read-back: the step counter (0..7) and per step the cells its
+    // particle scans counted below their kind's heat threshold.
+    int32_t mReadBackTile = 0;
+    int32_t mTileEvents[8] = {};
     // The GL context the images belong to: a later window (a second start in
     // one process) has its own names, so the images are made again there.
     void* mImageContext = nullptr;
 
 private:
+    // The steps of a particle scan and its spawns.
+    void ScanCellsForParticles(const uint16_t* texels, int32_t pitchTexels, int32_t x0, int32_t x1, int32_t y0,
+                               int32_t y1, int32_t tile, bool regular);
+    void ScanRectangle(int32_t markDirty, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const;
     void ZeroHalfTexture(Texture* texture);
     // The staged block into S3 and S4 under a writing lock, counting the cells left dry.
     void WriteBlockCells(int32_t width, int32_t height, int32_t* badKinds, int32_t* notFinite);
@@ -198,9 +233,16 @@ private:
 
 extern WaterGrib* gWaterGrib;
 
-// The number of liquid cells, published every four frames by the grid
-// update; the liquid ambience's loudness follows it.
+// The liquid statistics, published every four frames by the grid update
+// from the sums of its particle scans: the motion (vx^2 + vy^2) of water and
+// oil, that of lava, and the number of liquid cells. The liquid ambience
+// follows them.
+extern float gWaterMotion;
+extern float gLavaMotion;
 extern float gLiquidCellCount;
+extern float gWaterMotionSum;
+extern float gLavaMotionSum;
+extern float gLiquidCellCountSum;
 
 // With all, locks (write, whole image) or unlocks the five clearing images;
 // otherwise S3 and S4: read-only when a name is given, else for writing after

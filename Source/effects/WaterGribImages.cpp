@@ -163,6 +163,10 @@ void WaterGrib::ClearGrid(int32_t, int32_t)
         ZeroHalfTexture(mClearTex[k]);
         CopyWhole(mStateTex[k], mClearTex[k]);
     }
+    // The brushes start from S3's and S4's pixel buffers: a new level's
+    // brush must not find the last level's liquid there.
+    ZeroHalfTexture(mAmountTex);
+    ZeroHalfTexture(mKindTex);
     for (int32_t k = 0; k < kScreenCopyCount; ++k)
     {
         ClearTextureRect(mScreenClearTex[k], kScreenCopyWidth, kScreenCopyHeight);
@@ -191,12 +195,6 @@ void WaterGrib::MarkDirty(int32_t x, int32_t y)
     mDirty.mMinY = std::max(0, std::min(mDirty.mMinY, y - kDirtyMargin));
     mDirty.mMaxX = std::min(kWaterGribWidth - 1, std::max(mDirty.mMaxX, x + kDirtyMargin));
     mDirty.mMaxY = std::min(kWaterGribHeight - 1, std::max(mDirty.mMaxY, y + kDirtyMargin));
-}
-
-void WaterGrib::Update(float)
-{
-    // This frame's first obstacle image becomes the previous one.
-    std::swap(mObstacleCur, mObstaclePrev);
 }
 
 void WaterGrib::UploadPassConstants(int32_t vertexSlot, int32_t pixelSlot, bool passA)

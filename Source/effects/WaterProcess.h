@@ -44,7 +44,10 @@ public:
     void BlendSurfaceTextures(int32_t flag);
     Texture* mWaterNormals = nullptr; // the current water normal-map frame
 
-    int32_t mEvaporationCounter = 0;
+    // Evaporations of the frame and the nearest one's x + y distance from the
+    // active camera; the steam loop follows them.
+    int32_t mSteamCount = 0;
+    float mSteamDistance = 1000.0f;
     GO_Mesh* mParticleMesh = nullptr; // the loose-piece mesh
     Vector4 mDrift = {};
     int32_t mDriftCounter = 0;

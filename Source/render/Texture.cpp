@@ -334,6 +334,9 @@ int32_t Texture::Unlock(const GXRect* rect)
         return 0;
     }
     mMapped = 0;
+    // The texel helpers read through the texture's own record: once the
+    // mapping ends they must find nothing rather than a stale pointer.
+    mLocked.bits = nullptr;
     glBindTexture(GL_TEXTURE_2D, mName);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, mPixelBuffer);
     glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);

@@ -210,7 +210,7 @@ Level::Level()
     gLevelScore = 0.0f;
     if (gWaterProcess != nullptr)
     {
-        gWaterProcess->mEvaporationCounter = 0;
+        gWaterProcess->mSteamCount = 0;
     }
     if (gCurrentWorld != nullptr)
     {

@@ -57,6 +57,8 @@ const StoryLevel kStoryLevels[] = {
     {1, 2, false},
     {kCrateLevelWorld, kCrateLevelIndex, false},
     {kJumpLevelWorld, kJumpLevelIndex, false},
+    {kWaterLevelWorld, kWaterLevelIndex, false},
+    {kLavaLevelWorld, kLavaLevelIndex, false},
 };
 
 std::string Name(const StoryLevel& story)

@@ -13,6 +13,7 @@
 #include "render/QuadTestEnv.h"
 #include "world/Level.h"
 
+#include "LiquidCells.h"
 #include "support/ScopedGlobal.h"
 #include "support/TestEnv.h"
 
@@ -35,27 +36,6 @@ struct Seed
     int y;
     float amount;
     float code;
-};
-
-// One image of the grid read back, texel (x, y) = cell (x, y).
-class Cells
-{
-public:
-    explicit Cells(const Texture* image) : mTexels(static_cast<size_t>(kW) * kH * 4)
-    {
-        glBindTexture(GL_TEXTURE_2D, image->mName);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, mTexels.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    Vector4 At(int x, int y) const
-    {
-        const float* t = &mTexels[(static_cast<size_t>(y) * kW + x) * 4];
-        return VectorSet(t[0], t[1], t[2], t[3]);
-    }
-    const std::vector<float>& Raw() const { return mTexels; }
-
-private:
-    std::vector<float> mTexels;
 };
 
 double Total(const Cells& s3, const Cells& s4, int hundreds)
@@ -89,20 +69,10 @@ protected:
         mLevel = std::make_unique<Level>();
         mLevel->mHasLiquid = 1;
         gLevel = mLevel.get();
-        if (gWaterGrib == nullptr)
-        {
-            gWaterGrib = new WaterGrib();
-        }
-        grib = gWaterGrib;
-        ASSERT_TRUE(grib->EnsureImages());
-        grib->Reset(1);
-        grib->mDirty = LiquidDirtyRect{};
+        grib = EmptyLiquidGrid();
+        ASSERT_NE(grib, nullptr);
         grib->mScreenCur = 0;
         grib->mPulse = 0.0f;
-        grib->mObstacleCur = 0;
-        grib->mObstaclePrev = 1;
-        // The shipped liquid properties, through the game's own reader.
-        grib->LoadFluidData();
         gRandomState = 1;
         Globals::gElapsedTime = 1.0f / 60.0f;
         gGravityScale = 1.0f;

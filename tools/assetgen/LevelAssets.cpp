@@ -23,6 +23,7 @@
 #include <numbers>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 // The story levels the front end launches first and the template of a new
@@ -415,19 +416,36 @@ void AddHazards(Level* level)
              TracedBox(kCeilingHalfWidth, kCeilingHalfHeight, 0.5f), 0.0f, kMaterialMetal);
 }
 // The liquid properties file: water, acid, lava and oil, the rest like
-// water, written through the grid's own writer.
+// water, written through the grid's own writer. Every kind has a base heat:
+// a cell with heat 0 is dry to the grid's scans. Below 0 a liquid is lively
+// (moving water and acid splash, lava sparks and smokes); oil rests above 0
+// until something heats it.
 void WriteFluidData(AssetWriter& writer, const std::string& scratch)
 {
     gWaterGrib = gWaterGrib != nullptr ? gWaterGrib : new WaterGrib();
+    struct Kind
+    {
+        float friction;
+        float resist;
+        float density;
+        float heatBase;
+        float heatMax;
+    };
+    // Water, acid, lava (slow, heavy and hot) and oil (light, floats on water).
+    const Kind kinds[4] = {{0.98f, 0.1f, 1.0f, -0.5f, 1.0f},
+                           {0.97f, 0.12f, 1.1f, -0.5f, 1.0f},
+                           {0.9f, 0.3f, 1.5f, -0.5f, 4.0f},
+                           {0.96f, 0.15f, 0.8f, 1.0f, 8.0f}};
     for (int32_t k = 0; k < kFluidKindCount; ++k)
     {
+        const Kind& kind = kinds[k < 4 ? k : 0];
         FluidProperties& f = gWaterGrib->mFluid[k];
-        f.mFriction = 0.98f;
-        f.mResist = 0.1f;
+        f.mFriction = kind.friction;
+        f.mResist = kind.resist;
         f.mGravity = 0.05f;
-        f.mDensity = k == 3 ? 0.8f : 1.0f;
-        f.mHeatBase = k == 2 ? 1.0f : 0.0f;
-        f.mHeatMax = 1.0f;
+        f.mDensity = kind.density;
+        f.mHeatBase = kind.heatBase;
+        f.mHeatMax = kind.heatMax;
     }
     gWaterGrib->SaveFluidData();
     try
@@ -439,6 +457,36 @@ void WriteFluidData(AssetWriter& writer, const std::string& scratch)
     {
         std::fprintf(stderr, "assetgen: fluiddata.xml was not written\n");
     }
+}
+
+// A basin of two walls on the ground with liquid staged between them, from a
+// unit above the ground, in the grid's cells of the level's active size.
+void AddLiquidBasin(Level* level, float code)
+{
+    using namespace StoryLevelLayout;
+    const float wallHalfHeight = (kBasinWallTop - kGroundTop) * 0.5f + 0.5f;
+    const float wallY = kGroundTop - 0.5f + wallHalfHeight;
+    AddShape(level, kBasinLeftWall, kMeshStatic, {kBasinLeft - kBasinWallHalfWidth, wallY},
+             TracedBox(kBasinWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialEarth);
+    AddShape(level, kBasinRightWall, kMeshStatic, {kBasinRight + kBasinWallHalfWidth, wallY},
+             TracedBox(kBasinWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialEarth);
+    gWaterGrib->UpdateActiveSize(level->mLevX, level->mLevY);
+    const int32_t width = static_cast<int32_t>(gWaterGrib->mActiveCells.x);
+    const int32_t height = static_cast<int32_t>(gWaterGrib->mActiveCells.y);
+    for (int32_t a = 0; a < 3; ++a)
+    {
+        std::fill_n(gFluidBlockBuffers[a], width * height, 0.0f);
+    }
+    for (int32_t y = static_cast<int32_t>(kLiquidBottom * 2.0f); y < static_cast<int32_t>(kLiquidTop * 2.0f); ++y)
+    {
+        for (int32_t x = static_cast<int32_t>(kBasinLeft * 2.0f); x < static_cast<int32_t>(kBasinRight * 2.0f); ++x)
+        {
+            gFluidBlockBuffers[0][y * width + x] = kLiquidAmount;
+            gFluidBlockBuffers[1][y * width + x] = code;
+        }
+    }
+    level->mHasLiquid = code >= 300.0f && code < 400.0f ? 2 : 1;
+    gWaterGrib->mSaveStagedBlock = true;
 }
 
 // The crate level's crate, a decoration without collision and a hinged pair.
@@ -669,6 +717,20 @@ ASSET_GENERATOR(LevelAssets)
         AddDevices(level, static_cast<GO_Mesh*>(level->mObjects[0]));
         AddCharacter(0, 2, {20.0f, 10.0f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kDeviceLevelWorld, kDeviceLevelIndex));
+    }
+
+    // The liquid levels: a basin of water, a pool of lava.
+    for (const auto& [world, index, code] : {std::tuple{StoryLevelLayout::kWaterLevelWorld,
+                                                        StoryLevelLayout::kWaterLevelIndex, StoryLevelLayout::kWaterCode},
+                                             std::tuple{StoryLevelLayout::kLavaLevelWorld,
+                                                        StoryLevelLayout::kLavaLevelIndex, StoryLevelLayout::kLavaCode}})
+    {
+        Level* level = BeginLevel(world, index);
+        AddGround(level, 0);
+        AddLiquidBasin(level, code);
+        AddCharacter(0, 2, {StoryLevelLayout::kLiquidHeroX, StoryLevelLayout::kCharacterStartY});
+        FinishLevel(writer, level, scratch, StoryLevelFile(world, index));
+        gWaterGrib->mSaveStagedBlock = false;
     }
 
     delete gUI;

@@ -250,4 +250,31 @@ constexpr float kWalkwayRight = 102.0f;
 // The material of the joint parts that join rope pieces, as the editor's
 // links have it.
 constexpr int32_t kLinkMaterial = 29;
+
+// The liquid levels: a basin of water and a pool of lava on the ground,
+// each between two walls. The liquid is staged in the grid's cells (half a
+// unit each) from the inner face of one wall to the other, from a height
+// above the ground, so the water falls into its basin when the level starts.
+constexpr int32_t kWaterLevelWorld = 3;
+constexpr int32_t kWaterLevelIndex = 1;
+constexpr int32_t kLavaLevelWorld = 3;
+constexpr int32_t kLavaLevelIndex = 2;
+enum LiquidLevelUid : int32_t
+{
+    kBasinLeftWall = kGroundPieces,
+    kBasinRightWall,
+};
+// The basin lies near the hero, where the camera keeps it in view: only
+// shapes in view stand in the liquid's way.
+constexpr float kBasinLeft = 10.0f;  // inner face of the left wall
+constexpr float kBasinRight = 26.0f; // inner face of the right wall
+constexpr float kBasinWallHalfWidth = 1.0f;
+constexpr float kBasinWallTop = kGroundTop + 8.0f;
+constexpr float kLiquidBottom = kGroundTop + 1.0f; // the liquid starts a unit above the ground
+constexpr float kLiquidTop = kGroundTop + 4.0f;
+constexpr float kLiquidAmount = 1.0f;
+// Kind codes of the staged cells: (kind + 1) x 100.1.
+constexpr float kWaterCode = 100.1f;
+constexpr float kLavaCode = 300.3f;
+constexpr float kLiquidHeroX = 36.0f;
 } // namespace StoryLevelLayout

@@ -1,0 +1,251 @@
+// The generated liquid levels in the running game: the basin of water and the
+// pool of lava load from their containers, the water settles in its basin,
+// moving water throws particles, water poured by a brush spreads past the
+// margin the brush marked, the water shows on screen until it is erased, a
+// saved level loads again with the same liquid, and warm frames with liquid
+// allocate nothing.
+
+#include "StoryLevelLayout.h"
+
+#include "core/game/Game.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
+#include "effects/ParticleManager.h"
+#include "effects/WaterGrib.h"
+#include "players/Player.h"
+#include "render/Camera.h"
+#include "world/Level.h"
+
+#include "LiquidCells.h"
+#include "support/AllocationCount.h"
+#include "support/FreshProcess.h"
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+using namespace StoryLevelLayout;
+
+constexpr int kBasinLeftCell = static_cast<int>(kBasinLeft * 2.0f);
+constexpr int kBasinRightCell = static_cast<int>(kBasinRight * 2.0f) - 1;
+constexpr int kGroundTopCell = static_cast<int>(kGroundTop * 2.0f);
+constexpr int kStagedCells = (kBasinRightCell + 1 - kBasinLeftCell) *
+                             static_cast<int>((kLiquidTop - kLiquidBottom) * 2.0f);
+
+struct Liquid
+{
+    double total = 0.0;
+    double byKind[4] = {};
+    double meanRow = 0.0;
+    int wet = 0;
+    int left = 1 << 20;
+    int right = -1;
+    int lowest = 1 << 20;
+    int rightOf = -1; // the rightmost wet cell from column `from` on
+};
+
+// The liquid of the grid as the card holds it.
+Liquid Measure(int from = kWaterGribWidth)
+{
+    const Cells s3(gWaterGrib->mAmountTex);
+    const Cells s4(gWaterGrib->mKindTex);
+    Liquid m;
+    double rows = 0.0;
+    for (int y = 0; y < kWaterGribHeight; ++y)
+    {
+        for (int x = 0; x < kWaterGribWidth; ++x)
+        {
+            const float amount = s3.At(x, y).z;
+            if (!(amount > 0.0f))
+            {
+                continue;
+            }
+            const int kind = static_cast<int>(std::floor(s4.At(x, y).z * 0.01f)) - 1;
+            m.total += amount;
+            m.byKind[std::clamp(kind, 0, 3)] += amount;
+            rows += amount * y;
+            ++m.wet;
+            m.left = std::min(m.left, x);
+            m.right = std::max(m.right, x);
+            m.lowest = std::min(m.lowest, y);
+            m.rightOf = x >= from ? std::max(m.rightOf, x) : m.rightOf;
+        }
+    }
+    m.meanRow = m.total > 0.0 ? rows / m.total : 0.0;
+    return m;
+}
+
+// Pool particles born after the particle clock read `since`, inside the box.
+int ParticlesBornIn(float since, float x0, float y0, float x1, float y1)
+{
+    int count = 0;
+    for (int p = 0; p < ParticleManager::kPoolCount; ++p)
+    {
+        for (int i = 0; i < ParticleManager::kPoolSize; ++i)
+        {
+            const PoolParticle& q = gParticleManager->mPools[p][i];
+            count += q.mBirth > since && q.mX >= x0 && q.mX <= x1 && q.mY >= y0 && q.mY <= y1 ? 1 : 0;
+        }
+    }
+    return count;
+}
+struct LevelCase
+{
+    int32_t world;
+    int32_t index;
+    int flag; // the level's liquid flag
+    int kind; // the liquid it holds
+};
+
+void PlayTheWaterLevel();
+void RoundTripEachLevel(const LevelCase (&cases)[2]);
+} // namespace
+
+TEST(LiquidLevelGame, TheWaterSettlesInItsBasinSplashesWhenStirredAndSpreadsPastItsFirstMargin)
+{
+    // A game of its own: the players it leaves behind must not steer the
+    // program's later tests.
+    RunInFreshProcess([] { PlayTheWaterLevel(); });
+}
+
+namespace
+{
+void PlayTheWaterLevel()
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kWaterLevelWorld, kWaterLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(gLevel->mHasLiquid, 1);
+
+    // Staged a unit above the ground, the water has come down into its basin.
+    const Liquid landed = Measure();
+    EXPECT_NEAR(landed.total, kStagedCells * kLiquidAmount, kStagedCells * 0.01);
+    EXPECT_NEAR(landed.byKind[0], landed.total, 1e-6) << "all water";
+    // The ground's top row is half solid: the water rests on it or just above.
+    EXPECT_LE(landed.lowest, kGroundTopCell + 1) << "on the ground";
+    EXPECT_GE(landed.left, kBasinLeftCell);
+    EXPECT_LE(landed.right, kBasinRightCell);
+    RunGameFrames(120);
+    const Liquid settled = Measure();
+    EXPECT_NEAR(settled.total, landed.total, landed.total * 0.01) << "no water is lost or made";
+    EXPECT_NEAR(settled.meanRow, landed.meanRow, 1.0) << "at rest";
+    EXPECT_LT(settled.meanRow, (kLiquidBottom + kLiquidTop) - 1.0) << "below where it was staged";
+    EXPECT_GE(settled.left, kBasinLeftCell);
+    EXPECT_LE(settled.right, kBasinRightCell);
+
+    // Water poured from above falls into the basin and throws drops.
+    const float since = gParticleManager->mParticleTime;
+    const float middle = (kBasinLeft + kBasinRight) * 0.5f;
+    gWaterGrib->AddFluid(0, VectorSet(0.0f, -0.5f, 0.0f, 0.0f), VectorSet(middle, kBasinWallTop, 0.0f, 0.0f), 2,
+                         kLiquidAmount);
+    float motion = 0.0f;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        RunGameFrames(1);
+        motion = std::max(motion, gWaterMotion);
+    }
+    EXPECT_GT(motion, 0.0f) << "the scans saw the water move";
+    EXPECT_GT(ParticlesBornIn(since, kBasinLeft - 6.0f, kGroundTop - 2.0f, kBasinRight + 6.0f, kBasinWallTop + 6.0f), 0)
+        << "drops rose from the moving water";
+
+    // Water poured on the open ground: the brush marks 8 cells round its
+    // square; it flows further only as the marking scans grow the rectangle.
+    const float pourX = kLiquidHeroX + 14.0f;
+    const int pourCell = static_cast<int>(pourX * 2.0f);
+    constexpr int kRadius = 4;
+    gWaterGrib->AddFluid(0, Vector4{}, VectorSet(pourX, kGroundTop + 3.0f, 0.0f, 0.0f), kRadius, kLiquidAmount);
+    const int firstMargin = pourCell + kRadius + 8;
+    EXPECT_LE(gWaterGrib->mDirty.mMaxX, firstMargin) << "the brush's own marking";
+    RunGameFrames(240);
+    const Liquid spread = Measure(pourCell);
+    EXPECT_GT(spread.rightOf, firstMargin) << "the water ran past the cells the brush marked";
+    EXPECT_GT(gWaterGrib->mDirty.mMaxX, firstMargin);
+
+    // The basin's water shows on screen: erased, the picture there loses its blue.
+    const Camera& camera = *gPlayers[0]->mCamera;
+    const std::vector<uint32_t> wet = RenderAndReadWindow();
+    gWaterGrib->EraseFluid(VectorSet(middle, kGroundTop + 2.0f, 0.0f, 0.0f), 20);
+    RunGameFrames(1);
+    const Liquid erased = Measure();
+    EXPECT_GT(erased.left, kBasinRightCell) << "no water is left in the basin";
+    const std::vector<uint32_t> dry = RenderAndReadWindow();
+    int points = 0;
+    int bluer = 0;
+    for (float x = kBasinLeft + 1.0f; x < kBasinRight - 1.0f; x += 1.0f)
+    {
+        for (float y = kGroundTop + 0.75f; y < kGroundTop + 2.5f; y += 0.5f)
+        {
+            const WindowPixel p = PixelAt(wet, camera, x, y);
+            const WindowPixel q = PixelAt(dry, camera, x, y);
+            if (!p.inside || !q.inside)
+            {
+                continue;
+            }
+            ++points;
+            const int blue = static_cast<int>((p.value >> 16) & 0xFF) - static_cast<int>((q.value >> 16) & 0xFF);
+            const int red = static_cast<int>(p.value & 0xFF) - static_cast<int>(q.value & 0xFF);
+            bluer += blue - red > 30 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(points, 40) << "the basin is in the window";
+    EXPECT_GT(bluer, points / 2) << bluer << " of " << points << " points were bluer with the water";
+    GameShutdown();
+}
+} // namespace
+
+TEST(LiquidLevelGame, EachLiquidLevelLoadsItsKindAndSavesAndLoadsAgainTheSame)
+{
+    const LevelCase cases[] = {{kWaterLevelWorld, kWaterLevelIndex, 1, 0}, {kLavaLevelWorld, kLavaLevelIndex, 2, 2}};
+    RunInFreshProcess([&cases] { RoundTripEachLevel(cases); });
+}
+
+namespace
+{
+void RoundTripEachLevel(const LevelCase (&cases)[2])
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    for (const LevelCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "world " << c.world << " level " << c.index);
+        LaunchStoryLevel(c.world, c.index, 0);
+        ASSERT_NE(gLevel, nullptr);
+        EXPECT_EQ(gLevel->mHasLiquid, c.flag);
+        RunGameFrames(120);
+        const Liquid before = Measure();
+        EXPECT_NEAR(before.byKind[c.kind], kStagedCells * kLiquidAmount, kStagedCells * 0.01);
+
+        // Saved into the editor's copy slot, then loaded again as Paste Level does.
+        gLevel->mSaveAsCopy = 1;
+        gLevel->Save();
+        gLevel->mSaveAsCopy = 0;
+        gLevel->mPasteRequest = 1;
+        RunGameFrames(1);
+        ASSERT_NE(gLevel, nullptr);
+        EXPECT_EQ(gLevel->mHasLiquid, c.flag);
+        const Liquid after = Measure();
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_NEAR(after.byKind[k], before.byKind[k], before.total * 0.005) << "kind " << k;
+        }
+        EXPECT_NEAR(after.meanRow, before.meanRow, 0.5);
+        EXPECT_NEAR(after.wet, before.wet, before.wet / 50 + 2);
+        gStateGame->mEditorTestLevel = 0;
+    }
+
+    // Warm frames of a level with liquid, its scans included, allocate nothing.
+    RunGameFrames(60);
+    const int64_t allocations = AllocationCount();
+    RunGameFrames(30);
+    EXPECT_EQ(AllocationCount() - allocations, 0);
+    GameShutdown();
+}
+} // namespace
