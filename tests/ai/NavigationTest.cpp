@@ -106,7 +106,8 @@ TEST_F(Navigation, TheWalkTestNeedsGroundUnderEveryStep)
     {
         SCOPED_TRACE(c.name);
         world.NewLevel();
-        const float middle = 30.0f;
+        // Between the casts at 30 and 32, so a gap narrower than their spacing falls between two.
+        const float middle = 31.0f;
         if (c.gap > 0.0f)
         {
             ASSERT_NE(Block(5.0f, 2.0f, middle - c.gap * 0.5f, kFloorTop), nullptr);

@@ -507,6 +507,21 @@ void AddJumpCourse(Level* level)
     AddBlockOnGround(level, kRubberFloor, kRubberLeft, kRubberRight, kRubberTop, kMaterialRubber);
 }
 
+// The enemy level's ground: two traced pieces from the level's left side, so
+// that a patrol reaches the turn 3 units from it on firm ground.
+void AddEnemyLevelGround(Level* level)
+{
+    using namespace StoryLevelLayout;
+    const float half = (kGroundTop - kGroundBottom) * 0.5f;
+    const float y = (kGroundTop + kGroundBottom) * 0.5f;
+    const float middle = (kEnemyGroundLeft + kGroundRight) * 0.5f;
+    const float pieceHalf = (middle - kEnemyGroundLeft + kGroundOverlap) * 0.5f;
+    AddShape(level, 0, kMeshStatic, {kEnemyGroundLeft + pieceHalf, y}, TracedBox(pieceHalf, half, 0.65f), 0.0f,
+             kMaterialEarth);
+    AddShape(level, 1, kMeshStatic, {kGroundRight - pieceHalf, y}, TracedBox(pieceHalf, half, 0.65f), 0.0f,
+             kMaterialEarth);
+}
+
 // Walls at both ends of the character level's ground.
 void AddEndWalls(Level* level)
 {
@@ -669,6 +684,17 @@ ASSET_GENERATOR(LevelAssets)
         AddDevices(level, static_cast<GO_Mesh*>(level->mObjects[0]));
         AddCharacter(0, 2, {20.0f, 10.0f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kDeviceLevelWorld, kDeviceLevelIndex));
+    }
+
+    // The enemy level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kEnemyLevelWorld, kEnemyLevelIndex);
+        AddEnemyLevelGround(level);
+        AddCharacter(0, 2, {kEnemyHeroX, kCharacterStartY});
+        AddCharacter(4, kSteakType, {kNearSteakX, kCharacterStartY});
+        AddCharacter(5, kSteakType, {kFarSteakX, kCharacterStartY});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kEnemyLevelWorld, kEnemyLevelIndex));
     }
 
     delete gUI;
