@@ -593,7 +593,9 @@ ASSET_GENERATOR(LevelAssets)
         AddShape(level, uid + 1, kMeshStatic, {78.0f, 22.0f}, Box(1.5f, 1.5f), 0.5f, 0);
         AddShowcase(level);
         AddCharacter(0, 2, {20.0f, 10.0f});
-        AddCharacter(4, 8, {40.0f, 10.0f});
+        // The enemy stands beyond the slope's steep side: it patrols into that
+        // side, out of the hero's way while the first level is looked at.
+        AddCharacter(4, 8, {104.0f, 10.0f});
         FinishLevel(writer, level, scratch, "Levels/p1_mode_0_world_1_level_1_lines.txt.le");
     }
     // A plank hinged to a post through a joint part.
