@@ -183,6 +183,7 @@ int32_t AnimationSet::AdvanceClip(float dt, GO_Character* ch)
 {
     const float duration = mClipDurations[ch->mClipSlot];
     ch->mPrevAnimPhase = ch->mAnimPhase;
+    ch->mPrevAnimTime = ch->mAnimTime;
     ch->mAnimTime += ch->mAnimSpeed * dt;
     ch->mBlendClock += ch->mBlendRate * dt;
     if (!(duration > 0.0f))

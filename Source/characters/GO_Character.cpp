@@ -216,10 +216,11 @@ void GO_Character::Reset(bool constructing)
     mLastDamageKind = -1;
     mFallVoiceChannel = -1;
     mBodyBuilt = 1;
-    mAIReactionDelay = RandomRange(0.1f, 0.6f);
+    mVictoryDelay = RandomRange(0.1f, 0.6f);
     mAIDecisionTimer = 0.5f;
-    mAITurnFactorA = 1.0f;
-    mAITurnFactorB = 1.0f;
+    mWaitTimer = 1.0f;
+    mTurnImpulse = 1.0f;
+    mCanFly = mType == kHotdog ? 1.0f : 0.0f;
 
     // 6. Discs and animation survive a restart.
     if (constructing)
@@ -531,7 +532,7 @@ void GO_Character::FaceSide(int32_t side)
     {
         return;
     }
-    mAITurnRequest = 0;
+    mTurnPending = 0.0f;
     float angle = -kHalfPi;
     if (side == 0)
     {
@@ -640,10 +641,6 @@ void GO_Character::ReleaseRope(int32_t)
 }
 
 void GO_Character::FollowRopePoint()
-{
-}
-
-void GO_Character::UpdateAI(float)
 {
 }
 

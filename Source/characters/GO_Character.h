@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/Navigation.h"
 #include "core/math/Vector4.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
@@ -85,7 +86,7 @@ struct CharacterLife
     float mTiltRate = 0.0f;
     float mFacingLockTimer = 0.0f; // facing may not change while positive
     int32_t mFallVoiceChannel = 0; // the falling scream's channel, -1 none; locks facing while playing
-    int32_t mAITurnRequest = 0;    // the AI's turn marker, cleared when the character acts
+    float mTurnPending = 0.0f;     // seconds since the facing last changed; the AI adds the frame time
 
     // Timers and power state, in seconds.
     float mTransitTimer = 0.0f; // portal or kiwi-power transit left; the body is carried along
@@ -136,10 +137,10 @@ struct CharacterLife
     float mAccumulatedDamage = 0.0f; // the space level's damage, taken apart from the health
     Vector4 mMuzzlePoint = {};       // where the power's shots leave, and its previous frame's place
     Vector4 mPrevMuzzlePoint = {};
-    float mAIReactionDelay = 0.0f;
+    float mVictoryDelay = 0.0f;       // an enemy celebrates while the result countdown is above it
     float mAIDecisionTimer = 0.0f;
-    float mAITurnFactorA = 0.0f;
-    float mAITurnFactorB = 0.0f;
+    float mWaitTimer = 0.0f;          // seconds an enemy stands and looks around
+    float mTurnImpulse = 0.0f;        // +-2 after a turn, decays toward 0
 
     // What the contact rules, the level's removal and the overlay pass keep.
     float mSwapMarker = 0.0f;          // +-0.001 on the two characters of a player's character change
@@ -209,7 +210,7 @@ struct CharacterLife
     float mHitStun = 0.0f;            // 2.0 when a damaging emitter hits, counted down; read by the AI
     float mInputDelay = 0.0f;         // the player's input is ignored while positive
     float mHitPush = 0.0f;            // signed push of an enemy hit; its sign picks the hit animation
-    float mAttackRequest = 0.0f;      // set by the AI when it attacks
+    float mAiming = 0.0f;             // 1 while an enemy's attack is under way (aiming, punching, rolling)
     float mAttacking = 0.0f;          // 1 for a computer-controlled character while it asks to attack
     float mAIAttackMode = 0.0f;       // 0, 1 or 2; 2 keeps the hit animations off
     int32_t mCoconutPhase = 0;        // frames of the coconut's power phase
@@ -325,6 +326,44 @@ struct CharacterLife
     float mInvincibleShown = 0.0f;    // 1 when the last image was drawn with the invincible look
     float mGlowAux = 0.0f;
     float mVoiceTimer = 0.0f;         // seconds since the last voice line
+
+    // --- Enemy AI: targets, patrol, looking around and the hot dog's flight ---
+    static constexpr int32_t kFlightTrailSize = 200;
+    Vector4 mHomePosition = {};       // the centre at the first AI step, z 0; x 0 until then
+    float mAlert = 0.0f;              // 1 while a target is held
+    int32_t mSeenTarget = 0;          // a player stands in front: set by the target search each step
+    Vector4 mSeenDirection = {};
+    float mSeenDistance = 0.0f;
+    int32_t mAllyInLine = 0;          // another enemy stands on the line to the target
+    float mWalking = 0.0f;            // 1 while patrolling on foot
+    int32_t mReachResult = 0;         // 0 none, 1 target out of reach, 2 a steak's far but reachable target
+    float mCanFly = 0.0f;             // 1 for the hot dog
+    int32_t mFlightState = 0;         // 0 on foot, 1 to the goal, 2 hold, 3 turn back, 4 home, 5 retrace
+    Vector4 mFlightTrail[kFlightTrailSize] = {}; // ring of past positions, for the way back
+    int32_t mFlightTrailIndex = 0;
+    Vector4 mFlightGoal = {};         // the target's centre at the last attack
+    Vector4 mFlightHeading = {};      // and its direction of motion
+    // The flight states' own clock: mFlightTimer is the coconut's star power,
+    // counted down for every character, which would cancel this one.
+    float mFlightStateTimer = 0.0f;
+    float mAltitude = 0.0f;           // height above the ground found below
+    float mWeaponCharge = 0.0f;       // 0..4: a wet weapon only sputters
+    int32_t mAttackFlag = 0;          // set by ChargeAttack, cleared by the character update
+    int32_t mStandFlag = 0;           // an idle or victory clip keeps the enemy standing
+    float mBumpClock = 0.0f;          // seconds since the wait last ran long
+    int32_t mBumpFlag = 0;            // the movement met a wall on the side mBumpSide (-1 or +1)
+    float mBumpSide = 0.0f;
+    int32_t mLifting = 0;             // the coconut's beam holds something (on the lifted: 2 boosted)
+    float mSwimTime = 0.0f;           // seconds in swim state 1
+    // The character's navigation path; the graph is switched off, so it stays empty.
+    NavNode* mNavPath[kNavPathLength] = {};
+    int32_t mNavPathCount = 0;
+    int32_t mNavPathIndex = 0;
+    int32_t mNavPathKind = 0;
+    float mNavSegmentTime = 0.0f;
+    float mNavReplanTime = 0.0f;
+    int32_t mNavJumped = 0;
+    int32_t mNavSwitch = 0;           // the type's navigation switch: 0 for every type
 };
 
 // The numbered steps each character's update ran, in order, for tests of
@@ -604,6 +643,7 @@ public:
     int32_t mNextAnim = 0;            // AnimId to chain to, -1 loop, -2 hold
     float mAnimSpeed = 0.0f;
     float mAnimTime = 0.0f;
+    float mPrevAnimTime = 0.0f;       // the clip time of the previous frame
     float mAnimPhase = 0.0f;
     float mPrevAnimPhase = 0.0f;
     float mBlendRate = 0.0f;
@@ -659,7 +699,54 @@ public:
     float mChangeFacing = 0.0f;
     float mChangeSpin = 0.0f;
 
+    // --- Enemy AI (its steps live in Source/ai) ---
+    // The target search from the eye: the nearest player's hero in reach and
+    // in sight, or null.
+    GO_Character* FindNearestPlayer(Vector4 eye);
+    // Waits 0.2 s longer and turns to the other side (from the camera to -x).
+    void TurnAround();
+    // A wet weapon charges instead of firing; false for the types without one.
+    bool ChargeAttack(float dt);
+    void EmitJetpackFlames(float dt, float k);
+    // The attacks of an enemy with its target (null: none this step); true
+    // when a weapon fired.
+    bool RangedAttack(GO_Character* target, float dt);
+    bool MeleeAttack(GO_Character* target, float dt);
+    // The weapon loops stop in a step without a shot.
+    void StopWeaponSounds();
+    // The hot dog's flight states, one step (UpdateAI's step 12).
+    void UpdateFlight(float dt);
+    bool FacingLocked() const;
+    bool FacingSettled() const { return mCurrentFacing == mFacing; }
+    // The clip time is above t now and was t or less in the previous frame.
+    bool ClipTimePassed(float t) const { return mAnimTime > t && mPrevAnimTime <= t; }
+
 private:
+    // UpdateAI's steps.
+    bool AIHeldByBeam();
+    bool AICelebrate();
+    GO_Character* AIFilterTarget(GO_Character* target);
+    bool IceTargetHolds(const GO_Character* target);
+    bool AIPushReaction(GO_Character* target);
+    bool AINavigation(GO_Character* target, float dt);
+    void AIWithTarget(GO_Character* target, float dt);
+    bool AIObstacleProbes();
+    void AIIdle();
+    void AIPatrol(float dt);
+    void AIStandAndLook(float dt);
+    void AILookAround();
+    void AIAttack(GO_Character* target, float dt);
+    // The hot dog's flight: the trail and the steering.
+    void AdvanceFlightTrail();
+    void SteerFlight(Vector4 direction);
+    bool FlightHomeInSight();
+    void LandingTurn();
+    // The hot dog's part of an attack: its goal, heading and altitude and the
+    // flight at the target; true when it walks instead and the step ends.
+    bool HotdogAttackFlight(GO_Character* target);
+    // A ray of the AI's sight and probes from start along the direction.
+    bool AIRay(Vector4 start, Vector4 direction, float length, RayHit* hit);
+
     // A bone's offset from the position in the character's own frame: the
     // translation of its global matrix in the type's skeleton. False when
     // the skeleton has no such bone.

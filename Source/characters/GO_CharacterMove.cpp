@@ -218,7 +218,7 @@ void GO_Character::TurnToward(float x, float threshold)
     if (mFacing != angle && mFacingLockTimer <= 0.0f && mFallVoiceChannel < 0 && mTransitTimer <= 0.0f)
     {
         mFacing = angle;
-        mAITurnRequest = 0;
+        mTurnPending = 0.0f;
     }
 }
 

@@ -204,8 +204,10 @@ void GO_Character::UpdateTimers(float dt)
     CountDownFrames(mFrameCountdown);
     if (mIsAI != 0)
     {
-        mAttacking = mAttackRequest > 0.0f ? 1.0f : 0.0f;
+        mAttacking = mAiming > 0.0f ? 1.0f : 0.0f;
     }
+    mAttackFlag = 0;
+    mSwimTime = mSwimState == 1 ? mSwimTime + dt : 0.0f;
     mLastPusher = nullptr;
 
     TraceStep(this, 11);

@@ -1,5 +1,7 @@
 #include "meshes/GO_Mesh.h"
 
+#include "ai/Navigation.h"
+
 #include "core/draw/DebugOutput.h"
 #include "core/files/Log.h"
 #include "core/geometry/Outline.h"
@@ -76,6 +78,7 @@ GO_Mesh::GO_Mesh()
 
 GO_Mesh::~GO_Mesh()
 {
+    NavReleaseMesh(this);
     ::FreeLinePoints(mlinepoints);
     delete mMesh;
     mMesh = nullptr;

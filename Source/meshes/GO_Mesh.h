@@ -347,6 +347,13 @@ public:
     int32_t mEdgeRefresh = 1;
 
     std::vector<LinePoint*> mlinepoints;     // the outline, in ring order (pool points)
+    // The navigation graph's bookkeeping of this mesh: 0 no nodes, 1 placed,
+    // 2 linked, 3 object links built; where it stood at the last placement;
+    // 1 once its nodes went to the mesh that replaced it.
+    int32_t mNavState = 0;
+    Vector4 mNavBuildPos = {};
+    float mNavBuildAngle = 0.0f;
+    int32_t mNavTransferred = 0;
     int32_t mFrontTextureSlot = 0;           // slot in the level's front-texture ring; -1 none
     int32_t mFrontTextureWidth = 0;          // W, texels
     int32_t mFrontTextureHeight = 0;         // H, texels

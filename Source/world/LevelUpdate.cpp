@@ -544,7 +544,7 @@ void Level::UpdateWorld(float dt)
     PurgeDeletedObjects();
     SplitOneDamagedMesh(dt);
     PurgeDeletedObjects();
-    NavUpdateMovedObjects(dt, 0, 0);
+    NavUpdateMovedObjects(nullptr, 0.0f);
     if (mExitPortal != nullptr)
     {
         mExitPortal->UpdatePortal(dt, 0);
@@ -826,7 +826,7 @@ void Level::UpdateCharacters(float dt, int32_t pass)
                 character->UpdateCharacter(dt, 0);
                 character->mPushed = false;
                 character->mMoveRequested = 0;
-                if (character->mClock > 0.5f)
+                if (mClock > 0.5f)
                 {
                     character->UpdateAI(dt);
                 }

@@ -243,7 +243,7 @@ TEST(GO_Character, FacingTurnsBackAfterTwoTurnsAndHoldsWhileLocked)
         SCOPED_TRACE(lock.what);
         GO_Character locked(2, 4, false);
         locked.FaceSide(0);
-        locked.mAITurnRequest = 1;
+        locked.mTurnPending = 1.0f;
         locked.mFacingLockTimer = lock.lockTimer;
         locked.mFallVoiceChannel = lock.screamChannel;
         locked.mTransitTimer = lock.transit;
@@ -252,7 +252,7 @@ TEST(GO_Character, FacingTurnsBackAfterTwoTurnsAndHoldsWhileLocked)
         EXPECT_FLOAT_EQ(locked.mFacing, kHalfPi);
         EXPECT_FLOAT_EQ(locked.mCurrentFacing, 0.0f);
         // Only the facing lock keeps the AI's marker.
-        EXPECT_EQ(locked.mAITurnRequest, lock.lockTimer > 0.0f ? 1 : 0);
+        EXPECT_FLOAT_EQ(locked.mTurnPending, lock.lockTimer > 0.0f ? 1.0f : 0.0f);
     }
 
     // Tilt setters hold in transit too.

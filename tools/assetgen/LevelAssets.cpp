@@ -555,6 +555,21 @@ void AddJumpCourse(Level* level)
     AddBlockOnGround(level, kRubberFloor, kRubberLeft, kRubberRight, kRubberTop, kMaterialRubber);
 }
 
+// The enemy level's ground: two traced pieces from the level's left side, so
+// that a patrol reaches the turn 3 units from it on firm ground.
+void AddEnemyLevelGround(Level* level)
+{
+    using namespace StoryLevelLayout;
+    const float half = (kGroundTop - kGroundBottom) * 0.5f;
+    const float y = (kGroundTop + kGroundBottom) * 0.5f;
+    const float middle = (kEnemyGroundLeft + kGroundRight) * 0.5f;
+    const float pieceHalf = (middle - kEnemyGroundLeft + kGroundOverlap) * 0.5f;
+    AddShape(level, 0, kMeshStatic, {kEnemyGroundLeft + pieceHalf, y}, TracedBox(pieceHalf, half, 0.65f), 0.0f,
+             kMaterialEarth);
+    AddShape(level, 1, kMeshStatic, {kGroundRight - pieceHalf, y}, TracedBox(pieceHalf, half, 0.65f), 0.0f,
+             kMaterialEarth);
+}
+
 // Walls at both ends of the character level's ground.
 void AddEndWalls(Level* level)
 {
@@ -626,7 +641,9 @@ ASSET_GENERATOR(LevelAssets)
         AddShape(level, uid + 1, kMeshStatic, {78.0f, 22.0f}, Box(1.5f, 1.5f), 0.5f, 0);
         AddShowcase(level);
         AddCharacter(0, 2, {20.0f, 10.0f});
-        AddCharacter(4, 8, {40.0f, 10.0f});
+        // The enemy stands beyond the slope's steep side: it patrols into that
+        // side, out of the hero's way while the first level is looked at.
+        AddCharacter(4, 8, {104.0f, 10.0f});
         FinishLevel(writer, level, scratch, "Levels/p1_mode_0_world_1_level_1_lines.txt.le");
     }
     // A plank hinged to a post through a joint part.
@@ -731,6 +748,17 @@ ASSET_GENERATOR(LevelAssets)
         AddCharacter(0, 2, {StoryLevelLayout::kLiquidHeroX, StoryLevelLayout::kCharacterStartY});
         FinishLevel(writer, level, scratch, StoryLevelFile(world, index));
         gWaterGrib->mSaveStagedBlock = false;
+    }
+
+    // The enemy level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kEnemyLevelWorld, kEnemyLevelIndex);
+        AddEnemyLevelGround(level);
+        AddCharacter(0, 2, {kEnemyHeroX, kCharacterStartY});
+        AddCharacter(4, kSteakType, {kNearSteakX, kCharacterStartY});
+        AddCharacter(5, kSteakType, {kFarSteakX, kCharacterStartY});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kEnemyLevelWorld, kEnemyLevelIndex));
     }
 
     delete gUI;

@@ -247,6 +247,17 @@ enum JumpLevelUid : int32_t
 // ground's own outline has corners only).
 constexpr float kWalkwayRight = 102.0f;
 
+// The enemy level: ground from the level's left side, a hero, a steak a
+// little more than its punching reach in front of the hero, and a second
+// steak near the left side, too far from the hero to notice it.
+constexpr int32_t kEnemyLevelWorld = 4;
+constexpr int32_t kEnemyLevelIndex = 2;
+constexpr float kEnemyGroundLeft = 0.0f;
+constexpr float kEnemyHeroX = 60.0f;
+constexpr float kNearSteakX = 68.5f;
+constexpr float kFarSteakX = 9.0f;
+constexpr int32_t kSteakType = 10;
+
 // The material of the joint parts that join rope pieces, as the editor's
 // links have it.
 constexpr int32_t kLinkMaterial = 29;

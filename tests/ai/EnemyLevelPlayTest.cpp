@@ -1,0 +1,124 @@
+// The generated enemy level played whole on the test clock: a steak far from
+// the hero waits, patrols and turns 3 units from the level's side; a steak
+// near the hero notices it only after 3 s, then walks up to it facing it;
+// when the hero dies both stop, face the camera and play their victory while
+// the result countdown is above their own delay.
+
+#include "StoryLevelLayout.h"
+#include "characters/GO_Character.h"
+#include "core/game/Game.h"
+#include "core/tables/Globals.h"
+#include "players/Ruleset.h"
+#include "world/Level.h"
+
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace StoryLevelLayout;
+
+namespace
+{
+constexpr float kFaceLeft = 1.5707964f;
+constexpr float kFaceRight = -1.5707964f;
+constexpr int32_t kVictory = 7;
+
+// Runs frames until the level clock reaches the time, calling check after each.
+template <typename Check>
+void RunUntil(float clock, Check check)
+{
+    for (int32_t frame = 0; frame < 2000 && gLevel != nullptr && gLevel->mClock < clock; ++frame)
+    {
+        RunGameFrames(1);
+        check();
+    }
+}
+} // namespace
+
+TEST(EnemyLevelPlay, EnemiesPatrolNoticeTheHeroAfterThreeSecondsAndCelebrateItsDeath)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kEnemyLevelWorld, kEnemyLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    GO_Character* hero = gCharacters[0];
+    GO_Character* near = gCharacters[4];
+    GO_Character* far = gCharacters[5];
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    ASSERT_EQ(near->mType, kSteakType);
+    ASSERT_EQ(far->mIsAI, 1);
+    const float nearStart = near->mCentre.x;
+    const float farStart = far->mCentre.x;
+
+    // Before 3 s: the near steak has not noticed the hero and has not moved.
+    RunUntil(2.95f, [&] {
+        EXPECT_EQ(near->mAlert, 0.0f);
+        EXPECT_EQ(near->mReachResult, 0);
+    });
+    EXPECT_NEAR(near->mCentre.x, nearStart, 0.3f);
+    EXPECT_NEAR(far->mCentre.x, farStart, 0.3f) << "the far steak waits";
+    EXPECT_FLOAT_EQ(far->mFacing, kFaceLeft) << "it turned from the camera toward -x";
+
+    // Then: the near steak walks up to the hero and holds it as its target,
+    // facing it; the far one walks to the side, turns 3 units from it and
+    // looks around before walking back.
+    float noticedAt = -1.0f;
+    float alertX = 0.0f;
+    float turnX = -1.0f;
+    float waitAfterTurn = 0.0f;
+    float farWalked = 0.0f;
+    RunUntil(12.0f, [&] {
+        if (noticedAt < 0.0f && near->mAlert > 0.0f)
+        {
+            noticedAt = gLevel->mClock;
+            alertX = near->mCentre.x;
+            EXPECT_GT(near->mFacing, 0.0f) << "facing the hero, on its -x side";
+        }
+        farWalked = std::max(farWalked, farStart - far->mCentre.x);
+        if (turnX < 0.0f && far->mFacing == kFaceRight)
+        {
+            turnX = far->mCentre.x;
+            waitAfterTurn = far->mWaitTimer;
+        }
+        EXPECT_GT(far->mCentre.x, 1.5f) << "never beyond the turn";
+    });
+    EXPECT_GE(noticedAt, 3.0f);
+    EXPECT_LT(alertX, nearStart - 0.5f) << "it walked toward the hero first";
+    EXPECT_LE(std::fabs(near->mCentre.x - hero->mCentre.x), 7.5f);
+    EXPECT_GT(farWalked, 3.0f) << "the far steak patrolled";
+    EXPECT_GT(turnX, 0.0f) << "it turned at the side";
+    EXPECT_LT(turnX, 3.0f);
+    EXPECT_GT(turnX, 2.0f);
+    EXPECT_GT(waitAfterTurn, 0.0f) << "it stands to look around after the turn";
+    EXPECT_GT(far->mCentre.x, turnX + 1.0f) << "and walks back";
+
+    // The hero dies: both steaks face the camera and play their victory once
+    // the countdown has started, while it is above their own delay.
+    ASSERT_GT(near->mVictoryDelay, 0.0f);
+    hero->ApplyDamage(1000.0f, 0, nullptr);
+    float nearCelebrated = -1.0f;
+    float farCelebrated = -1.0f;
+    for (int32_t frame = 0; frame < 50 && gLevel != nullptr; ++frame)
+    {
+        RunGameFrames(1);
+        const float countdown = gRuleset != nullptr ? gRuleset->mEndCountdown : 0.0f;
+        if (nearCelebrated < 0.0f && near->mCurrentAnim == kVictory)
+        {
+            nearCelebrated = countdown;
+            EXPECT_EQ(near->mFacing, 0.0f);
+        }
+        if (farCelebrated < 0.0f && far->mCurrentAnim == kVictory)
+        {
+            farCelebrated = countdown;
+            EXPECT_EQ(far->mFacing, 0.0f);
+        }
+    }
+    EXPECT_GT(nearCelebrated, near->mVictoryDelay - 0.05f);
+    EXPECT_GT(farCelebrated, far->mVictoryDelay - 0.05f);
+    GameShutdown();
+}
