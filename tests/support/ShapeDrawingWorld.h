@@ -31,6 +31,9 @@ public:
     // The same rectangle with a corner every half unit along its edges, so
     // that every grid cell its edges cross holds outline points.
     static std::vector<Vector4> DenseRectangle(float left, float bottom, float right, float top);
+    // Any closed outline of the corners, a point every half unit or less
+    // along each edge.
+    static std::vector<Vector4> DensePolygon(const std::vector<Vector4>& corners);
 
     WaterProcess mWater;
     Editor mEditor;

@@ -532,6 +532,21 @@ void AddSurfacePatches(Level* level)
              kMaterialRubber);
 }
 
+// The carry level's crate, block and device (dynamic squares let go a little
+// over the ground's top, onto which they drop as the level starts) and its wall.
+void AddCarryShapes(Level* level)
+{
+    using namespace StoryLevelLayout;
+    const float drop = kGroundTop + kCarryDropHeight;
+    AddShape(level, kCarryCrate, kMeshStatic, {kCarryCrateX, drop + kCarryCrateHalf},
+             TracedBox(kCarryCrateHalf, kCarryCrateHalf, 0.5f), kCarryCrateMass, kMaterialWood);
+    AddShape(level, kCarryBlock, kMeshStatic, {kCarryBlockX, drop + kCarryBlockHalf},
+             TracedBox(kCarryBlockHalf, kCarryBlockHalf, 0.5f), kCarryBlockMass, kMaterialWood);
+    GO_Mesh* device = AddShape(level, kCarryDevice, kMeshStatic, {kCarryDeviceX, drop + kCarryDeviceHalf},
+                               TracedBox(kCarryDeviceHalf, kCarryDeviceHalf, 0.5f), kCarryDeviceMass, kMaterialMetal);
+    device->mDeviceType = kCarryDeviceType;
+    AddBlockOnGround(level, kCarryWall, kCarryWallLeft, kCarryWallRight, kCarryWallTop, kMaterialEarth);
+}
 } // namespace
 
 ASSET_GENERATOR(LevelAssets)
@@ -669,6 +684,16 @@ ASSET_GENERATOR(LevelAssets)
         AddDevices(level, static_cast<GO_Mesh*>(level->mObjects[0]));
         AddCharacter(0, 2, {20.0f, 10.0f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kDeviceLevelWorld, kDeviceLevelIndex));
+    }
+
+    // The carry level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kCarryLevelWorld, kCarryLevelIndex);
+        AddTracedGround(level);
+        AddCarryShapes(level);
+        AddCharacter(0, 2, {kCarryHeroX, kGroundTop + 0.5f});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kCarryLevelWorld, kCarryLevelIndex));
     }
 
     delete gUI;
