@@ -41,6 +41,7 @@ TEST(CarryGame, TheHeroLiftsCarriesAndThrowsTheCrateAndPushesTheBlock)
     ASSERT_NE(crate->mBody, nullptr);
     ASSERT_NE(hero->mOnGround, 0);
     const float restingY = crate->mPosition.y; // where the crate came to lie on the ground
+    const float blockResting = block->mPosition.y;
 
     // A tap to the right turns the hero toward the crate.
     HoldKeys(keys, {SDL_SCANCODE_RIGHT}, 3);
@@ -75,6 +76,36 @@ TEST(CarryGame, TheHeroLiftsCarriesAndThrowsTheCrateAndPushesTheBlock)
     EXPECT_LT(crate->mPosition.x, kCarryWallLeft) << "stopped by the wall";
     EXPECT_NEAR(crate->mPosition.y, restingY, 0.3f) << "lying on the ground";
     EXPECT_LT(std::hypot(crate->mVelocity.x, crate->mVelocity.y), 0.5f) << "at rest";
+
+    // To the block on the left: the hero walks up to it and takes hold of
+    // it at the side.
+    keys.SetKey(SDL_SCANCODE_LEFT, true);
+    for (int32_t frame = 0; frame < 60 && hero->mCentre.x > kCarryBlockX + kCarryBlockHalf + 1.6f; ++frame)
+    {
+        RunGameFrames(1);
+    }
+    keys.SetKey(SDL_SCANCODE_LEFT, false);
+    RunGameFrames(30);
+    ASSERT_GT(hero->mFacing, 0.0f) << "facing -x";
+    keys.SetKey(SDL_SCANCODE_DELETE, true);
+    RunGameFrames(1);
+    ASSERT_EQ(hero->PickUp(0, 1), 1);
+    EXPECT_EQ(hero->mCarried, block);
+    EXPECT_EQ(hero->mCarryMode, 1) << "the block is held at the side";
+
+    // Held, the stick away from the hero pushes the block along the ground.
+    const float blockStart = block->mPosition.x;
+    keys.SetKey(SDL_SCANCODE_LEFT, true);
+    RunGameFrames(1);
+    EXPECT_EQ(hero->mPushing, 1);
+    EXPECT_EQ(hero->GetCurrentAnim(), 16) << "the push plays";
+    RunGameFrames(19);
+    keys.SetKey(SDL_SCANCODE_LEFT, false);
+    EXPECT_LT(block->mPosition.x, blockStart - 0.5f) << "pushed along the ground";
+    EXPECT_LT(block->mPosition.y, blockResting + 1.0f) << "along the ground, not lifted";
+    keys.SetKey(SDL_SCANCODE_DELETE, false);
+    RunGameFrames(2);
+    EXPECT_EQ(hero->mCarried, nullptr) << "nothing held once the button is up";
 
     SetInputSource(nullptr);
     GameShutdown();
