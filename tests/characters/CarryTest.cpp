@@ -525,6 +525,49 @@ TEST_F(Carry, PushingAndPullingFollowTheStickWithADeadZoneThatDependsOnTheFacing
     }
 }
 
+TEST_F(Carry, HandsDriftingOffTheGrabEdgeAreKeptAtFirstAndRegrabbedAfterHalfASecond)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t heldFrames; // frames of 0.05 s held against the block before the drift
+        float knock;        // how far the hero is then knocked back
+        bool regrabbed;
+    };
+    // Holding on places the hero against the block, so it is knocked further.
+    const Case cases[] = {{"within the first half second", 0, 0.6f, false}, {"after it", 12, 0.9f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NewLevel();
+        GO_Mesh* block = CrateAhead(20.0f, kFacingPlusX, 1.4f, 0.5f);
+        GO_Character* hero = Hero(20.0f, kFloorTop, kFacingPlusX);
+        ASSERT_EQ(hero->PickUp(0, 1), 1);
+        ASSERT_EQ(hero->mCarryMode, 1);
+        for (int32_t i = 0; i < c.heldFrames; ++i)
+        {
+            hero->PushPull(0.05f);
+        }
+        // Knocked back: the hands are now more than 1.5 from the held edge,
+        // the block still within reach.
+        hero->PlaceAt(hero->mPosition - VectorSet(c.knock, 0.0f, 0.0f, 0.0f), 0.0f);
+        hero->mDef->mAnimationSet.Update(0.0f, hero);
+        const int32_t tosses = sound.CountRecords(kSoundToss);
+        dBodySetForce(block->mBody, 0, 0, 0);
+        hero->PushPull(kFrame);
+        EXPECT_EQ(hero->mCarried, block) << "held either way";
+        EXPECT_EQ(sound.CountRecords(kSoundToss), tosses + (c.regrabbed ? 1 : 0)) << "let go only to grab again";
+        if (c.regrabbed)
+        {
+            EXPECT_FLOAT_EQ(hero->mPushPullTime, 0.0f) << "the hold starts again";
+        }
+        else
+        {
+            EXPECT_LT(dBodyGetForce(block->mBody)[0], 0.0) << "the block is pulled back toward the hands";
+        }
+    }
+}
+
 TEST_F(Carry, AFrameOfNoTimeGivesTheCarriedObjectAFiniteForce)
 {
     // Sunk a little into the floor, so the collision pass finds the touch.
