@@ -69,6 +69,9 @@ struct Carry : ::testing::Test
     {
         previousElapsed = Globals::gElapsedTime;
         Globals::gElapsedTime = kFrame;
+        // Read afresh: other tests of the program may have tuned the cherry.
+        gCharacterDefs[kCherry].mDefinitionLoaded = 0;
+        gCharacterDefs[kCherry].mAllAnimationsLoaded = 0;
         LoadCharacterDefinitions(kCherry, 1);
         savedSound = gSoundManager;
         gSoundManager = &sound;
