@@ -116,8 +116,14 @@ GO_Character::~GO_Character()
 {
     if (mCarried != nullptr)
     {
-        // Dropped, not thrown.
-        ClearCarry();
+        // Let go the way every hold ends; the object then forgets its
+        // carrier at once, as nothing may name a character that is gone.
+        GameObject* carried = mCarried;
+        ThrowObject(0.0f);
+        if (carried->mCarrier == this)
+        {
+            carried->mCarrier = nullptr;
+        }
     }
     mTypeMesh = nullptr;
     // The level owns the discs; a level that went first took them along.
@@ -630,7 +636,8 @@ void GO_Character::ClearCarry()
     mCarryWords[0] = 0;
     mCarryWords[1] = 0;
     mCarryAttached = 0;
-    mPushPull = 0;
+    mPushing = 0;
+    mPulling = 0;
     mCarryMode = 0;
 }
 

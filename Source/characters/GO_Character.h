@@ -149,7 +149,6 @@ struct CharacterLife
     float mLaunchTimer = 1.0f;         // seconds since the last launch
     float mAgeTimer = 1.0f;            // seconds since the last reset, from 1.0
     GameObject* mAttachedSurface = nullptr; // the surface the character clings to
-    int32_t mPushPull = 0;             // 1 while pushing or pulling
     int32_t mCarryMode = 0;            // 0 none, 1 or 2 by the kind of object carried
     int32_t mCarryWords[2] = {};
     int32_t mCarryAttached = 0;
@@ -199,6 +198,11 @@ struct CharacterLife
     // nearest them and the next one) and the held point's world position.
     LinePoint* mGrabSegment[2] = {};
     Vector4 mGrabPoint = {};
+    // Carrying, pushing and throwing: the numbers of the next throw, kept
+    // every frame a lifted object is held (the throw preview reads the speed).
+    float mThrowPower = 0.0f;         // impulse factor of a throw
+    float mThrowSpeed = 0.0f;         // power per unit of the object's mass plus an aim term
+    float mThrowScale = 0.0f;         // 1.0 while lifting, 0.5 while pushing or pulling
 
     // Kept by the per-frame update (GO_Character::UpdateCharacter).
     Vector4 mMeasuredVelocity = {};   // measured centre motion per second
@@ -525,6 +529,26 @@ public:
     void ApplyDamage(float amount, int32_t kind, GameObject* source);
     // Drops whatever the character carries.
     void ClearCarry();
+
+    // Carrying, pushing and throwing (GO_CharacterCarry*.cpp).
+    // mode 1 only asks whether something in front could be taken; any other
+    // mode takes the nearest such object, lifted or held at the side. 1 when
+    // something was found or taken.
+    int32_t PickUp(int32_t mode, int32_t playAnimation);
+    // Each frame of a hold: the lifted object follows the hands; a heavy one
+    // is pushed or pulled along the ground with the move input.
+    void HoldObject(float dt);
+    void PushPull(float dt);
+    void MoveCarriedToHands(float dt);
+    // refine 1 may move the grab to a better outline point; 0 only keeps it.
+    void UpdateGrabPoint(int32_t refine);
+    // Lets go: a throw along the move input, or a drop without one.
+    void Throw(float dt);
+    void ThrowObject(float unused);
+    // The slope ground movement follows, from the centre and front probes.
+    void UpdateGroundSlope();
+    // Scales the standing pull toward the ground: always 0.
+    float GetGroundSlideFactor() const;
     void SetOnGround(bool onGround);
     // Line collision: the swept test and its slide, the push-out, crushing
     // and squashing, heat of touched surfaces, emitter points and the
@@ -671,10 +695,6 @@ public:
     // gives it its whole body (GO_CharacterPlayerOps.cpp).
     void UpdateClimb(int32_t flag);
     int32_t GrabRope(int32_t withJump);
-    int32_t PickUp(int32_t a, int32_t b);
-    void PushPull(float dt);
-    void HoldObject(float dt);
-    void Throw(float dt);
     // A transit of the given seconds carried by the partner (1000 ends one).
     void UpdateTransit(float seconds, GO_Character* partner);
     void UpdateBurrowing(int32_t flag);
@@ -688,7 +708,6 @@ public:
     int32_t mClimbState = 0;           // above 0 while climbing a surface
     uint8_t mClimbFlag = 0;            // set by UpdateClimb when the climb holds
     uint8_t mPushFlag = 0;             // set by PickUp, cleared before a push or pull
-    float mThrowSpeed = 0.0f;          // the throw strength the preview and the throw use
     GO_Mesh* mNearestLever = nullptr;  // the lever in reach, kept by the devices
     float mNearestLeverDistance = 999.9f;
     float mCarrotStarTimer = 0.0f;     // the carrot's star power

@@ -47,6 +47,14 @@ inline Vector4 Make2(float x, float y)
     return Vector4{x, y, 0.0f, 0.0f};
 }
 
+// The frame-time factor of a per-frame spring: the reference step over the
+// frame time, at most 2.5. The frame time has no lower bound, so a frame of
+// 0 ms gets the largest factor rather than an infinite one.
+inline float SpringStepFactor(float step, float dt)
+{
+    return dt > 0.0f ? std::fmin(step / dt, 2.5f) : 2.5f;
+}
+
 // A character's two discs never stop a character's own line tests.
 inline bool IsAttachedShape(const GameObject* object)
 {

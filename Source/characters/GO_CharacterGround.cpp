@@ -248,7 +248,7 @@ void GO_Character::HoldOnWall(float dt)
         }
     }
     // A frame of 0 ms must not make the spring infinite.
-    const float frame = dt > 0.0f ? Clamp(0.016666f / dt, 0.0f, 2.5f) : 2.5f;
+    const float frame = SpringStepFactor(0.016666f, dt);
     const float strength = f * Clamp(dist, 0.0f, 1.5f) * frame;
     const Vector4 force = Make2(u.x * strength, u.y * strength);
     SetVelocity(1.4f * mGroundCarry.x, 1.4f * mGroundCarry.y, 0.0f, 0.0f);
@@ -348,6 +348,10 @@ void GO_Character::UpdateGroundProbes(float dt)
         gLevel->RayCast(Make2(mCentre.x + 2.0f * mSize * d + groundTerm, mCentre.y), down, 1.5f * reach,
                         &mProbeHits[kProbeAheadDown], kRayFrontWithPictures, mCarried);
         ProbeCeiling();
+    }
+    if (mOnGround != 0)
+    {
+        UpdateGroundSlope();
     }
     mAirborneTime = mOnGround != 0 ? 0.0f : mAirborneTime + dt;
     if (gLevel != nullptr)

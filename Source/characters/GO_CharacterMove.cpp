@@ -509,8 +509,10 @@ void GO_Character::PushInAir(const MoveStick& stick, float m)
     mMoveVelocity = mVelocity;
     if (mGroundPoint != nullptr)
     {
-        // The slope is lowered on a copy: the slope refresh that would put
-        // it back each frame belongs to the ground-slope update.
+        // The slope is lowered on a copy: the refresh finds nothing to put
+        // it back from in a frame without a centre probe hit, and a stored
+        // lowering would then grow frame after frame.
+        UpdateGroundSlope();
         Vector4 t = mSlopeTangent;
         t.y -= 0.1f;
         mMoveVelocity = t * (0.9f * Vector3LengthScalar(mVelocity));

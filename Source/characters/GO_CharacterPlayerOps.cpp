@@ -14,24 +14,6 @@ int32_t GO_Character::GrabRope(int32_t)
     return 0;
 }
 
-int32_t GO_Character::PickUp(int32_t, int32_t)
-{
-    return 0;
-}
-
-void GO_Character::PushPull(float)
-{
-}
-
-void GO_Character::HoldObject(float)
-{
-}
-
-void GO_Character::Throw(float)
-{
-    ClearCarry();
-}
-
 void GO_Character::UpdateTransit(float seconds, GO_Character*)
 {
     // A negative time carries a running transit on; 1000 or more ends one.

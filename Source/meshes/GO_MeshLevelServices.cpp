@@ -5,6 +5,7 @@
 #include "meshes/GO_Mesh.h"
 
 #include "characters/GO_Character.h"
+#include "core/base/FrameTime.h"
 #include "core/geometry/Outline.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
@@ -148,6 +149,16 @@ void GO_Mesh::AttachCharacterToEdge(GO_Character* carrier)
     carrier->mGrabSegment[0] = nearest;
     carrier->mGrabSegment[1] = nearest->mNext;
     carrier->mGrabPoint = nearest->mWorldPos;
+    // The hold runs again from the new edge in this frame.
+    if (carrier->mCarryMode == 1)
+    {
+        carrier->mPushFlag = 0;
+        carrier->PushPull(Globals::gElapsedTime);
+    }
+    else if (carrier->mCarryMode == 2)
+    {
+        carrier->HoldObject(Globals::gElapsedTime);
+    }
 }
 
 GO_Mesh* FindLinkedRope(GameObject* object, GameObject* cameFrom, int32_t limit)

@@ -450,7 +450,8 @@ bool CharacterOnMesh(GO_Character* character, GameObject* mesh, int n, const Vec
     {
         return character->mAttachedSurface == nullptr;
     }
-    if (character->mOnGround && character->mPushPull != 0 && character->mCarried == mesh)
+    if (character->mOnGround && (character->mPushing != 0 || character->mPulling != 0) &&
+        character->mCarried == mesh)
     {
         mesh->mPushed = true;
     }

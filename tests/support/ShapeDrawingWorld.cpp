@@ -84,20 +84,24 @@ std::vector<Vector4> ShapeDrawingWorld::Rectangle(float left, float bottom, floa
 
 std::vector<Vector4> ShapeDrawingWorld::DenseRectangle(float left, float bottom, float right, float top)
 {
-    std::vector<Vector4> corners;
-    const auto edge = [&](float x0, float y0, float x1, float y1) {
-        const int32_t steps = static_cast<int32_t>(std::ceil(std::hypot(x1 - x0, y1 - y0) / 0.5f));
+    return DensePolygon(Rectangle(left, bottom, right, top));
+}
+
+std::vector<Vector4> ShapeDrawingWorld::DensePolygon(const std::vector<Vector4>& corners)
+{
+    std::vector<Vector4> points;
+    for (size_t c = 0; c < corners.size(); ++c)
+    {
+        const Vector4 a = corners[c];
+        const Vector4 b = corners[(c + 1) % corners.size()];
+        const int32_t steps = static_cast<int32_t>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.5f));
         for (int32_t i = 0; i < steps; ++i)
         {
             const float t = static_cast<float>(i) / static_cast<float>(steps);
-            corners.push_back(VectorSet(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 0.0f, 1.0f));
+            points.push_back(VectorSet(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0.0f, 1.0f));
         }
-    };
-    edge(left, bottom, right, bottom);
-    edge(right, bottom, right, top);
-    edge(right, top, left, top);
-    edge(left, top, left, bottom);
-    return corners;
+    }
+    return points;
 }
 
 void ShapeDrawingWorld::Weld(GO_Mesh* shape, float strength)

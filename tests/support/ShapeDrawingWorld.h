@@ -41,6 +41,9 @@ public:
     // flag from the editor's cluster walks, as the level does while its
     // physics settles.
     static void SettleClusters();
+    // Any closed outline of the corners, a point every half unit or less
+    // along each edge.
+    static std::vector<Vector4> DensePolygon(const std::vector<Vector4>& corners);
 
     WaterProcess mWater;
     Editor mEditor;

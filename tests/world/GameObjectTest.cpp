@@ -293,7 +293,8 @@ TEST(GameObject, ReleaseReferencesCutsEveryCharacterTieAndMarksTheObject)
     character->mTouchObject = &mesh;
     character->mCarried = &mesh;
     character->mCarryMode = 2;
-    character->mPushPull = 1;
+    character->mPushing = 1;
+    character->mPulling = 1;
     mesh.mCarrier = character.get();
     gCharacters[7] = character.get();
 
@@ -310,7 +311,8 @@ TEST(GameObject, ReleaseReferencesCutsEveryCharacterTieAndMarksTheObject)
     EXPECT_EQ(character->mTouchObject, nullptr);
     EXPECT_EQ(character->mCarried, nullptr);
     EXPECT_EQ(character->mCarryMode, 0);
-    EXPECT_EQ(character->mPushPull, 0);
+    EXPECT_EQ(character->mPushing, 0);
+    EXPECT_EQ(character->mPulling, 0);
     EXPECT_EQ(mesh.mCarrier, nullptr);
     gPhysicsSettleFrames = 0;
 }

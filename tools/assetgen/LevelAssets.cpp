@@ -595,6 +595,21 @@ void AddSurfacePatches(Level* level)
              kMaterialRubber);
 }
 
+// The carry level's crate, block and device (dynamic squares let go a little
+// over the ground's top, onto which they drop as the level starts) and its wall.
+void AddCarryShapes(Level* level)
+{
+    using namespace StoryLevelLayout;
+    const float drop = kGroundTop + kCarryDropHeight;
+    AddShape(level, kCarryCrate, kMeshStatic, {kCarryCrateX, drop + kCarryCrateHalf},
+             TracedBox(kCarryCrateHalf, kCarryCrateHalf, 0.5f), kCarryCrateMass, kMaterialWood);
+    AddShape(level, kCarryBlock, kMeshStatic, {kCarryBlockX, drop + kCarryBlockHalf},
+             TracedBox(kCarryBlockHalf, kCarryBlockHalf, 0.5f), kCarryBlockMass, kMaterialWood);
+    GO_Mesh* device = AddShape(level, kCarryDevice, kMeshStatic, {kCarryDeviceX, drop + kCarryDeviceHalf},
+                               TracedBox(kCarryDeviceHalf, kCarryDeviceHalf, 0.5f), kCarryDeviceMass, kMaterialMetal);
+    device->mDeviceType = kCarryDeviceType;
+    AddBlockOnGround(level, kCarryWall, kCarryWallLeft, kCarryWallRight, kCarryWallTop, kMaterialEarth);
+}
 } // namespace
 
 ASSET_GENERATOR(LevelAssets)
@@ -759,6 +774,16 @@ ASSET_GENERATOR(LevelAssets)
         AddCharacter(4, kSteakType, {kNearSteakX, kCharacterStartY});
         AddCharacter(5, kSteakType, {kFarSteakX, kCharacterStartY});
         FinishLevel(writer, level, scratch, StoryLevelFile(kEnemyLevelWorld, kEnemyLevelIndex));
+    }
+
+    // The carry level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kCarryLevelWorld, kCarryLevelIndex);
+        AddTracedGround(level);
+        AddCarryShapes(level);
+        AddCharacter(0, 2, {kCarryHeroX, kGroundTop + 0.5f});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kCarryLevelWorld, kCarryLevelIndex));
     }
 
     delete gUI;

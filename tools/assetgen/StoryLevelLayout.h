@@ -258,6 +258,38 @@ constexpr float kNearSteakX = 68.5f;
 constexpr float kFarSteakX = 9.0f;
 constexpr int32_t kSteakType = 10;
 
+// The carry level (world 4, level 3): a hero on the traced ground with a
+// light crate just ahead of it (to the right), a heavy block behind it (to
+// the left) and a device beyond the block, each a dynamic shape dropped onto
+// the ground from a little above it; a thick wall to the right stops a
+// thrown crate (a light object leaves the hands fast). The crate is small enough to be lifted, the block and the
+// device are held at the side; the block is lighter than the cherry's
+// strength, so it can be pushed and pulled.
+constexpr int32_t kCarryLevelWorld = 4;
+constexpr int32_t kCarryLevelIndex = 3;
+enum CarryLevelUid : int32_t
+{
+    kCarryCrate = kGroundPieces,
+    kCarryBlock,
+    kCarryDevice,
+    kCarryWall,
+};
+constexpr float kCarryHeroX = 30.0f;
+constexpr float kCarryCrateX = 31.8f;
+constexpr float kCarryCrateHalf = 0.55f;
+constexpr float kCarryCrateMass = 0.3f;
+constexpr float kCarryBlockX = 26.5f;
+constexpr float kCarryBlockHalf = 1.0f;
+constexpr float kCarryBlockMass = 0.6f;
+constexpr float kCarryDeviceX = 12.0f;
+constexpr float kCarryDeviceHalf = 0.6f;
+constexpr float kCarryDeviceMass = 0.4f;
+constexpr int32_t kCarryDeviceType = 5; // a device without behaviour of its own
+constexpr float kCarryDropHeight = 0.5f;
+constexpr float kCarryWallLeft = 46.0f;
+constexpr float kCarryWallRight = 50.0f;
+constexpr float kCarryWallTop = kGroundTop + 10.0f;
+
 // The material of the joint parts that join rope pieces, as the editor's
 // links have it.
 constexpr int32_t kLinkMaterial = 29;

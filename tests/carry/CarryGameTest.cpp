@@ -1,0 +1,112 @@
+// Carrying in the running game: the generated carry level (a cherry between
+// a heavy block and a light crate) played through the production frame on
+// the test clock. The grab button is held and let go through the injected
+// keyboard; the taking itself is asked of the hero directly, as the grab
+// input's own handling belongs to the players' code.
+
+#include "StoryLevelLayout.h"
+#include "characters/GO_Character.h"
+#include "core/game/Game.h"
+#include "core/input/InputSource.h"
+#include "meshes/GO_Mesh.h"
+#include "players/Player.h"
+#include "world/Level.h"
+
+#include "support/GameInput.h"
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace StoryLevelLayout;
+
+TEST(CarryGame, TheHeroLiftsCarriesAndThrowsTheCrateAndPushesTheBlock)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    LaunchStoryLevel(kCarryLevelWorld, kCarryLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(60);
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    GO_Mesh* crate = MeshByUid(kCarryCrate);
+    GO_Mesh* block = MeshByUid(kCarryBlock);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(crate->mBody, nullptr);
+    ASSERT_NE(hero->mOnGround, 0);
+    const float restingY = crate->mPosition.y; // where the crate came to lie on the ground
+    const float blockResting = block->mPosition.y;
+
+    // A tap to the right turns the hero toward the crate.
+    HoldKeys(keys, {SDL_SCANCODE_RIGHT}, 3);
+    RunGameFrames(20);
+    ASSERT_LT(hero->mFacing, 0.0f) << "facing +x";
+
+    // Grab held (Delete is the pad's X): the hero takes the crate and the
+    // held button carries it at the hands.
+    keys.SetKey(SDL_SCANCODE_DELETE, true);
+    RunGameFrames(1);
+    ASSERT_EQ(hero->PickUp(0, 1), 1);
+    EXPECT_EQ(hero->mCarried, crate);
+    EXPECT_EQ(hero->mCarryMode, 2) << "the crate is lifted";
+    RunGameFrames(40);
+    ASSERT_EQ(hero->mCarried, crate) << "still held while the button is";
+    EXPECT_LT(std::fabs(crate->mPosition.x - hero->mHandsPoint.x), 2.0f) << "at the hands";
+    EXPECT_GT(crate->mPosition.y, restingY + 0.5f) << "off the ground";
+    EXPECT_GT(hero->mThrowSpeed, 0.0f) << "kept for the throw preview";
+
+    // The stick to the right, then the button let go: a throw along the stick.
+    keys.SetKey(SDL_SCANCODE_RIGHT, true);
+    RunGameFrames(1);
+    keys.SetKey(SDL_SCANCODE_DELETE, false);
+    RunGameFrames(1);
+    keys.SetKey(SDL_SCANCODE_RIGHT, false);
+    EXPECT_EQ(hero->mCarried, nullptr);
+    EXPECT_EQ(hero->mCarrying, 0);
+    const float thrownFrom = hero->mCentre.x;
+    RunGameFrames(180);
+    EXPECT_EQ(crate->mCarrier, nullptr) << "the crate's own update let go of its thrower";
+    EXPECT_GT(crate->mPosition.x, thrownFrom + 1.5f) << "thrown away from the hero";
+    EXPECT_LT(crate->mPosition.x, kCarryWallLeft) << "stopped by the wall";
+    EXPECT_NEAR(crate->mPosition.y, restingY, 0.3f) << "lying on the ground";
+    EXPECT_LT(std::hypot(crate->mVelocity.x, crate->mVelocity.y), 0.5f) << "at rest";
+
+    // To the block on the left: the hero walks up to it and takes hold of
+    // it at the side.
+    keys.SetKey(SDL_SCANCODE_LEFT, true);
+    for (int32_t frame = 0; frame < 60 && hero->mCentre.x > kCarryBlockX + kCarryBlockHalf + 1.6f; ++frame)
+    {
+        RunGameFrames(1);
+    }
+    keys.SetKey(SDL_SCANCODE_LEFT, false);
+    RunGameFrames(30);
+    ASSERT_GT(hero->mFacing, 0.0f) << "facing -x";
+    keys.SetKey(SDL_SCANCODE_DELETE, true);
+    RunGameFrames(1);
+    ASSERT_EQ(hero->PickUp(0, 1), 1);
+    EXPECT_EQ(hero->mCarried, block);
+    EXPECT_EQ(hero->mCarryMode, 1) << "the block is held at the side";
+
+    // Held, the stick away from the hero pushes the block along the ground.
+    const float blockStart = block->mPosition.x;
+    keys.SetKey(SDL_SCANCODE_LEFT, true);
+    RunGameFrames(1);
+    EXPECT_EQ(hero->mPushing, 1);
+    EXPECT_EQ(hero->GetCurrentAnim(), 16) << "the push plays";
+    RunGameFrames(19);
+    keys.SetKey(SDL_SCANCODE_LEFT, false);
+    EXPECT_LT(block->mPosition.x, blockStart - 0.5f) << "pushed along the ground";
+    EXPECT_LT(block->mPosition.y, blockResting + 1.0f) << "along the ground, not lifted";
+    keys.SetKey(SDL_SCANCODE_DELETE, false);
+    RunGameFrames(2);
+    EXPECT_EQ(hero->mCarried, nullptr) << "nothing held once the button is up";
+
+    SetInputSource(nullptr);
+    GameShutdown();
+}
