@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class Texture;
+class UIButton;
 class World;
 
 // One square or rectangle a menu button draws, centred on a world point.
@@ -42,6 +43,8 @@ public:
     // Passes a text on to DrawText while the frame has room for it.
     void QueueText(float x, float y, const char16_t* text, float scale, const Vector4& colour, int32_t centring);
 
+    // Marks where one button's drawing starts: pages draw their buttons in passes.
+    virtual void BeginButton(const UIButton*) {}
     virtual void DrawQuad(const ButtonQuad& quad);
     // Queues a text at a window point; colour in 0..255, centring as the
     // text manager's (0 left end, 1 centred, 2 right end).

@@ -325,6 +325,25 @@ void UI::Update(float dt)
 void UI::Render(int32_t)
 {
     BeginButtonFrame();
+    // Until the front end's own render lands: the icons of both pages, then
+    // the page being left under the page shown.
+    UIPage* leaving = mPreviousPage != mCurrentPage ? mPreviousPage : nullptr;
+    if (leaving != nullptr)
+    {
+        leaving->RenderIcons();
+    }
+    if (mCurrentPage != nullptr)
+    {
+        mCurrentPage->RenderIcons();
+    }
+    if (leaving != nullptr)
+    {
+        leaving->Render();
+    }
+    if (mCurrentPage != nullptr)
+    {
+        mCurrentPage->Render();
+    }
 }
 
 void UI::BeginButtonFrame()

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 class Texture;
+class UIButton;
+class UIPage;
 
 // The 3-D menu scene: its own worlds, render targets and scene textures.
 class UIScene
@@ -16,6 +18,13 @@ public:
     // The scene's texture sets, on every entry of the menus: the front
     // end's box faces and the scene's own pictures, cached by name.
     void LoadTextures();
+    // Sets up a picture button's animated icon from its menu entry; an entry
+    // without an icon leaves the button as it is.
+    void BuildButtonIcon(UIButton* button, int32_t players, int32_t mode, int32_t item);
+    // Draws a button's icon into its face (slot -1) or into a morph slot.
+    void RenderButtonIcon(UIButton* button, int32_t slot);
+    // The links drawn between a page's buttons, before its texts.
+    void RenderLinks(UIPage* page);
 
     // What the menu buttons draw besides their own pictures.
     Texture* mComicHolderTop = nullptr;
@@ -31,6 +40,7 @@ public:
     Texture* mIconTargetsExtra[3] = {};
     Texture* mIconMorphTargets[4] = {};
     int32_t mTexturesLoaded = 0;
+    int32_t mIconsEnabled = 0; // the icon switch: icons are drawn into faces while it is on
     float mGlowLevel = 1.0f;         // scales the glow colour of reflections and box shapes
     float mMaxHighlightScale = 1.0f; // the largest button highlight scale of the frame
 };

@@ -66,6 +66,62 @@ SDL_Surface* Strip(uint32_t (*shade)(int frame, float px, float py))
 }
 } // namespace
 
+namespace
+{
+// The faces and frames a page's items are built from, and the mode icons
+// of world and level lists: each a shape in a colour of its own.
+void WritePageFaces(AssetWriter& writer)
+{
+    struct Face
+    {
+        const char* name;
+        uint32_t r, g, b;
+        int shape; // 0 rounded square, 1 disc, 2 square rim, 3 top band, 4 soft square, 5 comic panel, 6 ring
+    };
+    const Face faces[] = {
+        {"UI/ui_circle_alpha.png", 240, 240, 240, 1},
+        {"UI/ui_circle_normal.png", 128, 128, 255, 1},
+        {"UI/ui_square_normal.png", 128, 128, 250, 0},
+        {"UI/ui_square_alpha.png", 245, 245, 245, 0},
+        {"UI/ui_square_alpha2.png", 235, 245, 255, 4},
+        {"UI/ui_square_top.png", 255, 250, 235, 3},
+        {"UI/ui_square_alpha_inverse_normal.png", 140, 120, 255, 2},
+        {"UI/comic/ui_comic_outline.png", 30, 30, 30, 2},
+        {"UI/comic/ui_comic_button.png", 250, 240, 200, 5},
+        {"UI/ui_icon_1up.png", 250, 90, 60, 1},
+        {"UI/ui_icon_2up.png", 60, 150, 250, 1},
+        {"UI/ui_icon_settings.png", 150, 150, 160, 6},
+        {"UI/ui_icon_training.png", 200, 180, 20, 0},
+        {"UI/ui_icon_rorizu.png", 200, 80, 20, 0},
+        {"UI/ui_icon_swapzies.png", 130, 30, 200, 0},
+        {"UI/ui_icon_timed.png", 200, 30, 130, 6},
+        {"UI/ui_icon_bonus.png", 180, 20, 20, 4},
+        {"UI/ui_icon_coop.png", 40, 180, 90, 1},
+        {"UI/ui_icon_info.png", 40, 120, 220, 6},
+    };
+    for (const Face& face : faces)
+    {
+        const Face f = face;
+        writer.WritePng(face.name, MakeSurface(64, 64, [f](int x, int y) {
+                            const float s = SquareRadius(x, y, 64);
+                            const float r = Radius(x, y, 64);
+                            bool inside = false;
+                            switch (f.shape)
+                            {
+                            case 0: inside = s < 0.92f; break;
+                            case 1: inside = r < 0.95f; break;
+                            case 2: inside = s > 0.86f; break;
+                            case 3: inside = s < 0.92f && y < 24; break;
+                            case 4: return Rgba(f.r, f.g, f.b, Clamp255((1.0f - s) * 800.0f));
+                            case 5: inside = s < 0.95f && (x / 8 + y / 8) % 5 != 0; break;
+                            default: inside = r > 0.55f && r < 0.95f; break;
+                            }
+                            return inside ? Rgba(f.r, f.g, f.b) : Rgba(0, 0, 0, 0);
+                        }));
+    }
+}
+} // namespace
+
 ASSET_GENERATOR(MenuButtonAssets)
 {
     writer.WritePng("UI/ui_square.png", MakeSurface(64, 64, [](int x, int y) {
@@ -158,4 +214,5 @@ ASSET_GENERATOR(MenuButtonAssets)
                         }
                         return Rgba(255 - 8 * frame, 220, 10 + 5 * frame);
                     }));
+    WritePageFaces(writer);
 }
