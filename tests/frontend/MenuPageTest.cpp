@@ -14,6 +14,7 @@
 #include "frontend/UIPage.h"
 #include "render/Camera.h"
 
+#include "support/AllocationCount.h"
 #include "support/FreshProcess.h"
 #include "support/GameRun.h"
 #include "support/LogCapture.h"
@@ -434,6 +435,37 @@ TEST_F(MenuPageDrawTest, LoadingOverlayDotsFadeRoundTheCircle)
         EXPECT_EQ(mCanvas.mTexts[0], u"- loading -");
         EXPECT_FLOAT_EQ(mCanvas.mTextColours[0].w, static_cast<float>(static_cast<int32_t>(std::pow(0.5f, 9.0f) * 200.0f)));
     }
+}
+
+TEST_F(MenuPageDrawTest, WarmFramesOfABuiltPageAllocateNothingAndPassAtMostTheTextLimit)
+{
+    UIPage& page = StampPage(24, 2, 0, 0, 0);
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        UIPageItem item = Item(i, -40.0f + 10.0f * i, 30 + i, -1, "ui_icon_info.png", {"status_", "score_players", "x *: y"});
+        page.Build(item);
+    }
+    for (int32_t i = 0; i < 150; ++i)
+    {
+        page.AddText(VectorSet(0.0f, 30.0f, 0.0f, 10.0f), "filler", -1, -1, nullptr, 0, 0, 0, nullptr);
+    }
+    auto frame = [&page] {
+        gUI->BeginButtonFrame();
+        page.Update(1.0f / 60.0f);
+        page.UpdateButtons(1.0f / 60.0f);
+        page.Render();
+    };
+    // The game's own drawing, warm.
+    SetButtonCanvas(nullptr);
+    frame();
+    frame();
+    const int64_t before = AllocationCount();
+    frame();
+    EXPECT_EQ(AllocationCount(), before);
+    // What reaches the texts of one frame.
+    SetButtonCanvas(&mCanvas);
+    frame();
+    EXPECT_EQ(static_cast<int32_t>(mCanvas.mTexts.size()), ButtonCanvas::kTextsPerFrame);
 }
 
 TEST(MenuPageGame, TheLoadingOverlayAndABuiltPageShowInTheWindow)
