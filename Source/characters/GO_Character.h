@@ -648,6 +648,10 @@ public:
     int32_t mIsAI = 0;
     int32_t mPlayerIndex = -1;        // the player steering it, -1 none
 
+    // Menu portraits: the highlight of the information-page button that
+    // shows the character, given by the button each frame it draws.
+    float mMenuHighlight = 0.0f;
+
     // Body and proportions (the body height is the GameObject's mHeight).
     float mSize = 0.0f;               // the collision sphere has radius 0.7 x mSize
     float mFootRatio = 0.0f;          // body centre above the feet, as a part of the height

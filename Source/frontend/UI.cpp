@@ -3,8 +3,10 @@
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
+#include "core/base/Helpers.h"
 #include "core/draw/PixelRows.h"
 #include "core/files/Log.h"
+#include "frontend/ButtonCanvas.h"
 #include "render/Camera.h"
 #include "render/GX.h"
 #include "render/LightManager.h"
@@ -20,6 +22,7 @@
 
 UI* gUI = nullptr;
 int32_t gCurrentLevelId = 0;
+float gDifficulty = 1.0f;
 
 namespace
 {
@@ -251,6 +254,7 @@ void UI::Initialize(int32_t loadingOnly)
         {
             mCamera->mPosition = VectorSet(0.0f, 0.0f, -20.0f, 1.0f);
         }
+        mScene.LoadTextures();
         return;
     }
     if (gResourceManager == nullptr)
@@ -266,6 +270,20 @@ void UI::Initialize(int32_t loadingOnly)
     {
         mPauseRowTextures[i] = gResourceManager->LoadTexture(rows[i], true, 1);
     }
+    LoadButtonTextures();
+}
+
+void UI::LoadButtonTextures()
+{
+    mSquareShadowTexture = LoadFrontEndTexture("ui_square_shadow.png");
+    mLockedSquareTexture = LoadFrontEndTexture("ui_square_alpha_locked.png");
+    mLockedIconTexture = LoadFrontEndTexture("ui_icon_locked.png");
+    mTickIconTexture = LoadFrontEndTexture("ui_icon_tick.png");
+    mStarIconTexture = LoadFrontEndTexture("ui_icon_star.png");
+    mStarAnimTexture = LoadFrontEndTexture("ui_star_anim.png");
+    mTickAnimTexture = LoadFrontEndTexture("ui_tick_anim.png");
+    mSquareInverseSelectedTexture = LoadFrontEndTexture("ui_square_alpha_inverse_selected.png");
+    mVeilTexture = LoadFrontEndTexture("white.png");
 }
 
 void UI::LoadCharacterPictures()
@@ -298,6 +316,17 @@ void UI::Update(float dt)
     {
         mCurrentPage->mTimeShown += dt;
     }
+    // The two animation phases run at half a cycle a second; their frame
+    // picks one of the 32 frames of the star and tick strips.
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        mAnimPhase[i] += dt * 0.5f;
+        if (mAnimPhase[i] >= 1.0f)
+        {
+            mAnimPhase[i] -= 1.0f;
+        }
+        mAnimFrame[i] = ClampInt(static_cast<int32_t>(mAnimPhase[i] * 32.0f), 0, 31);
+    }
     for (UIPage& page : mPages)
     {
         page.mClockSlowing = 0.0f; // a new frame: the tweens may slow each clock again
@@ -306,6 +335,35 @@ void UI::Update(float dt)
 
 void UI::Render(int32_t)
 {
+    BeginButtonFrame();
+    // Until the front end's own render lands: the icons of both pages, then
+    // the page being left under the page shown.
+    UIPage* leaving = mPreviousPage != mCurrentPage ? mPreviousPage : nullptr;
+    if (leaving != nullptr)
+    {
+        leaving->RenderIcons();
+    }
+    if (mCurrentPage != nullptr)
+    {
+        mCurrentPage->RenderIcons();
+    }
+    if (leaving != nullptr)
+    {
+        leaving->Render();
+    }
+    if (mCurrentPage != nullptr)
+    {
+        mCurrentPage->Render();
+    }
+}
+
+void UI::BeginButtonFrame()
+{
+    for (int32_t& drawn : mBackdropDrawn)
+    {
+        drawn = 0;
+    }
+    GetButtonCanvas()->BeginFrame();
 }
 
 void UI::InitializeWorlds()

@@ -45,6 +45,9 @@ public:
     void LoadCharacterPictures();
     void Update(float dt);
     void Render(int32_t flag);
+    // A new frame of button drawing: backdrops may be drawn again and the
+    // text count starts again.
+    void BeginButtonFrame();
     void InitializeWorlds();
 
     // Page by index; null when there is none.
@@ -114,6 +117,10 @@ public:
     Texture* mEmptyTexture = nullptr;
     Texture* mStarSkyTexture = nullptr;
     Texture* mLoadingTexture = nullptr;
+    // What the menu buttons draw over their faces: the overlay of a selected
+    // inverse face and the veil of previews and launches.
+    Texture* mSquareInverseSelectedTexture = nullptr;
+    Texture* mVeilTexture = nullptr;
     float mAnimPhase[2] = {};
     int32_t mAnimFrame[2] = {}; // frame 0..31 of each phase: frame of 32-frame icon strips
     float mHudAnimPhase = 0.0f;
@@ -218,6 +225,11 @@ public:
     float mLaunchStartFraction = 0.6f;
     float mSceneSlide = 0.0f; // horizontal slide of the menu scene in a transition
     float mTextOffset = 0.0f; // x offset of the shown page's texts in a backward transition
+    // The colour level-list buttons with an image take their tint from.
+    Vector4 mImageTint = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Per global world id, 1 once its backdrop was drawn inside a button in
+    // this frame: each is drawn at most once a frame.
+    int32_t mBackdropDrawn[kWorldCount] = {};
 
     // A level's preview picture into a button's empty texture; 1 when loaded.
     int32_t LoadLevelImage(int32_t mode, int32_t world, int32_t group, int32_t level, Texture* texture);
@@ -229,9 +241,13 @@ private:
     void CreateTextures();
     void LoadTextures();
     void CreateMenuCharacters();
+    // The pictures the menu buttons draw besides their own, for UI::Initialize.
+    void LoadButtonTextures();
 };
 
 extern UI* gUI;
+// The Difficulty setting: 0 easy, 1 medium, 2 hard.
+extern float gDifficulty;
 // The launched level: 0 a story level of the selection, above 0 the
 // player's own level, below 0 a downloaded level.
 extern int32_t gCurrentLevelId;

@@ -8,6 +8,7 @@
 class GO_Character;
 class Texture;
 class UIPage;
+struct ButtonLook;
 
 // A timed move, colour fade, counting number and pulse of a button; the
 // level-end page fills one for its score lines. Times are seconds on the
@@ -46,6 +47,9 @@ public:
     // position, wobble, tween and icon, in that order.
     void Update(int32_t index, float dt);
     void UpdateMouseHover(int32_t index);
+    // Draws the button for the current frame as its update left it, on the
+    // button canvas.
+    void Render();
     void UpdateWobble(float dt);
     void UpdateTween(float dt);
 
@@ -138,6 +142,31 @@ public:
 
 private:
     static float Cube(float v) { return v * v * v; }
+
+    // The steps of Render.
+    bool RenderInformationPicture();
+    bool ComputeFades(ButtonLook& look);
+    void RenderText(const ButtonLook& look);
+    void RenderPlainText(const ButtonLook& look, const char16_t* text, float textScale, float fade);
+    void RenderStatusText(const ButtonLook& look, float textScale, float fade);
+    void RenderAwardText(const ButtonLook& look, const char* text, float textScale, float fade);
+    void RenderScoreText(const ButtonLook& look, int32_t kind, float textScale, float fade);
+    void RenderPicture(ButtonLook& look);
+    void RenderBackdrop(const ButtonLook& look);
+    void PictureColour(ButtonLook& look);
+    bool FaceByName(ButtonLook& look);
+    void PageColours(ButtonLook& look);
+    void RenderLock(const ButtonLook& look);
+    void RenderAwards(const ButtonLook& look);
+    void FaceTexture(ButtonLook& look);
+    void RenderReflection(const ButtonLook& look);
+    void RenderBoxShape(const ButtonLook& look);
+    void RenderFace(const ButtonLook& look);
+    void RenderOverlays(const ButtonLook& look);
+    // The text fade of a line whose fade-in waits delay seconds.
+    float TextFade(const ButtonLook& look, float delay) const;
+    // The point of a centred line: x less half its width at that scale.
+    Vector4 CentredLinePoint(const ButtonLook& look, const char16_t* text, float scale) const;
 
     // The steps of Update.
     void UpdateTextures();

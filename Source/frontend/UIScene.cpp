@@ -1,9 +1,48 @@
 #include "frontend/UIScene.h"
 
+#include "frontend/UI.h"
+#include "render/ResourceManager.h"
+
+namespace
+{
+Texture* LoadCached(const char* name)
+{
+    return gResourceManager->LoadTexture(name, false, 1);
+}
+} // namespace
+
 void UIScene::Init()
 {
 }
 
 void UIScene::LoadTextures()
+{
+    if (gResourceManager == nullptr || gUI == nullptr)
+    {
+        return;
+    }
+    gUI->mEmptyTexture = LoadCached("ui_empty.png");
+    gUI->mSquareTexture = LoadCached("ui_square.png");
+    gUI->mCircleTexture = LoadCached("ui_circle.png");
+    mComicHolderTop = LoadCached("comic\\ui_comic_holder_top.png");
+    mComicHolderBottom = LoadCached("comic\\ui_comic_holder_bottom.png");
+    mSquareGlow = LoadCached("ui_square_glow.png");
+    mControllerPicture = LoadCached("ui_controller.png");
+    mBackstoryPicture = LoadCached("ui_backstory.png");
+    mTexturesLoaded = 1;
+}
+
+// No entry has an animated icon yet: the buttons keep their plain pictures.
+void UIScene::BuildButtonIcon(UIButton*, int32_t, int32_t, int32_t)
+{
+}
+
+// Nothing to draw while no entry has an icon.
+void UIScene::RenderButtonIcon(UIButton*, int32_t)
+{
+}
+
+// The pages draw no links between their buttons yet.
+void UIScene::RenderLinks(UIPage*)
 {
 }

@@ -1,11 +1,46 @@
 #pragma once
 
+#include <cstdint>
+
+class Texture;
+class UIButton;
+class UIPage;
+
 // The 3-D menu scene: its own worlds, render targets and scene textures.
 class UIScene
 {
 public:
+    static constexpr int32_t kPickupIconCount = 10;
+    static constexpr int32_t kIconRowCount = 6;
+
     // One-time set-up, run by the UI's constructor.
     void Init();
-    // The scene's texture sets, on every entry of the menus.
+    // The scene's texture sets, on every entry of the menus: the front
+    // end's box faces and the scene's own pictures, cached by name.
     void LoadTextures();
+    // Sets up a picture button's animated icon from its menu entry; an entry
+    // without an icon leaves the button as it is.
+    void BuildButtonIcon(UIButton* button, int32_t players, int32_t mode, int32_t item);
+    // Draws a button's icon into its face (slot -1) or into a morph slot.
+    void RenderButtonIcon(UIButton* button, int32_t slot);
+    // The links drawn between a page's buttons, before its texts.
+    void RenderLinks(UIPage* page);
+
+    // What the menu buttons draw besides their own pictures.
+    Texture* mComicHolderTop = nullptr;
+    Texture* mComicHolderBottom = nullptr;
+    Texture* mSquareGlow = nullptr;
+    Texture* mControllerPicture = nullptr;
+    Texture* mBackstoryPicture = nullptr;
+    Texture* mPickupIcons[kPickupIconCount] = {}; // by item of the pickups page
+    // The animated icons of the shown page's buttons (row 0, by item) and of
+    // the page being left (row 1); the extra icons; the morph sources' icons
+    // by page type.
+    Texture* mIconTargets[2][kIconRowCount] = {};
+    Texture* mIconTargetsExtra[3] = {};
+    Texture* mIconMorphTargets[4] = {};
+    int32_t mTexturesLoaded = 0;
+    int32_t mIconsEnabled = 0; // the icon switch: icons are drawn into faces while it is on
+    float mGlowLevel = 1.0f;         // scales the glow colour of reflections and box shapes
+    float mMaxHighlightScale = 1.0f; // the largest button highlight scale of the frame
 };

@@ -18,6 +18,9 @@ const Vector4 kTextStyleSmall = {-2.0f, 3.0f, 0.4f, 1.0f};
 const Vector4 kTextStyleTitle = {-2.5f, 2.5f, 0.6f, 1.0f};
 const float kPageRowSpacing = 75.0f;
 const float kPageTextDepth = -(4.0f * kPageRowSpacing + 250.0f);
+const float gMenuOriginX = 100.0f;
+const float gMenuOriginY = 45.0f;
+const float gLevelImageSize = 10.0f;
 
 namespace
 {

@@ -30,6 +30,12 @@ extern const Vector4 kTextStyleTitle;
 extern const float kPageRowSpacing;
 extern const float kPageTextDepth;
 
+// The point screen-anchored buttons are first placed at, and the size of
+// level boxes and their preview images.
+extern const float gMenuOriginX;
+extern const float gMenuOriginY;
+extern const float gLevelImageSize;
+
 constexpr int32_t kWorldThemeCount = 30;
 constexpr int32_t kModeColorCount = 5;
 constexpr int32_t kResultColorCount = 5;

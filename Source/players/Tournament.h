@@ -23,6 +23,8 @@ public:
     int32_t mPlayerCount = 2;    // 2 to 4
     int32_t mGameCount = 3;      // 3, 6 or 9
     float mGameLength = 200.0f;  // 50 to 500 in steps of 50
+    int32_t mTeamPlay = 0;       // shown as "Yes" or "No"
+    int32_t mGameType = 0;       // 0 "All Out"; nothing changes it yet
     // +1 after an option was lowered, -1 after one was raised; the page's
     // animated arrows take it and set it back to 0.
     float mSlideDirection = 0.0f;

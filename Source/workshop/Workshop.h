@@ -11,6 +11,19 @@ extern std::string gPersonaName;
 void InitializeIntegration();
 void ShutdownIntegration();
 
+// One listed shared level as the browse page shows it.
+struct WorkshopItem
+{
+    std::string mTitle;
+    std::string mOwner; // the owner's persona name
+    int32_t mModeId = 0;
+    std::string mModeTagText;
+    int32_t mPlayersId = 0;
+    std::string mPlayersTagText;
+    int32_t mBackgroundId = 0;
+    std::string mBackgroundTagText;
+};
+
 // Browsing, downloading and publishing shared levels.
 class Workshop
 {
@@ -24,7 +37,11 @@ public:
     void RequestPublish(const std::string& title, const std::string& fileName, const uint8_t* file,
                         int32_t fileSize, const std::string& imageName, const uint8_t* image, int32_t imageSize);
 
+    static constexpr int32_t kItemCapacity = 20;
+
     int32_t mPublishPending = 0;
+    int32_t mListedCount = 0;         // items listed on the current browse page
+    WorkshopItem mItems[kItemCapacity]; // slots 0 to 9 are used
 };
 
 // The level handed over for publishing: its container and thumbnail bytes.
