@@ -41,7 +41,7 @@ struct LevelFixture : ::testing::Test
         }
         physics = gStateGame->mPhysics;
         physics->Initialize();
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
         std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
         gWaterProcess = &water;
         editor.mStaticPage = &page;
@@ -114,13 +114,13 @@ TEST_F(LevelFixture, NewLevelStartsWithItsDefaultsAndResetsTheLevelTallies)
     world.mLevelAward = 3;
     gCurrentWorld = &world;
     gLevelScore = 250.0f;
-    water.mEvaporationCounter = 7;
+    water.mSteamCount = 7;
     Level fresh;
     gCurrentWorld = nullptr;
 
     EXPECT_EQ(gLevelScore, 0.0f);
     EXPECT_EQ(world.mLevelAward, 0);
-    EXPECT_EQ(water.mEvaporationCounter, 0);
+    EXPECT_EQ(water.mSteamCount, 0);
     EXPECT_EQ(fresh.mElectricChannels[0], 1);
     EXPECT_EQ(fresh.mElectricChannels[9], -1);
     EXPECT_EQ(fresh.mLevX, 256.0f);
