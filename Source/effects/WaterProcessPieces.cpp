@@ -198,7 +198,9 @@ void WaterProcess::SolidifyPiece(LinePoint* piece)
 void WaterProcess::UpdatePieceJoint(LinePoint* piece, int32_t force)
 {
     GameObject* joint = piece != nullptr ? piece->mOwner : nullptr;
-    if (joint == nullptr || gLevel == nullptr)
+    // Only a joint part of the running level is broken or re-made: a piece
+    // whose owner is anything else (its own piece mesh) holds no joint.
+    if (joint == nullptr || joint == mPieceMesh || joint->mMeshType != kMeshPart || !InLevel(joint))
     {
         return;
     }
