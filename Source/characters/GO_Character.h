@@ -662,6 +662,13 @@ public:
     GO_Mesh* mBodyDisc = nullptr;
     GO_Mesh* mFootDisc = nullptr;
 
+    // Decorated top edges under the character: the grid job clears and sets
+    // these every pass (edge pictures 5 and 7, and the once-a-pass slow-down
+    // of a spiked edge).
+    int32_t mEdgeContact5 = 0;
+    int32_t mEdgeContact7 = 0;
+    float mEdgeBounced = 0.0f;
+
     // Animation state, kept through a level restart.
     int32_t mCurrentAnim = 0;
     int32_t mClipSlot = 0;

@@ -95,7 +95,7 @@ bool ForGridWindow(int64_t x0, int64_t x1, int64_t y0, int64_t y1, F&& f)
             {
                 continue;
             }
-            const int32_t count = gLinePointGridCounts[y][x] < kLinePointGridCellPoints ? gLinePointGridCounts[y][x]
+            const int32_t count = gLinePointGridCount[y][x] < kLinePointGridCellPoints ? gLinePointGridCount[y][x]
                                                                                         : kLinePointGridCellPoints;
             for (int32_t i = 0; i < count; ++i)
             {

@@ -4,18 +4,21 @@
 
 struct LinePoint;
 
-// Outline points of the drawn shapes by 1 x 1 world cell: 128 rows (y) by
-// 256 columns (x), at most 49 points a cell, with a count per cell.
+// The object grid: the outline points of the level's shapes and characters
+// and the points of collidable emitters, by 1 x 1 world cell: 128 rows (y)
+// by 256 columns (x). A cell has 50 slots of which at most 49 are used; the
+// count says how many. Rebuilt every frame by the water process.
 constexpr int kLinePointGridRows = 128;
 constexpr int kLinePointGridColumns = 256;
+constexpr int kLinePointGridCellSlots = 50;
 constexpr int kLinePointGridCellPoints = 49;
 
-extern LinePoint* gLinePointGrid[kLinePointGridRows][kLinePointGridColumns][kLinePointGridCellPoints];
-extern int32_t gLinePointGridCounts[kLinePointGridRows][kLinePointGridColumns];
+extern LinePoint* gLinePointGrid[kLinePointGridRows][kLinePointGridColumns][kLinePointGridCellSlots];
+extern int32_t gLinePointGridCount[kLinePointGridRows][kLinePointGridColumns];
 
-// The wind grid, on the same cells: how many points of wind emitters lie in
-// a cell this frame and the sums of their x and y velocities. Cleared by
-// every rebuild of the point grid, filled by the emitters, read by ropes.
+// The wind grid, on the same cells: how many wind emitters (behaviour 166)
+// were entered in a cell this frame and the sums of their x and y
+// velocities. Cleared and filled by every rebuild of the object grid.
 extern int32_t gGridEmitterCount[kLinePointGridRows][kLinePointGridColumns];
 extern float gGridEmitterSumX[kLinePointGridRows][kLinePointGridColumns];
 extern float gGridEmitterSumY[kLinePointGridRows][kLinePointGridColumns];

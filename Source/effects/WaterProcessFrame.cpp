@@ -1,10 +1,6 @@
 #include "effects/WaterProcess.h"
 
-// The liquid pieces and the blended liquid looks come with the liquid renderer.
-void WaterProcess::PruneDeadPieces()
-{
-}
-
+// The blended liquid looks come with the liquid renderer.
 void WaterProcess::BlendLavaTextures()
 {
 }

@@ -56,7 +56,7 @@ void GO_Mesh::FreeLinePoints(bool rerunWater)
     mlinepoints.clear();
     if (rerunWater && gWaterProcess != nullptr)
     {
-        gWaterProcess->Update(0.0f, 0);
+        gWaterProcess->Update();
         gWaterProcess->RunGridJob();
     }
 }

@@ -300,6 +300,7 @@ public:
     int32_t mFrameCountdown = 0;   // frames
     float mPowerLiftTime = 0.0f;   // seconds left of the coconut power's hold
     int32_t mDeviceType = -1;
+    int32_t mLastTouchId = 0; // the kind tag of the last loose piece or emitter point that touched the outline
     int32_t mLastHitBy = -1; // player slot of the last attacker; particle hits credit their owner
     int32_t mPicIndex = 0;
     ParticleEmitter* mParticleEmitters[5] = {};

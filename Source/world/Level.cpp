@@ -165,7 +165,7 @@ LinePoint* NearestJointPoint(const Vector4& position, const GameObject* exclude,
             {
                 continue;
             }
-            const int32_t count = std::min(gLinePointGridCounts[y][x], kLinePointGridCellPoints);
+            const int32_t count = std::min(gLinePointGridCount[y][x], kLinePointGridCellPoints);
             for (int32_t i = 0; i < count; ++i)
             {
                 LinePoint* point = gLinePointGrid[y][x][i];
@@ -773,7 +773,7 @@ bool Level::RayCast(Vector4 start, Vector4 direction, float length, RayHit* resu
     {
         for (int32_t y = minY; y <= maxY; ++y)
         {
-            const int32_t count = std::min(gLinePointGridCounts[y][x], kLinePointGridCellPoints);
+            const int32_t count = std::min(gLinePointGridCount[y][x], kLinePointGridCellPoints);
             for (int32_t i = 0; i < count && stored < kRayHitLimit; ++i)
             {
                 LinePoint* p = gLinePointGrid[y][x][i];

@@ -657,7 +657,7 @@ void Level::Load(const std::string& fileName, int32_t levelId)
     gJointsDirty = 1;
     if (gWaterProcess != nullptr)
     {
-        gWaterProcess->Update(0.0f, 0);
+        gWaterProcess->Update();
         gWaterProcess->RunGridJob();
     }
     RebindJointParts(0);

@@ -742,7 +742,7 @@ TEST(StoryLevelPlay, TheCrateFallsThroughTheGhostAndComesToRestOnTheGround)
         const int32_t column = static_cast<int32_t>(point->mWorldPos.x);
         const int32_t row = static_cast<int32_t>(point->mWorldPos.y);
         const LinePoint* const* cell = gLinePointGrid[row][column];
-        const LinePoint* const* end = cell + gLinePointGridCounts[row][column];
+        const LinePoint* const* end = cell + gLinePointGridCount[row][column];
         EXPECT_NE(std::find(cell, end, point), end);
     }
 

@@ -230,7 +230,7 @@ TEST_F(GroundCoupling, TheCentreProbeStandsACharacterOnACrateButNotOnAMushroom)
             shape->CreatePhysics(0);
         }
         // The frame's rebuild of the point grid enters the moving outline.
-        world.mWater.Update(1.0f / 60.0f, 0);
+        world.mWater.Update();
         ASSERT_EQ(shape->mBody != nullptr, c.mass > 0.0f);
         GO_Character character(2, 4, true);
         const float feet = kTop + 0.18f - kSunk;

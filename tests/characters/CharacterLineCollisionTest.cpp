@@ -91,12 +91,12 @@ struct GridEmitterPoint
         point.mWorldPos = VectorSet(x, y, 0.0f, 1.0f);
         cx = static_cast<int32_t>(x);
         cy = static_cast<int32_t>(y);
-        int32_t& count = gLinePointGridCounts[cy][cx];
+        int32_t& count = gLinePointGridCount[cy][cx];
         gLinePointGrid[cy][cx][count++] = &point;
     }
     ~GridEmitterPoint()
     {
-        --gLinePointGridCounts[cy][cx];
+        --gLinePointGridCount[cy][cx];
     }
     ParticleEmitter emitter;
     LinePoint point;
@@ -275,9 +275,9 @@ TEST_F(LineCollision, AMovingPushersOwnNormalWinsATieWithItsNeighbour)
 
     // The block rises by 0.05 in a frame: the frame's rebuild of the point
     // grid gives its points that motion.
-    world.mWater.Update(1.0f / 60.0f, 0);
+    world.mWater.Update();
     block->mPosition.y += 0.05f;
-    world.mWater.Update(1.0f / 60.0f, 0);
+    world.mWater.Update();
     ASSERT_NEAR(right->mVel.y, 0.05f, 1e-5f);
 
     GO_Character character(2, 4, true);

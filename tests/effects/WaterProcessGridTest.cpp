@@ -6,12 +6,14 @@
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "core/geometry/Outline.h"
 #include "world/Level.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -33,7 +35,7 @@ struct GridRebuildTest : ::testing::Test
     static void Clear()
     {
         std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
         std::memset(gGridEmitterCount, 0, sizeof(gGridEmitterCount));
         std::memset(gGridEmitterSumX, 0, sizeof(gGridEmitterSumX));
         std::memset(gGridEmitterSumY, 0, sizeof(gGridEmitterSumY));
@@ -61,7 +63,7 @@ struct GridRebuildTest : ::testing::Test
 
     static bool Holds(int32_t column, int32_t row, const LinePoint* point)
     {
-        for (int32_t i = 0; i < gLinePointGridCounts[row][column]; ++i)
+        for (int32_t i = 0; i < gLinePointGridCount[row][column]; ++i)
         {
             if (gLinePointGrid[row][column][i] == point)
             {
@@ -74,7 +76,7 @@ struct GridRebuildTest : ::testing::Test
     static int32_t Total()
     {
         int32_t total = 0;
-        for (const auto& row : gLinePointGridCounts)
+        for (const auto& row : gLinePointGridCount)
         {
             for (const int32_t count : row)
             {
@@ -100,7 +102,7 @@ TEST_F(GridRebuildTest, AMovedShapesPointsSitInTheirNewCellsWithTheirMotion)
     {
         before.push_back(point->mWorldPos);
     }
-    water.Update(0.0f, 0);
+    water.Update();
     EXPECT_EQ(Total(), 8);
     for (size_t i = 0; i < mesh->mlinepoints.size(); ++i)
     {
@@ -120,10 +122,10 @@ TEST_F(GridRebuildTest, AMovedShapesPointsSitInTheirNewCellsWithTheirMotion)
         EXPECT_EQ(point->mGridX, static_cast<int32_t>(wx));
         EXPECT_EQ(point->mGridY, static_cast<int32_t>(wy));
     }
-    EXPECT_EQ(gLinePointGridCounts[10][10], 0) << "the old cells are empty";
+    EXPECT_EQ(gLinePointGridCount[10][10], 0) << "the old cells are empty";
 
     // A frame later without motion the points stand still.
-    water.Update(0.0f, 0);
+    water.Update();
     EXPECT_EQ(Total(), 8);
     for (const LinePoint* point : mesh->mlinepoints)
     {
@@ -144,18 +146,18 @@ TEST_F(GridRebuildTest, PinnedShapesStayJointPartsNeverEnterAndCellsHoldAtMost49
     part->mPosition = VectorSet(81.5f, 80.5f, 0.0f, 0.0f);
     // Sixty points in one cell: 49 enter.
     Ring(100.5f, 100.5f, 0.3f, 60);
-    water.Update(0.0f, 0);
-    EXPECT_EQ(gLinePointGridCounts[20][20], 4);
-    EXPECT_EQ(gLinePointGridCounts[60][60], 0);
-    EXPECT_EQ(gLinePointGridCounts[80][81], 0);
-    EXPECT_EQ(gLinePointGridCounts[80][80], 0);
-    EXPECT_EQ(gLinePointGridCounts[100][100], kLinePointGridCellPoints);
+    water.Update();
+    EXPECT_EQ(gLinePointGridCount[20][20], 4);
+    EXPECT_EQ(gLinePointGridCount[60][60], 0);
+    EXPECT_EQ(gLinePointGridCount[80][81], 0);
+    EXPECT_EQ(gLinePointGridCount[80][80], 0);
+    EXPECT_EQ(gLinePointGridCount[100][100], kLinePointGridCellPoints);
     EXPECT_EQ(Total(), 4 + kLinePointGridCellPoints);
 
     pinned->mOnPath = 1;
-    water.Update(0.0f, 0);
-    EXPECT_EQ(gLinePointGridCounts[20][20], 0);
-    EXPECT_EQ(gLinePointGridCounts[60][60], 4) << "riding a path it moves";
+    water.Update();
+    EXPECT_EQ(gLinePointGridCount[20][20], 0);
+    EXPECT_EQ(gLinePointGridCount[60][60], 4) << "riding a path it moves";
 }
 
 TEST_F(GridRebuildTest, PointsOutsideTheGridAreLeftOutAndTheWindGridIsCleared)
@@ -177,10 +179,111 @@ TEST_F(GridRebuildTest, PointsOutsideTheGridAreLeftOutAndTheWindGridIsCleared)
     for (const Place& p : places)
     {
         mesh->mPosition = VectorSet(p.x, p.y, 0.0f, 0.0f);
-        water.Update(0.0f, 0);
+        water.Update();
         EXPECT_EQ(Total(), p.entered) << p.x << ", " << p.y;
     }
     EXPECT_EQ(gGridEmitterCount[5][6], 0);
     EXPECT_EQ(gGridEmitterSumX[5][6], 0.0f);
     EXPECT_EQ(gGridEmitterSumY[127][255], 0.0f);
+}
+
+TEST_F(GridRebuildTest, OnlyStaticAndNoPhysicsShapesEnterWhenAddedAndEveryShapeButPartsOnRebuild)
+{
+    struct Case
+    {
+        int32_t meshType;
+        bool entersWhenAdded;
+        bool entersOnRebuild;
+    };
+    const Case cases[] = {{kMeshStatic, true, true},
+                          {kMeshNoPhysics, true, true},
+                          {kMeshPart, false, false},
+                          {kMeshDynamic, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mesh type " << c.meshType);
+        Clear();
+        level.mObjects.clear();
+        // Sixty points in one cell: at most 49 of them enter.
+        Ring(40.5f, 40.5f, 0.3f, 60, c.meshType);
+        EXPECT_EQ(gLinePointGridCount[40][40], c.entersWhenAdded ? kLinePointGridCellPoints : 0);
+        water.Update();
+        EXPECT_EQ(gLinePointGridCount[40][40], c.entersOnRebuild ? kLinePointGridCellPoints : 0);
+        EXPECT_EQ(Total(), c.entersOnRebuild ? kLinePointGridCellPoints : 0);
+    }
+}
+
+TEST_F(GridRebuildTest, ARemovedShapeLeavesEmptySlotsThatEveryReaderSkips)
+{
+    Editor editor; // closed: the grid job runs all of its steps
+    gEditor = &editor;
+    GO_Mesh* gone = Ring(50.5f, 50.5f, 0.4f, 12);
+    GO_Mesh* kept = Ring(50.5f, 50.5f, 0.8f, 12);
+    // The kept shape's outline is a ring, as a built shape's is.
+    for (size_t i = 0; i < kept->mlinepoints.size(); ++i)
+    {
+        LinePoint* point = kept->mlinepoints[i];
+        point->mNext = kept->mlinepoints[(i + 1) % kept->mlinepoints.size()];
+        point->mNext->mPrev = point;
+    }
+    const int32_t before = Total();
+    water.RemoveObject(gone);
+    EXPECT_EQ(Total(), before) << "the counts stay until the next rebuild";
+    FreeLinePoints(gone->mlinepoints);
+
+    RayHit hit;
+    ASSERT_TRUE(level.RayCast(VectorSet(48.0f, 50.5f, 0, 0), VectorSet(1, 0, 0, 0), 5.0f, &hit, 0, nullptr, nullptr, 0,
+                              0, 1, 1));
+    EXPECT_EQ(hit.mOwner, kept);
+    EXPECT_NEAR(hit.mPoint.x, 49.7f, 0.05f);
+    const LinePoint* nearest = FindNearestGridPoint(VectorSet(50.5f, 50.5f, 0, 0), nullptr, nullptr, 1, 0);
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(nearest->mOwner, kept);
+    water.RunGridJob();
+
+    // The rebuild compacts the cells to the shape that is left.
+    level.mObjects.erase(std::find(level.mObjects.begin(), level.mObjects.end(), gone));
+    delete gone;
+    water.Update();
+    EXPECT_EQ(Total(), 12);
+    gEditor = nullptr;
+}
+
+TEST_F(GridRebuildTest, TheRebuildAndTheJobKeepInsideTheGridWhateverSizeTheLevelGives)
+{
+    Editor editor;
+    gEditor = &editor;
+    Ring(200.5f, 100.5f, 0.3f, 8);
+    struct Case
+    {
+        float levX;
+        float levY;
+        int32_t entered;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {{256.0f, 128.0f, 8}, {1.0e9f, 1.0e9f, 8},  {200.6f, 100.6f, 8}, {150.0f, 128.0f, 0},
+                          {nan, nan, 0},       {-5.0f, -5.0f, 0},     {256.0f, -1.0e9f, 0}, {1.0e30f, 1.0e30f, 8}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.levX << " x " << c.levY);
+        Clear();
+        level.mLevX = c.levX;
+        level.mLevY = c.levY;
+        water.Update();
+        water.RunGridJob();
+        level.mLevX = 256.0f;
+        level.mLevY = 128.0f;
+        EXPECT_EQ(gLinePointGridCount[100][200], c.entered);
+        for (const auto& row : gLinePointGridCount)
+        {
+            for (const int32_t count : row)
+            {
+                ASSERT_GE(count, 0);
+                ASSERT_LE(count, kLinePointGridCellPoints);
+            }
+        }
+    }
+    EXPECT_EQ(LevelGridCells(false, 0.0f, kLinePointGridColumns), kLinePointGridColumns) << "no level: the whole grid";
+    EXPECT_EQ(LevelGridCells(true, 0.0f, kLinePointGridColumns), 0);
+    gEditor = nullptr;
 }

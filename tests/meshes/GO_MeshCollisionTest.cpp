@@ -42,7 +42,7 @@ struct MeshCollisionTest : WorldFixture
     static void ClearGrid()
     {
         std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
     }
 
     // A built square shape (outline normals, ring and render mesh) of the

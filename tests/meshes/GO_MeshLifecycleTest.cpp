@@ -58,7 +58,7 @@ bool GridHolds(const LinePoint* point)
 void ClearGrid()
 {
     std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
-    std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+    std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
 }
 
 // A level in the shared world fixture (physics, closed editor, sound

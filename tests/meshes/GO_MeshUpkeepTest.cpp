@@ -55,7 +55,7 @@ protected:
     static void ClearPointGrid()
     {
         std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
     }
 
     // Builds the outline into a static shape at the position and runs the

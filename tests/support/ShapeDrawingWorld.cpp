@@ -19,7 +19,7 @@ namespace
 {
 void ClearPointGrid()
 {
-    std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+    std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
     std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
 }
 } // namespace

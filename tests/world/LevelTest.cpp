@@ -41,7 +41,7 @@ struct LevelFixture : ::testing::Test
         }
         physics = gStateGame->mPhysics;
         physics->Initialize();
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
         std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
         gWaterProcess = &water;
         editor.mStaticPage = &page;

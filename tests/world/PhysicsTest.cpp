@@ -51,7 +51,7 @@ struct PhysicsFixture : ::testing::Test
         gLevel = nullptr;
         gPhysicsSettleFrames = 0;
         // The drawn shapes' points are gone with them.
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
         std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
     }
 

@@ -21,7 +21,7 @@ struct RayCastFixture : ::testing::Test
 {
     RayCastFixture()
     {
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
         std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
         gWaterProcess = &water;
         level = new Level();
@@ -39,7 +39,7 @@ struct RayCastFixture : ::testing::Test
         delete level;
         gLevel = nullptr;
         gWaterProcess = nullptr;
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
     }
 
     // A static shape at the origin whose outline runs through the corners
@@ -217,7 +217,7 @@ TEST_F(RayCastFixture, TheFirstFoundOfTwoEqualHitsWins)
     EXPECT_EQ(hit.mOwner, first);
 
     level->mObjects.clear();
-    std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+    std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
     water.AddObject(second);
     water.AddObject(first);
     level->mObjects = {first, second};

@@ -533,6 +533,15 @@ void AddCrowdedShapes(Level* level, int32_t uid)
     }
 }
 
+// The object-grid level's traced ground and the box that falls onto it.
+void AddGridLevelShapes(Level* level)
+{
+    using namespace StoryLevelLayout;
+    AddTracedGround(level);
+    AddShape(level, kFallingBox, kMeshStatic, {kFallingBoxX, kFallingBoxStartY},
+             TracedBox(kFallingBoxHalf, kFallingBoxHalf, 0.5f), kFallingBoxMass, kMaterialWood);
+}
+
 // A traced block standing on the ground from left to right up to top. It
 // reaches a unit into the ground, so no gap opens at its foot.
 void AddBlockOnGround(Level* level, int32_t uid, float left, float right, float top, int32_t material)
@@ -739,6 +748,15 @@ ASSET_GENERATOR(LevelAssets)
         AddCharacter(0, 2, {kLiftX, kHeroDropY});
         AddCharacter(1, 0, {kSharpX, kHeroDropY});
         FinishLevel(writer, level, scratch, StoryLevelFile(kHazardLevelWorld, kHazardLevelIndex));
+    }
+
+    // The object-grid level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kGridLevelWorld, kGridLevelIndex);
+        AddGridLevelShapes(level);
+        AddCharacter(0, 2, {kGridHeroX, kGroundTop + 0.5f});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kGridLevelWorld, kGridLevelIndex));
     }
 
     // The device level.

@@ -320,4 +320,20 @@ constexpr float kLiquidAmount = 1.0f;
 constexpr float kWaterCode = 100.1f;
 constexpr float kLavaCode = 300.3f;
 constexpr float kLiquidHeroX = 36.0f;
+
+// The object-grid level (world 3, level 4): the traced ground, a wooden box
+// that falls from high above onto it and a hero well away from both; a test
+// starts bursts of bouncing emitters over the open ground.
+constexpr int32_t kGridLevelWorld = 3;
+constexpr int32_t kGridLevelIndex = 4;
+enum GridLevelUid : int32_t
+{
+    kFallingBox = kGroundPieces,
+};
+constexpr float kFallingBoxX = 60.0f;
+constexpr float kFallingBoxStartY = kGroundTop + 20.0f;
+constexpr float kFallingBoxHalf = 1.0f;
+constexpr float kFallingBoxMass = 0.5f;
+constexpr float kGridHeroX = 20.0f;
+constexpr float kBurstX = 90.0f; // the bursts' centre over the open ground
 } // namespace StoryLevelLayout

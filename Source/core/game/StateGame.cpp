@@ -48,7 +48,6 @@ void StateGame::Load()
     }
     Log(5, "gWaterProcess - done");
 
-    std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
     gWaterProcess->ClearGrids();
 
     Globals::GlobalInitialize();
@@ -291,8 +290,6 @@ void ResetLiquids()
         gWaterProcess->mDriftSpeeds[1] = -0.15f;
         gWaterProcess->ClearGrids();
     }
-    std::memset(gLinePointGrid, 0, sizeof(gLinePointGrid));
-    std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
 
     if (gParticleMesh == nullptr)
     {
@@ -304,7 +301,7 @@ void ResetLiquids()
     }
     if (gWaterProcess != nullptr)
     {
-        gWaterProcess->mParticleMesh = gParticleMesh;
+        gWaterProcess->mPieceMesh = gParticleMesh;
     }
 
     if (gWaterGrib == nullptr)
@@ -526,9 +523,9 @@ void StateGame::Exit()
     {
         mWorld->mMenuSpeed = 0.0f;
     }
-    if (gWaterProcess != nullptr && gWaterProcess->mParticleMesh != nullptr)
+    if (gWaterProcess != nullptr && gWaterProcess->mPieceMesh != nullptr)
     {
-        gWaterProcess->mParticleMesh->FreeLinePoints(false);
+        gWaterProcess->mPieceMesh->FreeLinePoints(false);
     }
     for (GO_Character*& character : gCharacters)
     {

@@ -383,7 +383,7 @@ void StateGame::UpdateCharactersAndWorld(float dt)
     if (gWaterProcess != nullptr)
     {
         Trace("WaterProcess::Update");
-        gWaterProcess->Update(1.0f, 0);
+        gWaterProcess->Update();
     }
     if (level != nullptr && (FreezeTimer() < 1.0f || t == 0.0f))
     {

@@ -19,7 +19,7 @@ namespace
 // The used slots of a cell; a count outside 0..49 is never trusted.
 int32_t CellCount(int32_t row, int32_t column)
 {
-    return std::clamp(gLinePointGridCounts[row][column], 0, kLinePointGridCellPoints);
+    return std::clamp(gLinePointGridCount[row][column], 0, kLinePointGridCellPoints);
 }
 } // namespace
 

@@ -33,6 +33,7 @@ Vector4 gElectricColors[kElectricColorCount];
 char16_t gElectricColorNames[kElectricColorCount][kElectricColorNameLength];
 Vector4 gEffectColors[kEffectColorCount];
 float gReciprocals[kReciprocalCount];
+float gMoltenStartHeat = 10.0f;
 
 float gGravity = 0.0f;
 float gGravityScale = 0.0f;
@@ -233,6 +234,7 @@ void SetTuningValues()
     gPointEffectTuning1 = 0.01f;
     gPointEffectTuning2 = 10.0f;
     gPointEffectTuning3 = 60.0f;
+    gMoltenStartHeat = 10.0f;
     gSunX = 1160.0f;
     gSunY = 306.0f;
     gSunAxisY = 170.0f;

@@ -73,6 +73,9 @@ extern float gCarrotBlastSpread;
 extern float gPointEffectTuning1;
 extern float gPointEffectTuning2;
 extern float gPointEffectTuning3;
+// The heat a molten outline point starts with during a level's first second
+// (later it starts at 0.01).
+extern float gMoltenStartHeat;
 extern float gSunX;
 extern float gSunY;
 extern float gSunAxisY;

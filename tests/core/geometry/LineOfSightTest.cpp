@@ -19,7 +19,7 @@ TEST(LineOfSightTest, AWallFacingTheViewerBlocksTheView)
     EXPECT_EQ(1, HasLineOfSight(VectorSet(5, 10, 0, 0), VectorSet(15, 10, 0, 0))); // no level, nothing in the way
 
     FreeAllLinePoints();
-    std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+    std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
     auto level = std::make_unique<Level>();
     gLevel = level.get();
     GO_Mesh wall;
@@ -42,7 +42,7 @@ TEST(LineOfSightTest, AWallFacingTheViewerBlocksTheView)
         }
         previous = p;
         const int row = static_cast<int>(p->mWorldPos.y);
-        gLinePointGrid[row][10][gLinePointGridCounts[row][10]++] = p;
+        gLinePointGrid[row][10][gLinePointGridCount[row][10]++] = p;
     }
 
     EXPECT_EQ(0, HasLineOfSight(VectorSet(5, 10, 0, 0), VectorSet(15, 10, 0, 0)));
@@ -50,7 +50,7 @@ TEST(LineOfSightTest, AWallFacingTheViewerBlocksTheView)
     EXPECT_EQ(1, HasLineOfSight(VectorSet(5, 20, 0, 0), VectorSet(15, 20, 0, 0))); // passes above it
     EXPECT_EQ(1, HasLineOfSight(VectorSet(15, 10, 0, 0), VectorSet(5, 10, 0, 0))); // back faces do not block
 
-    std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+    std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
     FreeAllLinePoints();
     level.reset();
     gLevel = savedLevel;

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         FreeAllLinePoints();
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
         ground.mMeshType = kMeshStatic;
         other.mMeshType = kMeshStatic;
         helper.mMeshType = kMeshNoPhysics;
@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        std::memset(gLinePointGridCounts, 0, sizeof(gLinePointGridCounts));
+        std::memset(gLinePointGridCount, 0, sizeof(gLinePointGridCount));
         FreeAllLinePoints();
         gLevel = savedLevel;
         gEditor = savedEditor;
@@ -45,7 +45,7 @@ protected:
         p->mWorldPos = VectorSet(x, y, 0.0f, 0.0f);
         const int column = static_cast<int>(x);
         const int row = static_cast<int>(y);
-        gLinePointGrid[row][column][gLinePointGridCounts[row][column]++] = p;
+        gLinePointGrid[row][column][gLinePointGridCount[row][column]++] = p;
         return p;
     }
 
@@ -115,13 +115,13 @@ TEST_F(OutlineSearchTest, ReachLimitAndSkippedOwners)
 TEST_F(OutlineSearchTest, CellCountsAreNeverTrustedBeyondTheCell)
 {
     LinePoint* p = Enter(&ground, 30.5f, 30.5f);
-    gLinePointGridCounts[30][30] = 5000;
+    gLinePointGridCount[30][30] = 5000;
     for (int slot = 1; slot < kLinePointGridCellPoints; ++slot)
     {
         gLinePointGrid[30][30][slot] = nullptr;
     }
     EXPECT_EQ(p, FindNearestGridPoint(VectorSet(30.5f, 30.6f, 0, 0), nullptr, nullptr, 0, 0));
-    gLinePointGridCounts[30][30] = -7;
+    gLinePointGridCount[30][30] = -7;
     EXPECT_EQ(nullptr, FindNearestGridPoint(VectorSet(30.5f, 30.6f, 0, 0), nullptr, nullptr, 0, 0));
 }
 
