@@ -9,11 +9,6 @@ void GO_Character::UpdateClimb(int32_t)
     mClimbFlag = 0;
 }
 
-int32_t GO_Character::GrabRope(int32_t)
-{
-    return 0;
-}
-
 int32_t GO_Character::PickUp(int32_t, int32_t)
 {
     return 0;

@@ -759,7 +759,7 @@ void Level::UpdateCharacters(float dt, int32_t pass)
         {
             if (pass == 0)
             {
-                if (character->mHoldingRope != 0 || character->mRopeTimer > 0.0f)
+                if (character->mHoldingRope != 0 || character->mRopeReleaseTime > 0.0f)
                 {
                     character->FollowRopePoint();
                 }
@@ -1260,8 +1260,8 @@ void BindPlayersToCharacters()
         {
             player->mCharacter = character;
             character->PlaceAt(character->mPosition, 0.0f);
-            character->mRopeNodes[0] = nullptr;
-            character->mRopeNodes[1] = nullptr;
+            character->mSurfacePoints[0] = nullptr;
+            character->mSurfacePoints[1] = nullptr;
             character->mPlayerIndex = bound;
             character->UpdateCharacter(0.001f, 0);
             player->mActive = 1;
