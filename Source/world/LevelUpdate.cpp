@@ -113,6 +113,19 @@ void AttachRopeLinkJoints(GameObject* link)
     for (ObjectLink* entry : link->mObjects)
     {
         GameObject* joint = entry->mObject;
+        // A fixed end (joint strength exactly 1.0 on a single link) holds its
+        // piece to the world again once the chain lies straight.
+        if (joint != nullptr && joint->mJoint != nullptr && joint->mJointStrength == 1.0f &&
+            joint->mObjects.size() == 1 && link->mBody != nullptr)
+        {
+            dJointAttach(joint->mJoint, link->mBody, nullptr);
+            if (dJointGetType(joint->mJoint) == dJointTypeHinge)
+            {
+                dJointSetHingeAnchor(joint->mJoint, dReal(joint->mPosition.x), dReal(joint->mPosition.y),
+                                     dReal(joint->mPosition.z));
+            }
+            continue;
+        }
         if (!JoinsRopeLinks(joint) || joint->mJoint == nullptr)
         {
             continue;
