@@ -378,8 +378,9 @@ void GO_Character::FollowRopePoint()
         mAttachPoint = first->mWorldPos + Vector3Normalize(second->mWorldPos - first->mWorldPos) * mAttachDistance;
         return;
     }
-    // The segment found for the hold is gone: let go of the surface.
-    if (mSurfacePointsFound == 1)
+    // The segment found for the hold is gone: let go of the surface. Only a
+    // cling is let go of; a free or scrambling character keeps its mass.
+    if (mSurfacePointsFound == 1 && mClingState != 0)
     {
         ReleaseSurface(0);
     }

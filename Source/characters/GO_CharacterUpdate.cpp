@@ -466,8 +466,6 @@ void GO_Character::UpdateSurfaceFrame(float dt)
         mAttachPoint = mHandsPoint;
         mHolds[0].mPoints[0] = nullptr;
         mHolds[0].mPoints[1] = nullptr;
-        mSurfacePoints[0] = nullptr;
-        mSurfacePoints[1] = nullptr;
     };
     if (mSwimState == 0 && mFlightTimer <= 0.0f && mHasJetpack <= 0.0f && mDiveTime <= 0.0f)
     {
