@@ -780,6 +780,11 @@ private:
     Vector4 TryRopeClimb(Vector4 dir, float step, float* moved);
     // Sets the target facing toward the move input unless facing is locked.
     void FaceMoveInput();
+    // The hang's two ways: swinging or climbing below one fixed end, and
+    // pushing or climbing a rope held taut; each leaves the animation to play.
+    void HangFromOneEnd(int32_t side, GameObject* piece, float k, float mass, bool noAnchorNear, int32_t* animId,
+                        float* animSpeed);
+    void HangTaut(GameObject* piece, float k, float mass, int32_t* animId, float* animSpeed);
     // Stepping off the rope onto terrain beside the hands (step 12 of the hang).
     void StepOffRopeOntoTerrain(Vector4 aim, GameObject* piece);
     // The first pass of the line search: the nearest qualifying point to q.

@@ -60,12 +60,6 @@ GameObject* OwnerOf(const LinePoint* point)
     return point != nullptr ? point->mOwner : nullptr;
 }
 
-// The animation the hang ends the frame with.
-struct HangAnimation
-{
-    int32_t mId = kAnimRopeHang;
-    float mSpeed = 2.0f;
-};
 } // namespace
 
 void GO_Character::FaceMoveInput()
@@ -284,13 +278,97 @@ void GO_Character::StepOffRopeOntoTerrain(Vector4 aim, GameObject* piece)
     }
 }
 
+void GO_Character::HangFromOneEnd(int32_t side, GameObject* piece, float k, float mass, bool noAnchorNear,
+                                  int32_t* animId, float* animSpeed)
+{
+    const float ix = mMoveInput.x;
+    const float iy = mMoveInput.y;
+    const Vector4 aim = Normalize2(mMoveInput);
+    OrientOnRope(side, 0);
+    if (std::fabs(ix) > 0.1f && std::fabs(iy) < 0.8f && noAnchorNear)
+    {
+        // Pumping the swing: a longer rope below the hands swings harder.
+        const float c = Clamp(static_cast<float>(CountChainLinks(mRopeObject) - mRopePieceCount), 0.0f, 5.0f);
+        if (piece != nullptr)
+        {
+            piece->AddForce(k * mass * (0.3f * c + 2.0f) * ix, (iy - 0.2f) * mass * 0.5f, 0);
+        }
+        return;
+    }
+    if (std::fabs(ix) + std::fabs(iy) <= 0.2f)
+    {
+        return;
+    }
+    const bool sideways = std::fabs(aim.x) > 0.75f;
+    const GameObject* first = mRopeObject->LinkedObject(0);
+    if (iy > 0.0f)
+    {
+        ClimbRopeUp();
+        *animId = sideways ? kAnimUnderhangClimb : kAnimRopeClimb;
+        *animSpeed = sideways ? 2.0f : 2.2f / mSize + 1.5f;
+    }
+    else if (!(IsVine(mRopeObject) && first->mAngles.y >= 0.5f && first->mAngles.y <= 5.5f))
+    {
+        // A turned vine is not slid down.
+        ClimbRopeDown();
+        *animId = sideways ? kAnimUnderhangClimb : kAnimRopeClimb;
+        *animSpeed = sideways ? 2.0f : 2.8f / mSize + 1.5f;
+    }
+    if (mHoldingRope == 0)
+    {
+        *animId = kAnimRopeHang;
+        *animSpeed = 2.0f;
+    }
+}
+
+void GO_Character::HangTaut(GameObject* piece, float k, float mass, int32_t* animId, float* animSpeed)
+{
+    GameObject* first = mRopeObject->LinkedObject(0);
+    if (first == nullptr || !(Length2(mMoveInput) > 0.1f))
+    {
+        return;
+    }
+    const float ix = mMoveInput.x;
+    const float iy = mMoveInput.y;
+    const Vector4 aim = Normalize2(mMoveInput);
+    if (mTransitTimer <= 0.0f)
+    {
+        mTargetTilt = 0.0f;
+    }
+    const float d = Dot2(aim, Normalize2(mRopeObject->mPosition - first->mPosition));
+    if (std::fabs(d) < 0.4f)
+    {
+        // Across a taut rope the stick pushes the rope.
+        const float f = (2.0f - 1.7f * iy) * k * mass;
+        if (piece != nullptr)
+        {
+            piece->AddForce(f * ix, f * iy, 0);
+        }
+        return;
+    }
+    if (iy > 0.0f)
+    {
+        ClimbRopeUp();
+    }
+    else
+    {
+        ClimbRopeDown();
+    }
+    if (IsFrontClear())
+    {
+        FaceMoveInput();
+    }
+    const bool sideways = std::fabs(aim.x) > 0.75f;
+    *animId = sideways ? kAnimUnderhangClimb : kAnimRopeClimb;
+    *animSpeed = sideways ? 2.0f : 2.8f - 0.8f * aim.y;
+}
+
 void GO_Character::UpdateRopeHang()
 {
     if (mRopeObject == nullptr)
     {
         return;
     }
-    HangAnimation animation;
     if (mSpecialState != 0)
     {
         FaceMoveInput();
@@ -343,83 +421,15 @@ void GO_Character::UpdateRopeHang()
         mAITurnRequest = 0;
     }
 
-    const float ix = mMoveInput.x;
-    const float iy = mMoveInput.y;
+    int32_t animId = kAnimRopeHang;
+    float animSpeed = 2.0f;
     if (ends == 1)
     {
-        OrientOnRope(side, 0);
-        if (std::fabs(ix) > 0.1f && std::fabs(iy) < 0.8f && noAnchorNear)
-        {
-            // Pumping the swing: a longer rope below the hands swings harder.
-            const float c = Clamp(static_cast<float>(CountChainLinks(mRopeObject) - mRopePieceCount), 0.0f, 5.0f);
-            if (piece != nullptr)
-            {
-                piece->AddForce(k * mass * (0.3f * c + 2.0f) * ix, (iy - 0.2f) * mass * 0.5f, 0);
-            }
-        }
-        else if (std::fabs(ix) + std::fabs(iy) > 0.2f)
-        {
-            const bool sideways = std::fabs(aim.x) > 0.75f;
-            if (iy > 0.0f)
-            {
-                ClimbRopeUp();
-                animation = sideways ? HangAnimation{kAnimUnderhangClimb, 2.0f}
-                                     : HangAnimation{kAnimRopeClimb, 2.2f / mSize + 1.5f};
-            }
-            else if (IsVine(mRopeObject) && mRopeObject->LinkedObject(0)->mAngles.y >= 0.5f &&
-                     mRopeObject->LinkedObject(0)->mAngles.y <= 5.5f)
-            {
-                // A turned vine is not slid down.
-            }
-            else
-            {
-                ClimbRopeDown();
-                animation = sideways ? HangAnimation{kAnimUnderhangClimb, 2.0f}
-                                     : HangAnimation{kAnimRopeClimb, 2.8f / mSize + 1.5f};
-            }
-            if (mHoldingRope == 0)
-            {
-                animation = HangAnimation{};
-            }
-        }
+        HangFromOneEnd(side, piece, k, mass, noAnchorNear, &animId, &animSpeed);
     }
     else if (ends == 2)
     {
-        GameObject* first = mRopeObject->LinkedObject(0);
-        if (first != nullptr && Length2(mMoveInput) > 0.1f)
-        {
-            if (mTransitTimer <= 0.0f)
-            {
-                mTargetTilt = 0.0f;
-            }
-            const float d = Dot2(aim, Normalize2(mRopeObject->mPosition - first->mPosition));
-            if (std::fabs(d) < 0.4f)
-            {
-                // Across a taut rope the stick pushes the rope.
-                const float f = (2.0f - 1.7f * iy) * k * mass;
-                if (piece != nullptr)
-                {
-                    piece->AddForce(f * ix, f * iy, 0);
-                }
-            }
-            else
-            {
-                if (iy > 0.0f)
-                {
-                    ClimbRopeUp();
-                }
-                else
-                {
-                    ClimbRopeDown();
-                }
-                if (IsFrontClear())
-                {
-                    FaceMoveInput();
-                }
-                animation = std::fabs(aim.x) > 0.75f ? HangAnimation{kAnimUnderhangClimb, 2.0f}
-                                                     : HangAnimation{kAnimRopeClimb, 2.8f - 0.8f * aim.y};
-            }
-        }
+        HangTaut(piece, k, mass, &animId, &animSpeed);
     }
     else
     {
@@ -427,6 +437,7 @@ void GO_Character::UpdateRopeHang()
         ReleaseRope(0);
         return;
     }
+    const float iy = mMoveInput.y;
 
     // Standing on the ground near the fixed end: step off.
     if (mOnGround != 0 && iy < 0.5f && mDiveTime <= 0.0f && mRopePieceCount < 5)
@@ -448,6 +459,6 @@ void GO_Character::UpdateRopeHang()
     }
     if (mHoldingRope != 0)
     {
-        PlayAnimation(animation.mId, 0.2f, -1, animation.mSpeed, 0, 0.0f, 0.25f);
+        PlayAnimation(animId, 0.2f, -1, animSpeed, 0, 0.0f, 0.25f);
     }
 }

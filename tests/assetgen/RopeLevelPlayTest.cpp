@@ -29,19 +29,6 @@ using namespace StoryLevelLayout;
 
 namespace
 {
-int32_t RunUntil(int32_t limit, const std::function<bool()>& done)
-{
-    for (int32_t frame = 1; frame <= limit; ++frame)
-    {
-        RunGameFrames(1);
-        if (done())
-        {
-            return frame;
-        }
-    }
-    return limit + 1;
-}
-
 // The lowest piece of the rope hanging at x.
 GameObject* LowestRopePiece(float x)
 {
