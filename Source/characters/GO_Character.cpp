@@ -641,16 +641,6 @@ void GO_Character::ClearCarry()
     mCarryMode = 0;
 }
 
-void GO_Character::ReleaseRope(int32_t)
-{
-    mHoldingRope = 0;
-    mRopeObject = nullptr;
-}
-
-void GO_Character::FollowRopePoint()
-{
-}
-
 void GO_Character::UpdateSpecialPower(float)
 {
 }

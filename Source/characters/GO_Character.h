@@ -160,8 +160,6 @@ struct CharacterLife
     float mKnockBack = 0.0f;          // side of the last explosion push, -1..1
     float mDirectionFactor = 1.0f;    // kept by the character's update
     float mTerrainCutTimer = 0.0f;    // 0.3 after the level cut terrain for this character
-    LinePoint* mRopeNodes[2] = {};    // the nearest rope points of the ground probe
-    float mRopeTimer = 0.0f;          // above 0 while letting go of a rope
     float mSpawnTimer = 0.0f;         // seconds since the character appeared
     float mClock = 0.0f;              // seconds of the character's life
     float mGridContacts[3] = {};      // set to 1 by the grid job: liquid touch, speed hazard, deadly cell
@@ -323,6 +321,13 @@ struct CharacterLife
     ClimbProbe mClimbProbes[4];       // filled by the climbing code
     ParticleEmitter* mTransitCarrier = nullptr; // the particle a transit rides on
     int32_t mRopePieceCount = 0;      // rope pieces between the hands and the rope's fixed link
+
+    // Ropes and vines: the held segment and how the hold began.
+    float mAttachDistance = 0.0f;     // mAttachPoint's distance from the first surface point along the segment
+    int32_t mSurfaceFound = 0;        // 1 once the line search took a point
+    Vector4 mRopeGrabVelocity = {};   // the velocity at the grab, then the swing's measured motion
+    Vector4 mRopeAnchorDir = {};      // unit direction between the fixed ends of a rope held at both ends
+    int32_t mClingMayGrabRope = 0;    // set by the climb: a clinging character may take a rope
 
     // Drawing, the power looks and the voices.
     float mPowerRunTime = 0.0f;       // seconds the current power has run; the cherry swells with it
@@ -490,10 +495,35 @@ public:
     void UpdatePowerTimers(float dt);
     void UpdateKickOff(float dt);
     void AnticipateLanding(float dt);
-    // Anchors of the rope the character holds; 1 lets the rope code keep
-    // the orientation.
-    int32_t CountRopeAnchors(GameObject* rope, int32_t mode);
+    // How many ends of the rope through the link are fixed: 0 none (the
+    // character lets go), 1 one end (the rope swings), 2 both ends or a
+    // short hang near the fixed end. side (may be null) tells the direction
+    // of the (last) fixed end found, -1 none.
+    int32_t CountRopeAnchors(GameObject* link, int32_t* side);
+    // Keeps the attach point on the held segment as the rope or the
+    // platform moves; a hold whose segment was lost lets go.
     void FollowRopePoint();
+
+    // --- Ropes and vines: hanging, swinging and climbing along a rope ---
+    // Each frame while a rope is held: weight on the piece under the hands,
+    // pumping, climbing, facing along the rope, stepping off.
+    void UpdateRopeHang();
+    // Turns the body along the rope (mode 0 one fixed end, 1 otherwise).
+    void OrientOnRope(int32_t side, int32_t mode);
+    void ClimbRopeUp();
+    void ClimbRopeDown();
+    // How far one climbing step along the rope reaches this frame.
+    float RopeClimbStep() const;
+    // Where the hands hang: the attach point moved onto the held piece's line.
+    Vector4 GetRopeHangPoint();
+    // The next point to hold along a line from `from` toward `direction`
+    // (see GO_CharacterRopeSearch.cpp); `from` itself when none is taken.
+    Vector4 FindLineAttachPoint(Vector4 from, Vector4 direction, float reach, int32_t neighbourMode,
+                                int32_t ropesOnly, int32_t alongDirection, int32_t aimGate);
+    // Whether the hands can get to the outline point: no lever tops, ice or
+    // rubber, head room on the way, not covered, below the level's top.
+    bool IsLedgeReachable(LinePoint* point);
+
     void ProbeGround(float dt);
     void UpdateAI(float dt);
     void UpdateSpecialPower(float dt);
@@ -569,8 +599,9 @@ public:
     void UpdateGroundCoupling(float dt);
     void UpdateGroundProbes(float dt);
     void UpdateLiquidProbe(float dt);
-    // Lets go of the rope the character holds.
-    void ReleaseRope(int32_t kickOff);
+    // Lets go of the rope with a kick-off; reattach 1 clings to a surface
+    // instead (the hold comes back when the cling fails). Always true.
+    bool ReleaseRope(int32_t reattach);
 
     // The glow always fades (mode 9.9) whatever mode is asked for.
     void StartGlow(float amount, float mode);
@@ -705,7 +736,9 @@ public:
     // callers need until the movement, climbing, carrying and power work
     // gives it its whole body (GO_CharacterPlayerOps.cpp).
     void UpdateClimb(int32_t flag);
-    int32_t GrabRope(int32_t withJump);
+    // Takes the nearest rope in reach; force lets the rope just let go of
+    // be taken again at once.
+    bool GrabRope(int32_t force);
     // A transit of the given seconds carried by the partner (1000 ends one).
     void UpdateTransit(float seconds, GO_Character* partner);
     void UpdateBurrowing(int32_t flag);
@@ -855,6 +888,29 @@ private:
     void PushJump(float strength, int32_t bounce, bool ropeJump, float side, float k);
     // The static outline point a boost or a transit jump pushes off from.
     LinePoint* FindJumpSurfacePoint();
+    // Ropes and vines (GO_CharacterRope*.cpp).
+    // Step 10 of the per-frame ground coupling: the body hangs at the hang point.
+    void HangFromRope();
+    // One climbing step along the rope; up refuses under a ceiling without cling ability.
+    void ClimbRope(bool up);
+    // The climb's search from the attach point along dir, and how far it moved toward the input.
+    Vector4 TryRopeClimb(Vector4 dir, float step, float* moved);
+    // Sets the target facing toward the move input unless facing is locked.
+    void FaceMoveInput();
+    // The hang's two ways: swinging or climbing below one fixed end, and
+    // pushing or climbing a rope held taut; each leaves the animation to play.
+    void HangFromOneEnd(int32_t side, GameObject* piece, float k, float mass, bool noAnchorNear, int32_t* animId,
+                        float* animSpeed);
+    void HangTaut(GameObject* piece, float k, float mass, int32_t* animId, float* animSpeed);
+    // Stepping off the rope onto terrain beside the hands (step 12 of the hang).
+    void StepOffRopeOntoTerrain(Vector4 aim, GameObject* piece);
+    // The first pass of the line search: the nearest qualifying point to q.
+    struct LineSearch;
+    LinePoint* FindFirstLinePoint(const LineSearch& search);
+    LinePoint* FindSecondLinePoint(const LineSearch& search, LinePoint* first);
+    Vector4 CommitLinePoint(const LineSearch& search, LinePoint* a, LinePoint* b, Vector4 result, float t,
+                            float threshold);
+
     // TestLedge's probes and its climb start.
     bool ProbeLedge(Vector4 direction, float heightFactor, const float* reach, RayHit* ledge, int32_t* ledgeProbe);
     bool MayStartClimb(int32_t ledgeProbe);

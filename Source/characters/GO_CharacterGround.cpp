@@ -55,6 +55,7 @@ void GO_Character::UpdateGroundCoupling(float dt)
         return;
     }
     mReattachDelay = std::max(0.0f, mReattachDelay - dt);
+    UpdateRopeHang();
     if (!(mCurrentAnim == kAnimLedgeClimbId && mSurfacePoints[0] != nullptr))
     {
         mContactsOn = 1;
@@ -92,6 +93,10 @@ void GO_Character::UpdateGroundCoupling(float dt)
     else if (mClingState != 0 && mRopeObject == nullptr)
     {
         HoldOnWall(dt);
+    }
+    else
+    {
+        HangFromRope();
     }
     dBodyEnable(mBody);
 }

@@ -1,17 +1,12 @@
 #include "characters/GO_Character.h"
 
 // The character operations the players' input calls that the climbing,
-// rope, carrying and power work has not given their whole bodies yet: each
-// does the least a player needs.
+// transit and power work has not given their whole bodies yet: each does the
+// least a player needs.
 
 void GO_Character::UpdateClimb(int32_t)
 {
     mClimbFlag = 0;
-}
-
-int32_t GO_Character::GrabRope(int32_t)
-{
-    return 0;
 }
 
 void GO_Character::UpdateTransit(float seconds, GO_Character*)

@@ -145,6 +145,12 @@ void GO_Character::FindSurfacePoints()
             mClingState = 0;
             mAttachedSurface = nullptr;
         }
+        else
+        {
+            // The cling point rides the segment from where it is now.
+            const Vector4 along = Normalize2(mSurfacePoints[1]->mWorldPos - mSurfacePoints[0]->mWorldPos);
+            mAttachDistance = Dot2(mAttachPoint - mSurfacePoints[0]->mWorldPos, along);
+        }
     }
     mSurfacePointsFound = 1;
 }

@@ -26,8 +26,3 @@ void GO_Character::Die()
 void GO_Character::AnticipateLanding(float)
 {
 }
-
-int32_t GO_Character::CountRopeAnchors(GameObject*, int32_t)
-{
-    return 0;
-}

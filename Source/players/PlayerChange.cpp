@@ -196,8 +196,8 @@ void Player::HandOverCharacter()
     if (hero->mClingState > 0)
     {
         hero->ReleaseSurface(0);
-        hero->mRopeNodes[0] = nullptr;
-        hero->mRopeNodes[1] = nullptr;
+        hero->mSurfacePoints[0] = nullptr;
+        hero->mSurfacePoints[1] = nullptr;
         hero->mClingTime = 0.0f;
     }
     hero->mFacing = facing;

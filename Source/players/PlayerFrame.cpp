@@ -41,8 +41,8 @@ void PlaceFirstHero(Player* player)
     if (hero != nullptr && gLevel != nullptr)
     {
         hero->PlaceAt(gLevel->mStartPoints[0], 0.0f);
-        hero->mRopeNodes[0] = nullptr;
-        hero->mRopeNodes[1] = nullptr;
+        hero->mSurfacePoints[0] = nullptr;
+        hero->mSurfacePoints[1] = nullptr;
     }
 }
 } // namespace

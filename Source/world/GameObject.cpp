@@ -634,6 +634,13 @@ void GameObject::ReleaseReferences(int32_t code)
                 hold = CharacterHold{};
             }
         }
+        for (LinePoint*& point : character->mSurfacePoints)
+        {
+            if (point != nullptr && point->mOwner == this)
+            {
+                point = nullptr;
+            }
+        }
         if (character->mGroundObject == this)
         {
             character->mGroundObject = nullptr;

@@ -113,6 +113,19 @@ void AttachRopeLinkJoints(GameObject* link)
     for (ObjectLink* entry : link->mObjects)
     {
         GameObject* joint = entry->mObject;
+        // A fixed end (joint strength exactly 1.0 on a single link) holds its
+        // piece to the world again once the chain lies straight.
+        if (joint != nullptr && joint->mJoint != nullptr && joint->mJointStrength == 1.0f &&
+            joint->mObjects.size() == 1 && link->mBody != nullptr)
+        {
+            dJointAttach(joint->mJoint, link->mBody, nullptr);
+            if (dJointGetType(joint->mJoint) == dJointTypeHinge)
+            {
+                dJointSetHingeAnchor(joint->mJoint, dReal(joint->mPosition.x), dReal(joint->mPosition.y),
+                                     dReal(joint->mPosition.z));
+            }
+            continue;
+        }
         if (!JoinsRopeLinks(joint) || joint->mJoint == nullptr)
         {
             continue;
@@ -759,7 +772,7 @@ void Level::UpdateCharacters(float dt, int32_t pass)
         {
             if (pass == 0)
             {
-                if (character->mHoldingRope != 0 || character->mRopeTimer > 0.0f)
+                if (character->mHoldingRope != 0 || character->mRopeReleaseTime > 0.0f)
                 {
                     character->FollowRopePoint();
                 }
@@ -1260,8 +1273,8 @@ void BindPlayersToCharacters()
         {
             player->mCharacter = character;
             character->PlaceAt(character->mPosition, 0.0f);
-            character->mRopeNodes[0] = nullptr;
-            character->mRopeNodes[1] = nullptr;
+            character->mSurfacePoints[0] = nullptr;
+            character->mSurfacePoints[1] = nullptr;
             character->mPlayerIndex = bound;
             character->UpdateCharacter(0.001f, 0);
             player->mActive = 1;

@@ -29,20 +29,6 @@ using namespace StoryLevelLayout;
 
 namespace
 {
-// Runs frames until the condition holds, at most limit of them; the frames run.
-int32_t RunUntil(int32_t limit, const std::function<bool()>& done)
-{
-    for (int32_t frame = 1; frame <= limit; ++frame)
-    {
-        RunGameFrames(1);
-        if (done())
-        {
-            return frame;
-        }
-    }
-    return limit + 1;
-}
-
 // One frame with the jump button pressed, then let go.
 void PressJump(VirtualPad& pad)
 {

@@ -212,8 +212,10 @@ TEST_F(CharacterJump, TheOrdinaryJumpPushesUpByItsStrength)
         const int32_t explosions = gExplosionRequests;
         const int32_t bursts = gImpactBurstRequests;
         const bool rope = c->mHoldingRope != 0;
+        // Letting go of a rope held a moment kicks off along the stick first.
+        const float kick = rope ? (c->mMoveInput.y + 0.3f) * 200.0f * c->mMass : 0.0f;
         c->Jump(1.0f, 1, 0);
-        EXPECT_NEAR(Force(*c).y, 5.0f * JumpOf(*c) * k.up, 1e-3f);
+        EXPECT_NEAR(Force(*c).y, 5.0f * JumpOf(*c) * k.up + kick, 1e-3f);
         EXPECT_EQ(gExplosionRequests - explosions, k.explosions);
         EXPECT_EQ(gImpactBurstRequests - bursts, rope ? 0 : 1) << "a burst at the feet, none off a rope";
         EXPECT_EQ(c->mJumping, 1);

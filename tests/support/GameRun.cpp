@@ -33,6 +33,19 @@ void BootToFrontEnd()
     RunGameFrames(1);
 }
 
+int32_t RunUntil(int32_t limit, const std::function<bool()>& done)
+{
+    for (int32_t frame = 1; frame <= limit; ++frame)
+    {
+        RunGameFrames(1);
+        if (done())
+        {
+            return frame;
+        }
+    }
+    return limit + 1;
+}
+
 void RunGameFrames(int count, uint64_t milliseconds)
 {
     for (int i = 0; i < count; ++i)

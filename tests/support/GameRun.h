@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Whole-game runs: the game on a test clock that moves only when the test
@@ -18,6 +19,9 @@ void BootToFrontEnd();
 // Runs count frames of the loop, each the given milliseconds after the last;
 // a frame that ends the loop fails the test.
 void RunGameFrames(int count, uint64_t milliseconds = 16);
+// Runs frames until done() holds after one, at most limit of them; the
+// number of frames run, or limit + 1 when it never held.
+int32_t RunUntil(int32_t limit, const std::function<bool()>& done);
 // Launches a story level of the first mode for one player as the level menu
 // does, in the given front-end game type, and runs 40 frames of it.
 void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType);

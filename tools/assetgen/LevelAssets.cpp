@@ -267,6 +267,67 @@ void AddRope(Level* level)
     AddRopeLink(level, kRopeLinkLast, pieces[1], pieces[2]);
 }
 
+// A rope hanging straight down from top: pieces 0.96 apart turned to point
+// down (the level straightens a chain along its first piece's turn), a link
+// between each two, a fixed link (joint strength 1.0) above the first piece
+// and, when asked, one below the last. Each piece lists the link toward the
+// top first. Returns the next free UID.
+int32_t AddHangingRope(Level* level, int32_t uid, float x, float top, int32_t count, int32_t ropeType,
+                       bool fixedBottom)
+{
+    const int32_t number = uid;
+    auto fixedLink = [&](Vector4 at, GO_Mesh* piece) {
+        GO_Mesh* link = AddShape(level, uid++, kMeshPart, {at.x, at.y}, Box(0.3f, 0.3f), 0.0f,
+                                 StoryLevelLayout::kLinkMaterial);
+        link->mJointType = 0;
+        link->mJointStrength = 1.0f;
+        link->mRopeType = ropeType;
+        link->mRopeNumber = number;
+        link->mObjects.push_back(new ObjectLink{piece, piece->mUID});
+        piece->mObjects.push_back(new ObjectLink{link, link->mUID});
+    };
+    std::vector<GO_Mesh*> pieces;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const float y = top - 0.5f - 0.96f * static_cast<float>(k);
+        GO_Mesh* piece = AddShape(level, uid++, kMeshStatic, {x, y}, Box(0.4f, 0.5f), 1.0f, kMaterialWood);
+        piece->SetRotationEuler(0.0f, 0.0f, std::numbers::pi_v<float>, 0.0f); // up turned to -y
+        piece->mIsRope = true;
+        piece->mRopeType = ropeType;
+        piece->mRopeNumber = number;
+        piece->mEditorAttachable = 1;
+        pieces.push_back(piece);
+    }
+    fixedLink(VectorSet(x, top, 0.0f, 0.0f), pieces.front());
+    for (int32_t k = 0; k + 1 < count; ++k)
+    {
+        GO_Mesh* link = AddRopeLink(level, uid++, pieces[k], pieces[k + 1]);
+        link->mRopeType = ropeType;
+    }
+    if (fixedBottom)
+    {
+        fixedLink(pieces.back()->mPosition - VectorSet(0.0f, 0.5f, 0.0f, 0.0f), pieces.back());
+    }
+    return uid;
+}
+
+// The rope level's shapes: the beam, the three ropes and the block beside
+// the first.
+void AddRopeLevelShapes(Level* level)
+{
+    using namespace StoryLevelLayout;
+    int32_t uid = kRopeLevelFirstUid;
+    AddShape(level, uid++, kMeshStatic, {50.0f, kRopeBeamBottom + 0.5f}, TracedBox(16.0f, 0.5f, 0.65f), 0.0f,
+             kMaterialWood);
+    const float halfWidth = (kRopeStepBlockRight - kRopeStepBlockLeft) * 0.5f;
+    const float halfHeight = (kRopeStepBlockTop - kGroundTop) * 0.5f + 0.25f;
+    AddShape(level, uid++, kMeshStatic, {kRopeStepBlockLeft + halfWidth, kRopeStepBlockTop - halfHeight},
+             TracedBox(halfWidth, halfHeight, 0.5f), 0.0f, kMaterialEarth);
+    uid = AddHangingRope(level, uid, kHangingRopeX, kRopeBeamBottom, kHangingRopePieces, 0, false);
+    uid = AddHangingRope(level, uid, kTautRopeX, kRopeBeamBottom, kTautRopePieces, 0, true);
+    AddHangingRope(level, uid, kVineX, kRopeBeamBottom, kVinePieces, 5, false);
+}
+
 // Decorated shapes out of the way of the level's start, its characters and
 // its exit: a spiked, a rubber and a sharp bar high above the ground, and a
 // rope and a grass mound on the right end of the ground.
@@ -802,6 +863,16 @@ ASSET_GENERATOR(LevelAssets)
         AddCarryShapes(level);
         AddCharacter(0, 2, {kCarryHeroX, kGroundTop + 0.5f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kCarryLevelWorld, kCarryLevelIndex));
+    }
+
+    // The rope level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kRopeLevelWorld, kRopeLevelIndex);
+        AddTracedGround(level);
+        AddRopeLevelShapes(level);
+        AddCharacter(0, 1, {kRopeHeroX, kGroundTop + 0.5f});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kRopeLevelWorld, kRopeLevelIndex));
     }
 
     delete gUI;

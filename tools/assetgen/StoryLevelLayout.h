@@ -337,3 +337,24 @@ constexpr float kFallingBoxMass = 0.5f;
 constexpr float kGridHeroX = 20.0f;
 constexpr float kBurstX = 90.0f; // the bursts' centre over the open ground
 } // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The rope level: a beam high over the ground holding a rope from its one
+// fixed end, a rope fixed at both ends (to the beam and the ground) and a
+// vine, and a block of terrain beside the first rope.
+constexpr int32_t kRopeLevelWorld = 4;
+constexpr int32_t kRopeLevelIndex = 4;
+constexpr float kRopeBeamBottom = kGroundTop + 9.5f;
+constexpr float kHangingRopeX = 40.0f;
+constexpr float kTautRopeX = 50.0f;
+constexpr float kVineX = 60.0f;
+constexpr int32_t kHangingRopePieces = 8;
+constexpr int32_t kTautRopePieces = 9;
+constexpr int32_t kVinePieces = 8;
+constexpr float kRopeStepBlockLeft = 34.0f;
+constexpr float kRopeStepBlockRight = 38.5f;
+constexpr float kRopeStepBlockTop = kGroundTop + 5.0f;
+constexpr float kRopeHeroX = 42.0f;
+constexpr int32_t kRopeLevelFirstUid = 100;
+} // namespace StoryLevelLayout

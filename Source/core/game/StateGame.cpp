@@ -143,8 +143,8 @@ void BindPlayer(int32_t playerIndex, GO_Character* character, Vector4 start)
     player->mCharacter = character;
     character->PlaceAt(start, 0.0f);
     character->mPlayerIndex = playerIndex;
-    character->mRopeNodes[0] = nullptr;
-    character->mRopeNodes[1] = nullptr;
+    character->mSurfacePoints[0] = nullptr;
+    character->mSurfacePoints[1] = nullptr;
 }
 
 void PlaceCharactersSingle(Level* level)
