@@ -372,7 +372,7 @@ void GO_Character::UpdateRopeHang()
     if (mSpecialState != 0)
     {
         FaceMoveInput();
-        mAITurnRequest = 0;
+        mTurnPending = 0.0f;
         return;
     }
     if (Vector3LengthScalar(mHandsPoint - mRopeObject->mPosition) > 20.0f)
@@ -418,7 +418,7 @@ void GO_Character::UpdateRopeHang()
     if (IsFrontClear())
     {
         FaceMoveInput();
-        mAITurnRequest = 0;
+        mTurnPending = 0.0f;
     }
 
     int32_t animId = kAnimRopeHang;

@@ -66,7 +66,7 @@ void ForSearchWindowImpl(int64_t x0, int64_t x1, int64_t y0, int64_t y1, F&& f)
     {
         for (int64_t y = y0; y <= y1; ++y)
         {
-            const int32_t count = std::min(gLinePointGridCounts[y][x], kLinePointGridCellPoints);
+            const int32_t count = std::min(gLinePointGridCount[y][x], kLinePointGridCellPoints);
             for (int32_t i = 0; i < count; ++i)
             {
                 if (LinePoint* point = gLinePointGrid[y][x][i])

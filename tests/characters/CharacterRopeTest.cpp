@@ -125,7 +125,7 @@ struct CharacterRope : ::testing::Test
     // The grid job enters the outline points as it does every frame.
     void FillGrid()
     {
-        world.mWater.Update(kFrame, 0);
+        world.mWater.Update();
     }
 
     std::unique_ptr<GO_Character> Make(int32_t type, float x, float y)
@@ -532,7 +532,7 @@ TEST_F(CharacterRope, TheLineSearchWindowStaysInsideTheGrid)
     LinePoint* p = PointNear(rope, 20.0f, 20.0f);
     ASSERT_NE(p, nullptr);
     p->mWorldPos = VectorSet(258.0f, 10.5f, 0.0f, 1.0f);
-    int32_t& count = gLinePointGridCounts[11][2];
+    int32_t& count = gLinePointGridCount[11][2];
     gLinePointGrid[11][2][count++] = p;
     auto c = Make(kKiwi, 20.0f, 20.0f);
     c->mHoldingRope = 1;
