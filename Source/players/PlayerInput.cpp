@@ -485,7 +485,8 @@ void Player::UpdateCarryInput(float dt)
     const bool skipPickUp = !onGround && hero->PickUp(1, 1) == 0;
     if (!skipPickUp && x && hero->mCarrying == 0 && (!onRope || onGround) && hero->mClingState == 0)
     {
-        hero->PickUp(1, 0);
+        // Mode 0 takes hold (mode 1 would only ask whether something is there).
+        hero->PickUp(0, 1);
     }
     else if (hero->mCarryMode == 1 && x && hero->mCarrying == 1 && !onRope)
     {

@@ -1,8 +1,7 @@
 // Carrying in the running game: the generated carry level (a cherry between
 // a heavy block and a light crate) played through the production frame on
 // the test clock. The grab button is held and let go through the injected
-// keyboard; the taking itself is asked of the hero directly, as the grab
-// input's own handling belongs to the players' code.
+// keyboard, and the players' own grab handling takes hold.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -52,8 +51,7 @@ TEST(CarryGame, TheHeroLiftsCarriesAndThrowsTheCrateAndPushesTheBlock)
     // held button carries it at the hands.
     keys.SetKey(SDL_SCANCODE_DELETE, true);
     RunGameFrames(1);
-    ASSERT_EQ(hero->PickUp(0, 1), 1);
-    EXPECT_EQ(hero->mCarried, crate);
+    ASSERT_EQ(hero->mCarried, crate) << "the grab button takes the crate in front";
     EXPECT_EQ(hero->mCarryMode, 2) << "the crate is lifted";
     RunGameFrames(40);
     ASSERT_EQ(hero->mCarried, crate) << "still held while the button is";
@@ -89,8 +87,7 @@ TEST(CarryGame, TheHeroLiftsCarriesAndThrowsTheCrateAndPushesTheBlock)
     ASSERT_GT(hero->mFacing, 0.0f) << "facing -x";
     keys.SetKey(SDL_SCANCODE_DELETE, true);
     RunGameFrames(1);
-    ASSERT_EQ(hero->PickUp(0, 1), 1);
-    EXPECT_EQ(hero->mCarried, block);
+    ASSERT_EQ(hero->mCarried, block) << "the grab button takes the block in front";
     EXPECT_EQ(hero->mCarryMode, 1) << "the block is held at the side";
 
     // Held, the stick away from the hero pushes the block along the ground.
