@@ -94,7 +94,14 @@ TEST(SoundGame, AWorldsTrackPlaysAfterTheStartDelayAndLeavingTheLevelStopsItsLoo
     ASSERT_GE(menuSound, 0);
     Mix_HaltChannel(menuSound);
     RunGameFrames(1);
-    EXPECT_EQ(gSoundManager->CountRecords(-1), 0);
+    EXPECT_EQ(gSoundManager->CountRecords(979), 0);
+    // Whatever the level started may still sound in the menus for a while
+    // (how long depends on how fast the mixer runs), but nothing stopped
+    // stays on record.
+    for (const PlayingSound* record : gSoundManager->mPlaying)
+    {
+        EXPECT_GE(record->mChannel, 0) << record->mSoundId;
+    }
     GameShutdown();
 }
 } // namespace
