@@ -680,26 +680,10 @@ void AddCarryShapes(Level* level)
     device->mDeviceType = kCarryDeviceType;
     AddBlockOnGround(level, kCarryWall, kCarryWallLeft, kCarryWallRight, kCarryWallTop, kMaterialEarth);
 }
-} // namespace
-
-ASSET_GENERATOR(LevelAssets)
+// The template of a new level and the first worlds' shape showcases, slope
+// and hinge.
+void WriteFirstLevels(AssetWriter& writer, const std::string& scratch)
 {
-    char scratchTemplate[] = "/tmp/assetgen_levels_XXXXXX";
-    const char* made = mkdtemp(scratchTemplate);
-    if (made == nullptr)
-    {
-        std::fprintf(stderr, "assetgen: no scratch folder for the levels\n");
-        return;
-    }
-    const std::string scratch = std::string(made) + "/";
-    std::error_code error;
-    std::filesystem::create_directories(scratch + "Levels", error);
-    FileSystem::Instance()->SetPaths(scratch, scratch);
-    UI* savedUI = gUI;
-    gUI = new UI();
-
-    WriteFluidData(writer, scratch);
-
     // The template of a new level: the ground and one cherry.
     {
         Level* level = BeginLevel(0, 0);
@@ -746,7 +730,11 @@ ASSET_GENERATOR(LevelAssets)
         AddCharacter(0, 2, {20.0f, 10.0f});
         FinishLevel(writer, level, scratch, "Levels/p1_mode_0_world_1_level_2_lines.txt.le");
     }
+}
 
+// The story levels each whole-game test plays by its layout.
+void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
+{
     // The crate level.
     {
         using namespace StoryLevelLayout;
@@ -874,6 +862,30 @@ ASSET_GENERATOR(LevelAssets)
         AddCharacter(0, 1, {kRopeHeroX, kGroundTop + 0.5f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kRopeLevelWorld, kRopeLevelIndex));
     }
+}
+
+} // namespace
+
+ASSET_GENERATOR(LevelAssets)
+{
+    char scratchTemplate[] = "/tmp/assetgen_levels_XXXXXX";
+    const char* made = mkdtemp(scratchTemplate);
+    if (made == nullptr)
+    {
+        std::fprintf(stderr, "assetgen: no scratch folder for the levels\n");
+        return;
+    }
+    const std::string scratch = std::string(made) + "/";
+    std::error_code error;
+    std::filesystem::create_directories(scratch + "Levels", error);
+    FileSystem::Instance()->SetPaths(scratch, scratch);
+    UI* savedUI = gUI;
+    gUI = new UI();
+
+    WriteFluidData(writer, scratch);
+
+    WriteFirstLevels(writer, scratch);
+    WriteLayoutLevels(writer, scratch);
 
     delete gUI;
     gUI = savedUI;
