@@ -18,6 +18,8 @@
 
 #include "support/ShapeDrawingWorld.h"
 
+#include "CharacterWorldFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,13 +44,10 @@ constexpr int32_t kMeatball = 8;
 // types the tests build and all their clips loaded as the start-up loads
 // them (the animation gate refuses a type without them), and the frame time
 // of 60 frames a second.
-struct CharacterJump : ::testing::Test
+struct CharacterJump : RunningLevelTest
 {
     CharacterJump()
     {
-        FileSystem::Instance()->InitAssetsPath();
-        previousGravity = gGravity;
-        gGravity = 53.0f; // as the start-up sets it before the definitions load
         for (int32_t type : {kCoconut, kKiwi, kCherry, kCarrot, kMeatball})
         {
             LoadCharacterDefinitions(type, 1);
@@ -61,22 +60,6 @@ struct CharacterJump : ::testing::Test
                 ParseCharacterDefinition(FileSystem::Instance()->ReadWholeFile(file, true), def);
             }
         }
-        previousElapsed = Globals::gElapsedTime;
-        Globals::gElapsedTime = kFrame;
-        previousRandom = gRandomState;
-        gLevel->mClock = 5.0f;
-    }
-    ~CharacterJump() override
-    {
-        Globals::gElapsedTime = previousElapsed;
-        gRandomState = previousRandom;
-        gGravity = previousGravity;
-    }
-
-    GO_Mesh* Block(float left, float bottom, float right, float top, int32_t material = -1)
-    {
-        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
-        return world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, material, -1);
     }
 
     // A character with its feet at (x, y), turned as its update turns it
@@ -109,8 +92,7 @@ struct CharacterJump : ::testing::Test
     // top is 1.6 above its feet, climbing onto it with the stick up and in.
     std::unique_ptr<GO_Character> Climbing(GO_Mesh** wall)
     {
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
+        NewLevel();
         auto c = Make(kCherry, 20.0f, 20.0f, kFacesRight);
         *wall = Block(20.8f, 10.0f, 26.0f, 21.6f);
         c->mAirTime = 1.0f;
@@ -121,22 +103,11 @@ struct CharacterJump : ::testing::Test
         return c;
     }
 
-    static Vector4 Force(const GO_Character& c)
-    {
-        const dReal* f = dBodyGetForce(c.mBody);
-        return VectorSet(static_cast<float>(f[0]), static_cast<float>(f[1]), 0.0f, 0.0f);
-    }
-
     static float JumpOf(const GO_Character& c)
     {
         EXPECT_GT(c.mDef->mJump, 1.0f) << "a definition with a jump strength";
         return c.mDef->mJump;
     }
-
-    ShapeDrawingWorld world;
-    float previousElapsed = 0.0f;
-    float previousGravity = 0.0f;
-    uint32_t previousRandom = 1;
 };
 } // namespace
 
@@ -251,8 +222,7 @@ TEST_F(CharacterJump, BesideAWallAFloorJustBelowTurnsTheWallJumpIntoAnOrdinaryOn
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
+        NewLevel();
         ASSERT_NE(Block(10.0f, 2.0f, 40.0f, 8.0f), nullptr);
         auto c = Make(kCherry, 20.0f, 8.0f + k.feetAboveFloor, kFacesLeft);
         ASSERT_NE(Block(20.0f + c->mSize + 0.5f, 2.0f, 30.0f, 30.0f), nullptr);
@@ -346,8 +316,7 @@ TEST_F(CharacterJump, AWallMetInTheAirArmsAKickOffAwayFromIt)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
+        NewLevel();
         auto c = Make(k.type, 20.0f, 20.0f, k.facing);
         const float castY = 20.0f + 0.5f * c->mHeight;
         // The wall's face crosses the cast 0.4 inside its reach.
@@ -410,8 +379,7 @@ TEST_F(CharacterJump, TheKickOffHoldsThenLaunchesOnceAndTheStickSteersIt)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
+        NewLevel();
         auto c = Make(kCherry, 20.0f, 20.0f, k.facing);
         ASSERT_NE(Block(20.0f + c->mSize + 0.4f, 10.0f, 32.0f, 40.0f), nullptr);
         c->mAirTime = 1.0f;
@@ -460,8 +428,7 @@ TEST_F(CharacterJump, AfterTheLaunchTheStickAlongTheKickSteersAndSounds)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
+        NewLevel();
         auto c = Make(kCherry, 20.0f, 20.0f, kFacesLeft);
         ASSERT_NE(Block(20.0f + c->mSize + 0.4f, 10.0f, 32.0f, 40.0f), nullptr);
         c->mAirTime = 1.0f;
@@ -620,8 +587,7 @@ TEST_F(CharacterJump, AWallWithATopWithinReachStartsALedgeClimb)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
+        NewLevel();
         auto c = Make(kCherry, 20.0f, 20.0f, kFacesRight);
         const float top = 20.0f + k.top;
         GO_Mesh* wall = Block(20.0f + 0.8f, 10.0f, 26.0f, top);

@@ -17,6 +17,8 @@
 
 #include "support/ShapeDrawingWorld.h"
 
+#include "CharacterWorldFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,7 +26,7 @@
 
 namespace
 {
-struct LineCollision : ::testing::Test
+struct LineCollision : BlockWorldTest
 {
     LineCollision()
     {
@@ -41,14 +43,6 @@ struct LineCollision : ::testing::Test
         Globals::gElapsedTime = previousElapsed;
     }
 
-    // A rectangle with a point every half unit along its edges, so that it
-    // has the outline points the push-out wants.
-    GO_Mesh* Block(float left, float bottom, float right, float top, int32_t material = -1)
-    {
-        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
-        return world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, material, -1);
-    }
-
     // The character's centre now and a frame ago, as its update leaves them.
     static void Move(GO_Character& c, float fromX, float fromY, float toX, float toY)
     {
@@ -56,26 +50,8 @@ struct LineCollision : ::testing::Test
         c.mPrevCentre = VectorSet(fromX, fromY, 0.0f, 0.0f);
     }
 
-    ShapeDrawingWorld world;
     float previousElapsed = 0.0f;
 };
-
-// The outline point of the mesh nearest to (x, y).
-LinePoint* PointNear(GO_Mesh* mesh, float x, float y)
-{
-    LinePoint* best = nullptr;
-    float bestDistance = 1.0e30f;
-    for (LinePoint* p : mesh->mlinepoints)
-    {
-        const float d = std::hypot(p->mWorldPos.x - x, p->mWorldPos.y - y);
-        if (d < bestDistance)
-        {
-            bestDistance = d;
-            best = p;
-        }
-    }
-    return best;
-}
 
 // An emitter point entered in the level grid for the time of a test, as the
 // particle manager enters its emitters' points.

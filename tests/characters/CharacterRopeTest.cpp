@@ -19,6 +19,8 @@
 #include "support/LoadedSounds.h"
 #include "support/ShapeDrawingWorld.h"
 
+#include "CharacterWorldFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,7 +31,6 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int32_t kKiwi = 1;
 constexpr int32_t kCherry = 2;
 constexpr int32_t kSoundGrab = 14;
@@ -46,35 +47,19 @@ struct Rope
     GO_Mesh* bottom = nullptr;
 };
 
-struct CharacterRope : ::testing::Test
+struct CharacterRope : RunningLevelTest
 {
     CharacterRope()
     {
-        FileSystem::Instance()->InitAssetsPath();
-        previousGravity = gGravity;
-        gGravity = 53.0f;
         for (int32_t type : {kKiwi, kCherry})
         {
             LoadCharacterDefinitions(type, 1);
         }
-        previousElapsed = Globals::gElapsedTime;
-        Globals::gElapsedTime = kFrame;
-        previousRandom = gRandomState;
         gSoundManager = &sounds;
-        gLevel->mClock = 5.0f;
     }
     ~CharacterRope() override
     {
         gSoundManager = previousSounds;
-        Globals::gElapsedTime = previousElapsed;
-        gRandomState = previousRandom;
-        gGravity = previousGravity;
-    }
-
-    GO_Mesh* Block(float left, float bottom, float right, float top, int32_t material = -1)
-    {
-        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
-        return world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, material, -1);
     }
 
     GO_Mesh* Link(Vector4 at, float strength)
@@ -142,36 +127,20 @@ struct CharacterRope : ::testing::Test
         return (c.mHandsPoint + c.mCentre) * 0.5f;
     }
 
-    static Vector4 Force(const GO_Character& c)
+    // A fresh level with a kiwi at (20, 20) and a rope of three pieces, free
+    // at the bottom, hanging just ahead of and above where it searches from.
+    std::unique_ptr<GO_Character> KiwiBesideRope(int32_t ropeType = 0)
     {
-        const dReal* f = dBodyGetForce(c.mBody);
-        return VectorSet(static_cast<float>(f[0]), static_cast<float>(f[1]), 0.0f, 0.0f);
+        NewLevel();
+        auto c = Make(kKiwi, 20.0f, 20.0f);
+        const Vector4 s = SearchPoint(*c);
+        MakeRope(s.x + 0.5f, s.y + 1.0f, 3, false, ropeType);
+        return c;
     }
 
-    ShapeDrawingWorld world;
     SoundManager& sounds = LoadedSounds();
     SoundManager* previousSounds = gSoundManager;
-    float previousElapsed = 0.0f;
-    float previousGravity = 0.0f;
-    uint32_t previousRandom = 1;
 };
-
-// The outline point of the mesh nearest to (x, y).
-LinePoint* PointNear(GO_Mesh* mesh, float x, float y)
-{
-    LinePoint* best = nullptr;
-    float bestDistance = 1.0e30f;
-    for (LinePoint* p : mesh->mlinepoints)
-    {
-        const float d = std::hypot(p->mWorldPos.x - x, p->mWorldPos.y - y);
-        if (d < bestDistance)
-        {
-            bestDistance = d;
-            best = p;
-        }
-    }
-    return best;
-}
 } // namespace
 
 TEST_F(CharacterRope, TheGrabReachesByControllerHeightAndStick)
@@ -207,8 +176,7 @@ TEST_F(CharacterRope, TheGrabReachesByControllerHeightAndStick)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
+        NewLevel();
         auto c = Make(kKiwi, 20.0f, 20.0f);
         c->mIsAI = k.ai ? 1 : 0;
         c->mOnGround = k.onGround ? 1 : 0;
@@ -263,11 +231,7 @@ TEST_F(CharacterRope, TheRopeJustLetGoOfIsTakenAgainOnlyLaterOrForced)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
-        auto c = Make(kKiwi, 20.0f, 20.0f);
-        const Vector4 s = SearchPoint(*c);
-        MakeRope(s.x + 0.5f, s.y + 1.0f, 3, false);
+        auto c = KiwiBesideRope();
         ASSERT_TRUE(c->GrabRope(0));
         ASSERT_TRUE(c->ReleaseRope(0));
         EXPECT_EQ(c->mLastRopeNumber, kRopeNumber);
@@ -416,11 +380,7 @@ TEST_F(CharacterRope, LettingGoKicksOffByHoldTimeAndRopeType)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
-        auto c = Make(kKiwi, 20.0f, 20.0f);
-        const Vector4 s = SearchPoint(*c);
-        MakeRope(s.x + 0.5f, s.y + 1.0f, 3, false, k.ropeType);
+        auto c = KiwiBesideRope(k.ropeType);
         c->mVelocity = k.grabVelocity;
         ASSERT_TRUE(c->GrabRope(0));
         c->mRopeHoldTime = k.holdTime;
@@ -447,8 +407,7 @@ TEST_F(CharacterRope, StandingNearTheFixedEndWithoutStickUpLetsGo)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
+        NewLevel();
         auto c = Make(kKiwi, 20.0f, 20.0f);
         c->mOnGround = 1;
         c->mMoveInput = VectorSet(0.0f, 0.9f, 0.0f, 0.0f);
@@ -474,8 +433,7 @@ TEST_F(CharacterRope, TheCherryTakesTheLookOfSomeRopes)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.ropeType);
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
+        NewLevel();
         auto c = Make(kCherry, 20.0f, 20.0f);
         c->mTouchedMaterial = 5;
         const Vector4 s = SearchPoint(*c);

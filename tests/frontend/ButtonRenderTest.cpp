@@ -20,6 +20,8 @@
 #include "workshop/Workshop.h"
 #include "workshop/WorkshopFilter.h"
 
+#include "OwnedUIFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,46 +106,25 @@ public:
     std::vector<int32_t> mTintSwitches;
 };
 
-class ButtonTextsTest : public ::testing::Test
+class ButtonTextsTest : public OwnedUITest
 {
 protected:
-    void SetUp() override
-    {
-        mUI = std::make_unique<UI>();
-        gUI = mUI.get();
-    }
-    void TearDown() override
-    {
-        gUI = mSavedUI;
-        mUI.reset();
-    }
-
-    UI* mSavedUI = gUI;
-    std::unique_ptr<UI> mUI;
     SavedGlobals mSaved;
 };
 
 // A picture or text button placed on a page of the front end, as the page's
 // add operations leave it.
-class ButtonDrawTest : public GLTest
+class ButtonDrawTest : public OwnedDrawnUITest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        LoadGameShaders();
-        mUI = std::make_unique<UI>();
-        gUI = mUI.get();
-        gUI->Initialize(1);
-        gUI->Initialize(0);
+        OwnedDrawnUITest::SetUp();
         Camera& camera = *gUI->mCamera;
         camera.mPosition = VectorSet(0.0f, 0.0f, -80.0f, 1.0f);
         camera.mLookAt = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
         camera.SetViewport(0, 0, 1280, 720);
         camera.BuildMatrices();
-        gUI->mBackdropPulse = 0.0f; // the boot's pulse is over
-        gUI->mClock = 2.0f;         // the fade-ins are over
-        mSavedElapsed = Globals::gElapsedTime;
         Globals::gElapsedTime = 0.2f / 60.0f; // a frame of a fifth of a sixtieth
         gUI->mCurrentPage = &Page();
         Page().mPageIndex = kPage;
@@ -152,11 +133,8 @@ protected:
     void TearDown() override
     {
         SetButtonCanvas(nullptr);
-        Globals::gElapsedTime = mSavedElapsed;
         mButtons.clear();
-        gUI = mSavedUI;
-        mUI.reset();
-        GLTest::TearDown();
+        OwnedDrawnUITest::TearDown();
     }
 
     static constexpr int32_t kPage = 12;
@@ -211,9 +189,6 @@ protected:
         return found;
     }
 
-    UI* mSavedUI = gUI;
-    float mSavedElapsed = 0.0f;
-    std::unique_ptr<UI> mUI;
     SavedGlobals mSaved;
     RecordingCanvas mCanvas;
     std::vector<std::unique_ptr<UIButton>> mButtons;

@@ -14,6 +14,8 @@
 #include "frontend/UIPage.h"
 #include "render/Camera.h"
 
+#include "OwnedUIFixture.h"
+
 #include "support/AllocationCount.h"
 #include "support/FreshProcess.h"
 #include "support/GameRun.h"
@@ -81,22 +83,8 @@ int32_t IndexNamed(const UIPage& page, const std::string& name, int32_t from = 0
     return -1;
 }
 
-class MenuPageTest : public ::testing::Test
+class MenuPageTest : public OwnedUITest
 {
-protected:
-    void SetUp() override
-    {
-        mUI = std::make_unique<UI>();
-        gUI = mUI.get();
-    }
-    void TearDown() override
-    {
-        gUI = mSavedUI;
-        mUI.reset();
-    }
-
-    UI* mSavedUI = gUI;
-    std::unique_ptr<UI> mUI;
 };
 
 // Keeps the order in which the page hands its buttons to drawing, and the
@@ -118,30 +106,13 @@ public:
     std::vector<Vector4> mTextColours;
 };
 
-class MenuPageDrawTest : public GLTest
+class MenuPageDrawTest : public OwnedDrawnUITest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        LoadGameShaders();
-        mUI = std::make_unique<UI>();
-        gUI = mUI.get();
-        gUI->Initialize(1);
-        gUI->Initialize(0);
-        gUI->mBackdropPulse = 0.0f;
-        gUI->mClock = 2.0f;
-        mSavedElapsed = Globals::gElapsedTime;
-        Globals::gElapsedTime = 1.0f / 60.0f;
+        OwnedDrawnUITest::SetUp();
         SetButtonCanvas(&mCanvas);
-    }
-    void TearDown() override
-    {
-        SetButtonCanvas(nullptr);
-        Globals::gElapsedTime = mSavedElapsed;
-        gUI = mSavedUI;
-        mUI.reset();
-        GLTest::TearDown();
     }
 
     // The drawing order as button indices of the page.
@@ -161,9 +132,6 @@ protected:
         return order;
     }
 
-    UI* mSavedUI = gUI;
-    float mSavedElapsed = 0.0f;
-    std::unique_ptr<UI> mUI;
     PassRecorder mCanvas;
 };
 } // namespace
