@@ -164,7 +164,7 @@ void GO_Character::LandingTurn()
     }
     RayHit hit;
     if (!AIRay(mCentre, VectorSet(0.0f, -1.0f, 0.0f, 0.0f), kAltitudeRay, &hit) || hit.mOwner == nullptr ||
-        (hit.mOwner->mMaterialType != kMoltenMaterial && hit.mOwner->mMaterialType != kSharpMaterial))
+        (hit.mOwner->mMaterialType != kMaterialMolten && hit.mOwner->mMaterialType != kMaterialSharp))
     {
         return;
     }

@@ -36,7 +36,7 @@ bool StandingClip(int32_t anim)
 // Something an enemy walking into it turns away from.
 bool TurnsAway(const GameObject* object)
 {
-    return object != nullptr && (object->mMaterialType == kMoltenMaterial || object->mMaterialType == kSharpMaterial ||
+    return object != nullptr && (object->mMaterialType == kMaterialMolten || object->mMaterialType == kMaterialSharp ||
                                  object->mTopTexEdgeIndex == 9 || object->mTopTexEdgeIndex == 7);
 }
 } // namespace

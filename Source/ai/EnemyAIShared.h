@@ -4,6 +4,7 @@
 // states they name, and the small tests of a character's state they make.
 
 #include "characters/GO_Character.h"
+#include "core/tables/MaterialTypes.h"
 #include "world/Level.h"
 
 #include <cstdint>
@@ -64,11 +65,6 @@ enum FlightState : int32_t
     kFlyHome = 4,
     kFlightRetrace = 5,
 };
-
-// The materials and edge textures an enemy's probes turn away from.
-constexpr int32_t kMoltenMaterial = 2;
-constexpr int32_t kSharpMaterial = 25;
-constexpr int32_t kRubberMaterial = 17;
 
 // The target search's line of sight counts every outline.
 inline constexpr RayFilter kRayEveryLine = {0, 0, 0, 0, 0};
