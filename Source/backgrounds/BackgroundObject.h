@@ -160,8 +160,26 @@ inline constexpr BackgroundFloatRun kBackgroundBlendRuns[3] = {
 };
 static_assert(kBackgroundBlendRuns[0].mCount + kBackgroundBlendRuns[1].mCount + kBackgroundBlendRuns[2].mCount == 124);
 
+class Texture;
+
+// The most quads a bending strip is laid out in.
+constexpr int32_t kBackgroundStripSegments = 50;
+
+// A bending strip laid out: the edge across the strip at its root and after
+// each segment, the two ends of each edge half the strip's width either side
+// of the strip's centre line. The drawing makes one quad of each pair of
+// neighbouring edges; the strip-point query reads the same layout.
+struct BackgroundStripEdges
+{
+    int32_t mCount = 0; // edges laid out: segments + 1, or 0 for no strip
+    Vector4 mPlus[kBackgroundStripSegments + 1];
+    Vector4 mMinus[kBackgroundStripSegments + 1];
+};
+
 // A scenery object of a world: the record and, beside it, the links that
-// the world rebuilds from the ids after every load.
+// the world rebuilds from the ids after every load. Its operations work in
+// the current world (gCurrentWorld): its textures, its records' depths and
+// the free records a spawner takes.
 class BackgroundObject : public BackgroundRecord
 {
 public:
@@ -172,6 +190,68 @@ public:
     BackgroundRecord& Record() { return *this; }
     const BackgroundRecord& Record() const { return *this; }
 
+    // Places a new object of the texture at (x, y) at the first free depth at
+    // or nearer than z, with every behaviour at rest and no links. The frame
+    // size is the texture's; a texture the world does not hold keeps the
+    // size the record had.
+    void Init(int32_t textureIndex, float x, float y, float z, float w);
+    // One frame: the behaviours, following the parent, the geometry, the
+    // bend and the drift. Nothing happens before the editor exists. Speeds
+    // are per 1/60 s through FrameScale, timers per dt seconds.
+    void Update(float dt);
+    // Centre, rectangle, corners and edge midpoints from the pivot, the pivot
+    // offset, the size and the rotation.
+    void UpdateGeometry();
+    // The point in this object's frame from the quad's centre (fromPivot 0)
+    // or from its pivot: (across, up, depth difference, 0).
+    Vector4 HitTest(Vector4 point, int32_t fromPivot) const;
+    // The world position of an offset from the pivot in this object's frame.
+    Vector4 GetOffsetPosition(Vector4 offset) const;
+    // Turns this object and everything hanging below it.
+    void AddRotation(float delta);
+    // Lays out this object's bending strip between the four corners. With a
+    // query (x across, y along from the root) and no texture it draws nothing
+    // and answers the strip point in query z and w; the result is false when
+    // the point lies beyond the strip's end. Drawing with a texture belongs to
+    // the background drawing.
+    bool DrawStrip(Vector4 topLeft, Vector4 topRight, Vector4 bottomRight, Vector4 bottomLeft, Vector4 colour,
+                   Texture* texture, Vector4* query, Vector4 uv);
+    // The strip's edges between the four corners (the layout DrawStrip draws
+    // and queries); with a query it stops at the queried segment instead and
+    // answers as DrawStrip does.
+    bool LayOutStrip(Vector4 topLeft, Vector4 topRight, Vector4 bottomRight, Vector4 bottomLeft,
+                     BackgroundStripEdges* edges, Vector4* query) const;
+
+    // The behaviour steps of Update, in the order it runs them.
+    void UpdateSpawner(float dt);
+    void UpdateBlink(float dt);
+    void UpdateAlphaPulse();
+    void UpdateScroll();
+    void SyncTexture();
+    void UpdateFrames();
+    void UpdateScale(int32_t axis);
+    void UpdateRotation();
+    void UpdateBend(float dt);
+    // 0 when the drifting copy left the drift box and was freed, else 1.
+    int32_t UpdateDrift(float dt);
+
+    // Leaves the parent's child slot, which the parent then fills first.
+    void LeaveParent();
+    // Leaves the parent and lets go of every child: the object stands alone.
+    void Detach();
+
     BackgroundObject* mParent = nullptr;
     BackgroundObject* mChildren[kMaxChildren] = {};
+
+private:
+    // Parent following of Update: along a bending parent's strip, or at the
+    // parent's pivot offset, or along a tilted parent's up axis.
+    void FollowParent(bool held);
+    // Size pulses and rotation hold still while the editor's background page
+    // drags an object, so the drag is not fought.
+    bool AnimationSuspended() const;
 };
+
+// A depth at or nearer than position.z that no record of the current world
+// holds (free records included), stepping 0.001 nearer while one does.
+float MakeUniqueBackgroundDepth(Vector4 position);

@@ -4,6 +4,8 @@
 #include "frontend/UI.h"
 #include "frontend/UITables.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 World* gCurrentWorld = nullptr;
@@ -170,7 +172,10 @@ void World::LinkBackgroundObjects()
         object->mParent = find(object->mParentId);
         if (object->mParent == object)
         {
+            LogString(1, "World::LinkBackgroundObjects: object " + std::to_string(object->mId) +
+                             " names itself as its parent; it stands alone");
             object->mParent = nullptr;
+            object->mParentId = -1;
         }
         for (int32_t c = 0; c < BackgroundRecord::kMaxChildren; ++c)
         {
@@ -189,11 +194,161 @@ void World::LinkBackgroundObjects()
             {
                 LogString(1, "World::LinkBackgroundObjects: object " + std::to_string(object->mId) + " cannot hold " +
                                  std::to_string(child->mId) + " as a child; the link would run in a circle");
+                // The id goes too, so a save does not write the circle back.
                 child = nullptr;
+                object->mChildIds[c] = -1;
             }
             object->mChildren[c] = child;
         }
     }
+    DropCircularParents(count);
+    RecountChildSlots(count);
+}
+
+void World::DropCircularParents(int32_t count)
+{
+    // Following a parent that follows back would chase itself: the link
+    // that closes the circle goes.
+    for (int32_t i = 0; i < count; ++i)
+    {
+        BackgroundObject* object = mObjects[i];
+        if (object->mParent != nullptr && ReachesThroughParents(object->mParent, object))
+        {
+            LogString(1, "World::LinkBackgroundObjects: object " + std::to_string(object->mId) +
+                             " cannot follow " + std::to_string(object->mParent->mId) +
+                             "; the link would run in a circle");
+            object->LeaveParent();
+        }
+    }
+}
+
+void World::RecountChildSlots(int32_t count)
+{
+    // The file's next slot is not trusted: the first slot holding no child.
+    for (int32_t i = 0; i < count; ++i)
+    {
+        BackgroundObject* object = mObjects[i];
+        int32_t slot = 0;
+        while (slot < BackgroundRecord::kMaxChildren && object->mChildren[slot] != nullptr)
+        {
+            ++slot;
+        }
+        object->mNextChildSlot = slot;
+    }
+}
+
+bool World::ReachesThroughParents(const BackgroundObject* object, const BackgroundObject* ancestor) const
+{
+    // At most one step per record: a longer chain has come round already.
+    for (int32_t steps = 0; object != nullptr && steps <= kWorldObjectCount; ++steps)
+    {
+        if (object == ancestor)
+        {
+            return true;
+        }
+        object = object->mParent;
+    }
+    return false;
+}
+
+bool World::Owns(const BackgroundObject* object) const
+{
+    return object >= &mObjectStore[0] && object < &mObjectStore[0] + kWorldObjectCount;
+}
+
+bool World::LinkBackgroundObject(BackgroundObject* child, BackgroundObject* parent)
+{
+    if (!Owns(child) || !Owns(parent))
+    {
+        Log(1, "World::LinkBackgroundObject: the objects are not this world's");
+        return false;
+    }
+    if (child == parent)
+    {
+        child->Detach();
+        SortBackgroundObjects();
+        return true;
+    }
+    // A child already in this parent's slots frees its own slot by moving.
+    const bool full = parent->mNextChildSlot < 0 || (parent->mNextChildSlot >= BackgroundRecord::kMaxChildren &&
+                                                     child->mParent != parent);
+    if (full)
+    {
+        return false;
+    }
+    // Turning and following run down the links: a parent below its own
+    // child would turn and follow itself without end.
+    if (ReachesThroughChildren(child, parent) || ReachesThroughParents(parent, child))
+    {
+        return false;
+    }
+    // Held by one parent at a time: the old parent lets go first.
+    child->LeaveParent();
+    int32_t slot = parent->mNextChildSlot;
+    child->mParent = parent;
+    child->mParentId = parent->mId;
+    parent->mChildren[slot] = child;
+    parent->mChildIds[slot] = child->mId;
+    ++slot;
+    while (slot < BackgroundRecord::kMaxChildren && parent->mChildren[slot] != nullptr)
+    {
+        ++slot;
+    }
+    parent->mNextChildSlot = slot;
+    const float depth = UniqueBackgroundDepth(parent->mBasePosition.z);
+    if (parent->mRotation.x != 0.0f)
+    {
+        // On a tilted parent the child rides its up axis from the pivot.
+        const Vector4 zero = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        child->mStripOffset = zero;
+        child->mParentOffset = zero;
+        child->mPivotOffset = zero;
+        child->mBasePosition = parent->mBasePosition;
+        child->mBasePosition.z = depth;
+        child->mPosition.z = depth;
+    }
+    else
+    {
+        child->mBasePosition.z = depth;
+        child->mStripOffset = parent->HitTest(child->mBasePosition, 0);
+        child->mParentOffset = parent->HitTest(child->mBasePosition, 1);
+        child->mBasePosition = parent->GetOffsetPosition(child->mParentOffset);
+        child->mPosition.z = depth;
+    }
+    SortBackgroundObjects();
+    return true;
+}
+
+const Texture* World::LayerTexture(int32_t index) const
+{
+    if (index < 0 || index >= mTextureCount || index >= kWorldTextureCount)
+    {
+        return nullptr;
+    }
+    return mTextures[index];
+}
+
+float World::UniqueBackgroundDepth(float z) const
+{
+    // A depth that is no finite number matches no step.
+    bool taken = std::isfinite(z);
+    while (taken)
+    {
+        taken = false;
+        for (const BackgroundObject* object : mObjects)
+        {
+            if (object->mPosition.z == z)
+            {
+                // Far out a step of 0.001 is lost in the rounding: the next
+                // nearer float is taken instead, so the search always ends.
+                const float nearer = z - 0.001f;
+                z = nearer < z ? nearer : std::nextafter(z, -std::numeric_limits<float>::infinity());
+                taken = true;
+                break;
+            }
+        }
+    }
+    return z;
 }
 
 bool World::ReachesThroughChildren(const BackgroundObject* from, const BackgroundObject* target) const

@@ -67,9 +67,25 @@ public:
     void LoadBackgroundTextures(int32_t theme);
     void UnloadBackgroundTextures();
     // The draw list of the used records in ascending depth (one per depth).
+    // Run after a load, an add, a spawn, a link or a move in depth; never per frame.
     void SortBackgroundObjects();
-    // Parent and child links of the first mObjectCount records, from their ids.
+    // Parent and child links of the first mObjectCount records, from their
+    // ids, after a load: links that would run in a circle are dropped, and
+    // each record's next child slot becomes its first free one.
     void LinkBackgroundObjects();
+    // Hangs child below parent, as the editor's background page links: the
+    // child keeps its place, now held in the parent's frame, at a depth of
+    // its own next to the parent's, and leaves any parent it had. Linking an
+    // object to itself detaches it from its parent and its children. False,
+    // with nothing changed, when the parent's 20 child slots are taken, when
+    // the parent hangs below the child, or when either is not this world's.
+    bool LinkBackgroundObject(BackgroundObject* child, BackgroundObject* parent);
+    // The layer texture at the index; null when the index lies outside the
+    // textures this world holds (indices come from files, blinks and spawners).
+    const Texture* LayerTexture(int32_t index) const;
+    // A depth at or nearer than z that no record holds (free ones included):
+    // 0.001 nearer while one does.
+    float UniqueBackgroundDepth(float z) const;
 
     void UpdateWeather(float dt);
     // The scenery's animation.
@@ -123,6 +139,12 @@ private:
     void LoadLayerTextures(const ThemeTextureSet& set);
     // True when target is among the children of from, or theirs, as linked so far.
     bool ReachesThroughChildren(const BackgroundObject* from, const BackgroundObject* target) const;
+    // True when ancestor lies on the parent chain above object.
+    bool ReachesThroughParents(const BackgroundObject* object, const BackgroundObject* ancestor) const;
+    bool Owns(const BackgroundObject* object) const;
+    // The steps of the link rebuild after a load.
+    void DropCircularParents(int32_t count);
+    void RecountChildSlots(int32_t count);
 
     BackgroundObject mObjectStore[kWorldObjectCount];
 };

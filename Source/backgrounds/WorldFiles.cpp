@@ -198,7 +198,7 @@ void World::ResetLoadedRecord(BackgroundObject& object, int32_t slot, int32_t th
     if (object.mNextChildSlot < 0 || object.mNextChildSlot > BackgroundRecord::kMaxChildren)
     {
         LogString(1, std::string("World::LoadBackgroundData: record ") + std::to_string(slot) + " of " + name +
-                         " has child slot " + std::to_string(object.mNextChildSlot) + "; it starts at 0");
+                         " has child slot " + std::to_string(object.mNextChildSlot) + "; its first free slot is taken");
         object.mNextChildSlot = 0;
     }
     object.mSwayPhase = RandomRange(-std::numbers::pi_v<float>, std::numbers::pi_v<float>);

@@ -1,5 +1,6 @@
 #include "editor/Editor.h"
 
+#include "editor/EditorPage_Background.h"
 #include "editor/EditorPage_Static.h"
 #include "render/Camera.h"
 
@@ -13,13 +14,17 @@ bool EditorOpen()
 Editor::Editor() = default;
 
 // The drawing page is made even when the editor is never opened: its
-// constructor fills the texture tables every mesh draws with. It lives as
-// long as the editor, which lives for the whole run.
+// constructor fills the texture tables every mesh draws with. The pages live
+// as long as the editor, which lives for the whole run.
 void Editor::RegisterEditorPages()
 {
     if (mStaticPage == nullptr)
     {
         mStaticPage = new EditorPage_Static();
+    }
+    if (gEditorPageBackground == nullptr)
+    {
+        gEditorPageBackground = new EditorPage_Background();
     }
 }
 

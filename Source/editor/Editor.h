@@ -26,6 +26,9 @@ public:
     int32_t mHideNormals = 0;
 
     bool mActive = false;
+    // 1 while the background page is the active editor page: its drags then
+    // hold the scenery's size pulses and rotation.
+    int32_t mBackgroundPageActive = 0;
     int32_t mEdgeTool = 0; // 1 while the edge tool is active: welds show whether their partner is there
     Camera* mCamera = nullptr;
     Camera* mOffscreenCamera = nullptr;
