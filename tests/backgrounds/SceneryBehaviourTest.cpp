@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ struct SpinCase
     float frameSeconds;
     float perUpdate; // the turn each update makes
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const SpinCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SpinTest : public SceneryFixture, public ::testing::WithParamInterface<SpinCase>
 {
@@ -344,6 +351,12 @@ struct StepCase
     int32_t expected;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TextureStepTest : public SceneryFixture, public ::testing::WithParamInterface<StepCase>
 {
 };
@@ -416,6 +429,12 @@ struct EditorCase
     int32_t kind;                                // SceneryShowcase kind of the object
     std::function<void(const BackgroundObject& before, const BackgroundObject& after, const World&)> check;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const EditorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class EditorRulesTest : public SceneryFixture, public ::testing::WithParamInterface<EditorCase>
 {
@@ -552,6 +571,12 @@ struct FiniteCase
     std::function<BackgroundObject*(SceneryFixture&)> make;
     std::function<void(const BackgroundObject&)> check;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const FiniteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FiniteGeometryTest : public SceneryFixture, public ::testing::WithParamInterface<FiniteCase>
 {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,12 @@ struct LinkCase
     bool linked;
     std::vector<int32_t> parents; // afterwards, by object; -1 none
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<int32_t> ParentsOf(int32_t count, std::vector<std::pair<int32_t, int32_t>> links)
 {
@@ -250,6 +257,12 @@ struct FileLinkCase
     std::vector<int32_t> parents; // by slot after the load; -1 none
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const FileLinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 BackgroundRecord Linked(int32_t id, float depth, int32_t parentId, std::vector<int32_t> childIds,
                         int32_t nextChildSlot)
 {
@@ -330,6 +343,12 @@ struct TiltedCase
     const char* name;
     bool dragged;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const TiltedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TiltedParentTest : public SceneryFixture, public ::testing::WithParamInterface<TiltedCase>
 {
@@ -468,6 +487,12 @@ struct HitCase
     float up;
     Vector4 expected;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const HitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HitTestTest : public SceneryFixture, public ::testing::WithParamInterface<HitCase>
 {

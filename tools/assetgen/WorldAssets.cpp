@@ -131,26 +131,24 @@ void Link(BackgroundObject& parent, BackgroundObject& child)
     child.mStripOffset = child.mParentOffset;
 }
 
-// A row of objects behind the layers, one of every behaviour, and a child
-// riding the bending strip; placed and linked as the editor leaves them,
-// their geometry laid out by the game's own update of it.
-void AddShowcase(World& world, int32_t theme, const ThemeTextureSet& set, int32_t firstSlot)
+// The second half of the layers carry one behaviour each, and the last
+// rides the bending strip; tuned and linked as the editor leaves them, their
+// geometry laid out by the game's own update of it. The layers stay as many
+// as before: the loader draws a random sway phase for every record, so more
+// records would change what the game's random source gives afterwards.
+void GiveShowcaseBehaviours(World& world, int32_t theme, const ThemeTextureSet& set, int32_t firstSlot)
 {
     using namespace SceneryShowcase;
     BackgroundObject* strip = nullptr;
     for (int32_t kind = 0; kind < kKindCount; ++kind)
     {
-        const int32_t slot = firstSlot + kind;
-        const int32_t texture = (kind * 5 + 2) % set.mLayerCount;
-        int32_t other = (texture + 1) % set.mLayerCount;
+        BackgroundObject& object = *world.mObjects[firstSlot + kind];
+        int32_t other = (object.mTextureIndex + 1) % set.mLayerCount;
         if (kind == kSpawner && theme == 2)
         {
             other = 36; // "volc_smoke"
         }
         other = other == 0 ? 1 : other; // texture 0 would mean none to a blink
-        BackgroundObject& object = *world.mObjects[slot];
-        Place(object, slot, set, texture, 20.0f + static_cast<float>(kind) * 19.0f, 80.0f,
-              95.0f + static_cast<float>(kind) * 2.5f);
         Give(object, kind, other);
         object.UpdateGeometry();
         if (kind == kBendingStrip)
@@ -159,18 +157,18 @@ void AddShowcase(World& world, int32_t theme, const ThemeTextureSet& set, int32_
         }
     }
     // The rider sits a quarter of the strip's height above its centre.
-    BackgroundObject& rider = *world.mObjects[firstSlot + kKindCount];
-    const int32_t riderTexture = (strip->mTextureIndex + 3) % set.mLayerCount;
-    Place(rider, firstSlot + kKindCount, set, riderTexture, strip->mBasePosition.x,
-          strip->mBasePosition.y + strip->mHeight * 0.25f, strip->mBasePosition.z - 1.0f);
+    const int32_t slot = firstSlot + kKindCount;
+    BackgroundObject& rider = *world.mObjects[slot];
+    Place(rider, slot, set, rider.mTextureIndex, strip->mBasePosition.x, strip->mBasePosition.y + strip->mHeight * 0.25f,
+          rider.mBasePosition.z);
     world.LinkBackgroundObject(&rider, strip);
     rider.UpdateGeometry();
 }
 
 // The worlds of the game: up to 24 layers spread over the level's
 // 256 x 128, each deeper than the last; some swing, some bend, the second
-// hangs on the first, and the volcano's third puffs smoke. Behind them a
-// row of every behaviour.
+// hangs on the first, and the volcano's third puffs smoke; from the
+// thirteenth on, one of every behaviour.
 void FillGameTheme(World& world, int32_t theme, const ThemeTextureSet& set)
 {
     const int32_t count = set.mLayerCount < 24 ? set.mLayerCount : 24;
@@ -202,7 +200,12 @@ void FillGameTheme(World& world, int32_t theme, const ThemeTextureSet& set)
         vent.mSpawnInterval = 1.5f;
         vent.mSpawnTexture = 36.0f; // "volc_smoke"
     }
-    AddShowcase(world, theme, set, count);
+    // Every level theme has at least 24 layers, so the behaviours take slots 12 to 23.
+    constexpr int32_t kFirstShowcaseSlot = 12;
+    if (count >= kFirstShowcaseSlot + SceneryShowcase::kKindCount + 1)
+    {
+        GiveShowcaseBehaviours(world, theme, set, kFirstShowcaseSlot);
+    }
 }
 
 // The menu scenes: the title's 17 logo pieces in a row, the horizon's
