@@ -444,16 +444,7 @@ TEST(MenuPageGame, TheLoadingOverlayAndABuiltPageShowInTheWindow)
         BootToFrontEnd();
         ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
         ASSERT_GT(gUI->mBackdropPulse, 0.0f);
-        std::vector<uint32_t> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight);
-        auto drawAndRead = [&pixels] {
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            gStateManager->Render();
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-            glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        };
-        drawAndRead();
+        std::vector<uint32_t> pixels = RenderStateAndReadWindow();
         const Camera& camera = *gUI->mCamera;
         const Vector4 centre = gUI->mCurrentPage->mViewCentre;
         int32_t lit = 0;
@@ -479,7 +470,7 @@ TEST(MenuPageGame, TheLoadingOverlayAndABuiltPageShowInTheWindow)
         EXPECT_EQ(gUI->mBackdropPulse, 0.0f);
         const UIButton& box = *page.mButtons[first];
         ASSERT_NE(box.mTexture, nullptr);
-        drawAndRead();
+        pixels = RenderStateAndReadWindow();
         // The level box's rim, in its face colour (the page's item colour
         // three quarters of the way to white) at the box's alpha, over black.
         const WindowPixel rim = PixelAt(pixels, *gUI->mCamera, box.mPosition.x + 4.8f, box.mPosition.y);

@@ -409,25 +409,11 @@ TEST(MenuTreeBoot, TheRootPagesSixBoxesShowInTheWindow)
         UIPage& root = *gUI->mCurrentPage;
         root.mViewCentre = VectorSet(125.0f, 45.0f, root.mOrigin.z, 0.0f);
         RunGameFrames(30);
-        std::vector<uint32_t> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gStateManager->Render();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-
-        const Camera& camera = *gUI->mCamera;
-        const float depth = root.mOrigin.z;
-        // The window pixel of a point on the page's plane; rows are read from the bottom.
+        const std::vector<uint32_t> pixels = RenderStateAndReadWindow();
         auto lit = [&](float x, float y) {
-            const Vector4 screen = camera.WorldToScreen(VectorSet(x, y, depth, 1.0f));
-            const int column = static_cast<int>(std::floor(screen.x));
-            const int row = kWindowHeight - 1 - static_cast<int>(std::floor(screen.y));
-            const bool inside = column >= 0 && column < kWindowWidth && row >= 0 && row < kWindowHeight;
-            EXPECT_TRUE(inside) << x << ", " << y;
-            return inside && (pixels[static_cast<size_t>(row) * kWindowWidth + static_cast<size_t>(column)] &
-                              0xFFFFFFu) != 0u;
+            const WindowPixel pixel = PixelAt(pixels, *gUI->mCamera, x, y, root.mOrigin.z);
+            EXPECT_TRUE(pixel.inside) << x << ", " << y;
+            return (pixel.value & 0xFFFFFFu) != 0u;
         };
         const std::vector<const UIButton*> boxes = Selectable(root);
         ASSERT_EQ(boxes.size(), 6u);
