@@ -5,7 +5,6 @@
 #include <utility>
 
 const int32_t kStageButtonCounts[kStageCount] = {4, 6, 8, 7, 8, 8, 8, 8, 11, 5, 5, 9, 10};
-const int32_t kComicPageCounts[kStageCount] = {12, 4, 6, 12, 6, 4, 11, 7, 11, 10, 7, 8, 7};
 
 namespace
 {
@@ -404,8 +403,10 @@ void WriteComicChapter(TreeWriter& w, int32_t s)
     const StageRow& stage = kStages[s];
     w.Page(stage.page + 1, stage.page, 4, "", "");
     const std::string chapter = std::to_string(s + 1);
-    const char* mask = stage.captions;
-    for (int32_t m = 0; m < kComicPageCounts[s]; ++m)
+    // One group of four digits and a space per picture page.
+    const std::string mask = stage.captions;
+    const int32_t pages = static_cast<int32_t>(mask.size() + 1) / 5;
+    for (int32_t m = 0; m < pages; ++m)
     {
         std::string lines[4];
         for (int32_t line = 0; line < 4; ++line)

@@ -53,5 +53,3 @@ const MenuTree& GetMenuTree();
 // The number of buttons of the 13 Adventure stage pages, story entry included.
 constexpr int32_t kStageCount = 13;
 extern const int32_t kStageButtonCounts[kStageCount];
-// Comic pages of chapters 1 to 13.
-extern const int32_t kComicPageCounts[kStageCount];
