@@ -241,51 +241,6 @@ void UI::CreateMenuCharacters()
     }
 }
 
-void UI::Initialize(int32_t loadingOnly)
-{
-    if (loadingOnly != 0)
-    {
-        // Sound and update read the camera before the menu tree exists.
-        if (mCamera == nullptr && gRender != nullptr)
-        {
-            mCamera = new Camera();
-        }
-        if (mCamera != nullptr)
-        {
-            mCamera->mPosition = VectorSet(0.0f, 0.0f, -20.0f, 1.0f);
-        }
-        mScene.LoadTextures();
-        return;
-    }
-    if (gResourceManager == nullptr)
-    {
-        return;
-    }
-    // What the game state draws of the front end's: the exit fade and the pause menu.
-    mFadeTexture = gResourceManager->LoadTexture("ui_fade.png", true, 1);
-    mPausePanelTexture = gResourceManager->LoadTexture("ui_pause_panel.png", true, 1);
-    mPauseOverlayTexture = gResourceManager->LoadTexture("ui_pause_overlay.png", true, 1);
-    const char* const rows[3] = {"ui_pause_keep_playing.png", "ui_pause_back_to_menu.png", "ui_pause_restart.png"};
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        mPauseRowTextures[i] = gResourceManager->LoadTexture(rows[i], true, 1);
-    }
-    LoadButtonTextures();
-}
-
-void UI::LoadButtonTextures()
-{
-    mSquareShadowTexture = LoadFrontEndTexture("ui_square_shadow.png");
-    mLockedSquareTexture = LoadFrontEndTexture("ui_square_alpha_locked.png");
-    mLockedIconTexture = LoadFrontEndTexture("ui_icon_locked.png");
-    mTickIconTexture = LoadFrontEndTexture("ui_icon_tick.png");
-    mStarIconTexture = LoadFrontEndTexture("ui_icon_star.png");
-    mStarAnimTexture = LoadFrontEndTexture("ui_star_anim.png");
-    mTickAnimTexture = LoadFrontEndTexture("ui_tick_anim.png");
-    mSquareInverseSelectedTexture = LoadFrontEndTexture("ui_square_alpha_inverse_selected.png");
-    mVeilTexture = LoadFrontEndTexture("white.png");
-}
-
 void UI::LoadCharacterPictures()
 {
     // By character type; banana (4) and pineapple (5) have no picture.

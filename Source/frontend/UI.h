@@ -39,8 +39,12 @@ public:
     UI(const UI&) = delete;
     UI& operator=(const UI&) = delete;
 
-    // 1 = the loading-screen set only, 0 = everything.
+    // Non-zero: the loading pass (loading page 0, its textures, the camera);
+    // 0: the menu pass (the whole menu tree defined and built into pages).
     void Initialize(int32_t loadingOnly);
+    // Sets every page definition and menu item of the tree, each under its
+    // build context; the menu pass runs it before building the pages.
+    void DefineMenuTree();
     // The large character pictures, "UI/characters/ui_character_<name>_big.png".
     void LoadCharacterPictures();
     void Update(float dt);
@@ -241,8 +245,15 @@ private:
     void CreateTextures();
     void LoadTextures();
     void CreateMenuCharacters();
-    // The pictures the menu buttons draw besides their own, for UI::Initialize.
-    void LoadButtonTextures();
+    // The steps of Initialize.
+    void LoadLoadingPassTextures();
+    void LoadMenuPassTextures();
+    void BuildLoadingPage();
+    void BuildLivePages();
+    // One defined page: title, icon, path icons and its entries; mode pages
+    // and stages count along in the two counters.
+    void BuildLivePage(int32_t id, int32_t& modePages, int32_t& stage, bool& firstButton);
+    void FinishInitialize();
 };
 
 extern UI* gUI;

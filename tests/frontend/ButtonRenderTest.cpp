@@ -137,7 +137,7 @@ protected:
         OwnedDrawnUITest::TearDown();
     }
 
-    static constexpr int32_t kPage = 12;
+    static constexpr int32_t kPage = 92; // one the menu tree leaves free
     UIPage& Page() { return gUI->mPages[kPage]; }
 
     UIButton& Add(const std::string& name, Vector4 home, float size, int32_t action, int32_t item, bool picture)

@@ -50,7 +50,8 @@ UIPageItem Item(int32_t number, float x, int32_t action, int32_t kind, const std
     return item;
 }
 
-// The page of a definition, stamped as the menu tree stamps it.
+// The page of a definition, stamped as the menu tree stamps it. The drawn
+// fixtures start with the whole tree built; its pages 86 to 99 stay free.
 UIPage& StampPage(int32_t id, int32_t type, int32_t players, int32_t mode, int32_t world)
 {
     gUI->mPlayers = players;
@@ -329,7 +330,7 @@ TEST_F(MenuPageDrawTest, PassesDrawInTheirOrderOnPlainInverseAndBackwardPages)
 {
     // Buttons: 0 framed picture, 1 text, 2 plain picture, 3 extra text,
     // 4 selected unlinked box, 5 comic link.
-    UIPage& page = StampPage(21, 2, 0, 0, 0);
+    UIPage& page = StampPage(94, 2, 0, 0, 0);
     const Vector4 at = VectorSet(0.0f, 45.0f, 0.0f, 8.0f);
     page.AddButton(at, "ui_square_top.png", "", -1, 0, 4, 0, nullptr, nullptr, 1);
     page.mButtons[0]->mPictureKind = 1;
@@ -358,7 +359,7 @@ TEST_F(MenuPageDrawTest, PassesDrawInTheirOrderOnPlainInverseAndBackwardPages)
         {"backward", 0, true, {4, 3, 2, 1, 0, 5}},
         {"backward inverse", 1, true, {3, 2, 1, 0, 4, 5}},
     };
-    UIPage& other = gUI->mPages[22];
+    UIPage& other = gUI->mPages[95];
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -407,7 +408,7 @@ TEST_F(MenuPageDrawTest, LoadingOverlayDotsFadeRoundTheCircle)
 
 TEST_F(MenuPageDrawTest, WarmFramesOfABuiltPageAllocateNothingAndPassAtMostTheTextLimit)
 {
-    UIPage& page = StampPage(24, 2, 0, 0, 0);
+    UIPage& page = StampPage(96, 2, 0, 0, 0);
     for (int32_t i = 0; i < 8; ++i)
     {
         UIPageItem item = Item(i, -40.0f + 10.0f * i, 30 + i, -1, "ui_icon_info.png", {"status_", "score_players", "x *: y"});
@@ -443,16 +444,7 @@ TEST(MenuPageGame, TheLoadingOverlayAndABuiltPageShowInTheWindow)
         BootToFrontEnd();
         ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
         ASSERT_GT(gUI->mBackdropPulse, 0.0f);
-        std::vector<uint32_t> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight);
-        auto drawAndRead = [&pixels] {
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            gStateManager->Render();
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-            glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        };
-        drawAndRead();
+        std::vector<uint32_t> pixels = RenderStateAndReadWindow();
         const Camera& camera = *gUI->mCamera;
         const Vector4 centre = gUI->mCurrentPage->mViewCentre;
         int32_t lit = 0;
@@ -471,13 +463,14 @@ TEST(MenuPageGame, TheLoadingOverlayAndABuiltPageShowInTheWindow)
         const int32_t id = gUI->mCurrentPageIndex;
         UIPage& page = StampPage(id, 3, 0, 1, 2);
         page.mViewCentre = VectorSet(0.0f, 45.0f, 0.0f, 0.0f);
+        const int32_t first = page.mButtonCount; // after the root page's own
         page.Build(Item(0, -5.0f, 1000, 0, "", {"First"}));
         page.Build(Item(1, 8.0f, -1, -1, "ui_icon_info.png", {"Second"}));
         RunGameFrames(10);
         EXPECT_EQ(gUI->mBackdropPulse, 0.0f);
-        const UIButton& box = *page.mButtons[0];
+        const UIButton& box = *page.mButtons[first];
         ASSERT_NE(box.mTexture, nullptr);
-        drawAndRead();
+        pixels = RenderStateAndReadWindow();
         // The level box's rim, in its face colour (the page's item colour
         // three quarters of the way to white) at the box's alpha, over black.
         const WindowPixel rim = PixelAt(pixels, *gUI->mCamera, box.mPosition.x + 4.8f, box.mPosition.y);

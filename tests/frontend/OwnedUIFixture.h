@@ -5,6 +5,7 @@
 #include "core/tables/Globals.h"
 #include "frontend/ButtonCanvas.h"
 #include "frontend/UI.h"
+#include "frontend/UserProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ protected:
 // The same with a window, the game's shaders and the front end started as
 // the boot starts it, its backdrop pulse and fade-ins over, at a frame of a
 // sixtieth; the frame time is given back and the button canvas taken away
-// afterwards.
+// afterwards. The menu tree counts itself into a fresh progress record, and
+// the record found before is put back.
 class OwnedDrawnUITest : public GLTest
 {
 protected:
@@ -41,6 +43,9 @@ protected:
     {
         GLTest::SetUp();
         LoadGameShaders();
+        mSavedProgress = std::make_unique<UserProgress>(gUserProgress);
+        gUserProgress = UserProgress{};
+        gUserProgress.SetInitialValues();
         mUI = std::make_unique<UI>();
         gUI = mUI.get();
         gUI->Initialize(1);
@@ -56,10 +61,15 @@ protected:
         Globals::gElapsedTime = mSavedElapsed;
         gUI = mSavedUI;
         mUI.reset();
+        if (mSavedProgress != nullptr)
+        {
+            gUserProgress = *mSavedProgress;
+        }
         GLTest::TearDown();
     }
 
     UI* mSavedUI = gUI;
     float mSavedElapsed = 0.0f;
     std::unique_ptr<UI> mUI;
+    std::unique_ptr<UserProgress> mSavedProgress;
 };

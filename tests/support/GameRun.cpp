@@ -67,19 +67,35 @@ void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType)
     RunGameFrames(40);
 }
 
-std::vector<uint32_t> RenderAndReadWindow()
+namespace
 {
-    gStateGame->Render();
+std::vector<uint32_t> ReadWindow()
+{
     std::vector<uint32_t> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
+} // namespace
 
-WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, float x, float y)
+std::vector<uint32_t> RenderAndReadWindow()
 {
-    const Vector4 screen = camera.WorldToScreen(VectorSet(x, y, 0.0f, 1.0f));
+    gStateGame->Render();
+    return ReadWindow();
+}
+
+std::vector<uint32_t> RenderStateAndReadWindow()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gStateManager->Render();
+    return ReadWindow();
+}
+
+WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, float x, float y, float z)
+{
+    const Vector4 screen = camera.WorldToScreen(VectorSet(x, y, z, 1.0f));
     const int column = static_cast<int>(std::floor(screen.x));
     const int row = kWindowHeight - 1 - static_cast<int>(std::floor(screen.y)); // read rows count from the bottom
     WindowPixel pixel;

@@ -33,6 +33,8 @@ constexpr uint32_t kPlayingClearRed = 0xFF0000FFu;
 // Draws the game state's frame again and reads the window's back buffer,
 // the bottom row first, before anything swaps it.
 std::vector<uint32_t> RenderAndReadWindow();
+// The same for the current state (the menus too), over a window cleared black.
+std::vector<uint32_t> RenderStateAndReadWindow();
 class Camera;
 class GameObject;
 class GO_Mesh;
@@ -43,7 +45,8 @@ struct WindowPixel
     bool inside = false;
     uint32_t value = 0;
 };
-WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, float x, float y);
+// A point of another plane than the play plane gives its depth.
+WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, float x, float y, float z = 0.0f);
 // The running level's drawn shape of the UID, or null.
 GO_Mesh* MeshByUid(int32_t uid);
 // The discs a character with a body keeps in the level (they never go into

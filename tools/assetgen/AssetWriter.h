@@ -26,6 +26,8 @@ public:
     // Says what went wrong and counts it; always false.
     bool Fail(const std::string& what);
     int Failures() const { return mFailures; }
+    // True once a generator of this run wrote the name.
+    bool Written(const std::string& name) const { return mWritten.count(name) != 0; }
 
 private:
     std::string mRoot;

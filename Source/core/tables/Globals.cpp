@@ -92,6 +92,7 @@ Texture* gTexFireColor = nullptr;
 Texture* gTexShadowTop = nullptr;
 Texture* gTexShadowBottom = nullptr;
 Texture* gWhiteTexture = nullptr;
+Texture* gBlackTexture = nullptr;
 
 const SharedTextureFile gSharedTextureFiles[kSharedTextureCount] = {
     {&gTexOldApple, "ui_old_apple.png", kSharedTextureUI},

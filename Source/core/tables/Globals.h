@@ -111,6 +111,8 @@ extern Texture* gTexShadowTop;
 extern Texture* gTexShadowBottom;
 // Plain white, under the level fades.
 extern Texture* gWhiteTexture;
+// Plain black; the front end loads it with white in both of its passes.
+extern Texture* gBlackTexture;
 
 // How a shared texture is loaded: from "UI/", from "Textures/", or as a
 // lockable copy (also under "Textures/", which is where the FX images live).
