@@ -52,14 +52,6 @@ int32_t FireClip(float ny, int32_t straight, int32_t up, int32_t down)
 {
     return ny < -0.5f ? down : ny > 0.5f ? up : straight;
 }
-
-void PlaySound(int32_t id, float volume, const Vector4* position)
-{
-    if (gSoundManager != nullptr)
-    {
-        gSoundManager->Play(id, volume, position, nullptr);
-    }
-}
 } // namespace
 
 bool GO_Character::ChargeAttack(float dt)

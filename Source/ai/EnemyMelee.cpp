@@ -5,7 +5,6 @@
 #include "characters/GO_Character.h"
 
 #include "ai/EnemyAIShared.h"
-#include "audio/SoundManager.h"
 #include "characters/CharacterDef.h"
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
@@ -61,14 +60,6 @@ constexpr float kRollEndAltitude = 8.0f;
 constexpr float kRollAltitudeRay = 10.0f;
 constexpr float kUppercutRange = 4.0f;
 constexpr float kLungeRange = 5.0f;
-
-void PlaySound(int32_t id, float volume, const Vector4* position)
-{
-    if (gSoundManager != nullptr)
-    {
-        gSoundManager->Play(id, volume, position, nullptr);
-    }
-}
 
 float Length2D(Vector4 v)
 {
@@ -152,9 +143,9 @@ bool GO_Character::MeleeAttack(GO_Character* target, float)
 float GO_Character::RollStep(GO_Character* target)
 {
     int32_t& loop = mSoundChannels[kEnemyLoopChannel];
-    if (loop < 0 && mHealth > 0.0f && gSoundManager != nullptr)
+    if (loop < 0 && mHealth > 0.0f)
     {
-        loop = gSoundManager->Play(kSoundRollLoop, 3.0f, nullptr, this);
+        loop = PlaySound(kSoundRollLoop, 3.0f, nullptr, this);
     }
     mHitCooldown = 0.1f;
     RayHit below;
@@ -263,15 +254,7 @@ bool GO_Character::EndRoll(float rollSpeed)
         return false;
     }
     PlayAnimation(kAnimStand, 0.1f, -1, 1.0f, 0, 0.0f, 0.25f);
-    int32_t& loop = mSoundChannels[kEnemyLoopChannel];
-    if (loop >= 0)
-    {
-        if (gSoundManager != nullptr)
-        {
-            gSoundManager->Stop(loop);
-        }
-        loop = -1;
-    }
+    StopLoop(mSoundChannels[kEnemyLoopChannel]);
     return true;
 }
 

@@ -76,11 +76,6 @@ Vector4 Jitter(Vector4 v, float r)
     v.y += RandomRange(-r, r);
     return v;
 }
-
-int32_t PlaySound(int32_t id, float volume, const Vector4* position, GameObject* owner)
-{
-    return gSoundManager != nullptr ? gSoundManager->Play(id, volume, position, owner) : -1;
-}
 } // namespace
 
 void GO_Character::EmitChargeEffect(float, float c)
@@ -246,15 +241,12 @@ void GO_Character::EmitJetpackFlames(float, float k)
 void GO_Character::StopWeaponSounds()
 {
     mGunTime = 0.0f;
-    int32_t* loop = mType == kHamType      ? &mSoundChannels[kGunLoopChannel]
-                    : mType == kHotdogType ? &mSoundChannels[kEnemyLoopChannel]
-                                           : nullptr;
-    if (loop != nullptr && *loop >= 0)
+    if (mType == kHamType)
     {
-        if (gSoundManager != nullptr)
-        {
-            gSoundManager->Stop(*loop);
-        }
-        *loop = -1;
+        StopLoop(mSoundChannels[kGunLoopChannel]);
+    }
+    else if (mType == kHotdogType)
+    {
+        StopLoop(mSoundChannels[kEnemyLoopChannel]);
     }
 }

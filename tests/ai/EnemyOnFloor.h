@@ -11,6 +11,7 @@
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
+#include "players/Player.h"
 #include "world/Level.h"
 
 #include "audio/SoundManager.h"
@@ -190,6 +191,10 @@ struct EnemyFight : EnemyOnFloor
     ParticleManager particles;
     ScopedGlobal<SoundManager*> soundGlobal{gSoundManager, &sound};
     ScopedGlobal<ParticleManager*> particleGlobal{gParticleManager, &particles};
+    // No player slot holds these heroes: their health is their own, whatever
+    // an earlier whole-game test left in the slots.
+    ScopedGlobal<Player*> slots[kPlayerCount] = {{gPlayers[0], nullptr}, {gPlayers[1], nullptr},
+                                                 {gPlayers[2], nullptr}, {gPlayers[3], nullptr}};
 };
 
 } // namespace enemy_floor

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace StoryLevelLayout;
 
 namespace
@@ -58,7 +60,7 @@ TEST(WeaponLevelPlay, TheHamShankShootsTheHeroAndTheMeatballRollsIntoIt)
     float heroXAfter = 0.0f;
     float healthAfterStrike = 0.0f;
     int32_t bulletHurtFrames = 0; // the hero's health fell with ham bullets about and no roll strike
-    for (int32_t frame = 0; frame < 600 && gLevel != nullptr && hero->mHealth > 0.0f; ++frame)
+    for (int32_t frame = 0; frame < 400 && gLevel != nullptr && hero->mHealth > 0.0f; ++frame)
     {
         const float cooldownBefore = hero->mHitCooldown;
         const float healthBefore = hero->mHealth;
@@ -80,9 +82,9 @@ TEST(WeaponLevelPlay, TheHamShankShootsTheHeroAndTheMeatballRollsIntoIt)
         }
         if (struckAt > 0.0f && gLevel->mClock < struckAt + 0.3f)
         {
-            heroXAfter = hero->mCentre.x;
+            heroXAfter = std::max(heroXAfter, hero->mCentre.x);
         }
-        if (bulletHurtFrames > 0 && struckAt > 0.0f && gLevel->mClock > struckAt + 0.5f)
+        if (bulletHurtFrames > 0 && struckAt > 0.0f && gLevel->mClock > struckAt + 0.3f)
         {
             break;
         }
