@@ -3,6 +3,7 @@
 // What the enemy AI's files share: the types, clips, voices and flight
 // states they name, and the small tests of a character's state they make.
 
+#include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
 #include "core/tables/MaterialTypes.h"
 #include "world/Level.h"
@@ -88,6 +89,22 @@ inline bool Rolling(const GO_Character& c)
 inline bool OnSlipperySurface(const GO_Character& c)
 {
     return c.mOnIce != 0 || c.mOnRubber > 0.0f;
+}
+
+// Plays the sound while a sound manager runs: its channel, or -1.
+inline int32_t PlaySound(int32_t id, float volume, const Vector4* position, GameObject* owner = nullptr)
+{
+    return gSoundManager != nullptr ? gSoundManager->Play(id, volume, position, owner) : -1;
+}
+
+// Stops a loop that plays; the channel goes back to -1.
+inline void StopLoop(int32_t& channel)
+{
+    if (channel >= 0 && gSoundManager != nullptr)
+    {
+        gSoundManager->Stop(channel);
+    }
+    channel = -1;
 }
 
 // Stands still on whatever carries it.

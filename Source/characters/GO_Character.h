@@ -373,6 +373,13 @@ struct CharacterLife
     float mNavReplanTime = 0.0f;
     int32_t mNavJumped = 0;
     int32_t mNavSwitch = 0;           // the type's navigation switch: 0 for every type
+
+    // --- Enemy weapons and melee: the muzzle, the bursts and the strikes ---
+    Vector4 mHandPoint = {};          // the muzzle a shot leaves from; the AI places it before a shot
+    Vector4 mAimDir = {};             // the direction of the next shot
+    float mGunTime = 0.0f;            // seconds into the burst under way; 0 between bursts
+    float mHitCooldown = 0.0f;        // a roll or a punch cannot strike this character while above 0
+    int32_t mStirredLiquid = 0;       // 1 when the last wake met liquid
 };
 
 // The numbered steps each character's update ran, in order, for tests of
@@ -777,6 +784,26 @@ public:
     bool MeleeAttack(GO_Character* target, float dt);
     // The weapon loops stop in a step without a shot.
     void StopWeaponSounds();
+
+    // --- Enemy weapons and melee (Source/ai/EnemyWeapons*.cpp, EnemyMelee.cpp) ---
+    // Entries of mSoundChannels: the ham shank's gun loop, and the loop of
+    // the hot dog's flames or the meatball's roll.
+    static constexpr int32_t kGunLoopChannel = 10;
+    static constexpr int32_t kEnemyLoopChannel = 11;
+    // A wet weapon's sputter at the hand point, c its strength.
+    void EmitChargeEffect(float dt, float c);
+    // The shots: each leaves the hand point along mAimDir with this enemy as owner.
+    void FireUziGun(float dt, float speed);
+    void FireMissile(float dt, float speed);
+    void TossWedge(float dt, float speed);
+    void GorgonzolaAttack(float dt, float speed);
+    void SprayFlames(float dt, float speed);
+    // The flat ground under the feet that a meatball waits for before it rolls.
+    bool OnFloor() const;
+    // The material type of what the character stands on (0 with nothing under it).
+    int32_t GroundMaterial() const;
+    // The speed look's particles around the body (a roll shows them too).
+    void EmitSpeedParticles(float a, float b, float c);
     // The hot dog's flight states, one step (UpdateAI's step 12).
     void UpdateFlight(float dt);
     bool FacingLocked() const;
@@ -807,6 +834,21 @@ private:
     // The hot dog's part of an attack: its goal, heading and altitude and the
     // flight at the target; true when it walks instead and the step ends.
     bool HotdogAttackFlight(GO_Character* target);
+    // The ranged attack's aim and shot with a settled facing, its throw
+    // animation, and the cheddar chunk's missile window; true when fired.
+    bool AimAndFire(Vector4 n, float d, Vector4 eye, float dt);
+    void PlayFireAnimation(Vector4 n, float d, float dt);
+    bool FireCheddarMissile(float dt);
+    // The meatball's roll while AnimId 65 plays (the roll speed), its start,
+    // ride and end with a target, and the strike of the roll.
+    float RollStep(GO_Character* target);
+    void MeatballAttack(GO_Character* target, float rollSpeed);
+    bool EndRoll(float rollSpeed);
+    void RollStrike(GO_Character* target);
+    // The steak's combo: the next punch, and the blow when the fist lands.
+    void SteakPunches(GO_Character* target);
+    void ChoosePunch(float dist);
+    void LandPunch(GO_Character* target, Vector4 fist);
     // A ray of the AI's sight and probes from start along the direction.
     bool AIRay(Vector4 start, Vector4 direction, float length, RayHit* hit);
 

@@ -174,6 +174,7 @@ void GO_Character::UpdateTimers(float dt)
     {
         CountDown(mHitStun, dt);
     }
+    CountDown(mHitCooldown, dt); // a roll or a punch may strike again once it runs out
     UpdateStompDamage(dt);
     UpdateFreeFall();
     UpdateIdleLook(dt);

@@ -78,6 +78,7 @@ int32_t ParticleEmitter::Update(float dt)
     }
     // The behaviour handlers (step 10) and the pickup update (step 11) come
     // with their own work; until then an emitter runs without them.
+    TestShotPath();
     SpawnTrail();
     mPrevPosition = mPosition;
     TurnToVelocity();

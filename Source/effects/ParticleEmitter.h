@@ -38,6 +38,10 @@ private:
     bool Collide(float dt);
     void Bounce();
     void SpawnTrail();
+    // The enemies' shots (missile, bullet, wedge, gorgonzola, flames) test
+    // their path each frame and hurt what it crosses with their behaviour's
+    // damage; they fly on through it.
+    void TestShotPath();
     void TurnToVelocity();
     bool Pull();
     // 0 died, 1 culled, -1 goes on to the drawing.

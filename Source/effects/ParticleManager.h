@@ -166,6 +166,9 @@ public:
     int32_t mSweepPool = 0;
     int32_t mSpawnCount[kPoolCount] = {};
     int32_t mTankCount = 0;
+    // Pool particles asked for by behaviour since the manager was made,
+    // refused ones included: what gameplay asked of the pools.
+    int32_t mParticleRequests[kBehaviorCount] = {};
 
 private:
     // Detaches an emitter slot from its point before the slot is reused or

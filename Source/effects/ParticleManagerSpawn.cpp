@@ -114,6 +114,7 @@ PoolParticle* ParticleManager::AddParticle(ParticleBehaviorId id, Vector4 positi
     {
         return nullptr;
     }
+    ++mParticleRequests[id];
     if (!CircleInView(position, 12.0f) || ThinnedOut(keep))
     {
         return nullptr;

@@ -2,139 +2,16 @@
 // how far a hero is noticed, the target filters, turns and probes, and the
 // hot dog's flight.
 
-#include "ai/Navigation.h"
-#include "characters/CharacterDef.h"
-#include "characters/GO_Character.h"
-#include "core/files/FileSystem.h"
-#include "core/math/Random.h"
-#include "core/tables/Globals.h"
-#include "core/tables/MaterialTypes.h"
-#include "meshes/GO_Mesh.h"
-#include "world/Level.h"
-
-#include "support/ShapeDrawingWorld.h"
+#include "EnemyOnFloor.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
+using namespace enemy_floor;
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kFaceLeft = 1.5707964f; // +pi/2 looks toward -x
-constexpr float kFaceRight = -1.5707964f;
-constexpr float kFloorTop = 8.0f;
-constexpr float kEnemyX = 20.0f;
-
-enum Type : int32_t
+struct EnemyAI : EnemyOnFloor
 {
-    kCherry = 2,
-    kHotdog = 6,
-    kCheddar = 7,
-    kMeatball = 8,
-    kHam = 9,
-    kSteak = 10,
-};
-
-// A drawn level past its settling, with the heroes' and enemies' types
-// loaded as the start-up loads them; the character table and the random
-// state put back afterwards.
-struct EnemyAI : ::testing::Test
-{
-    EnemyAI()
-    {
-        FileSystem::Instance()->InitAssetsPath();
-        for (int32_t type : {kCherry, kHotdog, kCheddar, kMeatball, kHam, kSteak})
-        {
-            LoadCharacterDefinitions(type, 1);
-        }
-        savedElapsed = Globals::gElapsedTime;
-        Globals::gElapsedTime = kFrame;
-        savedRandom = gRandomState;
-        gRandomState = 1;
-        gLevel->mClock = 5.0f;
-        gLevel->mRebindCountdown = 0;
-    }
-    ~EnemyAI() override
-    {
-        for (GO_Character*& slot : gCharacters)
-        {
-            slot = nullptr;
-        }
-        RecountCharacters();
-        Globals::gElapsedTime = savedElapsed;
-        gRandomState = savedRandom;
-    }
-
-    // A fresh level; the characters go first, as their discs live in the old one.
-    void NewLevel()
-    {
-        for (GO_Character*& slot : gCharacters)
-        {
-            slot = nullptr;
-        }
-        characters.clear();
-        RecountCharacters();
-        world.NewLevel();
-        gLevel->mClock = 5.0f;
-    }
-
-    GO_Mesh* Block(float left, float bottom, float right, float top, int32_t material = kMaterialEarth)
-    {
-        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
-        GO_Mesh* block = world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, -1, -1);
-        if (block != nullptr)
-        {
-            block->mMaterialType = material;
-        }
-        return block;
-    }
-    void Floor(float left = 5.0f, float right = 100.0f)
-    {
-        ASSERT_NE(Block(left, kFloorTop - 6.0f, right, kFloorTop), nullptr);
-    }
-
-    // A character standing on the floor as the ground probes leave it.
-    GO_Character* Stand(int32_t type, int32_t slot, float x, float facing)
-    {
-        auto owned = std::make_unique<GO_Character>(type, slot, true);
-        GO_Character* c = owned.get();
-        characters.push_back(std::move(owned));
-        c->PlaceAt(VectorSet(x, kFloorTop + 0.1f, 0.0f, 1.0f), 0.0f);
-        c->SetFacing(facing, true);
-        c->mAirTime = 1.0f;
-        c->mGroundTimeThreshold = 0.18f;
-        c->UpdateGroundProbes(kFrame);
-        gCharacters[slot] = c;
-        RecountCharacters();
-        return c;
-    }
-    GO_Character* Hero(float x)
-    {
-        GO_Character* hero = Stand(kCherry, 0, x, kFaceLeft);
-        hero->mIsAI = 0;
-        hero->mPlayerIndex = 0;
-        return hero;
-    }
-    // An enemy well inside player 0's view, as the view test leaves it.
-    GO_Character* Enemy(int32_t type, float x = kEnemyX, float facing = kFaceRight, int32_t slot = 4)
-    {
-        GO_Character* enemy = Stand(type, slot, x, facing);
-        enemy->mIsAI = 1;
-        enemy->mPlayerIndex = -1;
-        enemy->mViewEdgeDistance = 10.0f;
-        return enemy;
-    }
-    static Vector4 Eye(const GO_Character& c)
-    {
-        return c.mCentre + VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
-    }
-
-    ShapeDrawingWorld world;
-    std::vector<std::unique_ptr<GO_Character>> characters;
-    float savedElapsed = 0.0f;
-    uint32_t savedRandom = 1;
 };
 } // namespace
 

@@ -1,8 +1,8 @@
 // The generated enemy level played whole on the test clock: a steak far from
 // the hero waits, patrols and turns 3 units from the level's side; a steak
-// near the hero notices it only after 3 s, then walks up to it facing it;
-// when the hero dies both stop, face the camera and play their victory while
-// the result countdown is above their own delay.
+// near the hero notices it only after 3 s, then walks up to it facing it and
+// punches it down; when the hero dies both stop, face the camera and play
+// their victory while the result countdown is above their own delay.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -64,15 +64,19 @@ TEST(EnemyLevelPlay, EnemiesPatrolNoticeTheHeroAfterThreeSecondsAndCelebrateItsD
     EXPECT_NEAR(far->mCentre.x, farStart, 0.3f) << "the far steak waits";
     EXPECT_FLOAT_EQ(far->mFacing, kFaceLeft) << "it turned from the camera toward -x";
 
-    // Then: the near steak walks up to the hero and holds it as its target,
-    // facing it; the far one walks to the side, turns 3 units from it and
-    // looks around before walking back.
+    // Then: the near steak walks up to the hero, holds it as its target,
+    // facing it, and boxes it until it falls; meanwhile the far one walks to
+    // the side, turns 3 units from it and looks around before walking back.
     float noticedAt = -1.0f;
     float alertX = 0.0f;
     float turnX = -1.0f;
     float waitAfterTurn = 0.0f;
     float farWalked = 0.0f;
-    RunUntil(12.0f, [&] {
+    float heroX = hero->mCentre.x;
+    for (int32_t frame = 0; frame < 2000 && gLevel->mClock < 12.0f && hero->mHealth > 0.0f; ++frame)
+    {
+        RunGameFrames(1);
+        heroX = hero->mCentre.x;
         if (noticedAt < 0.0f && near->mAlert > 0.0f)
         {
             noticedAt = gLevel->mClock;
@@ -86,10 +90,11 @@ TEST(EnemyLevelPlay, EnemiesPatrolNoticeTheHeroAfterThreeSecondsAndCelebrateItsD
             waitAfterTurn = far->mWaitTimer;
         }
         EXPECT_GT(far->mCentre.x, 1.5f) << "never beyond the turn";
-    });
+    }
     EXPECT_GE(noticedAt, 3.0f);
     EXPECT_LT(alertX, nearStart - 0.5f) << "it walked toward the hero first";
-    EXPECT_LE(std::fabs(near->mCentre.x - hero->mCentre.x), 7.5f);
+    EXPECT_LE(hero->mHealth, 0.0f) << "its punches felled the hero";
+    EXPECT_LE(std::fabs(near->mCentre.x - heroX), 7.5f);
     EXPECT_GT(farWalked, 3.0f) << "the far steak patrolled";
     EXPECT_GT(turnX, 0.0f) << "it turned at the side";
     EXPECT_LT(turnX, 3.0f);
@@ -97,10 +102,9 @@ TEST(EnemyLevelPlay, EnemiesPatrolNoticeTheHeroAfterThreeSecondsAndCelebrateItsD
     EXPECT_GT(waitAfterTurn, 0.0f) << "it stands to look around after the turn";
     EXPECT_GT(far->mCentre.x, turnX + 1.0f) << "and walks back";
 
-    // The hero dies: both steaks face the camera and play their victory once
-    // the countdown has started, while it is above their own delay.
+    // The hero is down: both steaks face the camera and play their victory
+    // once the countdown has started, while it is above their own delay.
     ASSERT_GT(near->mVictoryDelay, 0.0f);
-    hero->ApplyDamage(1000.0f, 0, nullptr);
     float nearCelebrated = -1.0f;
     float farCelebrated = -1.0f;
     for (int32_t frame = 0; frame < 50 && gLevel != nullptr; ++frame)

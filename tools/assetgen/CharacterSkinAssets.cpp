@@ -743,6 +743,26 @@ void WriteCharacterPicture(AssetWriter& writer, int32_t type)
                     }));
 }
 
+// The enemies' weapons act at fixed times of their clips: the cheese
+// wedge's and the gorgonzola's throw lets go between 1.45 and 1.6 s, the
+// cheddar chunk's missile leaves between 0.8 and 1.2 s of its fire clip, so
+// those clips run past those times.
+ClipShape EnemyShapeFor(int32_t type, int32_t anim)
+{
+    ClipShape shape = ShapeFor(anim);
+    const bool thrower = type == 11 || type == 12;
+    const bool gunner = type == 7 || type == 9;
+    if (anim == 20 && thrower)
+    {
+        shape.duration = 1.8f;
+    }
+    else if (anim >= 54 && anim <= 56 && gunner)
+    {
+        shape.duration = 1.4f;
+    }
+    return shape;
+}
+
 CharacterSkin MakeCharacterSkin(int32_t type, float height, float width)
 {
     const Frame frame = FrameFor(type, height, width);
@@ -755,7 +775,7 @@ CharacterSkin MakeCharacterSkin(int32_t type, float height, float width)
     {
         if (anim == 0 || allClips)
         {
-            skin.mClips[static_cast<size_t>(anim)] = ClipFile(frame, ShapeFor(anim));
+            skin.mClips[static_cast<size_t>(anim)] = ClipFile(frame, EnemyShapeFor(type, anim));
         }
     }
     return skin;

@@ -843,6 +843,17 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         FinishLevel(writer, level, scratch, StoryLevelFile(kEnemyLevelWorld, kEnemyLevelIndex));
     }
 
+    // The weapons level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kWeaponLevelWorld, kWeaponLevelIndex);
+        AddTracedGround(level);
+        AddCharacter(0, 2, {kWeaponHeroX, kGroundTop + 0.5f});
+        AddCharacter(4, kHamShankType, {kWeaponHamX, kGroundTop + 0.5f});
+        AddCharacter(5, kMeatballType, {kWeaponMeatballX, kGroundTop + 0.5f});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kWeaponLevelWorld, kWeaponLevelIndex));
+    }
+
     // The carry level.
     {
         using namespace StoryLevelLayout;

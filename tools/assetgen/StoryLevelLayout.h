@@ -258,6 +258,17 @@ constexpr float kNearSteakX = 68.5f;
 constexpr float kFarSteakX = 9.0f;
 constexpr int32_t kSteakType = 10;
 
+// The weapons level (world 4, level 6): the traced ground, a hero, a ham
+// shank to its right with its gun in reach, and a meatball to its left,
+// near enough to notice the hero standing behind it and roll into it.
+constexpr int32_t kWeaponLevelWorld = 4;
+constexpr int32_t kWeaponLevelIndex = 6;
+constexpr float kWeaponHeroX = 60.0f;
+constexpr float kWeaponHamX = 72.0f;
+constexpr float kWeaponMeatballX = 52.0f;
+constexpr int32_t kHamShankType = 9;
+constexpr int32_t kMeatballType = 8;
+
 // The carry level (world 4, level 3): a hero on the traced ground with a
 // light crate just ahead of it (to the right), a heavy block behind it (to
 // the left) and a device beyond the block, each a dynamic shape dropped onto
