@@ -223,7 +223,7 @@ TEST_F(CharacterSounds, PowerTimersRunDownToZeroAndStayThere)
 {
     GO_Character hero(0, 5, false);
     float GO_Character::*const timers[] = {&GO_Character::mSpeedTimer, &GO_Character::mInvincibleTimer,
-                                           &GO_Character::mStarPowerTimer, &GO_Character::mBurrowTimer,
+                                           &GO_Character::mBurrowTimer, &GO_Character::mCarrotStarTimer,
                                            &GO_Character::mFlightTimer};
     for (auto timer : timers)
     {
