@@ -423,11 +423,12 @@ void FillBehaviors(ParticleManager& manager)
     // The explosion layers: a glow burst in front, smoke behind.
     manager.mBehaviors[17] = RoleBehavior(kBurst, false);
     manager.mBehaviors[16].mOutlineEffect = 0.0f;
-    // The transit cloud: soft blobs that neither fade nor grow by themselves
-    // (their handler shapes and fades them) and sink slowly, so the carrier
-    // drifts down onto the ground it slides along.
+    // The transit cloud: soft blobs that do not grow by themselves and fade
+    // only slightly (their handler shapes them and fades them out after the
+    // transit), sinking slowly, so the carrier drifts down onto the ground
+    // it slides along.
     ParticleBehavior& transit = manager.mBehaviors[161];
-    transit.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    transit.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.0001f);
     transit.mStartColor = VectorSet(0.55f, 0.9f, 1.0f, 0.9f);
     transit.mStartSize = 0.45f;
     transit.mStartSizeRandom = 0.1f;
