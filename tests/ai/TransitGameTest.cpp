@@ -13,6 +13,7 @@
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "players/Player.h"
+#include "render/Camera.h"
 #include "world/Level.h"
 
 #include "support/GameInput.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace StoryLevelLayout;
 
@@ -74,6 +76,15 @@ TEST(TransitGame, AKiwiWithStarPowerTravelsAsACloudTheKeysSteerAndLandsWhereItsC
         farthest = std::max(farthest, carrierAt.x);
     };
 
+    // The cloud shows where the kiwi stood, and is gone from there once it
+    // has slid away and faded.
+    RunGameFrames(5);
+    frames = 5;
+    const Vector4 start = kiwi->mCentre;
+    Camera* camera = gPlayers[0]->mCamera;
+    const WindowPixel cloud = PixelAt(RenderAndReadWindow(), *camera, start.x, start.y);
+    ASSERT_TRUE(cloud.inside);
+
     // The right arrow steers the cloud.
     for (; frames < 40; ++frames)
     {
@@ -112,6 +123,13 @@ TEST(TransitGame, AKiwiWithStarPowerTravelsAsACloudTheKeysSteerAndLandsWhereItsC
                     : 0;
     }
     EXPECT_EQ(left, 0);
+    const WindowPixel after = PixelAt(RenderAndReadWindow(), *camera, start.x, start.y);
+    ASSERT_TRUE(after.inside);
+    const auto channel = [](uint32_t p, int c) { return static_cast<int>((p >> (8 * c)) & 0xFF); };
+    const int change = std::abs(channel(cloud.value, 0) - channel(after.value, 0)) +
+                       std::abs(channel(cloud.value, 1) - channel(after.value, 1)) +
+                       std::abs(channel(cloud.value, 2) - channel(after.value, 2));
+    EXPECT_GT(change, 30) << "the cloud was drawn there";
     SetInputSource(nullptr);
     GameShutdown();
 }
