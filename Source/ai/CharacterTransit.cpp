@@ -102,6 +102,11 @@ void GO_Character::EndTransit(GO_Character* newOwner)
     // The cloud passes to the character taking over (or stays with this one)
     // and fades; the carrier becomes one more follower.
     GO_Character* owner = newOwner != nullptr ? newOwner : this;
+    if (owner->mTransitCarrier == carrier)
+    {
+        // A character switch copied the link into the new character.
+        owner->mTransitCarrier = nullptr;
+    }
     for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
     {
         ParticleEmitter& e = gParticleManager->mEmitters[i];
