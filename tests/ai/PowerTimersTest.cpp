@@ -401,7 +401,9 @@ TEST_F(PowerTimers, TheEndSetsTheCharacterDownAtTheCarrierAndHandsTheCloudOn)
         carrier->mPrevPosition = carrier->mPosition;
         if (k.newOwner)
         {
+            next->mTransitCarrier = carrier; // the switch copies the whole character
             kiwi->UpdateTransit(1000.0f, next);
+            EXPECT_EQ(next->mTransitCarrier, nullptr) << "the new character rides no carrier";
         }
         else
         {
