@@ -47,7 +47,7 @@ float NoticeRadius(const GO_Character& candidate)
     {
         radius = 36.0f;
     }
-    if (candidate.mSpeedTimer > 0.0f || candidate.mStarPowerTimer > 0.0f)
+    if (candidate.mSpeedTimer > 0.0f || candidate.mBurrowTimer > 0.0f)
     {
         radius *= 2.0f;
     }

@@ -51,9 +51,9 @@ Texture* CharacterPicture(int32_t type)
 Vector4 Tint(const GO_Character* ch)
 {
     float e = -1.0f;
-    if (ch->mBurrowTimer > 0.0f)
+    if (ch->mCarrotStarTimer > 0.0f)
     {
-        e = ch->mBurrowTimer;
+        e = ch->mCarrotStarTimer;
     }
     else if (ch->mFlashAmount > 0.0f && ch->mFlashKind == 1)
     {

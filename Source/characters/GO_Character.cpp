@@ -125,6 +125,10 @@ GO_Character::~GO_Character()
             carried->mCarrier = nullptr;
         }
     }
+    if (gParticleManager != nullptr)
+    {
+        gParticleManager->ForgetOwner(this);
+    }
     mTypeMesh = nullptr;
     // The level owns the discs; a level that went first took them along.
     if (gLevel != nullptr)

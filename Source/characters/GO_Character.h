@@ -92,9 +92,19 @@ struct CharacterLife
     float mTransitTimer = 0.0f; // portal or kiwi-power transit left; the body is carried along
     float mSpeedTimer = 0.0f;
     float mInvincibleTimer = 0.0f;
-    float mStarPowerTimer = 0.0f;
-    float mBurrowTimer = 0.0f;
-    float mFlightTimer = 0.0f;
+    float mBurrowTimer = 0.0f;      // the cherry's star power: burrowing
+    float mFlightTimer = 0.0f;      // the coconut's star power
+    // Power-up timers, burrowing and transit: the rest of the timed powers
+    // and what their steps keep between frames.
+    float mCarrotStarTimer = 0.0f;      // the carrot's star power
+    float mLiftTimer = 0.0f;            // extra lift while the jump button is held
+    float mTournamentPowerTimer = 0.0f; // the tournament's power-up
+    float mTransitSpread = 0.0f;        // the transit followers' summed distances from their anchors
+    float mCarrierHeight = 999.9f;      // the transit carrier's height over a body below it, 999.9 none
+    float mTransportClock = 999.9f;     // seconds since a portal last moved the character
+    float mGlowStrength = 0.0f;         // the shown power's body glow (mGlowSpread is its spread)
+    float mGlowRate = 0.0f;
+    float mGlowRate2 = 0.0f;
     int32_t mSpecialState = 0; // 0 off, 1 on, 2 just started
     float mFlashAmount = 0.0f; // the flash a hero's power starts, drawn as a tint
     int32_t mFlashKind = 0;    // 1 after the carrot's fire blast, 2 after the cherry's power
@@ -185,9 +195,6 @@ struct CharacterLife
     float mRenderDistance = 1.0f;
     float mScreenSize = 0.0f;
     float mAppearFactor = 1.0f;
-    float mCoconutTimer = 0.0f;
-    float mCherryTimer = 0.0f;
-    float mCarrotTimer = 0.0f;
     float mBounceBoost = 0.0f;
     float mTransitDistance = 0.0f;
     float mGlowAmount = 0.0f;         // set by StartGlow, lowered by the overlay pass
@@ -500,6 +507,8 @@ public:
     void UpdateSoundEvents(float dt);
     void Die();
     void UpdatePowerTimers(float dt);
+    // The glow, light and sparkles of the power that shows (UpdatePowerTimers' last step).
+    void ShowActivePower();
     void UpdateKickOff(float dt);
     void AnticipateLanding(float dt);
     // How many ends of the rope through the link are fixed: 0 none (the
@@ -747,8 +756,19 @@ public:
     // be taken again at once.
     bool GrabRope(int32_t force);
     // A transit of the given seconds carried by the partner (1000 ends one).
-    void UpdateTransit(float seconds, GO_Character* partner);
-    void UpdateBurrowing(int32_t flag);
+    // With t >= 0 a running transit goes on by t seconds (1000 ends it at
+    // once); with t < 0 and none running a transit of -t seconds starts.
+    // newOwner takes the carrier particles when the transit ends.
+    void UpdateTransit(float t, GO_Character* newOwner);
+    // A transit of the seconds begins: the timer and the 300-particle cloud.
+    void StartTransit(float seconds);
+    // The transit is over: set down at the carrier, the cloud handed on.
+    void EndTransit(GO_Character* newOwner);
+    // The cherry's digging (speedScale 0: one cut at the centre) or the
+    // carrot's debris trail, by the star power that runs.
+    void UpdateBurrowing(float speedScale);
+    // Dust thrown up by the character's speed, tinted by the ground.
+    void EmitSpeedParticles(float countScale, float spread, float size);
 
     Vector4 mPrevAim = {};             // last frame's move input (x, y)
     float mJumpCooldown = 0.0f;        // 1.0 when the player presses jump
@@ -761,7 +781,6 @@ public:
     uint8_t mPushFlag = 0;             // set by PickUp, cleared before a push or pull
     GO_Mesh* mNearestLever = nullptr;  // the lever in reach, kept by the devices
     float mNearestLeverDistance = 999.9f;
-    float mCarrotStarTimer = 0.0f;     // the carrot's star power
     // A character change: the facing to end on and the spin turned so far.
     // The change's clock is mSwapMarker (negative on the hero going, positive
     // on the one coming), its partner mChangePartner and the swap lock

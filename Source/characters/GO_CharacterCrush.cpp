@@ -131,7 +131,7 @@ int32_t GO_Character::ResolveLineOverlap(int32_t)
     const Vector4 push = moved ? Normalize2(PushDirection(candidate))
                                : Normalize2(Make2(candidate->mWorldPos.x - mCentre.x, candidate->mWorldPos.y - mCentre.y));
 
-    if (mInvincibleTimer <= 0.0f && mHoldingRope == 0 && mStarPowerTimer <= 0.0f &&
+    if (mInvincibleTimer <= 0.0f && mHoldingRope == 0 && mBurrowTimer <= 0.0f &&
         gLevel->RayCast(start, push, 1.8f * mSize, &hit, kRayBothNoPictures, nullptr) && hit.mOwner != nullptr &&
         hit.mOwner != owner && hit.mOwner->mPicIndex == 0 && hit.mOwner->mDepth > 1.0f && mSpecialActive == 0 &&
         TestCrush(candidate, hit.mPointA) != 0)
@@ -243,7 +243,7 @@ int32_t GO_Character::TestCrush(LinePoint* a, LinePoint* b)
     GameObject* oa = a->mOwner;
     GameObject* ob = b->mOwner;
     const bool kiwiPartnerPowered = mChangePartner != nullptr && mChangePartner->mType == kTypeKiwi &&
-                                    (mBurrowTimer > 0.0f || mFlightTimer > 0.0f || mStarPowerTimer > 0.0f);
+                                    (mCarrotStarTimer > 0.0f || mFlightTimer > 0.0f || mBurrowTimer > 0.0f);
     if (kiwiPartnerPowered || oa == mCarried || ob == mCarried || oa->mIsRope || ob->mIsRope ||
         (gEditor != nullptr && gEditor->AreRigidlyLinked(oa, ob, 1)) || (oa->mDeviceType >= 0 && ob->mDeviceType >= 0) ||
         oa == ob)

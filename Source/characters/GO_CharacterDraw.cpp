@@ -185,7 +185,7 @@ GO_Character::PowerLook GO_Character::ChoosePowerLook()
 {
     mGlowParams = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
     float invincible = mTransitTimer + mInvincibleTimer;
-    float star = mStarPowerTimer;
+    float star = mBurrowTimer;
     if (star < kBlinkTime && Random01() > 0.5f)
     {
         star = 0.0f;
@@ -211,7 +211,7 @@ GO_Character::PowerLook GO_Character::ChoosePowerLook()
         look.mStarMaterial = true;
         look.mMaterial = mTouchedMaterial < kMaterialTypeCount ? gMaterialTextures[mTouchedMaterial] : nullptr;
     }
-    else if (mType == kCarrot && mBurrowTimer > 0.0f)
+    else if (mType == kCarrot && mCarrotStarTimer > 0.0f)
     {
         look.mReplacesBase = true;
         look.mBase = gTexFireColor;

@@ -124,7 +124,7 @@ void GO_Character::StandOnGround()
             vx = mGroundVelocity.x;
         }
         if ((v.y > 0.0f && v.y - mGroundCarry.y > 5.0f) ||
-            (mStarPowerTimer > 0.0f && Length2(Make2(mMoveInput.x, mMoveInput.y)) > 0.1f))
+            (mBurrowTimer > 0.0f && Length2(Make2(mMoveInput.x, mMoveInput.y)) > 0.1f))
         {
             mGroundSegmentHeld = 0;
             return;
@@ -365,7 +365,7 @@ void GO_Character::UpdateGroundProbes(float dt)
     }
     // Gravity stays on, except for a star-powered cut through terrain.
     bool gravity = true;
-    if (mStarPowerTimer > 0.0f && mTerrainCutTimer > 0.0f)
+    if (mBurrowTimer > 0.0f && mTerrainCutTimer > 0.0f)
     {
         gravity = !(Random01() > 0.2f && mAirTime > 0.5f);
     }

@@ -143,7 +143,7 @@ void GO_Character::Jump(float strength, int32_t allowLedge, int32_t bounce)
         forced = below != nullptr && std::hypot(below->mTopPoint.x - mPosition.x, below->mTopPoint.y - mPosition.y) < 5.0f;
     }
     forced = forced || (mTouchObject != nullptr && mTouchObject->mObjectKind == kObjectKindCharacter);
-    forced = forced || (mStarPowerTimer > 0.0f && mTerrainCutTimer > 0.0f && mAirTime > 0.3f);
+    forced = forced || (mBurrowTimer > 0.0f && mTerrainCutTimer > 0.0f && mAirTime > 0.3f);
     forced = forced ||
              (mOnGround == 0 && mFeetClearance < 0.5f && -mFeetClearance > 0.2f * mGroundCarry.y);
     const bool lever =
@@ -530,7 +530,7 @@ void GO_Character::PushJump(float strength, int32_t bounce, bool ropeJump, float
     }
     else if (mDiveTime <= 0.0f && mSwimState == 0)
     {
-        const float f = mStarPowerTimer > 0.0f ? (0.5f * mTerrainSpeedFactor + 0.5f) * k : k;
+        const float f = mBurrowTimer > 0.0f ? (0.5f * mTerrainSpeedFactor + 0.5f) * k : k;
         AddForce(side, 5.0f * jump * f, 1);
     }
     BeginJumpState(5, 0.05f);

@@ -138,7 +138,7 @@ bool GO_Character::PlayAnimation(int32_t animId, float blend, int32_t next, floa
         return false;
     }
     // 5. The star power has its own two.
-    if (mStarPowerTimer > 0.0f && animId != kStarPower && animId != kStarPowerStand)
+    if (mBurrowTimer > 0.0f && animId != kStarPower && animId != kStarPowerStand)
     {
         return false;
     }
@@ -180,11 +180,11 @@ void GO_Character::UpdateStandAnimation(float)
     const bool sliding = (mOnIce != 0 && Length2(mVelocity) >= 1.5f) || mOnRubber != 0.0f;
     if (!sliding)
     {
-        if (mBurrowTimer > 0.0f || mInvincibleTimer > 0.0f || mTransitTimer > 0.0f)
+        if (mCarrotStarTimer > 0.0f || mInvincibleTimer > 0.0f || mTransitTimer > 0.0f)
         {
             PlayAnimation(kStarPowerStand, 0.2f, -1, 1.2f, 0, 0.0f, 0.25f);
         }
-        else if (mStarPowerTimer > 0.0f)
+        else if (mBurrowTimer > 0.0f)
         {
             PlayAnimation(kStarPowerStand, 0.2f, -1, 1.8f, 0, 0.0f, 0.25f);
         }
@@ -252,7 +252,7 @@ void GO_Character::MoveOnGround(Vector4, float dt, float factor)
         return;
     }
     const Vector4 d = GroundDirection();
-    if (mStarPowerTimer > 0.0f && mTerrainCutTimer > 0.0f)
+    if (mBurrowTimer > 0.0f && mTerrainCutTimer > 0.0f)
     {
         // 7. Burrowing through cut terrain with the cherry's star power.
         mGroundDriven = 1;
@@ -570,11 +570,11 @@ void GO_Character::ChooseRunAnimation(const MoveStick& stick)
                 PlayAnimation(kRun, 0.15f, -1, runSpeed * r * 0.6f, 0, 0.0f, 0.25f);
             }
         }
-        else if (mBurrowTimer > 0.0f || mTransitTimer > 0.0f)
+        else if (mCarrotStarTimer > 0.0f || mTransitTimer > 0.0f)
         {
             PlayAnimation(kStarPower, 0.2f, -1, runSpeed * r, 0, 0.0f, 0.25f);
         }
-        else if (mStarPowerTimer > 0.0f)
+        else if (mBurrowTimer > 0.0f)
         {
             PlayAnimation(kStarPower, 0.2f, -1, runSpeed * r * 1.8f, 0, 0.0f, 0.25f);
         }

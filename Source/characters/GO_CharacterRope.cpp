@@ -109,7 +109,7 @@ GameObject* FirstLinked(const GameObject* object)
 
 bool GO_Character::GrabRope(int32_t force)
 {
-    if (mScrambling > 0 || mTransitTimer > 0.0f || mFlightTimer > 0.0f || mStarPowerTimer > 0.0f)
+    if (mScrambling > 0 || mTransitTimer > 0.0f || mFlightTimer > 0.0f || mBurrowTimer > 0.0f)
     {
         return false;
     }

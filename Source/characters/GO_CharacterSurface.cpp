@@ -260,7 +260,7 @@ void GO_Character::UpdateHotSurface(float dt)
     {
         if (mType == kTypeCarrot)
         {
-            amount = mBurrowTimer > 0.0f ? 0.0f : amount * 0.5f;
+            amount = mCarrotStarTimer > 0.0f ? 0.0f : amount * 0.5f;
         }
         ApplyDamage(amount * 10.0f, kKindHeat, nullptr);
     }
@@ -313,7 +313,7 @@ void GO_Character::TouchEmitterPoint(LinePoint* point, float dt)
     {
         return;
     }
-    if ((mType == kTypeCarrot && mBurrowTimer > 0.0f) || emitter->mOwner == this ||
+    if ((mType == kTypeCarrot && mCarrotStarTimer > 0.0f) || emitter->mOwner == this ||
         !(distance - mSize < 2.0f * emitter->mSize))
     {
         return;

@@ -295,7 +295,7 @@ void GO_Character::UpdatePortalHold(float dt)
 void GO_Character::UpdateHoldsAndPowers(float dt)
 {
     TraceStep(this, 13);
-    if (mStarPowerTimer > 0.0f)
+    if (mBurrowTimer > 0.0f)
     {
         mJumpAbility = 2;
     }
@@ -430,7 +430,7 @@ void GO_Character::UpdateCollision(float dt)
 {
     TraceStep(this, 21);
     if (gLevel == nullptr || EditorOpen() || gLevel->mClock <= 1.0f || mTransitTimer > 0.0f ||
-        mStarPowerTimer > 0.0f)
+        mBurrowTimer > 0.0f)
     {
         mOverlapFrames = 0;
         return;

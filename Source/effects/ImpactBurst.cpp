@@ -2,6 +2,7 @@
 
 int32_t gImpactBurstRequests = 0;
 int32_t gExplosionRequests = 0;
+int32_t gBurrowDebrisRequests = 0;
 
 void SpawnImpactBurst(Vector4, Vector4, int32_t, Vector4, float, float, float, int32_t)
 {
@@ -15,4 +16,11 @@ void SpawnExplosion(Vector4, float, int32_t, float, float)
     // The explosion's particles, push and terrain cut come with the effect
     // bursts; until then it is only counted.
     ++gExplosionRequests;
+}
+
+void SpawnBurrowDebris(Vector4, Vector4, float)
+{
+    // The debris particles come with the effect bursts; until then the
+    // trail is only counted.
+    ++gBurrowDebrisRequests;
 }

@@ -17,3 +17,8 @@ void SpawnExplosion(Vector4 position, float size, int32_t cut, float emitterFact
 // Bursts and explosions asked for since start-up.
 extern int32_t gImpactBurstRequests;
 extern int32_t gExplosionRequests;
+
+// The trail a burrowing hero leaves: debris around the position, moving with
+// the velocity, spread over the radius.
+void SpawnBurrowDebris(Vector4 position, Vector4 velocity, float radius);
+extern int32_t gBurrowDebrisRequests;

@@ -79,6 +79,14 @@ int32_t ParticleEmitter::Update(float dt)
     // The behaviour handlers (step 10) and the pickup update (step 11) come
     // with their own work; until then an emitter runs without them.
     TestShotPath();
+    if (mId == ParticleManager::kTransitBehavior)
+    {
+        UpdateTransitCarrier(dt);
+        if (mLife <= 0.0f)
+        {
+            return 0;
+        }
+    }
     SpawnTrail();
     mPrevPosition = mPosition;
     TurnToVelocity();

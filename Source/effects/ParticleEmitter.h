@@ -30,6 +30,13 @@ public:
     void SpawnDroplets();
     // The burst when a character touches a pickup of id 132..138.
     void BurstOnTouch(GO_Character* character);
+    // The transit cloud's handler (behaviour 161): the carrier the owner
+    // rides on (mTransitMode 1) or a follower of its hands, feet or centre.
+    void UpdateTransitCarrier(float dt);
+    // Moves the particle from start along the direction by up to length,
+    // sliding along outlines at the speed: the length used up, 99 when
+    // nothing was hit, 0 for a blocked probe (probe 1 moves nothing itself).
+    float SweepCarrier(Vector4 start, Vector4 direction, float length, float speed, int32_t probe);
 
 private:
     // Steps of Update, in frame order.
@@ -46,6 +53,16 @@ private:
     bool Pull();
     // 0 died, 1 culled, -1 goes on to the drawing.
     int32_t CullAndPush();
+    // Steps of the transit handler. SteerCarrier is false when the carrier
+    // took its character below the level; FollowCharacter gives its
+    // target's height.
+    bool SteerCarrier(GO_Character* c, float f, bool floating);
+    void SweepCarrierStep(float v);
+    void KeepOutOfWalls(float v);
+    void TurnCharacter(GO_Character* c);
+    float FollowCharacter(GO_Character* c, float f, float dt);
+    void FollowerProbe(float f, float dt, float e, Vector4 dir);
+    void FadeTransit(GO_Character* c, float f, float targetY);
 
 public:
 
@@ -127,9 +144,9 @@ public:
     float mPulseTime = 0.0f;    // the pickup's pulse clock and period ("ptime", "ptimemax")
     float mPulsePeriod = 0.0f;
     float mInLiquid = 0.0f;
-    Vector4 mPickupVector = {};
-    int32_t mTransitMode = 0;
-    float mTransitWeight = 0.0f;
+    Vector4 mPickupVector = {};  // a transit follower's offset from its anchor
+    int32_t mTransitMode = 0;    // 1 carrier, 2 hands, 3 feet, 4 centre follower
+    float mTransitWeight = 0.0f; // a follower's stiffness
     int32_t mNoPush = 0;
     int32_t mFallSpeed = 0; // a space-level pickup's fall, units per second
 };

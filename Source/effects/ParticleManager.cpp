@@ -1,5 +1,6 @@
 #include "effects/ParticleManager.h"
 
+#include "characters/GO_Character.h"
 #include "core/files/Log.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleTank.h"
@@ -102,6 +103,11 @@ ParticleTank* ParticleManager::AddTank(int32_t type, const char* textureName)
 
 void ParticleManager::RetireEmitterSlot(ParticleEmitter& emitter)
 {
+    // A character must not ride a carrier whose slot goes to another emitter.
+    if (emitter.mId == kTransitBehavior && emitter.mOwner != nullptr && emitter.mOwner->mTransitCarrier == &emitter)
+    {
+        emitter.mOwner->mTransitCarrier = nullptr;
+    }
     // The point stays in the loose-piece list until the water process prunes
     // it; marked for removal and no longer naming this slot, its removal
     // cannot end whatever the slot holds next.
@@ -116,3 +122,18 @@ void ParticleManager::RetireEmitterSlot(ParticleEmitter& emitter)
     }
 }
 
+
+void ParticleManager::ForgetOwner(const GO_Character* owner)
+{
+    if (mEmitters == nullptr || owner == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = 0; i < kMaxEmitters; ++i)
+    {
+        if (mEmitters[i].mOwner == owner)
+        {
+            mEmitters[i].mOwner = nullptr;
+        }
+    }
+}

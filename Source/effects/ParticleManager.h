@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class GO_Character;
 class ParticleEmitter;
 class ParticleTank;
 namespace tinyxml2
@@ -109,6 +110,7 @@ public:
     static constexpr int32_t kPoolSize = 20000;
     static constexpr int32_t kPoolSpawnCap = 2000; // slot probes per pool and frame
     static constexpr int32_t kEmitterProbes = 1000;
+    static constexpr int32_t kTransitBehavior = 161; // the transit cloud's particles
 
     // The records with their defaults, every slot free, then the behaviours
     // file (which throws "Failed to load particle_materials" when it cannot
@@ -141,6 +143,9 @@ public:
     ParticleEmitter* TakeEmitterSlot();
 
     void Update(float dt);
+    // A character that goes leaves its emitters ownerless (a transit
+    // particle then ends on its next update).
+    void ForgetOwner(const GO_Character* owner);
     // Frees, in one chunk of one pool per frame, the records past their
     // lifetime.
     void SweepPools();

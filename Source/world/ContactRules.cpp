@@ -256,11 +256,11 @@ bool PairKeptApart(GameObject* a, GameObject* b, GO_Character* characterA, GO_Ch
         {
             return true;
         }
-        if (characterA->mStarPowerTimer > 0.0f && characterB->mIsAI == 1)
+        if (characterA->mBurrowTimer > 0.0f && characterB->mIsAI == 1)
         {
             characterB->ApplyDamage(200.0f, 9, nullptr);
         }
-        if (characterB->mStarPowerTimer > 0.0f && characterA->mIsAI == 1)
+        if (characterB->mBurrowTimer > 0.0f && characterA->mIsAI == 1)
         {
             characterA->ApplyDamage(200.0f, 9, nullptr);
         }
@@ -300,7 +300,7 @@ bool CharacterPassesMesh(GO_Character* character, GameObject* mesh)
         return true;
     }
     if (character->mHealth <= 0.0f || (character->mTransitTimer > 0.0f && mesh->mDeviceType != kDeviceLever) ||
-        character->mDead > 0 || character->mLastPusher == mesh || character->mStarPowerTimer > 0.0f ||
+        character->mDead > 0 || character->mLastPusher == mesh || character->mBurrowTimer > 0.0f ||
         (mesh->mCarrierIgnoreTime > 0.0f && mesh->mCarrier == character))
     {
         return true;

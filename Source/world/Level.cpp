@@ -1213,7 +1213,7 @@ void Level::UpdateTerrainCuts()
     {
         GO_Character* character = nullptr;
         if (gPlayers[1] != nullptr && gPlayers[1]->mCharacter != nullptr &&
-            gPlayers[1]->mCharacter->mStarPowerTimer > 0.0f)
+            gPlayers[1]->mCharacter->mBurrowTimer > 0.0f)
         {
             character = gPlayers[1]->mCharacter;
         }

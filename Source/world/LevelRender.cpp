@@ -197,9 +197,9 @@ void ReadPowerValues(Overlay& o)
 {
     const GO_Character* c = o.mCharacter;
     float s = c->mSpeedTimer;
-    float q = c->mCherryTimer > 0.0f ? c->mCherryTimer : c->mCarrotTimer;
+    float q = c->mBurrowTimer > 0.0f ? c->mBurrowTimer : c->mCarrotStarTimer;
     float v = c->mInvincibleTimer + c->mTransitTimer;
-    float co = c->mCoconutTimer;
+    float co = c->mFlightTimer;
     if (c->GetCurrentAnim() == kAnimStompDown)
     {
         s = 10.0f;
@@ -279,7 +279,7 @@ void DrawPowerTrailSample(Overlay& o, int32_t i, float growth, const Vector4& ne
         {
             return;
         }
-        const bool carrot = c->mCarrotTimer > 0.0f;
+        const bool carrot = c->mCarrotStarTimer > 0.0f;
         alpha = static_cast<float>(i - 9) * (carrot ? 0.015f : 0.04f);
         c->mGlowAmount = carrot ? 0.001f : 0.01f;
         Vector4 offset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
@@ -329,13 +329,13 @@ bool DrawPowerTrail(Overlay& o)
     {
         growth = 5.0f;
     }
-    if (c->mCarrotTimer > 0.0f)
+    if (c->mCarrotStarTimer > 0.0f)
     {
         growth = 4.0f;
     }
     if (o.mSpecial > 0.0f)
     {
-        growth = c->mCarrotTimer > 0.0f ? 10.0f : 6.0f;
+        growth = c->mCarrotStarTimer > 0.0f ? 10.0f : 6.0f;
     }
     for (int32_t i = 0; i < o.mCount; ++i)
     {

@@ -80,7 +80,7 @@ TEST_F(EnemyAI, AHeroBehindIsNoticedWithinTheRadiusOfWhatItDoes)
             GO_Character* hero = Hero(kEnemyX + c.radius + margin);
             hero->mCurrentAnim = c.anim;
             hero->mSpeedTimer = c.speed;
-            hero->mStarPowerTimer = c.star;
+            hero->mBurrowTimer = c.star;
             EXPECT_EQ(enemy->FindNearestPlayer(Eye(*enemy)), margin < 0.0f ? hero : nullptr);
             EXPECT_EQ(enemy->mSeenTarget, 0) << "behind is not seen";
         }

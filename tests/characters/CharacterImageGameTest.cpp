@@ -313,8 +313,8 @@ TEST(CharacterImageGame, PowerLooksPickTheirTexturesAndBlinkInTheirLastTwoSecond
             GO_Character character(c.type, 5, false);
             character.mInvincibleTimer = c.invincible;
             character.mTransitTimer = c.transit;
-            character.mStarPowerTimer = c.star;
-            character.mBurrowTimer = c.burrow;
+            character.mBurrowTimer = c.star;
+            character.mCarrotStarTimer = c.burrow;
             character.mTouchedMaterial = c.material;
             const GO_Character::PowerLook look = character.ChoosePowerLook();
             EXPECT_EQ(character.mInvincibleShown, c.shown ? 1.0f : 0.0f);

@@ -422,7 +422,7 @@ TEST_F(LineCollision, HotGroundBurnsByTypeAndSharpGroundKills)
         character.mOnGround = 1;
         character.mGroundPoint = ground;
         character.mFeetClearance = 0.0f;
-        character.mBurrowTimer = c.burrow;
+        character.mCarrotStarTimer = c.burrow;
         character.UpdateHotSurface(1.0f / 60.0f);
         EXPECT_NEAR(character.mHealth, c.health, 1e-3f);
         EXPECT_EQ(character.mHotSurface, c.material == kMaterialSharp ? 0 : 1);

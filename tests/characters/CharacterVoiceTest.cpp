@@ -223,24 +223,25 @@ TEST_F(CharacterSounds, PowerTimersRunDownToZeroAndStayThere)
 {
     GO_Character hero(0, 5, false);
     float GO_Character::*const timers[] = {&GO_Character::mSpeedTimer, &GO_Character::mInvincibleTimer,
-                                           &GO_Character::mStarPowerTimer, &GO_Character::mBurrowTimer,
+                                           &GO_Character::mBurrowTimer, &GO_Character::mCarrotStarTimer,
                                            &GO_Character::mFlightTimer};
     for (auto timer : timers)
     {
         hero.*timer = 0.25f;
     }
-    hero.mTransitTimer = 0.25f; // counted by the transit, not here
+    hero.mTransitTimer = 0.25f; // a portal trip: the transit step counts it, with no cloud to end
     hero.UpdatePowerTimers(0.1f);
     for (auto timer : timers)
     {
         EXPECT_FLOAT_EQ(hero.*timer, 0.15f);
     }
+    EXPECT_FLOAT_EQ(hero.mTransitTimer, 0.15f);
     hero.UpdatePowerTimers(0.5f);
     for (auto timer : timers)
     {
         EXPECT_EQ(hero.*timer, 0.0f);
     }
-    EXPECT_FLOAT_EQ(hero.mTransitTimer, 0.25f);
+    EXPECT_EQ(hero.mTransitTimer, 0.0f) << "counted to 0 by the transit step, as the others";
     // A timer above the longest power comes back within it.
     hero.mSpeedTimer = 5000.0f;
     hero.UpdatePowerTimers(0.1f);

@@ -335,7 +335,7 @@ TEST(GO_Character, ResetStartsALifeAndARestartKeepsTheDiscsAndTheAnimation)
     EXPECT_FLOAT_EQ(character.mChainBlend, 0.1f);
     EXPECT_FLOAT_EQ(character.mAnimSpeed, 1.0f);
     character.mCarrying = 1;
-    character.mStarPowerTimer = 3.0f;
+    character.mBurrowTimer = 3.0f;
     character.mHealth = 20.0f;
     character.mSoundChannels[4] = 7;
     character.mHandsPoint = VectorSet(1.0f, 2.0f, 3.0f, 4.0f);
@@ -346,7 +346,7 @@ TEST(GO_Character, ResetStartsALifeAndARestartKeepsTheDiscsAndTheAnimation)
 
     character.Reset(false);
     EXPECT_EQ(character.mCarrying, 0);
-    EXPECT_FLOAT_EQ(character.mStarPowerTimer, 0.0f);
+    EXPECT_FLOAT_EQ(character.mBurrowTimer, 0.0f);
     EXPECT_FLOAT_EQ(character.mHealth, 100.0f);
     EXPECT_EQ(character.mSoundChannels[4], -1);
     EXPECT_FLOAT_EQ(character.mPosition.y, 30.0f);

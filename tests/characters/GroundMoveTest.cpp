@@ -165,7 +165,7 @@ TEST_F(GroundMove, TheGateRefusesByItsRulesInOrder)
         ch->mCurrentAnim = c.current;
         ch->mAnimPhase = c.phase;
         ch->mFallVoiceChannel = c.scream;
-        ch->mStarPowerTimer = c.star;
+        ch->mBurrowTimer = c.star;
         CharacterDef& def = *ch->mDef;
         const int32_t loaded = def.mAllAnimationsLoaded;
         def.mAllAnimationsLoaded = c.unloaded != 0 ? 0 : loaded;

@@ -309,8 +309,13 @@ TEST_F(PlayerInput, StompTriggers)
         hero->mMoveInput.y = c.prevY;
         hero->mBurrowTimer = c.burrow;
         Pads(Buttons(0, 0.0f, -1.0f));
+        ASSERT_NE(hero->mBody, nullptr);
+        dBodySetForce(hero->mBody, 0.0, 0.0, 0.0);
         players[0].UpdateInput(kFrame);
-        EXPECT_EQ(hero->GetCurrentAnim() == 12, c.stomps) << c.prevY << " " << c.burrow;
+        // Every stomp pushes the body down; while the cherry's star power
+        // runs only its own two animations may start, so the stomp's is refused.
+        EXPECT_EQ(dBodyGetForce(hero->mBody)[1] < 0.0, c.stomps) << c.prevY << " " << c.burrow;
+        EXPECT_EQ(hero->GetCurrentAnim() == 12, c.stomps && c.burrow <= 0.0f) << c.prevY << " " << c.burrow;
         delete hero;
         gCharacters[0] = nullptr;
     }

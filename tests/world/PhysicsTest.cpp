@@ -405,7 +405,7 @@ TEST_F(PhysicsFixture, CharactersAndMeshesFollowTheirOwnRules)
              c->mAttachedSurface = m;
          },
          false},
-        {"star power", [](GO_Mesh*, GO_Character* c) { c->mStarPowerTimer = 5.0f; }, false},
+        {"star power", [](GO_Mesh*, GO_Character* c) { c->mBurrowTimer = 5.0f; }, false},
         {"last pusher", [](GO_Mesh* m, GO_Character* c) { c->mLastPusher = m; }, false},
         {"just launched", [](GO_Mesh*, GO_Character* c) {
              c->mLaunchTimer = 0.0f;
@@ -441,7 +441,7 @@ TEST_F(PhysicsFixture, StarPowerHurtsEnemiesAndSwapModePlayersPassEachOther)
     GO_Character* hero = Character(0.0f, 0.0f);
     GO_Character* enemy = Character(0.6f, 0.0f);
     enemy->mIsAI = 1;
-    hero->mStarPowerTimer = 3.0f;
+    hero->mBurrowTimer = 3.0f;
     physics->Collide();
     EXPECT_FLOAT_EQ(enemy->mHealth, -100.0f);
     EXPECT_FLOAT_EQ(hero->mHealth, 100.0f);
@@ -449,7 +449,7 @@ TEST_F(PhysicsFixture, StarPowerHurtsEnemiesAndSwapModePlayersPassEachOther)
 
     level.mPlayMode = 1;
     enemy->mIsAI = 0;
-    hero->mStarPowerTimer = 0.0f;
+    hero->mBurrowTimer = 0.0f;
     hero->mHasContact = 0;
     physics->Collide();
     EXPECT_EQ(hero->mHasContact, 0) << "two players in swap mode never touch";

@@ -680,6 +680,17 @@ void AddCarryShapes(Level* level)
     device->mDeviceType = kCarryDeviceType;
     AddBlockOnGround(level, kCarryWall, kCarryWallLeft, kCarryWallRight, kCarryWallTop, kMaterialEarth);
 }
+// The transit level: the traced ground, the mound to dig and a kiwi.
+void WriteTransitLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kTransitLevelWorld, kTransitLevelIndex);
+    AddTracedGround(level);
+    AddBlockOnGround(level, kDigMound, kDigMoundLeft, kDigMoundRight, kDigMoundTop, kMaterialEarth);
+    AddCharacter(0, 1, {kTransitHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kTransitLevelWorld, kTransitLevelIndex));
+}
+
 // The template of a new level and the first worlds' shape showcases, slope
 // and hinge.
 void WriteFirstLevels(AssetWriter& writer, const std::string& scratch)
@@ -873,6 +884,8 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         AddCharacter(0, 1, {kRopeHeroX, kGroundTop + 0.5f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kRopeLevelWorld, kRopeLevelIndex));
     }
+
+    WriteTransitLevel(writer, scratch);
 }
 
 } // namespace

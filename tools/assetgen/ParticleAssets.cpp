@@ -423,8 +423,19 @@ void FillBehaviors(ParticleManager& manager)
     // The explosion layers: a glow burst in front, smoke behind.
     manager.mBehaviors[17] = RoleBehavior(kBurst, false);
     manager.mBehaviors[16].mOutlineEffect = 0.0f;
-    // The transit carrier lives through a transit of a few seconds.
-    manager.mBehaviors[161].mColorChange.w = 0.002f;
+    // The transit cloud: soft blobs that do not grow by themselves and fade
+    // only slightly (their handler shapes them and fades them out after the
+    // transit), sinking slowly, so the carrier drifts down onto the ground
+    // it slides along.
+    ParticleBehavior& transit = manager.mBehaviors[161];
+    transit.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.0001f);
+    transit.mStartColor = VectorSet(0.55f, 0.9f, 1.0f, 0.9f);
+    transit.mStartSize = 0.45f;
+    transit.mStartSizeRandom = 0.1f;
+    transit.mScale = 0.0f;
+    transit.mScaleRandom = 0.0f;
+    transit.mGravity = -0.003f;
+    transit.mCollideable = 0.0f;
 }
 } // namespace
 

@@ -369,3 +369,20 @@ constexpr float kRopeStepBlockTop = kGroundTop + 5.0f;
 constexpr float kRopeHeroX = 42.0f;
 constexpr int32_t kRopeLevelFirstUid = 100;
 } // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The transit level (world 4, level 7): a kiwi on the traced ground with an
+// earth mound ahead of it (to the right), which stops a sliding transit cloud
+// and which a cherry with star power digs through.
+constexpr int32_t kTransitLevelWorld = 4;
+constexpr int32_t kTransitLevelIndex = 7;
+enum TransitLevelUid : int32_t
+{
+    kDigMound = kGroundPieces,
+};
+constexpr float kDigMoundLeft = 50.0f;
+constexpr float kDigMoundRight = 62.0f;
+constexpr float kDigMoundTop = kGroundTop + 8.0f;
+constexpr float kTransitHeroX = 30.0f;
+} // namespace StoryLevelLayout
