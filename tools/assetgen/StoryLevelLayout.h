@@ -358,3 +358,22 @@ constexpr float kRopeStepBlockTop = kGroundTop + 5.0f;
 constexpr float kRopeHeroX = 42.0f;
 constexpr int32_t kRopeLevelFirstUid = 100;
 } // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The burning level (world 3, level 6): the traced ground with a free
+// wooden beam dropped onto it, away from the hero; a test sets its lower edge
+// alight as lava or a hero's fire would.
+constexpr int32_t kBurnLevelWorld = 3;
+constexpr int32_t kBurnLevelIndex = 6;
+enum BurnLevelUid : int32_t
+{
+    kBurningBeam = kGroundPieces,
+};
+constexpr float kBeamX = 40.0f;
+constexpr float kBeamHalfWidth = 3.0f;
+constexpr float kBeamHalfHeight = 0.4f;
+constexpr float kBeamY = kGroundTop + kBeamHalfHeight + 1.0f; // it drops onto the ground
+constexpr float kBeamMass = 0.5f;
+constexpr float kBurnHeroX = 15.0f;
+} // namespace StoryLevelLayout
