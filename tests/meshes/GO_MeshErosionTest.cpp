@@ -6,12 +6,21 @@
 #include "ai/Navigation.h"
 #include "characters/GO_Character.h"
 #include "core/tables/MaterialTypes.h"
+#include "core/math/Random.h"
+#include "effects/ParticleEmitter.h"
+#include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
+#include "frontend/UI.h"
+#include "render/Camera.h"
+#include "render/ShaderPipe.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
 #include "world/LineObjects.h"
+
+#include "support/ScopedFileRoots.h"
+#include "support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -327,4 +336,46 @@ TEST_F(MeshErosionTest, AnErodedIceShapeMeltsIntoWaterWhereItsBitesWere)
         }
     }
     gWaterGrib = saved;
+}
+
+TEST_F(MeshErosionTest, ASmallShapeBurningAwayScattersDebrisTwiceItsPointsTimesTheAmount)
+{
+    // The particle manager with the shipped behaviours, looking at the shape.
+    ScopedGlobal<uint32_t> random{gRandomState, 1u};
+    Camera camera;
+    camera.mViewRect = VectorSet(0.0f, 0.0f, 100.0f, 60.0f);
+    ShaderPipe pipe;
+    pipe.SetCamera(&camera);
+    ScopedGlobal<ShaderPipe*> installPipe{gShaderPipe, &pipe};
+    ScopedGlobal<UI*> noUI{gUI, nullptr};
+    GO_Mesh pieces;
+    pieces.mMeshType = kMeshLoosePieces;
+    pieces.mlinepoints.reserve(kLinePointPoolSize);
+    ScopedGlobal<GO_Mesh*> installPieces{gParticleMesh, &pieces};
+    ScopedShippedAssets shipped;
+    {
+        ParticleManager particles;
+        ScopedGlobal<ParticleManager*> installParticles{gParticleManager, &particles};
+
+        GO_Mesh* mesh = Shape(Ring(13, 30.0f, 30.0f, 3.0f), kMaterialWood);
+        for (int32_t i = 0; i < 10; ++i)
+        {
+            mesh->mlinepoints[i]->mMelt = 0.1f;
+        }
+        GO_Mesh* piece = nullptr;
+        EXPECT_EQ(ThirdCall(mesh, &piece), 0);
+        EXPECT_EQ(mesh->mRemoveCode, 1);
+        int32_t dust = 0;
+        int32_t debris = 0;
+        for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+        {
+            const ParticleEmitter& e = particles.mEmitters[i];
+            dust += e.mActive > 0 && e.mId == 131 ? 1 : 0;
+            debris += e.mActive > 0 && e.mId == 105 ? 1 : 0;
+        }
+        EXPECT_EQ(dust, 13) << "2 x 13 points x 0.5";
+        EXPECT_GT(debris, 0);
+        EXPECT_LT(debris, 13) << "a fifth of them on average";
+    }
+    FreeLinePoints(pieces.mlinepoints);
 }
