@@ -32,11 +32,6 @@ constexpr float kCutRadius = 0.15f;
 constexpr int32_t kCutCountdownFrames = 10;
 constexpr int32_t kWaterKind = 0;
 
-float Length3(const Vector4& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
 // The bite's copy of a position: a fresh pool point, its seam mark cleared
 // when the point was very hot. Null when the pool is used up.
 LinePoint* BitePoint(const Vector4& position, const LinePoint& source)
@@ -98,13 +93,13 @@ void GO_Mesh::TakeParticleDamage(ParticleEmitter* emitter)
     {
         return;
     }
-    const float speed = Clamp(Length3(emitter->mVelocity), 0.1f, 1.0f);
+    const float speed = Clamp(Vector3LengthScalar(emitter->mVelocity), 0.1f, 1.0f);
     const float amount = (10.0f - mObjectDefence) * k * speed;
     if (gUI != nullptr && gUI->mSpaceLevel != 0)
     {
         // The ship's shield turns away what hits it from afar, except from
         // high above, where its guns cannot reach.
-        const float dist = Length3(emitter->mPosition - mPosition);
+        const float dist = Vector3LengthScalar(emitter->mPosition - mPosition);
         if (!(dist < 3.0f || emitter->mPosition.y - mPosition.y > 7.0f))
         {
             if (mHitTimer > -1.0f)
@@ -139,8 +134,8 @@ void GO_Mesh::ApplyImpactDamage(float)
             return;
         }
     }
-    const float s = Length3(mVelocity);
-    const float a = Length3(other->mVelocity);
+    const float s = Vector3LengthScalar(mVelocity);
+    const float a = Vector3LengthScalar(other->mVelocity);
     if (s + a < 10.0f)
     {
         return;
@@ -163,7 +158,7 @@ void GO_Mesh::ApplyImpactDamage(float)
         const ObjectLink* second =
             holder != nullptr && !holder->mJointsLinked.empty() ? holder->mJointsLinked[0] : nullptr;
         const GameObject* device = second != nullptr ? second->mObject : nullptr;
-        const float speed = device != nullptr ? Length3(device->mVelocity) : 0.0f;
+        const float speed = device != nullptr ? Vector3LengthScalar(device->mVelocity) : 0.0f;
         hitSelf *= Clamp(0.1f * speed, 0.0f, 1.0f);
     }
     const float total = (hitSelf + hitByOther) * (10.0f - mObjectDefence);
@@ -466,7 +461,7 @@ bool GO_Mesh::CheckOutlineCrossing()
         const Vector4 dir = Vector3Normalize(VectorSet(travel.x, travel.y, travel.z, 0.0f));
         const Vector4 start = point->mWorldPos + dir * 0.0001f;
         RayHit hit;
-        if (!gLevel->RayCast(start, dir, 2.0f * Length3(travel) + 0.1f, &hit, kRayBothWithPictures, this) ||
+        if (!gLevel->RayCast(start, dir, 2.0f * Vector3LengthScalar(travel) + 0.1f, &hit, kRayBothWithPictures, this) ||
             !hit.mHit)
         {
             continue;
