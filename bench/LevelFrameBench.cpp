@@ -7,11 +7,18 @@
 // the frame and the number of objects and of drawn shapes, one line per
 // figure. Optional arguments name the level and the world to play (world 1
 // unless given; level 1 of world 2 is the crowded level of over 200 shapes).
+// A third argument "burn" sets the level's wooden shapes alight along their
+// lower edges once warmed up (level 6 of world 3 is the burning beam): the
+// world step's span then holds the bites and rebuilds, the object pass the
+// heat and its lights, and the shapes rebuilt are counted.
 // Run it where a display exists (xvfb-run works); it writes its user files
 // into a fresh temporary folder.
 
 #include "BenchGame.h"
 #include "core/game/StateManager.h"
+#include "core/tables/MaterialTypes.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
 #include "world/Level.h"
 
 #include <algorithm>
@@ -48,6 +55,7 @@ Span gSpans[] = {
     {"RunGameJob 5", "physics", {}, {}},
     {"Level::UpdateDevices", "objects", {}, {}},
     {"WaterProcess::Update", "grid", {}, {}},
+    {"Level::UpdateWorld", "world", {}, {}},
     {"Level::UpdateMeshVertices", "upkeep", {}, {}},
 };
 constexpr size_t kSpanCount = sizeof(gSpans) / sizeof(gSpans[0]);
@@ -81,6 +89,42 @@ void Mark(const char* step)
     }
 }
 
+// Heats the lower edge of every wooden shape above the wood's ignition, as
+// lava or a hero's fire would.
+void SetWoodAlight()
+{
+    for (GameObject* object : gLevel->mObjects)
+    {
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh == nullptr || mesh->mMaterialType != kMaterialWood || mesh->mMeshType != kMeshStatic)
+        {
+            continue;
+        }
+        for (LinePoint* point : mesh->mlinepoints)
+        {
+            if (point->mWorldPos.y < mesh->mPosition.y)
+            {
+                point->mHeat = 3.0f;
+            }
+        }
+        mesh->mHeatState = 1;
+    }
+}
+
+// The UIDs of the level's wooden shapes added together: it changes with
+// every rebuild.
+int64_t WoodUidSum()
+{
+    int64_t sum = 0;
+    for (GameObject* object : gLevel->mObjects)
+    {
+        if (object->mMaterialType == kMaterialWood && object->mMeshType == kMeshStatic && object->mRemoveCode == 0)
+        {
+            sum += object->mUID + 1;
+        }
+    }
+    return sum;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,6 +146,14 @@ int main(int argc, char** argv)
         GameRunFrame();
     }
 
+    const bool burn = argc > 3 && std::strcmp(argv[3], "burn") == 0;
+    if (burn && gLevel != nullptr)
+    {
+        SetWoodAlight();
+    }
+    int32_t rebuilds = 0;
+    int64_t woodUids = gLevel != nullptr ? WoodUidSum() : 0;
+
     std::vector<double> frame, update, render;
     std::vector<double> spans[kSpanCount];
     gFrameTraceHook = Mark;
@@ -121,6 +173,11 @@ int main(int argc, char** argv)
         for (size_t k = 0; k < kSpanCount; ++k)
         {
             spans[k].push_back(bench::Milliseconds(gSpans[k].end - gSpans[k].start));
+        }
+        if (burn && gLevel != nullptr && WoodUidSum() != woodUids)
+        {
+            ++rebuilds;
+            woodUids = WoodUidSum();
         }
     }
     gFrameTraceHook = nullptr;
@@ -147,6 +204,10 @@ int main(int argc, char** argv)
         std::printf("upkeep share of the frame %.2f %%\n", frameSum > 0.0 ? 100.0 * upkeepSum / frameSum : 0.0);
     }
     std::printf("objects  %zu (frames %zu), drawn shapes %zu\n", objects, frame.size(), shapes);
+    if (burn)
+    {
+        std::printf("rebuilds %d\n", rebuilds);
+    }
     bench::StopGame(folder);
     return 0;
 }

@@ -218,9 +218,3 @@ void GO_Character::UpdateSoundEvents(float dt)
         burnLoop = -1;
     }
 }
-
-// The speed look's particles come with the power timers' effects; a roll
-// asks for them already.
-void GO_Character::EmitSpeedParticles(float, float, float)
-{
-}

@@ -202,7 +202,7 @@ void GO_Character::RollStrike(GO_Character* target)
     SpawnImpactBurst((mCentre + target->mCentre) * 0.5f, (Flat(mVelocity) + knock) * 0.025f, GroundMaterial(),
                      VectorSet(150.0f, 1.0f, 1.5f, 0.0f), 1.0f, 1.0f, 0.0f, 1);
     PlaySound(kSoundRollHit, 1.0f, &mPosition);
-    if (target->mStarPowerTimer > 0.0f)
+    if (target->HasStarPower())
     {
         ApplyDamage(200.0f, kDamageStarPower, target);
     }

@@ -105,6 +105,11 @@ struct CharacterLife
     float mGlowStrength = 0.0f;         // the shown power's body glow (mGlowSpread is its spread)
     float mGlowRate = 0.0f;
     float mGlowRate2 = 0.0f;
+    // Any of the four heroes' star powers running (the "SPECIAL" pickup's).
+    bool HasStarPower() const
+    {
+        return mFlightTimer + mTransitTimer + mBurrowTimer + mCarrotStarTimer > 0.0f;
+    }
     int32_t mSpecialState = 0; // 0 off, 1 on, 2 just started
     float mFlashAmount = 0.0f; // the flash a hero's power starts, drawn as a tint
     int32_t mFlashKind = 0;    // 1 after the carrot's fire blast, 2 after the cherry's power
@@ -821,8 +826,6 @@ public:
     bool OnFloor() const;
     // The material type of what the character stands on (0 with nothing under it).
     int32_t GroundMaterial() const;
-    // The speed look's particles around the body (a roll shows them too).
-    void EmitSpeedParticles(float a, float b, float c);
     // The hot dog's flight states, one step (UpdateAI's step 12).
     void UpdateFlight(float dt);
     bool FacingLocked() const;

@@ -3,6 +3,7 @@
 #include "editor/EditorPage_Background.h"
 #include "editor/EditorPage_Static.h"
 #include "render/Camera.h"
+#include "world/GameObject.h"
 
 Editor* gEditor = nullptr;
 
@@ -36,4 +37,15 @@ void Editor::LoadOnce()
     {
         mOffscreenCamera = new Camera();
     }
+}
+
+// The rotation tool's own step: the angle about the view axis, with the body
+// turned alike so that the physics sees the object where it is drawn.
+void Editor::RotateObject(GameObject* object, float angle)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    object->SetRotationEuler(0.0f, 0.0f, angle, 0.0f);
 }

@@ -60,6 +60,9 @@ public:
     // and does not pass through them.
     bool AreLinked(GameObject* a, GameObject* b, int32_t mode);
 
+    // Turns the object to the angle in the play plane, body included.
+    void RotateObject(GameObject* object, float angle);
+
     bool mGravityOn = false;          // the System page's "Gravity On"
     GameObject* mSelected = nullptr;  // the selected object
     GameObject* mSelectedJoint = nullptr; // the selected joint object

@@ -69,6 +69,17 @@ public:
     // running level; null without a level.
     GameObject* CreateJointObject(int32_t kind, float x, float y, float z, float w, GameObject* first,
                                   GameObject* second);
+    // Links the path into a ring and checks it: points closer than 0.01 to
+    // their next point, and segments that cross another segment of the ring
+    // (only those touching a point with the recheck flag, mCutMark), get
+    // point kind 5. False when anything was marked.
+    bool CheckOutline(std::vector<LinePoint*>& path);
+    // Carries the source's painted front texture over to mesh, the target
+    // (a shape laid over it) taken out: in copy mode mesh gets a copy of the
+    // pixels masked by the target; otherwise mesh takes over the source's
+    // texture slot and its own place in it (unless paintMode is 1, the
+    // target's region is masked off). The material properties follow.
+    void CopyFrontTexture(GO_Mesh* target, GO_Mesh* mesh, GO_Mesh* source, int32_t copy, int32_t paintMode);
     // Welds the mesh to a touching one; non-zero while it welded something.
     int32_t WeldToTouchingMesh(GameObject* mesh, int32_t flag);
     // Turns pending weld marks of the outlines into seam and weld edges.
@@ -84,6 +95,9 @@ public:
     float mAlterPathHeat = 0.0f;          // heat of the path's first point
     float mAlterPathDamage = 0.0f;        // point damage of the path's first point
 
+    // Set while the page builds shapes; a rebuild that writes the strips of
+    // a shape itself clears it around that work.
+    int32_t mBuilding = 1;
     int32_t mPlacing = 0; // 0 idle
     // How drawn shapes combine: 0 "Intersect", 1 "Join", 2 "Weld", 3 "Boolean".
     int32_t mShapeOperation = 0;

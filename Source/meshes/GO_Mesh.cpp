@@ -327,24 +327,3 @@ bool GO_Mesh::HoldsPoint(const Vector4& point) const
     return SignedDistanceToOutline(mlinepoints, point) <= std::max(CollisionWallOffset(), kOnEdge);
 }
 
-void GO_Mesh::TakeParticleDamage(ParticleEmitter*)
-{
-    // How each device takes an emitter's hit comes with the device work; a
-    // hit device keeps its health until then.
-}
-
-int32_t GO_Mesh::TakeDamage(float amount)
-{
-    if (mHealth <= 0.0f)
-    {
-        return 0;
-    }
-    mHealth -= amount;
-    mDamageFlash = 1.0f;
-    if (mHealth <= 0.0f)
-    {
-        ReleaseReferences(1);
-        return 0;
-    }
-    return 1;
-}

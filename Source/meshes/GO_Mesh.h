@@ -30,10 +30,13 @@ public:
     // material pass unchanged.
     void Draw(int32_t pass, float option) override;
 
-    // Subtracts the damage from health; at 0 the mesh is marked for removal.
-    // Returns 1 while the mesh is still alive, 0 otherwise.
+    // Subtracts the damage from health and flashes the mesh; at 0 the
+    // destruction effect runs and the mesh is marked for removal. Returns 1
+    // while the mesh is still alive, 0 when it was already dead or just died.
     int32_t TakeDamage(float amount);
-    // Damage from an emitter's hit on a device mesh.
+    // Damage from an emitter that touched the outline: its damage value
+    // scaled by its strength, or for a plain emitter its speed; the space
+    // level shields hits that come from afar.
     void TakeParticleDamage(ParticleEmitter* emitter);
 
     // Life in the level: leaving it, returning the outline, arcs, paths,
@@ -90,7 +93,9 @@ public:
     void UpdateStateEmitter(Vector4 offset, int32_t onBehavior, int32_t offBehavior, float scale);
     void ApplyLiquidForces(float dt);
     void UpdateLiquidContact(float dt);
-    // -1 ends the level's split walk, 0 goes on, 1 hands a new piece out.
+    // Erosion of a heated shape, every third call: 1 when a rebuild made a
+    // replacement (handed out through piece, which the level adds), else 0.
+    // The level's walk ends on -1, which erosion never returns.
     int32_t UpdateDamage(float dt, GO_Mesh** piece);
     // True when this part's position lies inside the other shape's outline
     // and their piston numbers agree.
@@ -108,7 +113,33 @@ public:
     // path and heat models land.
     void UpdatePathRider(float dt);
     void EmitPathSparks(float dt);
+    // Fire along the outline of a drawn shape: one light per run of burning
+    // points, then heat, burning, spreading, cooling and bubbling point by
+    // point. mHeatState goes back to 0 once nothing is hot.
     void UpdateHeat(float dt);
+
+    // Damage, erosion, heat and fire.
+    //
+    // The destruction effect of a device whose health ran out.
+    void OnDestroyed();
+    // The flames of one burning outline point, or with point null of the
+    // given position and normal (torches, lamps, burning loose pieces).
+    void EmitPointEffect(float dt, LinePoint* point, const Vector4* position, const Vector4* normal);
+    // Debris over the mesh in its material's colour: 2 x points x amount
+    // pieces, at the outline (outward) or inside it.
+    void EmitOutlineParticles(float amount, float sizeScale, float speed, bool outward);
+    // True when a point passed through another outline since it entered the
+    // point grid; that point then asks for a terrain cut.
+    bool CheckOutlineCrossing();
+    // The replacement of mesh with the changed outline (world positions)
+    // and the bite removed from its front texture; null when nothing is
+    // left to build. The old mesh is marked for removal, never deleted here.
+    static GO_Mesh* RebuildFromOutline(GO_Mesh* mesh, std::vector<LinePoint*>& outline,
+                                       std::vector<LinePoint*>& bite, int32_t mode);
+    // Counts the calls of UpdateDamage; the work runs on every third.
+    int32_t mDamageTick = 0;
+    // The spaceship's hit (positive) and shield (negative) flash, seconds.
+    float mHitTimer = 0.0f;
 
     // Level file: a "GO_Mesh" element with the common attributes; the
     // outline lives in the level container under the mesh's UID.
@@ -247,6 +278,9 @@ public:
     // Masks this shape's texture by the source shape's (CopyTexturePixelsMasked
     // over this one's W x H).
     void CopyFrontTexturePixels(const GO_Mesh* source);
+    // Clears this shape's texels that the source shape's texture covers,
+    // the source's first texel placed at (ox, oy) of this texture.
+    void ClearFrontTextureUnder(const GO_Mesh* source, int32_t ox, int32_t oy);
     // Mass from the outline's point count and the material's density (at
     // least 0.002), the body's mass sphere, friction and bounce. Returns 1.
     int32_t UpdateMaterialProperties();
@@ -410,6 +444,15 @@ private:
     // unless it is the donor's), then radius, centre, box and corners.
     void CreateBuildMesh(int32_t count, GameObject* donor, bool external);
     void MeasureBuild(const std::vector<LinePoint*>& points, bool external);
+    // The steps of UpdateDamage and UpdateHeat.
+    bool DestroyIfMostlyDamaged();
+    bool QueueCutRequest();
+    void SmoothDamage();
+    LinePoint* FindWorstRun(LinePoint* start);
+    GO_Mesh* ErodeRun(LinePoint* end);
+    void AddFireLights();
+    bool UpdatePointHeat(float dt, LinePoint* point);
+    void BubbleHotPoint(LinePoint* point);
 };
 
 // Pixel codes of the front-texture mask (0xAARRGGBB as stored).

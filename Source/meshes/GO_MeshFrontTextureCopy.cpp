@@ -253,3 +253,13 @@ void GO_Mesh::CopyFrontTexturePixels(const GO_Mesh* source)
     }
     CopyTexturePixelsMasked(mFrontTextureWidth, mFrontTextureHeight, source->FrontTexture(), FrontTexture());
 }
+
+void GO_Mesh::ClearFrontTextureUnder(const GO_Mesh* source, int32_t ox, int32_t oy)
+{
+    if (source == nullptr)
+    {
+        return;
+    }
+    CopyTexturePixelsMaskedAt(mFrontTextureWidth, mFrontTextureHeight, ox, oy, source->FrontTexture(),
+                              FrontTexture(), false);
+}

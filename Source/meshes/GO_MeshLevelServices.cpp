@@ -1,6 +1,6 @@
 // The services of drawn meshes that the level's per-frame update calls.
-// Devices, liquid forces, damage splits and edge carrying are the meshes'
-// own work; until it lands these keep the level's walk going.
+// Devices, liquid forces and edge carrying are the meshes' own work; until
+// it lands these keep the level's walk going.
 
 #include "meshes/GO_Mesh.h"
 
@@ -11,10 +11,6 @@
 #include "world/Level.h"
 
 #include <cmath>
-
-void GO_Mesh::ApplyImpactDamage(float)
-{
-}
 
 void GO_Mesh::UpdateDevice(float)
 {
@@ -34,15 +30,6 @@ void GO_Mesh::ApplyLiquidForces(float)
 
 void GO_Mesh::UpdateLiquidContact(float)
 {
-}
-
-int32_t GO_Mesh::UpdateDamage(float, GO_Mesh** piece)
-{
-    if (piece != nullptr)
-    {
-        *piece = nullptr;
-    }
-    return 0;
 }
 
 namespace

@@ -271,7 +271,3 @@ void GO_Mesh::UpdatePathRider(float)
 void GO_Mesh::EmitPathSparks(float)
 {
 }
-
-void GO_Mesh::UpdateHeat(float)
-{
-}

@@ -1157,6 +1157,10 @@ int32_t Level::AddTerrainCut(Vector4 centre, Vector4 end, float radius, int32_t 
 
 void Level::UpdateTerrainCuts()
 {
+    if (mTerrainCutCountdown > 0)
+    {
+        --mTerrainCutCountdown;
+    }
     if (mTerrainCutCount <= 0)
     {
         return;

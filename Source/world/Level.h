@@ -227,6 +227,11 @@ public:
     int32_t mNumBoundPlayers = 0;
     TerrainCut mTerrainCuts[kMaxTerrainCuts];
     int32_t mTerrainCutCount = 0;
+    // Frames since erosion bit a shape or queued a cut, from 10 down to 0:
+    // the shapes around are still settling while it runs.
+    int32_t mTerrainCutCountdown = 0;
+    // Scales the colour of debris and bursts (0.7 to 1.0).
+    float mParticleBrightness = 1.0f;
     Portal* mExitPortal = nullptr; // owned
     int32_t mStateCountdown = 0;
     Camera* mSavedCamera = nullptr;

@@ -167,7 +167,7 @@ TEST_F(EnemyMelee, ARollStrikeKnocksTheHeroAwayAndHurtsItOnce)
         GO_Character* meatball = RollingMeatball();
         GO_Character* hero = gCharacters[0];
         MoveTo(hero, kEnemyX + 2.0f);
-        hero->mStarPowerTimer = star ? 5.0f : 0.0f;
+        hero->mBurrowTimer = star ? 5.0f : 0.0f;
         const float heroHealth = hero->mHealth;
         const float meatballHealth = meatball->mHealth;
         const Vector4 d1 = Vector3Normalize(Flat(hero->mPosition - meatball->mPosition));

@@ -978,3 +978,47 @@ TEST_F(MeshFrontTexture, CopyFrontTexturePixelsCutsTheMaskByTheSourceAndItsBlack
     EXPECT_EQ(expected[h / 2 + 20][w / 2 + 20], kFrontFill) << "the mask away from the source stays";
     ExpectTexels(target->FrontTexture(), expected);
 }
+
+// A bite taken out of a shared picture: only the texels under the source,
+// placed at the offset, go; the border and the black band stay.
+TEST_F(MeshFrontTexture, ClearFrontTextureUnderCutsOnlyWhereTheSourceLiesAtItsOffset)
+{
+    GO_Mesh* target = Build(Polygon({VectorSet(-1.5f, -1.5f, 0, 0), VectorSet(1.5f, -1.5f, 0, 0),
+                                     VectorSet(1.5f, 1.5f, 0, 0), VectorSet(-1.5f, 1.5f, 0, 0)},
+                                    0.5f));
+    GO_Mesh* source = Build(TwoByTwoSquare());
+    ASSERT_TRUE(target->PaintFrontTexture(2));
+    ASSERT_TRUE(source->PaintFrontTexture(1));
+    const Texels before = ReadTexels(target->FrontTexture());
+    const Texels from = ReadTexels(source->FrontTexture());
+    const int32_t w = target->mFrontTextureWidth;
+    const int32_t h = target->mFrontTextureHeight;
+    struct Case
+    {
+        int32_t ox;
+        int32_t oy;
+    };
+    for (const Case c : {Case{10, 5}, Case{-20, 30}})
+    {
+        SCOPED_TRACE(testing::Message() << "offset " << c.ox << ", " << c.oy);
+        WriteTexels(target->FrontTexture(), before);
+        target->ClearFrontTextureUnder(source, c.ox, c.oy);
+        Texels expected = before;
+        int32_t cut = 0;
+        for (int32_t y = 0; y < h; ++y)
+        {
+            for (int32_t x = 0; x < w; ++x)
+            {
+                const int32_t sx = x - c.ox;
+                const int32_t sy = y - c.oy;
+                if (sx >= 0 && sy >= 0 && sx < 46 && sy < 46 && from[sy][sx] != 0)
+                {
+                    cut += expected[y][x] != 0 ? 1 : 0;
+                    expected[y][x] = 0;
+                }
+            }
+        }
+        EXPECT_GT(cut, 100);
+        ExpectTexels(target->FrontTexture(), expected);
+    }
+}

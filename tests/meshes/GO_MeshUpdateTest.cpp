@@ -1,5 +1,7 @@
 #include "core/tables/MaterialTypes.h"
+#include "core/geometry/Outline.h"
 #include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,16 @@ TEST_F(MeshUpdateTest, FreshAndRefreshFramesRunOutAndOnlyShapesKeepTheirHeat)
         mesh.mRefreshFrames = 5;
         mesh.mFreshFrames = 2;
         mesh.mHeatState = 2;
+        // A hot wooden point: the heat model keeps a drawn shape's heat
+        // going while it burns.
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            LinePoint* point = AllocLinePoint(&mesh);
+            point->mPos = VectorSet(static_cast<float>(i % 2), static_cast<float>(i / 2), 0.0f, 0.0f);
+            mesh.mlinepoints.push_back(point);
+        }
+        LinkLinePointRing(mesh.mlinepoints);
+        mesh.mlinepoints[0]->mHeat = 5.0f;
         const int32_t refresh[] = {4, 3, 2, 1, 0, 0};
         const int32_t fresh[] = {1, 0, 0, 0, 0, 0};
         for (int32_t frame = 0; frame < 6; ++frame)

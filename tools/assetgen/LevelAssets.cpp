@@ -603,6 +603,15 @@ void AddGridLevelShapes(Level* level)
              TracedBox(kFallingBoxHalf, kFallingBoxHalf, 0.5f), kFallingBoxMass, kMaterialWood);
 }
 
+// The burning level's traced ground and the free wooden beam on it.
+void AddBurnLevelShapes(Level* level)
+{
+    using namespace StoryLevelLayout;
+    AddTracedGround(level);
+    AddShape(level, kBurningBeam, kMeshStatic, {kBeamX, kBeamY}, TracedBox(kBeamHalfWidth, kBeamHalfHeight, 0.5f),
+             kBeamMass, kMaterialWood);
+}
+
 // A traced block standing on the ground from left to right up to top. It
 // reaches a unit into the ground, so no gap opens at its foot.
 void AddBlockOnGround(Level* level, int32_t uid, float left, float right, float top, int32_t material)
@@ -817,6 +826,15 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         AddGridLevelShapes(level);
         AddCharacter(0, 2, {kGridHeroX, kGroundTop + 0.5f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kGridLevelWorld, kGridLevelIndex));
+    }
+
+    // The burning level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kBurnLevelWorld, kBurnLevelIndex);
+        AddBurnLevelShapes(level);
+        AddCharacter(0, 2, {kBurnHeroX, kGroundTop + 0.5f});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kBurnLevelWorld, kBurnLevelIndex));
     }
 
     // The device level.

@@ -385,4 +385,20 @@ constexpr float kDigMoundLeft = 50.0f;
 constexpr float kDigMoundRight = 62.0f;
 constexpr float kDigMoundTop = kGroundTop + 8.0f;
 constexpr float kTransitHeroX = 30.0f;
+
+// The burning level (world 3, level 6): the traced ground with a free
+// wooden beam dropped onto it, away from the hero; a test sets its lower edge
+// alight as lava or a hero's fire would.
+constexpr int32_t kBurnLevelWorld = 3;
+constexpr int32_t kBurnLevelIndex = 6;
+enum BurnLevelUid : int32_t
+{
+    kBurningBeam = kGroundPieces,
+};
+constexpr float kBeamX = 40.0f;
+constexpr float kBeamHalfWidth = 3.0f;
+constexpr float kBeamHalfHeight = 0.4f;
+constexpr float kBeamY = kGroundTop + kBeamHalfHeight + 1.0f; // it drops onto the ground
+constexpr float kBeamMass = 0.5f;
+constexpr float kBurnHeroX = 15.0f;
 } // namespace StoryLevelLayout

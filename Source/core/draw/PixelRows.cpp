@@ -454,6 +454,12 @@ void CopyTexturePixels(int32_t w, int32_t h, int32_t dx, int32_t dy, Texture* so
 
 void CopyTexturePixelsMasked(int32_t w, int32_t h, Texture* source, Texture* destination)
 {
+    CopyTexturePixelsMaskedAt(w, h, 0, 0, source, destination, true);
+}
+
+void CopyTexturePixelsMaskedAt(int32_t w, int32_t h, int32_t ox, int32_t oy, Texture* source, Texture* destination,
+                               bool clearBorder)
+{
     if (!LockPair(source, destination))
     {
         return;
@@ -464,12 +470,14 @@ void CopyTexturePixelsMasked(int32_t w, int32_t h, Texture* source, Texture* des
     for (int32_t y = 0; y < dh; ++y)
     {
         uint32_t* to = LockedRow(destination, y);
-        const uint32_t* from = y < source->mHeight ? LockedRow(source, y) : nullptr;
+        const int32_t sy = y - oy;
+        const uint32_t* from = sy >= 0 && sy < source->mHeight ? LockedRow(source, sy) : nullptr;
         for (int32_t x = 0; x < dw; ++x)
         {
-            const bool underSource = from != nullptr && x < source->mWidth && from[x] != 0;
-            const bool border = x == 0 || y == 0 || x == dw - 1 || y == dh - 1;
-            if (underSource || border || to[x] == kBlackBand)
+            const int32_t sx = x - ox;
+            const bool underSource = from != nullptr && sx >= 0 && sx < source->mWidth && from[sx] != 0;
+            const bool border = clearBorder && (x == 0 || y == 0 || x == dw - 1 || y == dh - 1);
+            if (underSource || border || (clearBorder && to[x] == kBlackBand))
             {
                 to[x] = 0;
             }

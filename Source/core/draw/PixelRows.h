@@ -84,6 +84,11 @@ void CopyTexturePixels(int32_t w, int32_t h, int32_t dx, int32_t dy, Texture* so
 // texel at the same place) and where it is the black band 0xFF000000; the
 // rest stays. The rectangle's first and last row and column are emptied.
 void CopyTexturePixelsMasked(int32_t w, int32_t h, Texture* source, Texture* destination);
+// Clears the destination's texels over which the source, its top-left texel
+// placed at (ox, oy), holds one; with clearBorder also the black band and
+// the rectangle's border as above.
+void CopyTexturePixelsMaskedAt(int32_t w, int32_t h, int32_t ox, int32_t oy, Texture* source, Texture* destination,
+                               bool clearBorder);
 // Rings the shape of the w x h image with one texel of 0xFF00FF00: every
 // empty pixel with a neighbour (of eight, fewer at the border) of value 2
 // or more takes it; the ring itself does not grow further.

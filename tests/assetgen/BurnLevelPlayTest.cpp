@@ -1,0 +1,143 @@
+// The generated burning level played whole: the wooden beam lying on the
+// ground is set alight along its lower edge, as lava or a hero's fire
+// would; it burns, lights its surroundings and erodes bite by bite, each
+// bite a new mesh under a new UID that keeps the beam's place, while the
+// old one leaves the level within the frame, no pointer to it kept.
+
+#include "StoryLevelLayout.h"
+#include "characters/GO_Character.h"
+#include "core/tables/Globals.h"
+#include "core/tables/MaterialTypes.h"
+#include "effects/LinePointGrid.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "players/Player.h"
+#include "render/LightManager.h"
+#include "world/Level.h"
+
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace StoryLevelLayout;
+
+namespace
+{
+// The level's wooden shape, whatever UID erosion gave it last.
+GO_Mesh* Beam()
+{
+    for (GameObject* object : gLevel->mObjects)
+    {
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh != nullptr && mesh->mMaterialType == kMaterialWood && mesh->mMeshType == kMeshStatic &&
+            mesh->mRemoveCode == 0 && !IsCharacterDisc(mesh))
+        {
+            return mesh;
+        }
+    }
+    return nullptr;
+}
+
+int32_t ActiveLights()
+{
+    int32_t count = 0;
+    for (const PointLight& light : gLevel->mLightManager->mPointLights)
+    {
+        count += light.mActive > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// Nothing the level keeps reaches the mesh that erosion replaced: not its
+// lists, not the point grid, not the heroes.
+void ExpectForgotten(const GO_Mesh* old)
+{
+    const auto holds = [old](const std::vector<GameObject*>& list) {
+        return std::find(list.begin(), list.end(), old) != list.end();
+    };
+    EXPECT_FALSE(holds(gLevel->mObjects));
+    EXPECT_FALSE(holds(gLevel->mDrawList));
+    EXPECT_FALSE(holds(gLevel->mShapeDrawList));
+    for (int32_t y = 0; y < kLinePointGridRows; ++y)
+    {
+        for (int32_t x = 0; x < kLinePointGridColumns; ++x)
+        {
+            for (int32_t slot = 0; slot < gLinePointGridCount[y][x] && slot < kLinePointGridCellSlots; ++slot)
+            {
+                const LinePoint* point = gLinePointGrid[y][x][slot];
+                ASSERT_TRUE(point == nullptr || point->mFree == 0) << "a freed point in cell " << x << ", " << y;
+            }
+        }
+    }
+    for (const GO_Character* character : gCharacters)
+    {
+        if (character != nullptr)
+        {
+            EXPECT_NE(character->mCarried, old);
+            EXPECT_NE(character->mTouchObject, old);
+            EXPECT_NE(character->mGroundObject, old);
+        }
+    }
+}
+} // namespace
+
+TEST(BurnLevelPlay, TheBeamBurnsLightsItsSurroundingsAndErodesUnderNewUidsWhereItLay)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kBurnLevelWorld, kBurnLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    GO_Mesh* beam = MeshByUid(kBurningBeam);
+    ASSERT_NE(beam, nullptr);
+    ASSERT_NE(beam->mBody, nullptr) << "a free beam";
+    const size_t pointsAtStart = beam->mlinepoints.size();
+    const Vector4 placeAtStart = beam->mPosition;
+
+    // Its lower edge is heated above the wood's ignition.
+    for (LinePoint* point : beam->mlinepoints)
+    {
+        if (point->mWorldPos.y < beam->mPosition.y - 0.2f)
+        {
+            point->mHeat = 3.0f;
+        }
+    }
+    beam->mHeatState = 1;
+
+    int32_t rebuilds = 0;
+    int32_t uid = beam->mUID;
+    bool lit = false;
+    const int32_t frames = RunUntil(400, [&]() {
+        lit = lit || ActiveLights() > 0;
+        GO_Mesh* now = Beam();
+        if (now == nullptr)
+        {
+            return true;
+        }
+        if (now != beam)
+        {
+            // The old mesh was deleted in the frame: only its address is compared.
+            ++rebuilds;
+            EXPECT_NE(now->mUID, uid) << "a new UID for every bite";
+            ExpectForgotten(beam);
+            beam = now;
+            uid = now->mUID;
+        }
+        return rebuilds >= 1 && beam->mlinepoints.size() < pointsAtStart;
+    });
+    ASSERT_LE(frames, 400) << "the beam was rebuilt and lost points";
+    ASSERT_NE(beam, nullptr);
+    EXPECT_TRUE(lit) << "the burning runs light the surroundings";
+    EXPECT_NE(beam->mHeatState, 0) << "it still burns";
+    EXPECT_NEAR(beam->mPosition.x, placeAtStart.x, 0.5f) << "the replacement lies where the beam lay";
+    EXPECT_NEAR(beam->mPosition.y, placeAtStart.y, 0.5f);
+    ASSERT_NE(beam->mBody, nullptr) << "and still moves freely";
+
+    // The replacement is drawn where the beam lies.
+    const std::vector<uint32_t> window = RenderAndReadWindow();
+    const WindowPixel middle = PixelAt(window, *gPlayers[0]->mCamera, beam->mPosition.x, beam->mPosition.y + 0.1f);
+    ASSERT_TRUE(middle.inside);
+    EXPECT_NE(middle.value, kPlayingClearRed) << "the rebuilt beam shows";
+}
