@@ -6,6 +6,7 @@
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/draw/PixelRows.h"
+#include "core/files/FileSystem.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "effects/ParticleManager.h"
@@ -89,6 +90,11 @@ protected:
     }
 
     WaterGrib* grib = nullptr;
+    // The particle manager reads its behaviours from the assets when it is made.
+    struct AssetsPath
+    {
+        AssetsPath() { FileSystem::Instance()->InitAssetsPath(); }
+    } assets;
     ShapeDrawingWorld world;
     ParticleManager particles;
     ScopedGlobal<ParticleManager*> savedParticles{gParticleManager, &particles};
