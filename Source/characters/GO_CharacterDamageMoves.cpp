@@ -28,7 +28,6 @@ constexpr int32_t kAnimIdleFirst = 3; // _sneak, _dance, _lookaround, _stand2, _
 constexpr int32_t kIdleClipCount = 5;
 constexpr int32_t kAnimJumpLand = 11;
 constexpr int32_t kAnimStompDown = 12;
-constexpr int32_t kAnimStompLand = 13;
 constexpr int32_t kAnimFloating = 45;
 constexpr int32_t kAnimLook = 57;
 constexpr int32_t kSoundPortalArrive = 350;
@@ -48,7 +47,10 @@ void GO_Character::AnticipateLanding(float dt)
         mLandRecovery -= dt;
         mLandClock -= dt;
     }
-    if (mIsAI != 0 || mBody == nullptr || gLevel == nullptr || !(mVelocity.y < -10.0f) || mOnGround != 0 ||
+    // A stomp keeps its clip until it lands: it only hurts an enemy while
+    // _jumpstompdown plays, and the enemy under it is no ground to the ray.
+    if (mCurrentAnim == kAnimStompDown || mIsAI != 0 || mBody == nullptr || gLevel == nullptr ||
+        !(mVelocity.y < -10.0f) || mOnGround != 0 ||
         mAnimPriority > 2 || mHoldingRope != 0 || mClingState != 0 || mSwimState != 0 || mFlightTimer > 0.0f ||
         mHasJetpack > 0.0f || mPrevGroundCarry.y != 0.0f)
     {
@@ -66,15 +68,7 @@ void GO_Character::AnticipateLanding(float dt)
     {
         return;
     }
-    if (mCurrentAnim == kAnimStompDown)
-    {
-        PlayAnimation(kAnimStompLand, 0.08f, 0, 0.8f, 3, 0.0f, 0.25f);
-        PlayLandingSound(0.25f * mHeight + 0.5f);
-    }
-    else
-    {
-        PlayAnimation(kAnimJumpLand, 0.3f, 0, 0.8f, 3, 0.0f, 0.25f);
-    }
+    PlayAnimation(kAnimJumpLand, 0.3f, 0, 0.8f, 3, 0.0f, 0.25f);
 }
 
 void GO_Character::UpdateIdleLook(float)

@@ -280,7 +280,7 @@ TEST_F(CharacterDamage, AFastFallMeetsStillGroundEarlyButNotSinkingGround)
         {"still ground 1.5 below", 0.0f, -12.0f, 9, true},
         {"ground sinking at 3", -3.0f, -12.0f, 9, false},
         {"a fall of 10 is too slow", 0.0f, -9.5f, 9, false},
-        {"a stomp lands with its own clip", 0.0f, -12.0f, 12, true},
+        {"a stomp keeps its clip until it lands", 0.0f, -12.0f, 12, false},
     };
     float left = 10.0f;
     for (const Case& c : cases)
@@ -301,8 +301,8 @@ TEST_F(CharacterDamage, AFastFallMeetsStillGroundEarlyButNotSinkingGround)
         hero->mCurrentAnim = c.anim;
         hero->mAnimPriority = 0;
         hero->AnticipateLanding(kFrame);
-        const int32_t expected = c.anim == 12 ? 13 : 11;
-        EXPECT_EQ(hero->GetCurrentAnim() == expected, c.landed);
+        EXPECT_EQ(hero->GetCurrentAnim() == 11, c.landed);
+        EXPECT_EQ(hero->GetCurrentAnim() == c.anim, !c.landed);
         player.mCharacter = nullptr;
     }
 }
