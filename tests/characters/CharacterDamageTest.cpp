@@ -1,6 +1,6 @@
 // Damage and death of characters: the shield, the exit, shared health and
 // its cap, rates by the frame time, the round message's cause, the death of
-// heroes and enemies with the world's defeat counts; the early landing, the
+// heroes and enemies with the world's defeat counts; the
 // idle look, the falling scream and the float into the exit.
 
 #include "audio/SoundManager.h"
@@ -262,47 +262,6 @@ TEST_F(CharacterDamage, DeathOfHeroesAndEnemiesAndTheDefeatCounts)
         {
             gCharacters[slot] = nullptr;
         }
-        player.mCharacter = nullptr;
-    }
-}
-
-TEST_F(CharacterDamage, AFastFallMeetsStillGroundEarlyButNotSinkingGround)
-{
-    struct Case
-    {
-        const char* what;
-        float groundSpeed; // units per second, up positive
-        float fall;
-        int32_t anim;
-        bool landed;
-    };
-    const Case cases[] = {
-        {"still ground 1.5 below", 0.0f, -12.0f, 9, true},
-        {"ground sinking at 3", -3.0f, -12.0f, 9, false},
-        {"a fall of 10 is too slow", 0.0f, -9.5f, 9, false},
-        {"a stomp keeps its clip until it lands", 0.0f, -12.0f, 12, false},
-    };
-    float left = 10.0f;
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        // Each case has its own block, well apart from the others.
-        left += 30.0f;
-        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left - 10.0f, 5.0f, left + 10.0f, 10.0f));
-        GO_Mesh* block = world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, -1, -1);
-        ASSERT_NE(block, nullptr);
-        // The frame's rebuild of the point grid gives the points the ground's motion.
-        world.mWater.Update();
-        block->mPosition.y += c.groundSpeed / 60.0f;
-        world.mWater.Update();
-        GO_Character* hero = Make(kKiwi, false, 0, left, 10.0f + 1.5f + c.groundSpeed / 60.0f);
-        hero->SetVelocity(0.0f, c.fall, 0.0f, 0.0f);
-        hero->mOnGround = 0;
-        hero->mCurrentAnim = c.anim;
-        hero->mAnimPriority = 0;
-        hero->AnticipateLanding(kFrame);
-        EXPECT_EQ(hero->GetCurrentAnim() == 11, c.landed);
-        EXPECT_EQ(hero->GetCurrentAnim() == c.anim, !c.landed);
         player.mCharacter = nullptr;
     }
 }

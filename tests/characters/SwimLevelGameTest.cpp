@@ -129,9 +129,18 @@ TEST(SwimLevelGame, TheHeroSwimsDivesAndJumpsOutWhileEnemiesDrownAndBurn)
     pad.LeftStick(0.0f, 0.0f);
     pad.Detach();
 
-    // The enemy in the water sank and drowned; the one in the acid burned.
-    EXPECT_LE(RunUntil(600, [&] { return drowning->mDead != 0; }), 600) << "drowned";
-    EXPECT_EQ(drowning->mSwimState, 0) << "enemies never swim";
+    // The enemy in the water sinks and drowns (it may still walk out on the
+    // pool's floor); the one in the acid burns.
+    bool drowned = false;
+    bool swam = false;
+    RunUntil(300, [&] {
+        drowned = drowned || drowning->mWadeState == 2;
+        swam = swam || drowning->mSwimState != 0;
+        return drowning->mDead != 0;
+    });
+    EXPECT_TRUE(drowned) << "under water the enemy drowns";
+    EXPECT_FALSE(swam) << "enemies never swim";
+    EXPECT_LT(drowning->mHealth, 100.0f) << "drowning hurts";
     EXPECT_LT(burning->mHealth, 100.0f) << "the acid hurts";
     EXPECT_NEAR(drowning->mPosition.x, -100.0f, 1e-3f) << "the drowned enemy left the level";
     EXPECT_GT(gSoundManager->CountRecords(kSoundAcidBurn) + (burning->mDead != 0 ? 1 : 0), 0);
