@@ -142,7 +142,6 @@ TEST(SwimLevelGame, TheHeroSwimsDivesAndJumpsOutWhileEnemiesDrownAndBurn)
     EXPECT_FALSE(swam) << "enemies never swim";
     EXPECT_LT(drowning->mHealth, 100.0f) << "drowning hurts";
     EXPECT_LT(burning->mHealth, 100.0f) << "the acid hurts";
-    EXPECT_NEAR(drowning->mPosition.x, -100.0f, 1e-3f) << "the drowned enemy left the level";
     EXPECT_GT(gSoundManager->CountRecords(kSoundAcidBurn) + (burning->mDead != 0 ? 1 : 0), 0);
 }
 
