@@ -603,32 +603,6 @@ Vector4 GO_Character::GetVisiblePoint(Vector4 p)
     return p;
 }
 
-void GO_Character::ApplyDamage(float amount, int32_t kind, GameObject*)
-{
-    if (mHealth <= 0.0f)
-    {
-        return;
-    }
-    mLastDamageKind = kind;
-    // A hero's health is its player slot's: the slot takes the damage first,
-    // or the next frame's update would give it back.
-    Player* player = mIsAI == 0 && mPlayerIndex >= 0 && mPlayerIndex < kPlayerCount ? gPlayers[mPlayerIndex] : nullptr;
-    if (player != nullptr)
-    {
-        player->mHeroHealth -= amount;
-        mHealth = player->mHeroHealth;
-    }
-    else
-    {
-        mHealth -= amount;
-    }
-    // The killing hit names the banner's quip row; only rows 0..11 exist.
-    if (mHealth <= 0.0f && gRuleset != nullptr)
-    {
-        gRuleset->mRoundMessage->mCause = kind >= 12 || kind < 0 ? 0 : kind;
-    }
-}
-
 void GO_Character::ClearCarry()
 {
     if (mCarried != nullptr)
@@ -646,21 +620,5 @@ void GO_Character::ClearCarry()
 }
 
 void GO_Character::UpdateSpecialPower(float)
-{
-}
-
-void GO_Character::UpdateLiquidImmersion(float)
-{
-}
-
-void GO_Character::TakeLiquidDamage(float)
-{
-}
-
-void GO_Character::StirLiquid(float)
-{
-}
-
-void GO_Character::RepelLiquid(float)
 {
 }

@@ -11,6 +11,7 @@
 class CharacterDef;
 class GO_Mesh;
 class ParticleEmitter;
+class Player;
 class RenderMesh;
 class Texture;
 struct LinePoint;
@@ -391,7 +392,23 @@ struct CharacterLife
     Vector4 mAimDir = {};             // the direction of the next shot
     float mGunTime = 0.0f;            // seconds into the burst under way; 0 between bursts
     float mHitCooldown = 0.0f;        // a roll or a punch cannot strike this character while above 0
-    int32_t mStirredLiquid = 0;       // 1 when the last wake met liquid
+
+    // --- Damage, liquids, death and swimming ---
+    float mHitReactTime = 0.0f;       // 10 when a computer-controlled cheese wedge is hit; read by the AI
+    Vector4 mKnockDirection = {};     // from a stomped enemy toward player 0's character
+    int32_t mKnocked = 0;             // 1 after a stomp on an enemy; read and cleared by the AI
+    float mSwimMoveTime = 0.0f;       // seconds at the surface with move input
+    float mSwimIdleTime = 0.0f;       // and without
+    float mSplashTime = 0.0f;         // 1.0 when a fast fall into liquid lies ahead, counted down
+    int32_t mLiquidBelow = 0;         // the cell 2 units below the feet holds liquid
+    Vector4 mLiquidFlow = {};         // flow of the liquid at the body while swimming
+    int32_t mStirredLiquid = 0;       // the last wake met liquid; read by the AI
+    int32_t mAIBusy = 0;              // 1 after an enemy drowned in liquid; read by the AI
+    Vector4 mAimPoint = {};           // the coconut power's aim point and its velocity
+    Vector4 mAimVelocity = {};
+    float mLandClock = 0.0f;          // falls with mLandRecovery
+    float mExitTimer = 0.0f;          // seconds counted by the float into the exit
+    float mHoverTime = 0.0f;          // seconds the flight hovered without input
 };
 
 // The numbered steps each character's update ran, in order, for tests of
@@ -572,12 +589,20 @@ public:
     void StopScramble();
     void SetAttachPoint(float x, float y, float z, float w);
     void SetReattachDelay(float seconds);
+    // The liquid at the body (the world update calls these in this order,
+    // inside its lock of the liquid grid).
     void UpdateLiquidImmersion(float dt);
     void TakeLiquidDamage(float dt);
     void StirLiquid(float dt);
-    void RepelLiquid(float dt);
-    // Lowers health by the amount; a character at 0 or below is dead.
-    void ApplyDamage(float amount, int32_t kind, GameObject* source);
+    void PullLiquid(float dt);
+    // Every harm and heal of the character (a negative amount heals); kind
+    // is the damage kind, also the round message's cause. False only when
+    // health was already below 0; source is not read.
+    bool ApplyDamage(float amount, int32_t kind, GameObject* source);
+    // Swimming and the coconut's flight (block C of the update).
+    void MoveInLiquid(float dt);
+    void SteerSwimming(float dt);
+    void UpdateSwimAnimation(float dt);
     // Drops whatever the character carries.
     void ClearCarry();
 
@@ -982,6 +1007,18 @@ private:
     // UpdateLedgeScramble's push and its end rules.
     void PushOverLedge(Vector4 motion, Vector4 aim, float side, float w);
     bool ScrambleEnds(Vector4 motion, float side);
+    // Steps of damage, liquids and death.
+    Player* SharedHealthSlot() const;
+    void PlayHurtVoice(float amount, int32_t kind);
+    void BurstJuice();
+    struct LiquidCells;
+    void ReadLiquidCells(LiquidCells* cells) const;
+    void DecideImmersion(const LiquidCells& cells, float dt);
+    void DrownEnemy();
+    void SplashAhead();
+    void ArriveAtExit(Vector4 exit, float dist);
+    void FreeFallScream();
+    void SwimWithInput(Vector4 input, bool flying, int32_t mode);
 };
 
 // The scramble loop a ledge of this material sounds: earth (and material

@@ -549,7 +549,7 @@ void GO_Character::ProbeCeiling()
     }
 }
 
-void GO_Character::UpdateLiquidProbe(float)
+void GO_Character::UpdateLiquidProbe(float dt)
 {
     if (mBody == nullptr)
     {
@@ -568,4 +568,7 @@ void GO_Character::UpdateLiquidProbe(float)
         }
     }
     dBodySetGravityMode(mBody, 0);
+    SteerSwimming(dt);
+    MoveInLiquid(dt);
+    UpdateSwimAnimation(dt);
 }

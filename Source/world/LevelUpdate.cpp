@@ -607,7 +607,7 @@ void Level::UpdateLiquids(float dt, int32_t bound)
         character->StirLiquid(dt);
         if (character->mType == 0 && character->mSpecialInput > 0.0f)
         {
-            character->RepelLiquid(dt);
+            character->PullLiquid(dt);
         }
     }
     if (gParticleManager != nullptr && gParticleManager->mEmitters != nullptr)

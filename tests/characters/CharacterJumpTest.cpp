@@ -14,8 +14,10 @@
 #include "effects/ParticleEmitter.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "players/Player.h"
 #include "world/Level.h"
 
+#include "support/ScopedGlobal.h"
 #include "support/ShapeDrawingWorld.h"
 
 #include "CharacterWorldFixture.h"
@@ -546,12 +548,17 @@ TEST_F(CharacterJump, TwoStompContactsWithAnEnemyHalfASecondApartHurtOnce)
     auto hero = Make(kCherry, 20.0f, 20.0f, kFacesRight);
     auto enemy = Make(kMeatball, 20.0f, 16.0f, kFacesRight);
     enemy->mIsAI = 1;
+    // The stomping hero is player 0's: a stomp's hit (kind 0) knocks the enemy away from it.
+    Player player;
+    player.mCharacter = hero.get();
+    ScopedGlobal<Player*> slot(gPlayers[0], &player);
     ASSERT_TRUE(hero->StartStomp(0));
     hero->mTouchObject = enemy.get(); // the contact rules record the touch
     hero->UpdateStompDamage(0.3f);
     const float once = 100.0f - 12.0f * hero->mHeight;
     EXPECT_FLOAT_EQ(enemy->mHealth, once);
-    EXPECT_EQ(enemy->mLastDamageKind, 0);
+    EXPECT_EQ(enemy->mKnocked, 1) << "hurt by a stomp";
+    EXPECT_GT(enemy->mKnockDirection.y, 0.9f) << "toward the hero above";
     hero->UpdateStompDamage(0.3f);
     EXPECT_FLOAT_EQ(enemy->mHealth, once) << "0.3 s later";
     hero->UpdateStompDamage(0.3f);

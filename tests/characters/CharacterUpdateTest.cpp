@@ -6,6 +6,7 @@
 #include "support/LoadedSounds.h"
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
+#include "core/base/FrameTime.h"
 #include "core/files/FileSystem.h"
 #include "core/math/MathUtil.h"
 #include "effects/LinePointGrid.h"
@@ -103,6 +104,8 @@ struct CharacterUpdate : ::testing::Test
     Player player;
     SoundManager& sound = LoadedSounds();
     ParticleManager particles;
+    // The game's frame time is the one the update is handed: damage rates scale by it.
+    ScopedGlobal<float> frameTime{Globals::gElapsedTime, kFrame};
     Player* savedPlayers[kPlayerCount] = {};
     SoundManager* savedSound = nullptr;
     ParticleManager* savedParticles = nullptr;

@@ -493,8 +493,9 @@ void WriteFluidData(AssetWriter& writer, const std::string& scratch)
         float heatMax;
     };
     // Water, acid, lava (slow, heavy and hot) and oil (light, floats on water).
+    // Acid starts hot enough to burn (heat above 1).
     const Kind kinds[4] = {{0.98f, 0.1f, 1.0f, -0.5f, 1.0f},
-                           {0.97f, 0.12f, 1.1f, -0.5f, 1.0f},
+                           {0.97f, 0.12f, 1.1f, 2.0f, 4.0f},
                            {0.9f, 0.3f, 1.5f, -0.5f, 4.0f},
                            {0.96f, 0.15f, 0.8f, 1.0f, 8.0f}};
     for (int32_t k = 0; k < kFluidKindCount; ++k)
@@ -547,6 +548,55 @@ void AddLiquidBasin(Level* level, float code)
         }
     }
     level->mHasLiquid = code >= 300.0f && code < 400.0f ? 2 : 1;
+    gWaterGrib->mSaveStagedBlock = true;
+}
+
+// The swim level's banks and pool floors, and its water and acid staged
+// in the pools up to half a unit under the ground's top.
+void AddSwimLevelShapes(Level* level)
+{
+    using namespace StoryLevelLayout;
+    const float half = (kGroundTop - kGroundBottom) * 0.5f;
+    const float y = (kGroundTop + kGroundBottom) * 0.5f;
+    auto bank = [&](int32_t uid, float left, float right) {
+        const float w = (right - left) * 0.5f;
+        AddShape(level, uid, kMeshStatic, {left + w, y}, TracedBox(w, half, 0.5f), 0.0f, kMaterialEarth);
+    };
+    bank(kSwimHeroBank, kSwimPitRight, kSwimWaterLeft);
+    bank(kSwimMiddleBank, kSwimWaterRight, kSwimAcidLeft);
+    bank(kSwimRightGround, kSwimAcidRight, kGroundRight);
+    // Each floor reaches a unit under the banks on both sides.
+    const float floorHalf = (kSwimPoolFloor - kGroundBottom) * 0.5f;
+    const float floorY = (kSwimPoolFloor + kGroundBottom) * 0.5f;
+    for (const auto& [uid, left, right] : {std::tuple{kSwimWaterFloor, kSwimWaterLeft, kSwimWaterRight},
+                                           std::tuple{kSwimAcidFloor, kSwimAcidLeft, kSwimAcidRight}})
+    {
+        const float w = (right - left) * 0.5f + 1.0f;
+        AddShape(level, uid, kMeshStatic, {(left + right) * 0.5f, floorY}, TracedBox(w, floorHalf, 0.5f), 0.0f,
+                 kMaterialEarth);
+    }
+    gWaterGrib->UpdateActiveSize(level->mLevX, level->mLevY);
+    const int32_t width = static_cast<int32_t>(gWaterGrib->mActiveCells.x);
+    const int32_t height = static_cast<int32_t>(gWaterGrib->mActiveCells.y);
+    for (int32_t a = 0; a < 3; ++a)
+    {
+        std::fill_n(gFluidBlockBuffers[a], width * height, 0.0f);
+    }
+    const int32_t bottom = static_cast<int32_t>(kSwimPoolFloor * 2.0f);
+    const int32_t top = static_cast<int32_t>((kGroundTop - 0.5f) * 2.0f);
+    for (const auto& [left, right, code] : {std::tuple{kSwimWaterLeft, kSwimWaterRight, kWaterCode},
+                                            std::tuple{kSwimAcidLeft, kSwimAcidRight, kAcidCode}})
+    {
+        for (int32_t cy = bottom; cy < top; ++cy)
+        {
+            for (int32_t cx = static_cast<int32_t>(left * 2.0f); cx < static_cast<int32_t>(right * 2.0f); ++cx)
+            {
+                gFluidBlockBuffers[0][cy * width + cx] = kLiquidAmount;
+                gFluidBlockBuffers[1][cy * width + cx] = code;
+            }
+        }
+    }
+    level->mHasLiquid = 1;
     gWaterGrib->mSaveStagedBlock = true;
 }
 
@@ -858,6 +908,20 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         AddLiquidBasin(level, code);
         AddCharacter(0, 2, {StoryLevelLayout::kLiquidHeroX, StoryLevelLayout::kCharacterStartY});
         FinishLevel(writer, level, scratch, StoryLevelFile(world, index));
+        gWaterGrib->mSaveStagedBlock = false;
+    }
+
+    // The swim level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kSwimLevelWorld, kSwimLevelIndex);
+        AddSwimLevelShapes(level);
+        level->mExitPortal->mPosition = VectorSet(kSwimExitX, kSwimExitY, 0.0f, 0.0f);
+        level->mAvailableCharacters[kSwimHeroType] = 1;
+        AddCharacter(0, kSwimHeroType, {kSwimHeroX, kGroundTop + 0.5f});
+        AddCharacter(4, kSwimEnemyType, {kSwimWaterEnemyX, kSwimEnemyDropY});
+        AddCharacter(5, kSwimEnemyType, {kSwimAcidEnemyX, kSwimEnemyDropY});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kSwimLevelWorld, kSwimLevelIndex));
         gWaterGrib->mSaveStagedBlock = false;
     }
 

@@ -401,4 +401,37 @@ constexpr float kBeamHalfHeight = 0.4f;
 constexpr float kBeamY = kGroundTop + kBeamHalfHeight + 1.0f; // it drops onto the ground
 constexpr float kBeamMass = 0.5f;
 constexpr float kBurnHeroX = 15.0f;
+
+// The swim level (world 3, level 5): from the left a pit out of the level,
+// the hero's bank, a pool of water dug into the ground, a bank, a pool of
+// acid and the long ground to the right. Each pool is a floor under a gap
+// in the ground, its liquid staged up to the ground's top; an enemy falls
+// into each pool when the level starts.
+constexpr int32_t kSwimLevelWorld = 3;
+constexpr int32_t kSwimLevelIndex = 5;
+constexpr float kSwimPitRight = 12.0f;      // no ground left of here
+constexpr float kSwimWaterLeft = 20.0f;     // the water's banks
+constexpr float kSwimWaterRight = 36.0f;
+constexpr float kSwimAcidLeft = 46.0f;      // the acid's banks
+constexpr float kSwimAcidRight = 58.0f;
+constexpr float kSwimPoolFloor = kGroundBottom + 1.0f; // the pools' floor top
+constexpr float kSwimHeroX = 15.0f;
+constexpr float kSwimWaterEnemyX = 30.0f;
+constexpr float kSwimAcidEnemyX = 52.0f;
+constexpr float kSwimEnemyDropY = kGroundTop + 4.0f;
+constexpr int32_t kSwimHeroType = 1;  // the kiwi: the fullest swim ability
+constexpr int32_t kSwimEnemyType = 7; // an enemy that cannot swim
+constexpr float kAcidCode = 200.2f;
+// The exit hangs high over the pit, out of the hero's reach but a short
+// float away.
+constexpr float kSwimExitX = 8.0f;
+constexpr float kSwimExitY = kGroundTop + 14.0f;
+enum SwimLevelUid : int32_t
+{
+    kSwimHeroBank = 0,
+    kSwimMiddleBank,
+    kSwimRightGround,
+    kSwimWaterFloor,
+    kSwimAcidFloor,
+};
 } // namespace StoryLevelLayout

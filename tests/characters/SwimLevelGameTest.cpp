@@ -1,0 +1,185 @@
+// The generated swim level in the running game: the hero walks into the
+// water, swims, dives and jumps out; an enemy that fell into the water
+// drowns and one in the acid burns; a hero walking into the pit dies without
+// a burst; a hero taken by the exit floats in and the win theme plays once.
+
+#include "StoryLevelLayout.h"
+
+#include "audio/SoundManager.h"
+#include "characters/GO_Character.h"
+#include "core/game/Game.h"
+#include "core/input/InputSource.h"
+#include "core/tables/Globals.h"
+#include "effects/ParticleEmitter.h"
+#include "effects/ParticleManager.h"
+#include "meshes/Portal.h"
+#include "players/Player.h"
+#include "players/RoundMessage.h"
+#include "players/Ruleset.h"
+#include "world/Level.h"
+
+#include "support/GameInput.h"
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace StoryLevelLayout;
+
+namespace
+{
+constexpr int32_t kSoundAcidBurn = 1;
+constexpr int32_t kSoundDeathPlayer = 211;
+constexpr int32_t kSoundWinTheme = 205;
+constexpr int32_t kJuiceBehavior = 105;
+
+GO_Character* EnemyNear(float x)
+{
+    GO_Character* best = nullptr;
+    for (GO_Character* c : gCharacters)
+    {
+        if (c != nullptr && c->mIsAI != 0 &&
+            (best == nullptr || std::abs(c->mCentre.x - x) < std::abs(best->mCentre.x - x)))
+        {
+            best = c;
+        }
+    }
+    return best;
+}
+
+int32_t JuiceEmitters()
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+    {
+        const ParticleEmitter& e = gParticleManager->mEmitters[i];
+        n += e.mActive > 0 && e.mId == kJuiceBehavior ? 1 : 0;
+    }
+    return n;
+}
+
+struct SwimLevel
+{
+    SwimLevel()
+    {
+        SetInputSource(&keys);
+        BootToFrontEnd();
+        LaunchStoryLevel(kSwimLevelWorld, kSwimLevelIndex, 0);
+    }
+    ~SwimLevel()
+    {
+        SetInputSource(nullptr);
+        GameShutdown();
+    }
+    ScopedUserRoot user;
+    TestInputSource keys;
+};
+} // namespace
+
+TEST(SwimLevelGame, TheHeroSwimsDivesAndJumpsOutWhileEnemiesDrownAndBurn)
+{
+    SwimLevel game;
+    ASSERT_NE(gLevel, nullptr);
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->mType, kSwimHeroType);
+    GO_Character* drowning = EnemyNear(kSwimWaterEnemyX);
+    GO_Character* burning = EnemyNear(kSwimAcidEnemyX);
+    ASSERT_NE(drowning, nullptr);
+    ASSERT_NE(burning, drowning);
+
+    VirtualPad pad;
+    if (!pad.Attached())
+    {
+        GTEST_SKIP() << "a real joystick is attached, or SDL has no virtual pads";
+    }
+    RunGameFrames(2);
+
+    // Into the water.
+    pad.LeftStick(1.0f, 0.0f);
+    EXPECT_LE(RunUntil(120, [&] { return hero->mSwimState != 0; }), 120) << "the hero swims";
+    // The stick down: it dives under the surface.
+    pad.LeftStick(0.0f, -1.0f);
+    float lowest = hero->mCentre.y;
+    bool submerged = false;
+    for (int32_t frame = 0; frame < 60; ++frame)
+    {
+        RunGameFrames(1);
+        lowest = std::min(lowest, hero->mCentre.y);
+        submerged = submerged || hero->mSwimState == 1;
+    }
+    EXPECT_TRUE(submerged) << "dived";
+    EXPECT_LT(lowest, kGroundTop - 1.0f);
+    EXPECT_GT(hero->mHealth, 0.0f) << "water never hurts";
+    // Up and right with jumps: out onto the far bank.
+    pad.LeftStick(1.0f, 0.6f);
+    bool out = false;
+    for (int32_t frame = 0; frame < 300 && !out; frame += 10)
+    {
+        pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+        RunGameFrames(2);
+        pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+        RunGameFrames(8);
+        out = hero->mSwimState == 0 && hero->mCentre.x > kSwimWaterRight && hero->mCentre.y > kGroundTop;
+    }
+    EXPECT_TRUE(out) << "the hero left the water with a jump";
+    pad.LeftStick(0.0f, 0.0f);
+    pad.Detach();
+
+    // The enemy in the water sinks and drowns (it may still walk out on the
+    // pool's floor); the one in the acid burns.
+    bool drowned = false;
+    bool swam = false;
+    RunUntil(300, [&] {
+        drowned = drowned || drowning->mWadeState == 2;
+        swam = swam || drowning->mSwimState != 0;
+        return drowning->mDead != 0;
+    });
+    EXPECT_TRUE(drowned) << "under water the enemy drowns";
+    EXPECT_FALSE(swam) << "enemies never swim";
+    EXPECT_LT(drowning->mHealth, 100.0f) << "drowning hurts";
+    EXPECT_LT(burning->mHealth, 100.0f) << "the acid hurts";
+    EXPECT_GT(gSoundManager->CountRecords(kSoundAcidBurn) + (burning->mDead != 0 ? 1 : 0), 0);
+}
+
+TEST(SwimLevelGame, AHeroFallingOutOfTheLevelDiesWithoutABurst)
+{
+    SwimLevel game;
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    HoldKeys(game.keys, {SDL_SCANCODE_LEFT}, 20);
+    EXPECT_LE(RunUntil(300, [&] { return hero->mDead != 0; }), 300) << "fell into the pit";
+    EXPECT_EQ(gRuleset->mRoundMessage->mCause, 6);
+    EXPECT_EQ(JuiceEmitters(), 0) << "no burst";
+    EXPECT_EQ(gSoundManager->CountRecords(kSoundDeathPlayer), 0) << "no death sound";
+}
+
+TEST(SwimLevelGame, AHeroTakenByTheExitFloatsInAndTheWinThemePlaysOnce)
+{
+    SwimLevel game;
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(gLevel->mExitPortal, nullptr);
+    // The exit portal's own pick-up comes later; here the state is set as it will set it.
+    hero->mExitState = 1;
+    hero->mExitTimer = 1.0f;
+    EXPECT_NEAR(gLevel->mExitPortal->mPosition.x, kSwimExitX, 1e-3f);
+    EXPECT_LE(RunUntil(300, [&] { return hero->mExitState == 2; }), 300) << "arrived";
+    EXPECT_EQ(gLevel->mPlayMode, 0);
+    // The theme starts in one frame only (a record goes once its sound ends).
+    int32_t starts = 0;
+    int32_t before = gSoundManager->CountRecords(kSoundWinTheme);
+    for (int32_t frame = 0; frame < 120; ++frame)
+    {
+        RunGameFrames(1);
+        const int32_t now = gSoundManager->CountRecords(kSoundWinTheme);
+        starts += now > before ? 1 : 0;
+        before = now;
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_GT(hero->mExitTimer, 0.56f);
+    EXPECT_EQ(hero->mExitState, 2) << "parked in the portal";
+}
