@@ -11,10 +11,11 @@ void GO_Character::UpdateClimb(int32_t)
 
 void GO_Character::UpdateTransit(float seconds, GO_Character*)
 {
-    // A negative time carries a running transit on; 1000 or more ends one.
+    // A negative time starts a transit of that many seconds, or gives a
+    // running one that much more; 1000 or more ends one.
     if (seconds < 0.0f)
     {
-        mTransitTimer = -seconds;
+        mTransitTimer -= seconds;
     }
     else if (seconds >= 1000.0f)
     {

@@ -30,6 +30,10 @@ public:
     void SpawnDroplets();
     // The burst when a character touches a pickup of id 132..138.
     void BurstOnTouch(GO_Character* character);
+    // A pickup's own frame (every emitter with mPickup set): fall, pulse,
+    // sparkle, claim and grant, ride, bob and trail. 0 when the pickup ended
+    // this frame (granted or fallen to the ground), else 1.
+    int32_t UpdatePickup(float dt);
 
 private:
     // Steps of Update, in frame order.
@@ -42,6 +46,21 @@ private:
     bool Pull();
     // 0 died, 1 culled, -1 goes on to the drawing.
     int32_t CullAndPush();
+    // Steps of UpdatePickup, in frame order.
+    bool FallPickup(float dt);
+    void PulsePickup(float dt);
+    void SparkleAround(float spread, float colorJitter);
+    bool ClaimedPickupArrives(GO_Character* character);
+    bool GrantPickup(GO_Character* character);
+    void RidePickup();
+    void LeavePickupTrail(Vector4 start);
+    // The grants of UpdatePickup, by pickup kind.
+    void GrantHealth(GO_Character* character);
+    void GrantMagic(GO_Character* character);
+    void GrantExtraTime(GO_Character* character);
+    void GrantStarPower(GO_Character* character);
+    void GrantLevelStar(GO_Character* character);
+    void GrantToken(GO_Character* character);
 
 public:
 
