@@ -34,6 +34,9 @@ public:
     // sparkle, claim and grant, ride, bob and trail. 0 when the pickup ended
     // this frame (granted or fallen to the ground), else 1.
     int32_t UpdatePickup(float dt);
+    // A pickup of the level (placed by the level or dropped), not one of
+    // the sparkles pickups throw off (behaviour 171) or send into their taker.
+    bool IsPlacedPickup() const { return mPickup == 1 && mId != 171; }
 
 private:
     // Steps of Update, in frame order.
