@@ -86,6 +86,35 @@ PoolParticle* AddWhiteParticle(int32_t id, Vector4 at, Vector4 velocity)
                                        : nullptr;
 }
 
+// The box velocities of a burst are drawn from: x within +-across, y
+// from low to high.
+struct BurstSpread
+{
+    float across;
+    float low;
+    float high;
+};
+
+// count sparks (pool particle 55) on the character's body flying out at 4
+// times a velocity drawn from the spread, in the tint (its first three
+// channels), their size scaled.
+void TintedBurst(const GO_Character* character, int32_t count, BurstSpread spread, Vector4 tint, float size)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Vector4 at = AroundCharacter(character);
+        const Vector4 v =
+            VectorSet(RandomRange(-spread.across, spread.across), RandomRange(spread.low, spread.high), 0.0f, 0.0f);
+        if (PoolParticle* p = AddWhiteParticle(55, at, v * 4.0f))
+        {
+            p->mColor.x = tint.x;
+            p->mColor.y = tint.y;
+            p->mColor.z = tint.z;
+            p->mSize *= size;
+        }
+    }
+}
+
 // Sets one level's flag in a token table of player slot 0 and recounts it.
 void MarkLevelToken(int32_t (&flags)[kTokenLevels], int32_t& count, int32_t level)
 {
@@ -160,18 +189,7 @@ void ParticleEmitter::GrantMagic(GO_Character* character)
     AddScore(3.0f, character);
     // No ceiling here: a full character still gains.
     character->mMagic += 5.0f;
-    const Vector4 color = PickupColor(133);
-    for (int32_t i = 0; i < 15; ++i)
-    {
-        const Vector4 at = AroundCharacter(character);
-        const Vector4 v = VectorSet(RandomRange(-0.04f, 0.04f), RandomRange(-0.02f, 0.04f), 0.0f, 0.0f);
-        if (PoolParticle* p = AddWhiteParticle(55, at, v * 4.0f))
-        {
-            p->mColor.x = color.x * 2.5f;
-            p->mColor.y = color.y * 2.2f;
-            p->mColor.z = color.z * 2.5f;
-        }
-    }
+    TintedBurst(character, 15, {0.04f, -0.02f, 0.04f}, PickupColor(133) * VectorSet(2.5f, 2.2f, 2.5f, 1.0f), 1.0f);
     if (gParticleManager != nullptr)
     {
         // Sparkles that fly into the character.
@@ -201,19 +219,7 @@ void ParticleEmitter::GrantExtraTime(GO_Character* character)
         gLevel->mTimeGlow = Clamp(gLevel->mTimeGlow + 0.1f, 0.0f, 0.5f);
     }
     character->StartGlow(0.15f, 9.9f);
-    const Vector4 color = PickupColor(134);
-    for (int32_t i = 0; i < 30; ++i)
-    {
-        const Vector4 at = AroundCharacter(character);
-        const Vector4 v = VectorSet(RandomRange(-0.05f, 0.05f), RandomRange(-0.02f, 0.05f), 0.0f, 0.0f);
-        if (PoolParticle* p = AddWhiteParticle(55, at, v * 4.0f))
-        {
-            p->mColor.x = color.x * 1.5f;
-            p->mColor.y = color.y * 1.5f;
-            p->mColor.z = color.z * 1.5f;
-            p->mSize *= 0.6f;
-        }
-    }
+    TintedBurst(character, 30, {0.05f, -0.02f, 0.05f}, PickupColor(134) * 1.5f, 0.6f);
     FlashLight(character, VectorSet(0.9f, 0.3f, 0.8f, 1.0f));
 }
 
