@@ -64,6 +64,7 @@ protected:
         mWorld.mWater.mPieceMesh = &mPieces;
         for (int32_t i = 0; i < kPlayerCount; ++i)
         {
+            mGamePlayers[i] = gPlayers[i];
             gPlayers[i] = &mPlayers[i];
         }
         mUI.mLevel = 3;
@@ -75,9 +76,10 @@ protected:
     {
         delete gLevel;
         gLevel = nullptr;
-        for (Player*& player : gPlayers)
+        // A game booted earlier in the program keeps its own slots.
+        for (int32_t i = 0; i < kPlayerCount; ++i)
         {
-            player = nullptr;
+            gPlayers[i] = mGamePlayers[i];
         }
         mTexts.ClearFloatingTexts();
         FreeLinePoints(mPieces.mlinepoints);
@@ -177,6 +179,7 @@ protected:
     UI mUI;
     ScopedGlobal<UI*> mInstallUI{gUI, &mUI};
     Player mPlayers[kPlayerCount];
+    Player* mGamePlayers[kPlayerCount] = {};
 };
 } // namespace
 

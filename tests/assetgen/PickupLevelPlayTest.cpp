@@ -106,7 +106,7 @@ bool LightOfColor(float r, float g, float b)
 }
 } // namespace
 
-TEST(PickupGame, TheHeroHealsRunsFastWithItsTrailAndTakesTheLevelStar)
+TEST(PickupLevelPlay, TheHeroHealsRunsFastWithItsTrailAndTakesTheLevelStar)
 {
     ScopedUserRoot user;
     TestInputSource keys;
