@@ -82,6 +82,10 @@ protected:
             gPlayers[i] = mGamePlayers[i];
         }
         mTexts.ClearFloatingTexts();
+        // The emitters let go of their points before the points go back to
+        // the pool, or a later user of those points would find them marked.
+        gParticleManager = nullptr;
+        mParticles.reset();
         FreeLinePoints(mPieces.mlinepoints);
     }
 
