@@ -858,6 +858,11 @@ public:
     // The clip time is above t now and was t or less in the previous frame.
     bool ClipTimePassed(float t) const { return mAnimTime > t && mPrevAnimTime <= t; }
 
+    // Pickup grants: the HUD's health flash (0..1, set by a health pickup)
+    // and the tournament's power time that taking the level star gives.
+    float mHealthFlash = 0.0f;
+    float mTournamentPowerTimer = 0.0f;
+
 private:
     // UpdateAI's steps.
     bool AIHeldByBeam();

@@ -76,8 +76,8 @@ int32_t ParticleEmitter::Update(float dt)
         mLife = 0.0f;
         return 0;
     }
-    // The behaviour handlers (step 10) and the pickup update (step 11) come
-    // with their own work; until then an emitter runs without them.
+    // The behaviour handlers come with their own work; until then an
+    // emitter runs only the shots' path test and the transit cloud's.
     TestShotPath();
     if (mId == ParticleManager::kTransitBehavior)
     {
@@ -86,6 +86,10 @@ int32_t ParticleEmitter::Update(float dt)
         {
             return 0;
         }
+    }
+    if (mPickup != 0 && UpdatePickup(dt) == 0)
+    {
+        return 0;
     }
     SpawnTrail();
     mPrevPosition = mPosition;
@@ -302,8 +306,13 @@ bool ParticleEmitter::Pull()
         {
             return !(dist < 0.5f);
         }
-        const float reach = mPickup == 3 ? 0.5f : 1.0f;
-        return !(dist < reach);
+        // A pickup ends by its grant and an idle sparkle by its fade: only
+        // plain emitters and the sparkles flying into a character end here.
+        if (mPickup == 0)
+        {
+            return !(dist < 1.0f);
+        }
+        return mPickup != 3 || !(dist < 0.5f);
     }
     mVelocity = Vector3Normalize(mVelocity);
     return true;

@@ -37,6 +37,13 @@ public:
     // sliding along outlines at the speed: the length used up, 99 when
     // nothing was hit, 0 for a blocked probe (probe 1 moves nothing itself).
     float SweepCarrier(Vector4 start, Vector4 direction, float length, float speed, int32_t probe);
+    // A pickup's own frame (every emitter with mPickup set): fall, pulse,
+    // sparkle, claim and grant, ride, bob and trail. 0 when the pickup ended
+    // this frame (granted or fallen to the ground), else 1.
+    int32_t UpdatePickup(float dt);
+    // A pickup of the level (placed by the level or dropped), not one of
+    // the sparkles pickups throw off (behaviour 171) or send into their taker.
+    bool IsPlacedPickup() const { return mPickup == 1 && mId != 171; }
 
 private:
     // Steps of Update, in frame order.
@@ -63,6 +70,21 @@ private:
     float FollowCharacter(GO_Character* c, float f, float dt);
     void FollowerProbe(float f, float dt, float e, Vector4 dir);
     void FadeTransit(GO_Character* c, float f, float targetY);
+    // Steps of UpdatePickup, in frame order.
+    bool FallPickup(float dt);
+    void PulsePickup(float dt);
+    void SparkleAround(float spread, float colorJitter);
+    bool ClaimedPickupArrives(GO_Character* character);
+    bool GrantPickup(GO_Character* character);
+    void RidePickup();
+    void LeavePickupTrail(Vector4 start);
+    // The grants of UpdatePickup, by pickup kind.
+    void GrantHealth(GO_Character* character);
+    void GrantMagic(GO_Character* character);
+    void GrantExtraTime(GO_Character* character);
+    void GrantStarPower(GO_Character* character);
+    void GrantLevelStar(GO_Character* character);
+    void GrantToken(GO_Character* character);
 
 public:
 

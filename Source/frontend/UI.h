@@ -187,6 +187,12 @@ public:
     ItemColorTable mItemColors = {};
     // One colour per single-player mode; placed effects of behaviour 137 take the current one.
     Vector4 mModeColors[kModeColorCount] = {};
+    // The current player's colour: the current mode's, white without a mode.
+    // The level star and its trail wear it.
+    Vector4 CurrentPlayerColor() const
+    {
+        return mMode >= 0 && mMode < kModeCount ? mModeColors[mMode] : VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
+    }
     Vector4 mResultColors[kResultColorCount] = {};
     std::string mLevelDescription;
     GO_Character* mMenuCharacters[kMenuCharacterCount] = {};

@@ -492,7 +492,8 @@ void WriteCharacterChoice(const Level& level, XMLElement* root)
     }
 }
 
-// Every emitter placed as a pickup, in slot order, with its count first.
+// Every emitter placed as a pickup (not their sparkles), in slot order, with
+// its count first.
 void WritePickups(XMLElement* root)
 {
     std::vector<ParticleEmitter*> pickups;
@@ -501,7 +502,7 @@ void WritePickups(XMLElement* root)
         for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
         {
             ParticleEmitter& emitter = gParticleManager->mEmitters[i];
-            if (emitter.mActive != 0 && emitter.mPickup != 0)
+            if (emitter.mActive != 0 && emitter.IsPlacedPickup())
             {
                 pickups.push_back(&emitter);
             }

@@ -138,6 +138,7 @@ TEST_F(EmitterFrameTest, AnUpdateEndsTheEmitterExactlyWhenItsRulesSay)
         kPulledNear,
         kPulledPickupFar,
         kPulledPickupNear,
+        kPulledPlacedPickup,
         kHealthy
     };
     const struct
@@ -149,7 +150,7 @@ TEST_F(EmitterFrameTest, AnUpdateEndsTheEmitterExactlyWhenItsRulesSay)
         {kLifeOut, 0.01f, 0},   {kAlphaOut, 0.01f, 0},      {kSizeOut, 0.01f, 0},
         {kNoPoint, 0.01f, 0},   {kFrames4At10, 0.4f, 0},    {kLoopingFrames, -1.0f, 0},
         {kLeftTheLevel, 0.01f, 10}, {kPulledNear, 0.01f, 0}, {kPulledPickupFar, -1.0f, 0},
-        {kPulledPickupNear, 0.01f, 0}, {kHealthy, -1.0f, 0},
+        {kPulledPickupNear, 0.01f, 0}, {kPulledPlacedPickup, -1.0f, 0}, {kHealthy, -1.0f, 0},
     };
     for (const auto& c : cases)
     {
@@ -176,6 +177,11 @@ TEST_F(EmitterFrameTest, AnUpdateEndsTheEmitterExactlyWhenItsRulesSay)
         case kPulledPickupNear:
             e->mPickup = 3;
             e->mTargetPoint = VectorSet(c.setup == kPulledPickupFar ? 50.7f : 50.4f, 30.0f, 0.0f, 0.0f);
+            break;
+        case kPulledPlacedPickup:
+            // A claimed level pickup ends by its grant, never by arriving.
+            e->mPickup = 1;
+            e->mTargetPoint = VectorSet(50.4f, 30.0f, 0.0f, 0.0f);
             break;
         case kHealthy: break;
         }

@@ -6,6 +6,7 @@
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
+#include "core/geometry/Chains.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
 #include "core/game/StateGame.h"
@@ -32,7 +33,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -760,5 +764,84 @@ TEST_F(LevelFiles, StartPointsAreWrittenInsideTheAreaAndAtMostThirty)
     EXPECT_NE(xml.find("<Start_Point4 "), std::string::npos);
     EXPECT_NE(xml.find("<Start_Point29 "), std::string::npos);
     EXPECT_EQ(xml.find("<Start_Point30 "), std::string::npos) << "the reader keeps 30; more are not written";
+}
+
+// Placed pickups come back from a save where they were, with their pulse;
+// the sparkles a pulsing pickup throws off and the ones a magic pickup
+// sends into its taker are no pickups of the level and are not written.
+TEST_F(LevelFiles, PlacedPickupsRoundTripWithoutTheirSparkles)
+{
+    const float saved = Globals::gElapsedTime;
+    Globals::gElapsedTime = 1.0f / 60.0f;
+    const struct
+    {
+        int32_t id;
+        float x;
+        float y;
+        float time;
+        float period;
+    } placed[] = {{132, 20.0f, 10.0f, 0.0f, 2.0f}, {133, 30.0f, 12.0f, 1.0f, 2.0f}, {136, 40.0f, 9.0f, 0.5f, 2.0f},
+                  {182, 50.0f, 11.0f, 0.0f, 0.0f}};
+    for (const auto& p : placed)
+    {
+        ParticleEmitter* pickup = AddEffect(p.id, VectorSet(p.x, p.y, 0.0f, 0.0f));
+        pickup->mPulseTime = p.time;
+        pickup->mPulsePeriod = p.period;
+    }
+    GO_Character taker(2, 0, false);
+    taker.mCentre = VectorSet(60.0f, 10.0f, 0.0f, 0.0f);
+    ParticleEmitter* magic = AddEffect(133, VectorSet(61.0f, 10.0f, 0.0f, 0.0f));
+    magic->mTarget = &taker;
+    // The pulsing pickups sparkle; the magic pickup is granted.
+    int32_t sparkles = 0;
+    for (int32_t frame = 0; frame < 120 && sparkles == 0; ++frame)
+    {
+        particles.Update(1.0f / 60.0f);
+        for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+        {
+            const ParticleEmitter& e = particles.mEmitters[i];
+            sparkles += e.mActive > 0 && e.mId == 171 && e.mPickup == 1 ? 1 : 0;
+        }
+    }
+    Globals::gElapsedTime = saved;
+    ASSERT_GT(sparkles, 0);
+    ASSERT_EQ(magic->mActive, 0) << "granted";
+    std::vector<ParticleEmitter> expected;
+    for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+    {
+        const ParticleEmitter& e = particles.mEmitters[i];
+        if (e.mActive > 0 && e.mId != 171)
+        {
+            expected.push_back(e);
+        }
+    }
+    ASSERT_EQ(expected.size(), std::size(placed));
+
+    level->Save();
+    DropLevel();
+    NewLevel();
+    ASSERT_TRUE(LoadLineObjectsOneFile("lev0_0.xml", 1));
+    level->Load("lev0_0.xml", 1);
+    std::vector<const ParticleEmitter*> loaded;
+    for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+    {
+        if (particles.mEmitters[i].mActive > 0)
+        {
+            loaded.push_back(&particles.mEmitters[i]);
+        }
+    }
+    ASSERT_EQ(loaded.size(), expected.size());
+    for (const ParticleEmitter& e : expected)
+    {
+        SCOPED_TRACE(e.mId);
+        const auto match = std::find_if(loaded.begin(), loaded.end(), [&](const ParticleEmitter* l) {
+            return l->mId == e.mId && l->mPickup == 1 && std::fabs(l->mPosition.x - e.mPosition.x) < 1e-4f &&
+                   std::fabs(l->mPosition.y - e.mPosition.y) < 1e-4f;
+        });
+        ASSERT_NE(match, loaded.end());
+        EXPECT_NEAR((*match)->mPulseTime, e.mPulseTime, 1e-5f);
+        EXPECT_NEAR((*match)->mPulsePeriod, e.mPulsePeriod, 1e-5f);
+    }
+    EXPECT_EQ(level->mHasSpecialPickup, 1) << "the token";
 }
 } // namespace

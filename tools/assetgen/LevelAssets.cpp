@@ -3,8 +3,11 @@
 
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
+#include "core/geometry/Chains.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
+#include "effects/ParticleEmitter.h"
+#include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
@@ -970,6 +973,51 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
     WriteTransitLevel(writer, scratch);
 }
 
+// The pickup level: every kind of pickup placed as the editor places them,
+// through AddEffect, so the level writer saves them as "Pickup%d".
+void WritePickupLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kPickupLevelWorld, kPickupLevelIndex);
+    AddTracedGround(level);
+    AddEndWalls(level);
+    for (const PickupPlace& place : kPickupLevelPickups)
+    {
+        ParticleEmitter* pickup = AddEffect(place.id, VectorSet(place.x, place.y, 0.0f, 0.0f));
+        if (pickup == nullptr)
+        {
+            std::fprintf(stderr, "assetgen: pickup %d could not be placed\n", place.id);
+            continue;
+        }
+        pickup->mPulseTime = place.time;
+        pickup->mPulsePeriod = place.period;
+    }
+    AddCharacter(0, 2, {kPickupHeroX, kCharacterStartY});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kPickupLevelWorld, kPickupLevelIndex));
+}
+
+// Pickups are emitters: the levels are written with a particle manager of
+// default behaviours (an empty behaviours file in the scratch folder), which
+// the level writer asks for the placed pickups.
+ParticleManager* StartPickupManager(const std::string& scratch)
+{
+    std::error_code error;
+    std::filesystem::create_directories(scratch + "FX", error);
+    if (std::FILE* file = std::fopen((scratch + kParticleBehaviorsFile).c_str(), "wb"))
+    {
+        std::fputs("<emitters/>\n", file);
+        std::fclose(file);
+    }
+    try
+    {
+        return new ParticleManager();
+    }
+    catch (const char* what)
+    {
+        std::fprintf(stderr, "assetgen: no particle manager for the pickups: %s\n", what);
+        return nullptr;
+    }
+}
 } // namespace
 
 ASSET_GENERATOR(LevelAssets)
@@ -990,8 +1038,15 @@ ASSET_GENERATOR(LevelAssets)
 
     WriteFluidData(writer, scratch);
 
+    ParticleManager* savedParticles = gParticleManager;
+    gParticleManager = StartPickupManager(scratch);
+
     WriteFirstLevels(writer, scratch);
     WriteLayoutLevels(writer, scratch);
+    WritePickupLevel(writer, scratch);
+
+    delete gParticleManager;
+    gParticleManager = savedParticles;
 
     delete gUI;
     gUI = savedUI;

@@ -336,6 +336,9 @@ ParticleBehavior RoleBehavior(Role role, bool emitter)
         b.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
         SetCell(b, kRowPickup, 0, 1.0f, 0.0f);
         b.mOutlineEffect = 1.0f;
+        // Collidable from the start without bouncing: its point enters the
+        // object grid every frame, where the characters' touch finds it.
+        b.mCollideable = -1.0f;
         break;
     }
     if (emitter)

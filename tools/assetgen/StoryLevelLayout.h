@@ -433,5 +433,34 @@ enum SwimLevelUid : int32_t
     kSwimRightGround,
     kSwimWaterFloor,
     kSwimAcidFloor,
+
+// The pickup level (world 4, level 8): the traced ground between end walls,
+// a hero at its left and a row of pickups at its height ahead of it, so a
+// run to the right takes the health, then the speed, then the level star;
+// the others lie beyond, some pulsing (a period above 1), some high.
+constexpr int32_t kPickupLevelWorld = 4;
+constexpr int32_t kPickupLevelIndex = 8;
+constexpr float kPickupHeroX = 18.0f;
+constexpr float kPickupRowY = kGroundTop + 1.0f;
+struct PickupPlace
+{
+    int32_t id; // behaviour id
+    float x;
+    float y;
+    float time;   // the pulse clock's start ("ptime")
+    float period; // the pulse period ("ptimemax")
+};
+constexpr PickupPlace kHealthPickup = {132, 26.0f, kPickupRowY, 0.0f, 2.0f};
+constexpr PickupPlace kSpeedPickup = {135, 38.0f, kPickupRowY, 0.5f, 0.0f};
+constexpr PickupPlace kLevelStarPickup = {137, 52.0f, kPickupRowY, 0.0f, 3.0f};
+constexpr PickupPlace kPickupLevelPickups[] = {
+    kHealthPickup,
+    kSpeedPickup,
+    kLevelStarPickup,
+    {133, 70.0f, kPickupRowY + 2.0f, 1.0f, 2.0f},
+    {134, 80.0f, kPickupRowY, 0.6f, 2.5f},
+    {136, 90.0f, kPickupRowY + 3.0f, 0.0f, 2.0f},
+    {138, 98.0f, kPickupRowY, 0.0f, 1.0f},
+    {182, 110.0f, kPickupRowY + 1.0f, 0.0f, 0.0f},
 };
 } // namespace StoryLevelLayout

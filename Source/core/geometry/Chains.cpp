@@ -184,9 +184,9 @@ ParticleEmitter* AddEffect(int32_t behaviorId, Vector4 position)
         return nullptr;
     }
     Vector4 color = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
-    if (behaviorId == 137 && gUI != nullptr && gUI->mMode >= 0 && gUI->mMode < UI::kModeCount)
+    if (behaviorId == 137 && gUI != nullptr)
     {
-        color = gUI->mModeColors[gUI->mMode];
+        color = gUI->CurrentPlayerColor();
     }
     ParticleEmitter* emitter =
         gParticleManager->AddEmitter(behaviorId, position, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 1.0f, 0.0f, color);
