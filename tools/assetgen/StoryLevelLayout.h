@@ -433,6 +433,7 @@ enum SwimLevelUid : int32_t
     kSwimRightGround,
     kSwimWaterFloor,
     kSwimAcidFloor,
+};
 
 // The pickup level (world 4, level 8): the traced ground between end walls,
 // a hero at its left and a row of pickups at its height ahead of it, so a
