@@ -28,7 +28,6 @@ enum Anim : int32_t
     kQuickHook = 68,
     kUppercut = 69,
 };
-constexpr int32_t kBlowKind = 9;
 
 struct EnemyMelee : EnemyFight
 {
@@ -176,7 +175,6 @@ TEST_F(EnemyMelee, ARollStrikeKnocksTheHeroAwayAndHurtsItOnce)
         const float f = 1.0f - (1.0f - std::fabs(d1.x)) * (1.0f - std::fabs(d1.x));
         const float defence = meatball->mDef->mDefense;
         EXPECT_NEAR(heroHealth - hero->mHealth, std::clamp(10.0f - defence, 0.0f, 10.0f) * 50.0f * 0.2f * f, 1e-2f);
-        EXPECT_EQ(hero->mLastDamageKind, kBlowKind);
         EXPECT_FLOAT_EQ(hero->mHitCooldown, 0.25f);
         EXPECT_EQ(hero->mOnGround, 0);
         const float s = std::clamp((std::fabs(d2.x) + 0.2f) * 45.0f * 0.9f + 10.0f, 0.0f, 40.5f);
@@ -269,7 +267,6 @@ TEST_F(EnemyMelee, EachPunchLandsItsOwnDamageAndKnockBack)
         EXPECT_NEAR(hero->mVelocity.x, d.x * ((1.0f - d.y) * 5.0f + 30.0f), 1e-3f);
         EXPECT_NEAR(hero->mVelocity.y, d.y * ((1.0f - d.y) * 5.0f + 30.0f), 1e-3f);
         EXPECT_NEAR(health - hero->mHealth, (10.0f - hero->mDef->mDefense) * c.base * 0.1f, 1e-3f);
-        EXPECT_EQ(hero->mLastDamageKind, kBlowKind);
         EXPECT_EQ(hero->mCurrentAnim, c.heroClip);
     }
 }

@@ -313,12 +313,19 @@ TEST_F(EmitterFrameTest, TheSegmentTestHitsCharactersAheadWithTheirDamage)
         const int result = CollideParticleSegment(e, start, right, 2.0f, kFindAnyCharacter, nullptr, 0, nullptr);
         EXPECT_EQ(result, c.result) << "id " << c.id << " case " << c.twist;
         EXPECT_NEAR(100.0f - hero.mHealth, c.damage, 1e-4f) << "id " << c.id << " case " << c.twist;
+        EXPECT_EQ(gParticleHitCharacter, result == 2 ? &hero : nullptr);
         if (c.damage > 0.0f)
         {
-            EXPECT_EQ(hero.mLastDamageKind, c.kind) << "id " << c.id;
             EXPECT_EQ(hero.mLastHitBy, 2) << "the owner is credited";
+            // Only a killing hit records its kind on a hero: hit again with
+            // half the damage left.
+            hero.mHealth = 0.5f * c.damage;
+            ParticleEmitter* again = Start(c.id, start);
+            again->mDamage = 10.0f;
+            again->mOwner = &owner;
+            CollideParticleSegment(again, start, right, 2.0f, kFindAnyCharacter, nullptr, 0, nullptr);
+            EXPECT_EQ(hero.mLastDamageKind, c.kind) << "id " << c.id;
         }
-        EXPECT_EQ(gParticleHitCharacter, result == 2 ? &hero : nullptr);
     }
 }
 
