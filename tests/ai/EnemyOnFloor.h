@@ -92,8 +92,7 @@ struct EnemyOnFloor : ::testing::Test
 
     GO_Mesh* Block(float left, float bottom, float right, float top, int32_t material = kMaterialEarth)
     {
-        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
-        GO_Mesh* block = world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, -1, -1);
+        GO_Mesh* block = world.StaticBlock(left, bottom, right, top);
         if (block != nullptr)
         {
             block->mMaterialType = material;

@@ -34,8 +34,7 @@ struct GroundCoupling : ::testing::Test
 
     GO_Mesh* Floor(float left, float bottom, float right, float top)
     {
-        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
-        return world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, -1, -1);
+        return world.StaticBlock(left, bottom, right, top);
     }
 
     ShapeDrawingWorld world;

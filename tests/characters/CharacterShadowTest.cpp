@@ -31,8 +31,7 @@ struct CharacterShadow : ::testing::Test
 
     void Floor(float left, float bottom, float right, float top)
     {
-        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
-        ASSERT_NE(world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, -1, -1), nullptr);
+        ASSERT_NE(world.StaticBlock(left, bottom, right, top), nullptr);
     }
 
     // A cherry facing +x with its centre at (x, y), its centre probe's record

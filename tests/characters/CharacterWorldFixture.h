@@ -23,8 +23,7 @@ struct BlockWorldTest : ::testing::Test
     // has the outline points the push-out wants.
     GO_Mesh* Block(float left, float bottom, float right, float top, int32_t material = -1)
     {
-        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
-        return world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, material, -1);
+        return world.StaticBlock(left, bottom, right, top, material);
     }
 
     ShapeDrawingWorld world;

@@ -71,8 +71,7 @@ protected:
     // every half unit.
     GO_Mesh* Shape(float left, float bottom, float right, float top, int32_t material)
     {
-        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
-        GO_Mesh* mesh = world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, material, -1);
+        GO_Mesh* mesh = world.StaticBlock(left, bottom, right, top, material);
         EXPECT_NE(mesh, nullptr);
         return mesh;
     }

@@ -23,8 +23,7 @@ struct MeshHeatTest : ::testing::Test
     // water process places them, with heat just come in from outside.
     GO_Mesh* Shape(int32_t material, float left, float bottom, float right, float top)
     {
-        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, bottom, right, top));
-        GO_Mesh* mesh = world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, material, -1);
+        GO_Mesh* mesh = world.StaticBlock(left, bottom, right, top, material);
         world.mWater.AddObject(mesh);
         mesh->mHeatState = 1;
         return mesh;

@@ -82,6 +82,12 @@ std::vector<Vector4> ShapeDrawingWorld::Rectangle(float left, float bottom, floa
             VectorSet(left, top, 0, 0)};
 }
 
+GO_Mesh* ShapeDrawingWorld::StaticBlock(float left, float bottom, float right, float top, int32_t material)
+{
+    DrawPath(DenseRectangle(left, bottom, right, top));
+    return mPage->CreateLineObject(mPath, nullptr, kMeshStatic, 4.0f, material, -1);
+}
+
 std::vector<Vector4> ShapeDrawingWorld::DenseRectangle(float left, float bottom, float right, float top)
 {
     return DensePolygon(Rectangle(left, bottom, right, top));

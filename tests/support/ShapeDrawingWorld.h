@@ -32,6 +32,9 @@ public:
     // The same rectangle with a corner every half unit along its edges, so
     // that every grid cell its edges cross holds outline points.
     static std::vector<Vector4> DenseRectangle(float left, float bottom, float right, float top);
+    // A static shape over that dense rectangle, drawn as the editor's
+    // drawing page makes one (material -1: the page's own).
+    GO_Mesh* StaticBlock(float left, float bottom, float right, float top, int32_t material = -1);
     // A weld holding the shape to the world, as the editor's joint tool
     // leaves one: a hard joint part in the level linked to the shape alone.
     // Strength 0 holds for good (the shape's cluster is pinned); any other
