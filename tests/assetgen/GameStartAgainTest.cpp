@@ -9,6 +9,7 @@
 #include "core/game/Game.h"
 #include "core/game/StateManager.h"
 #include "core/tables/Globals.h"
+#include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "render/Texture.h"
 #include "world/Level.h"
@@ -19,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 using namespace StoryLevelLayout;
@@ -101,4 +104,60 @@ TEST(GameStartAgain, ASecondGameInOneProcessIsSteeredByItsOwnInputAndDrawsWithTh
     EXPECT_TRUE(again == particles) << "the shared particle picture after the second start";
     pad.Detach();
     EndGame();
+}
+
+namespace
+{
+// Whether the running level holds the object.
+bool InRunningLevel(const GameObject* object)
+{
+    return std::find(gLevel->mObjects.begin(), gLevel->mObjects.end(), object) != gLevel->mObjects.end();
+}
+} // namespace
+
+// The first game is left in the middle of a level, as a crash report or a
+// test ending early leaves it; the second start plays another level. Every
+// character it then has is one of its own level, standing on discs that
+// level holds, whichever first level left its characters in whichever slots.
+TEST(GameStartAgain, ASecondStartOverALevelStillRunningKeepsNoneOfItsCharacters)
+{
+    const struct
+    {
+        int32_t firstWorld, firstLevel;
+        int32_t secondWorld, secondLevel;
+    } cases[] = {
+        {kCharacterLevelWorld, kCharacterLevelIndex, kGroundMoveLevelWorld, kGroundMoveLevelIndex},
+        {kGroundMoveLevelWorld, kGroundMoveLevelIndex, kCharacterLevelWorld, kCharacterLevelIndex},
+    };
+    ScopedUserRoot user;
+    for (const auto& c : cases)
+    {
+        BootToFrontEnd();
+        LaunchStoryLevel(c.firstWorld, c.firstLevel, 0);
+        ASSERT_NE(gLevel, nullptr);
+        ASSERT_TRUE(std::any_of(std::begin(gCharacters), std::end(gCharacters),
+                                [](const GO_Character* character) { return character != nullptr; }))
+            << "world " << c.firstWorld << " level " << c.firstLevel << " has characters";
+
+        BootToFrontEnd();
+        LaunchStoryLevel(c.secondWorld, c.secondLevel, 0);
+        ASSERT_NE(gLevel, nullptr);
+        int32_t count = 0;
+        for (int32_t slot = 0; slot < kMaxCharacters; ++slot)
+        {
+            const GO_Character* character = gCharacters[slot];
+            if (character == nullptr)
+            {
+                continue;
+            }
+            ++count;
+            EXPECT_TRUE(InRunningLevel(character->mBodyDisc) && InRunningLevel(character->mFootDisc))
+                << "the character in slot " << slot << " stands on discs of the level that runs (world "
+                << c.secondWorld << " level " << c.secondLevel << " after world " << c.firstWorld << " level "
+                << c.firstLevel << ")";
+        }
+        EXPECT_GT(count, 0);
+        RunGameFrames(30);
+        EndGame();
+    }
 }

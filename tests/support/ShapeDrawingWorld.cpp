@@ -30,6 +30,13 @@ ShapeDrawingWorld::ShapeDrawingWorld()
     {
         gStateManager = new StateManager();
     }
+    // A game booted earlier in the program may still be in a level: it ends
+    // the game's way, its characters before the level that holds their
+    // discs, rather than that level being freed under them by NewLevel.
+    if (gStateGame->mLevel != nullptr)
+    {
+        gStateGame->Exit();
+    }
     InitMaterialTypes();
     gStateGame->mPhysics->Initialize();
     ClearPointGrid();

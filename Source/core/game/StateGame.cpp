@@ -319,12 +319,29 @@ void ResetLiquids()
     }
     gWaterGrib->Reset(1);
 }
+
+// Whether a character is still in a slot: the characters are the run's, not
+// one game state's, so a game started again while a level ran finds the
+// earlier game's characters there, holding the discs of that game's level.
+bool AnyCharacterLeft()
+{
+    for (const GO_Character* character : gCharacters)
+    {
+        if (character != nullptr)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 bool StateGame::LoadLevel(int32_t levelId)
 {
-    // A level still running ends first, so nothing of it leaks into the new one.
-    if (mLevel != nullptr || (mPhysics != nullptr && mPhysics->mWorld != nullptr))
+    // A level still running ends first, so nothing of it leaks into the new
+    // one; its characters go too, before a new level is there for them to
+    // take discs out of that were never its own.
+    if (mLevel != nullptr || (mPhysics != nullptr && mPhysics->mWorld != nullptr) || AnyCharacterLeft())
     {
         Exit();
     }
