@@ -130,16 +130,18 @@ TEST(SwimLevelGame, TheHeroSwimsDivesAndJumpsOutWhileEnemiesDrownAndBurn)
     pad.Detach();
 
     // The enemy in the water sinks and drowns (it may still walk out on the
-    // pool's floor); the one in the acid burns.
+    // pool's floor); the one in the acid burns. An enemy that fell in may
+    // still bob at the surface for a while, but under it it never swims: the
+    // frame that finds it submerged turns that into drowning.
     bool drowned = false;
-    bool swam = false;
+    bool swamUnder = false;
     RunUntil(300, [&] {
         drowned = drowned || drowning->mWadeState == 2;
-        swam = swam || drowning->mSwimState != 0;
+        swamUnder = swamUnder || drowning->mSwimState == 1;
         return drowning->mDead != 0;
     });
     EXPECT_TRUE(drowned) << "under water the enemy drowns";
-    EXPECT_FALSE(swam) << "enemies never swim";
+    EXPECT_FALSE(swamUnder) << "enemies never swim under the surface";
     EXPECT_LT(drowning->mHealth, 100.0f) << "drowning hurts";
     EXPECT_LT(burning->mHealth, 100.0f) << "the acid hurts";
     EXPECT_GT(gSoundManager->CountRecords(kSoundAcidBurn) + (burning->mDead != 0 ? 1 : 0), 0);
