@@ -72,6 +72,7 @@ int32_t SoundManager::Play(int32_t soundId, float volume, const Vector4* positio
         Mix_VolumeMusic(MixerVolume(volume));
         return 0;
     }
+    ++mPlayRequests[index];
     PlayingSound* record = TakeRecord();
     if (record == nullptr)
     {
@@ -223,6 +224,11 @@ void SoundManager::ForgetOwner(const GameObject* owner)
             record->mOwner = nullptr;
         }
     }
+}
+
+int32_t SoundManager::CountPlayRequests(int32_t soundId) const
+{
+    return soundId >= 0 && soundId < kSoundIdCount ? mPlayRequests[soundId] : 0;
 }
 
 int32_t SoundManager::CountRecords(int32_t soundId) const

@@ -80,12 +80,16 @@ public:
     // records of an id (any id for -1) and the newest record, or null.
     int32_t CountRecords(int32_t soundId) const;
     const PlayingSound* NewestRecord() const;
+    // How often the game asked to start a chunk of the id, whether or not a
+    // channel was free for it (eight channels can all be busy).
+    int32_t CountPlayRequests(int32_t soundId) const;
 
     // The mixer volume of a loudness factor: x 50, truncated, 0..128.
     static int32_t MixerVolume(float factor);
 
     Mix_Chunk* mChunks[kSoundIdCount] = {};
     int32_t mLoopFlags[kSoundIdCount] = {};
+    int32_t mPlayRequests[kSoundIdCount] = {};
     Mix_Music* mMusic[kSoundIdCount] = {};
     std::vector<PlayingSound*> mPlaying; // in start order; never grows past the pool
     int32_t mLoopChannel[kLoopIdCount] = {};

@@ -192,6 +192,7 @@ TEST_F(SoundManagerTest, WithEveryChannelBusyAPlayFailsAndStoppingItsMinusOneHal
     {
         ASSERT_EQ(sounds.Play(loops[i], 0.5f, nullptr, nullptr), i);
     }
+    const int32_t asked = sounds.CountPlayRequests(2);
     const int32_t failed = sounds.Play(2, 1.0f, nullptr, nullptr);
     EXPECT_EQ(failed, -1);
     ASSERT_EQ(sounds.CountRecords(2), 1) << "the failed start is recorded with -1";
@@ -205,6 +206,7 @@ TEST_F(SoundManagerTest, WithEveryChannelBusyAPlayFailsAndStoppingItsMinusOneHal
     sounds.Update(kFrame);
     EXPECT_EQ(sounds.CountRecords(2), 0);
     EXPECT_EQ(sounds.CountRecords(-1), 8);
+    EXPECT_EQ(sounds.CountPlayRequests(2), asked + 1) << "the refused start still counts as asked";
 }
 
 TEST_F(SoundManagerTest, TheRecordPoolRefusesWhenFullAndSaysSoOnce)
