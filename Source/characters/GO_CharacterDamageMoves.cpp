@@ -26,6 +26,9 @@ namespace
 constexpr int32_t kAnimStand = 0;
 constexpr int32_t kAnimIdleFirst = 3; // _sneak, _dance, _lookaround, _stand2, _victory
 constexpr int32_t kIdleClipCount = 5;
+constexpr int32_t kAnimJumpLand = 11;
+constexpr int32_t kAnimStompDown = 12;
+constexpr int32_t kAnimStompLand = 13;
 constexpr int32_t kAnimFloating = 45;
 constexpr int32_t kAnimLook = 57;
 constexpr int32_t kSoundPortalArrive = 350;
@@ -34,9 +37,8 @@ constexpr float kArriveDistance = 1.5f;
 constexpr float kArriveTime = 1.4f;
 } // namespace
 
-// The clocks of the landing and the push-out run down here. The early
-// landing clip of a fast fall is not played yet: played over a stomp's
-// approach it cut the stomp on an enemy short in the jump level.
+// The clocks of the landing and the push-out run down; a player's fast fall
+// onto ground close below starts its landing clip a moment early.
 void GO_Character::AnticipateLanding(float dt)
 {
     if (mPushCooldown > 0.0f)
@@ -47,6 +49,33 @@ void GO_Character::AnticipateLanding(float dt)
     {
         mLandRecovery -= dt;
         mLandClock -= dt;
+    }
+    if (mIsAI != 0 || mBody == nullptr || gLevel == nullptr || !(mVelocity.y < -10.0f) || mOnGround != 0 ||
+        mAnimPriority > 2 || mHoldingRope != 0 || mClingState != 0 || mSwimState != 0 || mFlightTimer > 0.0f ||
+        mHasJetpack > 0.0f || mPrevGroundCarry.y != 0.0f)
+    {
+        return;
+    }
+    RayHit hit;
+    if (!gLevel->RayCast(mPosition, Make2(0.0f, -1.0f), 2.0f, &hit, kRayFrontWithPictures, mCarried) ||
+        hit.mPointA == nullptr)
+    {
+        return;
+    }
+    // Only ground that comes closer faster than 10 units a second is met early.
+    const float closing = 60.0f * hit.mPointA->mVel.y * InverseFrameScale() - 10.0f;
+    if (!(closing > mVelocity.y))
+    {
+        return;
+    }
+    if (mCurrentAnim == kAnimStompDown)
+    {
+        PlayAnimation(kAnimStompLand, 0.08f, 0, 0.8f, 3, 0.0f, 0.25f);
+        PlayLandingSound(0.25f * mHeight + 0.5f);
+    }
+    else
+    {
+        PlayAnimation(kAnimJumpLand, 0.3f, 0, 0.8f, 3, 0.0f, 0.25f);
     }
 }
 

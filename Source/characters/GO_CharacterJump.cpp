@@ -580,7 +580,11 @@ bool GO_Character::StartStomp(int32_t)
 void GO_Character::UpdateStompDamage(float dt)
 {
     mStompTime += dt;
-    if (mCurrentAnim != kAnimStompDown || !(mStompTime > 0.5f) || mTouchObject == nullptr ||
+    // The stomp lasts until it touches down: a fast fall switches to the
+    // landing clip a moment before its feet arrive (the early landing), and
+    // an enemy met in that moment is still stomped.
+    const bool stomping = mCurrentAnim == kAnimStompDown || (mCurrentAnim == kAnimStompLand && mOnGround == 0);
+    if (!stomping || !(mStompTime > 0.5f) || mTouchObject == nullptr ||
         mTouchObject->mObjectKind != kObjectKindCharacter)
     {
         return;

@@ -1,7 +1,8 @@
 // Damage and death of characters: the shield, the exit, shared health and
 // its cap, rates by the frame time, the round message's cause, the death of
 // heroes and enemies with the world's defeat counts; the
-// idle look, the falling scream and the float into the exit.
+// early landing of a fast fall, the idle look, the falling scream and the
+// float into the exit.
 
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -340,6 +342,63 @@ TEST_F(CharacterDamage, TheFallingScreamStartsWithNothingBelowAndStopsOnLanding)
             faller->UpdateFreeFall();
             EXPECT_EQ(faller->mFallVoiceChannel, -1) << "a landing stops it at once";
         }
+        player.mCharacter = nullptr;
+    }
+}
+
+// A player falling fast onto ground close below starts its landing clip
+// before touching down; ground that sinks away from the fall does not
+// count as coming closer.
+TEST_F(CharacterDamage, AFastFallOntoStillGroundCloseBelowLandsEarly)
+{
+    constexpr float kGroundTop = 10.0f;
+    struct Case
+    {
+        const char* what;
+        bool ai;
+        int32_t anim;     // the clip the fall plays, at its move priority
+        int32_t priority;
+        float fall;       // units a second
+        float height;     // of the feet above the ground
+        float sink;       // the ground's speed down, units a second
+        int32_t expected; // the clip afterwards
+    };
+    const Case cases[] = {
+        {"falling at 12 onto still ground 1.5 below", false, 9, 0, 12.0f, 1.5f, 0.0f, 11},
+        {"onto ground sinking at 3", false, 9, 0, 12.0f, 1.5f, 3.0f, 9},
+        {"a stomp lands as a stomp", false, 12, 2, 12.0f, 1.5f, 0.0f, 13},
+        {"falling at 8 is no fast fall", false, 9, 0, 8.0f, 1.5f, 0.0f, 9},
+        {"ground 3 below is not close", false, 9, 0, 12.0f, 3.0f, 0.0f, 9},
+        {"a busier clip is left alone", false, 9, 3, 12.0f, 1.5f, 0.0f, 9},
+        {"an enemy lands when it touches down", true, 9, 0, 12.0f, 1.5f, 0.0f, 9},
+    };
+    // Each case falls onto a block of its own; the frame's rebuild of the
+    // point grid gives a moving block's outline its motion.
+    std::vector<GO_Mesh*> blocks;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const float left = 10.0f + 10.0f * static_cast<float>(i);
+        world.DrawPath(ShapeDrawingWorld::DenseRectangle(left, 5.0f, left + 6.0f, kGroundTop));
+        blocks.push_back(world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, -1, -1));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    world.mWater.Update();
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        blocks[i]->mPosition.y -= cases[i].sink * kFrame;
+    }
+    world.mWater.Update();
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const float x = 13.0f + 10.0f * static_cast<float>(i);
+        GO_Character* faller = Make(c.ai ? kCheddar : kKiwi, c.ai, c.ai ? 4 : 0, x, kGroundTop + c.height);
+        faller->SetVelocity(0.0f, -c.fall, 0.0f, 0.0f);
+        faller->mOnGround = 0;
+        ASSERT_TRUE(faller->PlayAnimation(c.anim, 0.2f, -1, 1.0f, c.priority, 0.0f, 0.25f));
+        faller->AnticipateLanding(kFrame);
+        EXPECT_EQ(faller->GetCurrentAnim(), c.expected);
         player.mCharacter = nullptr;
     }
 }

@@ -571,6 +571,41 @@ TEST_F(CharacterJump, TwoStompContactsWithAnEnemyHalfASecondApartHurtOnce)
     EXPECT_FLOAT_EQ(friendHero->mHealth, 100.0f);
 }
 
+// The stomp hurts while it lasts: through its fall and through the landing
+// clip a fast fall starts just before touching down, not once it stands.
+TEST_F(CharacterJump, AStompHurtsAnEnemyUntilItTouchesDown)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t anim;
+        int32_t priority;
+        int32_t onGround;
+        bool hurts;
+    };
+    const Case cases[] = {
+        {"falling in the stomp", 12, 2, 0, true},
+        {"landing early, still in the air", 13, 3, 0, true},
+        {"landed", 13, 3, 1, false},
+        {"an ordinary fall", 9, 0, 0, false},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        auto hero = Make(kCherry, 20.0f, 20.0f, kFacesRight);
+        auto enemy = Make(kMeatball, 20.0f, 16.0f, kFacesRight);
+        enemy->mIsAI = 1;
+        Player player;
+        player.mCharacter = hero.get();
+        ScopedGlobal<Player*> slot(gPlayers[0], &player);
+        ASSERT_TRUE(hero->PlayAnimation(k.anim, 0.08f, -1, 1.0f, k.priority, 0.0f, 0.25f));
+        hero->mOnGround = k.onGround;
+        hero->mTouchObject = enemy.get(); // the contact rules record the touch
+        hero->UpdateStompDamage(kFrame);
+        EXPECT_FLOAT_EQ(enemy->mHealth, k.hurts ? 100.0f - 12.0f * hero->mHeight : 100.0f);
+    }
+}
+
 TEST_F(CharacterJump, AWallWithATopWithinReachStartsALedgeClimb)
 {
     struct Case

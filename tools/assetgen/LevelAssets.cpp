@@ -702,16 +702,22 @@ void AddEnemyLevelGround(Level* level)
              kMaterialEarth);
 }
 
-// Walls at both ends of the character level's ground.
-void AddEndWalls(Level* level)
+// A tall wall standing on the ground's bottom, centred at x.
+void AddTallWall(Level* level, int32_t uid, float x)
 {
     using namespace StoryLevelLayout;
     const float wallHalfHeight = (kWallTop - kGroundBottom) * 0.5f;
     const float wallY = (kWallTop + kGroundBottom) * 0.5f;
-    AddShape(level, kLeftWall, kMeshStatic, {kGroundLeft + kWallHalfWidth, wallY},
-             TracedBox(kWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialEarth);
-    AddShape(level, kRightWall, kMeshStatic, {kGroundRight - kWallHalfWidth, wallY},
-             TracedBox(kWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialEarth);
+    AddShape(level, uid, kMeshStatic, {x, wallY}, TracedBox(kWallHalfWidth, wallHalfHeight, 0.5f), 0.0f,
+             kMaterialEarth);
+}
+
+// Walls at both ends of the character level's ground.
+void AddEndWalls(Level* level)
+{
+    using namespace StoryLevelLayout;
+    AddTallWall(level, kLeftWall, kGroundLeft + kWallHalfWidth);
+    AddTallWall(level, kRightWall, kGroundRight - kWallHalfWidth);
 }
 
 // The ground-movement level's ice and rubber patches on its run.
@@ -833,6 +839,7 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         Level* level = BeginLevel(kCharacterLevelWorld, kCharacterLevelIndex);
         AddTracedGround(level);
         AddEndWalls(level);
+        AddTallWall(level, kCharacterPenWall, kEnemyPenWallX);
         AddCharacter(0, 2, {kHeroAX, kCharacterStartY});
         AddCharacter(1, 0, {kHeroBX, kCharacterStartY});
         AddCharacter(4, 8, {kEnemyX, kCharacterStartY});
@@ -845,6 +852,7 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         Level* level = BeginLevel(kGroundMoveLevelWorld, kGroundMoveLevelIndex);
         AddTracedGround(level);
         AddSurfacePatches(level);
+        AddTallWall(level, kGroundMovePenWall, kGroundMovePenWallX);
         AddCharacter(0, 2, {kGroundMoveHeroX, kCharacterStartY});
         AddCharacter(4, 8, {kGroundMoveEnemyX, kCharacterStartY});
         FinishLevel(writer, level, scratch, StoryLevelFile(kGroundMoveLevelWorld, kGroundMoveLevelIndex));

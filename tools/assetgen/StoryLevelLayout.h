@@ -113,18 +113,23 @@ constexpr int32_t kCrowdedColumns = 15;
 constexpr int32_t kCrowdedRows = 13;
 constexpr int32_t kCrowdedCrates = 15;
 
-// The character level: two heroes and an enemy on the ground.
+// The character level: two heroes and an enemy on the ground. A tall wall
+// just right of the heroes pens the enemy in the long rest of the ground,
+// where it neither sees nor reaches them and has room to patrol the whole
+// play without walking into a wall.
 constexpr int32_t kCharacterLevelWorld = 2;
 constexpr int32_t kCharacterLevelIndex = 3;
 constexpr float kHeroAX = 20.0f;
 constexpr float kHeroBX = 30.0f;
-constexpr float kEnemyX = 60.0f;
+constexpr float kEnemyPenWallX = 34.0f;
+constexpr float kEnemyX = 121.0f;
 constexpr float kCharacterStartY = kGroundTop + 3.0f;
 // Walls on both ends of the ground keep the characters on it.
 enum CharacterLevelUid : int32_t
 {
     kLeftWall = kGroundPieces,
     kRightWall,
+    kCharacterPenWall,
 };
 constexpr float kWallHalfWidth = 0.5f;
 constexpr float kWallTop = kGroundTop + 24.0f;
@@ -173,15 +178,18 @@ constexpr float kHeroDropY = kGroundTop + 9.0f;
 
 // The ground-movement level: a flat run, then an ice patch and a rubber
 // patch set into the ground with their tops a little above it, a hero at the
-// start of the run and an enemy beyond the patches.
+// start of the run and an enemy beyond the patches, penned behind a tall wall
+// so that it never rolls into the hero sliding and bouncing on the patches.
 constexpr int32_t kGroundMoveLevelWorld = 2;
 constexpr int32_t kGroundMoveLevelIndex = 6;
 enum GroundMoveUid : int32_t
 {
     kIcePatch = kGroundPieces,
     kRubberPatch,
+    kGroundMovePenWall,
 };
 constexpr float kGroundMoveHeroX = 16.0f;
+constexpr float kGroundMovePenWallX = 100.0f;
 constexpr float kGroundMoveEnemyX = 108.0f;
 constexpr float kIcePatchLeft = 56.0f;
 constexpr float kIcePatchRight = 72.0f;
