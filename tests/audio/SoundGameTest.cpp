@@ -64,7 +64,13 @@ TEST(SoundGame, AWorldsTrackPlaysAfterTheStartDelayAndLeavingTheLevelStopsItsLoo
     EXPECT_EQ(Mix_VolumeMusic(-1), 25);
 
     // A crumbling mesh raises the burning ambience: the manager's own loop,
-    // recorded in its tables, runs with the frames.
+    // recorded in its tables, runs with the frames. The level's settling
+    // thuds can hold all eight channels for a moment; the loop wants one.
+    for (int32_t wait = 0; wait < 600 && Mix_Playing(-1) >= 8; ++wait)
+    {
+        RunGameFrames(1);
+    }
+    ASSERT_LT(Mix_Playing(-1), 8);
     gSoundManager->mIntensity[0] = 1.0f;
     RunGameFrames(3);
     ASSERT_EQ(gSoundManager->mLoopOn[217], 1);
