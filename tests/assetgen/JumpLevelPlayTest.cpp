@@ -2,8 +2,8 @@
 // by a game pad read through the game's own input (the stick, the jump
 // button, and the ledge request the input handling makes every frame),
 // jumps from the ground, kicks off the tall wall in mid-air, lands, runs
-// onto the rubber floor that throws it up, stomps the enemy from the air,
-// and climbs onto the ledge.
+// onto the rubber floor that throws it up, climbs onto the ledge, and from
+// there drops onto the enemy penned beyond it with a stomp.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -75,14 +75,16 @@ void BounceOnTheRubberFloor(VirtualPad& pad, GO_Character& hero)
     ASSERT_LE(RunUntil(120, [&] { return hero.mOnGround != 0; }), 120) << "came down again";
 }
 
-// From beside the enemy the hero jumps, steers over it in the air and
-// pushes the stick down to stomp; the stomp hurts the enemy once by twelve
-// times the hero's height.
-void StompTheEnemy(VirtualPad& pad, GO_Character& hero, GO_Character& enemy)
+// From the ledge's far edge the hero jumps toward the enemy below, steers
+// over it in the air and pushes the stick down to stomp; the stomp hurts
+// the enemy once by twelve times the hero's height.
+void StompTheEnemyFromTheLedge(VirtualPad& pad, GO_Character& hero, GO_Character& enemy)
 {
-    GoTo(pad, hero, enemy.mCentre.x + 3.0f);
-    RunGameFrames(20);
+    GoTo(pad, hero, kLedgeLeft + 1.5f);
+    RunGameFrames(10);
     const float health = enemy.mHealth;
+    const float stomp = 12.0f * hero.mHeight;
+    pad.LeftStick(-0.6f, 0.0f);
     PressJump(pad);
     ASSERT_EQ(hero.mJumping, 1);
     bool stomped = false;
@@ -101,21 +103,13 @@ void StompTheEnemy(VirtualPad& pad, GO_Character& hero, GO_Character& enemy)
     });
     pad.LeftStick(0.0f, 0.0f);
     EXPECT_TRUE(stomped) << "the stick pushed down in the air started a stomp";
-    EXPECT_NEAR(enemy.mHealth, health - 12.0f * hero.mHeight, 1e-3f) << "the stomp hurt the enemy";
+    EXPECT_NEAR(enemy.mHealth, health - stomp, 1e-3f) << "the stomp hurt the enemy";
     RunGameFrames(60);
-    EXPECT_NEAR(enemy.mHealth, health - 12.0f * hero.mHeight, 1e-3f) << "once";
-    // On over the enemy with a running jump.
-    GoTo(pad, hero, enemy.mCentre.x + 8.0f);
-    pad.LeftStick(-1.0f, 0.0f);
-    RunGameFrames(5);
-    PressJump(pad);
-    ASSERT_LE(RunUntil(120, [&] { return hero.mOnGround != 0 && hero.mCentre.x < enemy.mCentre.x - 2.0f; }), 120)
-        << "jumped over the enemy";
-    pad.LeftStick(0.0f, 0.0f);
+    EXPECT_NEAR(enemy.mHealth, health - stomp, 1e-3f) << "once";
 }
 } // namespace
 
-TEST(JumpLevelPlay, TheHeroJumpsKicksOffTheWallBouncesOnRubberStompsTheEnemyAndClimbsOntoTheLedge)
+TEST(JumpLevelPlay, TheHeroJumpsKicksOffTheWallBouncesOnRubberClimbsOntoTheLedgeAndStompsTheEnemyBelow)
 {
     ScopedUserRoot user;
     BootToFrontEnd();
@@ -173,11 +167,6 @@ TEST(JumpLevelPlay, TheHeroJumpsKicksOffTheWallBouncesOnRubberStompsTheEnemyAndC
     RunGameFrames(30);
 
     BounceOnTheRubberFloor(pad, *hero);
-    StompTheEnemy(pad, *hero, *enemy);
-    if (HasFatalFailure())
-    {
-        return;
-    }
     GoTo(pad, *hero, kLedgeRight + 5.0f);
     RunGameFrames(30);
 
@@ -208,6 +197,7 @@ TEST(JumpLevelPlay, TheHeroJumpsKicksOffTheWallBouncesOnRubberStompsTheEnemyAndC
     }
     EXPECT_EQ(hero->mOnGround, 1);
 
+    StompTheEnemyFromTheLedge(pad, *hero, *enemy);
     pad.Detach();
     gStateManager->RequestState(kStateFrontEnd);
     RunGameFrames(1);

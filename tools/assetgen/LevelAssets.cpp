@@ -675,7 +675,17 @@ void AddBlockOnGround(Level* level, int32_t uid, float left, float right, float 
     AddShape(level, uid, kMeshStatic, {left + half, top - rise}, TracedBox(half, rise, 0.5f), 0.0f, material);
 }
 
-// The jump level's walkway, ledge block, tall wall and rubber floor.
+// A tall wall standing on the ground's bottom, centred at x.
+void AddTallWall(Level* level, int32_t uid, float x)
+{
+    using namespace StoryLevelLayout;
+    const float wallHalfHeight = (kWallTop - kGroundBottom) * 0.5f;
+    const float wallY = (kWallTop + kGroundBottom) * 0.5f;
+    AddShape(level, uid, kMeshStatic, {x, wallY}, TracedBox(kWallHalfWidth, wallHalfHeight, 0.5f), 0.0f,
+             kMaterialEarth);
+}
+
+// The jump level's walkway, ledge block, tall walls and rubber floor.
 void AddJumpCourse(Level* level)
 {
     using namespace StoryLevelLayout;
@@ -685,6 +695,7 @@ void AddJumpCourse(Level* level)
     AddBlockOnGround(level, kLedgeBlock, kLedgeLeft, kLedgeRight, kLedgeTop, kMaterialEarth);
     AddBlockOnGround(level, kTallWall, kTallWallLeft, kTallWallRight, kTallWallTop, kMaterialEarth);
     AddBlockOnGround(level, kRubberFloor, kRubberLeft, kRubberRight, kRubberTop, kMaterialRubber);
+    AddTallWall(level, kJumpPenWall, kJumpPenWallX);
 }
 
 // The enemy level's ground: two traced pieces from the level's left side, so
@@ -699,16 +710,6 @@ void AddEnemyLevelGround(Level* level)
     AddShape(level, 0, kMeshStatic, {kEnemyGroundLeft + pieceHalf, y}, TracedBox(pieceHalf, half, 0.65f), 0.0f,
              kMaterialEarth);
     AddShape(level, 1, kMeshStatic, {kGroundRight - pieceHalf, y}, TracedBox(pieceHalf, half, 0.65f), 0.0f,
-             kMaterialEarth);
-}
-
-// A tall wall standing on the ground's bottom, centred at x.
-void AddTallWall(Level* level, int32_t uid, float x)
-{
-    using namespace StoryLevelLayout;
-    const float wallHalfHeight = (kWallTop - kGroundBottom) * 0.5f;
-    const float wallY = (kWallTop + kGroundBottom) * 0.5f;
-    AddShape(level, uid, kMeshStatic, {x, wallY}, TracedBox(kWallHalfWidth, wallHalfHeight, 0.5f), 0.0f,
              kMaterialEarth);
 }
 

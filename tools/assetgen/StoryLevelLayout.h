@@ -227,13 +227,15 @@ constexpr float kDecoratedRowHigh = 31.0f;
 
 // The jump level (a world of its own), a course run from right to left: a
 // hero on the ground beside a tall wall (to its right), then toward the
-// left a rubber floor, an enemy, and a block whose top is a ledge within a
-// jump's reach, near the left end.
+// left a rubber floor and a block whose top is a ledge within a jump's
+// reach; beyond the block, in a pen between it and a tall wall at the left
+// end, a meatball. The block hides the hero climbing it from the meatball,
+// which never jumps and so stays in its pen until the hero drops onto it.
 constexpr int32_t kJumpLevelWorld = 4;
 constexpr int32_t kJumpLevelIndex = 1;
 constexpr float kJumpHeroX = 96.0f;
-constexpr float kLedgeLeft = 4.0f;
-constexpr float kLedgeRight = 20.0f;
+constexpr float kLedgeLeft = 16.0f;
+constexpr float kLedgeRight = 32.0f;
 constexpr float kLedgeTop = 14.0f;
 constexpr float kTallWallLeft = 100.0f;
 constexpr float kTallWallRight = 104.0f;
@@ -241,13 +243,15 @@ constexpr float kTallWallTop = 40.0f;
 constexpr float kRubberLeft = 58.0f;
 constexpr float kRubberRight = 70.0f;
 constexpr float kRubberTop = kGroundTop + 0.5f;
-constexpr float kJumpEnemyX = 38.0f;
+constexpr float kJumpPenWallX = kGroundLeft + 0.5f;
+constexpr float kJumpEnemyX = 10.5f;
 enum JumpLevelUid : int32_t
 {
     kLedgeBlock = kGroundPieces,
     kTallWall,
     kRubberFloor,
     kJumpWalkway,
+    kJumpPenWall,
 };
 // The walkway: a slab over the ground's top from the left end to under the
 // wall (no wider than a front texture holds), with a point every half unit
