@@ -191,7 +191,7 @@ void AnimationSet::SetDrawConstants(GO_Character* ch, float glow, float glowSpre
                                  : 0;
     gGX.SetTexture(1, gShaderPipe->mToonRamp, 0);
     gGX.SetTexture(2, gMaterialTextures[material], 0);
-    gGX.SetTexture(3, gWaterProcess != nullptr ? gWaterProcess->mWaterNormals : nullptr, 0);
+    gGX.SetTexture(3, gWaterProcess != nullptr ? gWaterProcess->CurrentNormalMap() : nullptr, 0);
     gGX.SetSamplerState(1, kSamplerAddressU, kAddressClamp);
     gGX.SetSamplerState(1, kSamplerAddressV, kAddressClamp);
     for (uint32_t unit = 0; unit < 4; ++unit)

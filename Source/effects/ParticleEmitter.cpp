@@ -350,11 +350,6 @@ int32_t ParticleEmitter::CullAndPush()
     return -1;
 }
 
-void ParticleEmitter::ReactToLiquid(float)
-{
-    // Emitters meet the liquid grid with the water-look work.
-}
-
 void ParticleEmitter::UnlinkArc()
 {
     // Arc segments grow into trees only with the branching-arc work; until

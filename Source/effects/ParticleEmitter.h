@@ -20,7 +20,10 @@ public:
     // One frame of the emitter. 0: it died (the manager frees the slot);
     // 1: alive and finished for this frame; 2: alive, drawn as quads.
     int32_t Update(float dt);
-    // The emitter's reaction to the liquid around it, once per frame.
+    // The emitter's reaction to the liquid around it, once per frame, inside
+    // the world update's lock of the liquid images: flames are struck and
+    // boil it, explosives get mInLiquid, shots slow, splash drops stay small
+    // or burst at the surface, sliding drops stir it.
     void ReactToLiquid(float dt);
     // Detaches this arc segment and everything grown from it, marking them
     // dead.
@@ -58,6 +61,11 @@ private:
     void TestShotPath();
     void TurnToVelocity();
     bool Pull();
+    // Steps of ReactToLiquid: the reaction of a wet emitter by its id, the
+    // slowing of shots, and the stirring of the 3 x 3 cells round a centre.
+    void ReactInLiquid(int32_t cx, int32_t cy);
+    void DampInLiquid();
+    void StirLiquidCells(int32_t cx, int32_t cy, float a, float b);
     // 0 died, 1 culled, -1 goes on to the drawing.
     int32_t CullAndPush();
     // Steps of the transit handler. SteerCarrier is false when the carrier

@@ -125,7 +125,7 @@ void ParticleTank::DrawQuads()
     }
     // The drops again, bending the frame behind them by the water's ripples.
     gGX.SetTexture(0, gTexParticlesSpecial, 0);
-    gGX.SetTexture(1, gWaterProcess != nullptr ? gWaterProcess->mWaterNormals : nullptr, 0);
+    gGX.SetTexture(1, gWaterProcess != nullptr ? gWaterProcess->CurrentNormalMap() : nullptr, 0);
     gGX.SetTexture(2, FrameCopy(), 0);
     gShaderPipe->SetShader(27, 41);
     gGX.SetVertexDeclaration(kFourVectorDeclaration);

@@ -433,10 +433,8 @@ void WaterGrib::Render()
         gGX.SetSamplerState(unit, kSamplerAddressU, kAddressWrap);
         gGX.SetSamplerState(unit, kSamplerAddressV, kAddressWrap);
     }
-    gGX.SetTexture(3, gWaterProcess != nullptr ? gWaterProcess->mWaterNormals : nullptr, 0);
-    // The animated lava image comes with the water look; until then unit 4
-    // stays empty and samples black.
-    gGX.SetTexture(4, nullptr, 0);
+    gGX.SetTexture(3, gWaterProcess != nullptr ? gWaterProcess->CurrentNormalMap() : nullptr, 0);
+    gGX.SetTexture(4, gWaterProcess != nullptr ? gWaterProcess->mLavaTarget : nullptr, 0);
     for (uint32_t unit = 5; unit < 8; ++unit)
     {
         gGX.SetTexture(unit, nullptr, 0);

@@ -119,7 +119,10 @@ bool GridBlock(int32_t cell, int32_t count, int32_t* first, int32_t* last)
     return *first <= *last;
 }
 
-WaterProcess::WaterProcess() = default;
+WaterProcess::WaterProcess()
+{
+    LoadLook();
+}
 
 void WaterProcess::ClearGrids()
 {
@@ -305,12 +308,4 @@ void WaterProcess::EnterEmitterPoints()
             gGridEmitterSumY[cy][cx] += emitter->mVelocity.y;
         }
     }
-}
-
-void WaterProcess::UpdateTimers(float)
-{
-}
-
-void WaterProcess::UpdateLiquidSounds(float)
-{
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vector4.h"
+#include "render/Camera.h"
 
 #include <cstdint>
 
@@ -46,17 +47,30 @@ public:
     // Turns a dying piece of ice or molten material into a small oval shape
     // of its own, as hot as the piece.
     void SolidifyPiece(LinePoint* piece);
-    // The liquid timers and the liquid loop sounds of a frame.
+    // The water normal-map animation, every frame whatever the level.
     void UpdateTimers(float dt);
+    // The liquid ambience loop and the splash sounds that follow the liquid
+    // statistics, and the loudness of both from player 0's camera depth.
     void UpdateLiquidSounds(float dt);
 
     // Removes the dead loose pieces (marked 10 or 9, or whose emitter died)
     // from the piece mesh and returns their points to the pool.
     void PruneDeadPieces();
-    // The lava and the surface looks of the frame.
-    void BlendLavaTextures();
-    void BlendSurfaceTextures(int32_t flag);
-    Texture* mWaterNormals = nullptr; // the current water normal-map frame
+    // The animated lava image of the frame: the cross-fade of the lava
+    // pictures, fed back into itself, drawn into the screen-target set's lava
+    // target and copied into target (channel 0; channel 1 is never asked for).
+    void BlendLavaTextures(Texture* target, int32_t channel);
+    // The surface strip of the frame: sixteen cross-faded tiles and their
+    // light versions, copied into the origin of the two particle atlases.
+    void BlendSurfaceTextures();
+    // The steps of the blends that hold no pictures: each tile's fade by the
+    // frame time, the lava fade by the frame scale, and the picture the lava
+    // pass reads on unit 0 at that level clock.
+    void AdvanceSurfaceFades(float dt);
+    void AdvanceLavaFade(float frameScale);
+    Texture* LavaSource(float levelClock) const;
+    // The water normal map of the current frame (null before the pictures).
+    Texture* CurrentNormalMap() const { return mNormalMaps[mNormalFrame]; }
 
     GO_Mesh* mPieceMesh = nullptr; // the loose-piece mesh (gParticleMesh), linked per level load
     // Evaporations since the last rebuild (at most 20) and the nearest one's
@@ -68,10 +82,45 @@ public:
     int32_t mDriftCounter = 0;
     float mDriftSpeeds[2] = {0.03f, -0.15f};
     float mSpeedScale = 1.0f; // scales the sideways part of a splash's volume
-    Texture* mLavaTexture = nullptr; // the molten look, bound by the mesh passes
     float mLiquidVolume = 0.0f; // loudness of the liquid sounds, from player 0's camera depth
 
+    // The water look: the normal-map animation, the surface strip and the
+    // animated lava image, with the camera their passes draw through.
+    static constexpr int32_t kNormalMapCount = 40;
+    static constexpr int32_t kSurfaceTiles = 16;
+    static constexpr int32_t kLavaPictures = 4;
+    Texture* mNormalMaps[kNormalMapCount] = {};
+    int32_t mNormalFrame = 0;
+    int32_t mNormalFrames = kNormalMapCount;
+    float mNormalInterval = 0.06f; // seconds per frame
+    float mNormalClock = 0.0f;     // time since the last step
+    Texture* mSurfaceTex[kSurfaceTiles] = {};
+    Texture* mSurfaceLightTex[kSurfaceTiles] = {};
+    Texture* mSurfaceStrip[2] = {}; // this frame's strip and the last one, swapped each frame
+    int32_t mSurfaceFrom[kSurfaceTiles] = {};
+    int32_t mSurfaceTo[kSurfaceTiles] = {};
+    float mSurfaceBlend[kSurfaceTiles] = {};
+    Texture* mLavaTex[kLavaPictures] = {};
+    Texture* mLavaTarget = nullptr; // the animated lava image, bound by the liquid and mesh passes
+    int32_t mLavaFrom = 0;
+    int32_t mLavaTo = 0;
+    float mLavaBlend = 0.0f;
+    float mLavaDrift = 0.0f;
+    Camera mCamera;
+    float mSoundClock = 0.0f; // the splash-sound timer
+
 private:
+    // Loads the look's pictures and makes the strips and the lava image when
+    // a GL context and the resource cache exist (tests of the grid alone
+    // have neither).
+    void LoadLook();
+    // The look passes draw through mCamera, placed as the active camera is,
+    // over the viewport; the active camera before them comes back.
+    Camera* BeginLookPass(uint32_t width, uint32_t height);
+    void EndLookPass(Camera* saved);
+    // The splash sounds of one tick of the sound clock.
+    void PlaySplashSounds(float r);
+
     // The steps of the rebuild.
     void UpdateSteam();
     void ClearLevelCells();

@@ -137,7 +137,12 @@ void PredicatedTiling::CreateTargets()
     inPlace(mFluidTargets[0], 512, 256, kFormatA8R8G8B8);
     inPlace(mFluidTargets[1], 512, 256, kFormatA8R8G8B8);
     inPlace(mHalfSizeTarget, mWidth / 2, mHeight / 2, kFormatA8R8G8B8);
-    // Targets 7 and 8 stay texture objects without storage.
+    // The lava blend draws a 512 x 512 picture into target 7 (8 for its
+    // unused second set) and copies it out.
+    for (Texture*& target : mLavaTargets)
+    {
+        inPlace(target, 512, 512, kFormatA8R8G8B8);
+    }
 }
 
 Texture* PredicatedTiling::GetTarget(int32_t number) const

@@ -57,7 +57,7 @@ public:
     Texture* mCaptureTargetB = nullptr;     // 2: window size, the last played frame
     Texture* mSmallTargets[3] = {};         // 3-5: 256 x 256 character renders
     Texture* mSceneTarget = nullptr;        // 6: the scene a level is drawn into
-    Texture* mLavaTargets[2] = {};          // 7-8: texture objects without storage
+    Texture* mLavaTargets[2] = {};          // 7-8: 512 x 512 colour, the lava blend
     Texture* mFloatTargets[kFloatTargetCount] = {}; // 9-13: 512 x 256 half-float liquid targets
     Texture* mFloatDepthTarget = nullptr;   // 14: their 32-bit float depth
     Texture* mFluidTargets[2] = {};         // 15-16: 512 x 256 liquid colour targets

@@ -70,7 +70,7 @@ Texture* FrameCopy()
 // The water process's lava picture; the neutral picture until it exists.
 Texture* LavaTexture()
 {
-    return Neutral(gWaterProcess != nullptr ? gWaterProcess->mLavaTexture : nullptr);
+    return Neutral(gWaterProcess != nullptr ? gWaterProcess->mLavaTarget : nullptr);
 }
 
 Vector4 MaterialColour(int32_t materialType)

@@ -114,7 +114,7 @@ Vector4 Project(const Vector4& point)
 void SpriteQuad(Texture* ringTexture, float x, float y, float width, float height, const Vector4& colour)
 {
     gGX.SetTexture(0, ringTexture, 0);
-    gGX.SetTexture(1, gWaterProcess != nullptr ? gWaterProcess->mWaterNormals : nullptr, 0);
+    gGX.SetTexture(1, gWaterProcess != nullptr ? gWaterProcess->CurrentNormalMap() : nullptr, 0);
     gShaderPipe->DrawScreenRect(x, y, width, height, nullptr, colour, 0.0f, 1.0f, 1.0f, 0.0f, kPixelSprite,
                                 kVertexScreen, 0.0f);
 }

@@ -77,6 +77,7 @@ TEST_F(PredicatedTilingTest, EveryTargetHasItsSizeAndFormat)
     const Expected expected[] = {
         {1, 1280, 720, GL_RGBA8},         {2, 1280, 720, GL_RGBA8},       {3, 256, 256, GL_RGBA8},
         {4, 256, 256, GL_RGBA8},          {5, 256, 256, GL_RGBA8},        {6, sceneWidth, sceneHeight, GL_RGBA8},
+        {7, 512, 512, GL_RGBA8},          {8, 512, 512, GL_RGBA8},
         {9, 512, 256, GL_RGBA16F},        {10, 512, 256, GL_RGBA16F},     {11, 512, 256, GL_RGBA16F},
         {12, 512, 256, GL_RGBA16F},       {13, 512, 256, GL_RGBA16F},     {14, 512, 256, GL_DEPTH_COMPONENT32F},
         {15, 512, 256, GL_RGBA8},         {16, 512, 256, GL_RGBA8},       {17, 640, 360, GL_RGBA8},
@@ -93,12 +94,6 @@ TEST_F(PredicatedTilingTest, EveryTargetHasItsSizeAndFormat)
         EXPECT_EQ(target->mHeight, e.height);
         EXPECT_EQ(StoredWidth(target), e.width);
         EXPECT_EQ(InternalFormat(target), e.format);
-    }
-    // 7 and 8 are texture objects without storage.
-    for (int number : {7, 8})
-    {
-        ASSERT_NE(mTiling->GetTarget(number), nullptr);
-        EXPECT_EQ(mTiling->GetTarget(number)->mName, 0u);
     }
     EXPECT_EQ(mTiling->GetTarget(0), nullptr);
     EXPECT_EQ(mTiling->GetTarget(21), nullptr);

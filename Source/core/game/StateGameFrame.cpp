@@ -729,9 +729,9 @@ void StateGame::RenderCameraAndLiquid(Level* level, Camera* camera)
     {
         if (level->mWaterTopVisible == 1 || level->mHasLiquid == 2)
         {
-            gWaterProcess->BlendLavaTextures();
+            gWaterProcess->BlendLavaTextures(gWaterProcess->mLavaTarget, 0);
         }
-        gWaterProcess->BlendSurfaceTextures(0);
+        gWaterProcess->BlendSurfaceTextures();
     }
 }
 
@@ -810,7 +810,7 @@ void StateGame::RenderLevelObjects(Level* level)
     {
         gShaderPipe->SetShader(2, 10);
         gGX.SetTexture(0, nullptr, 0);
-        gGX.SetTexture(1, gWaterProcess != nullptr ? gWaterProcess->mLavaTexture : nullptr, 0);
+        gGX.SetTexture(1, gWaterProcess != nullptr ? gWaterProcess->mLavaTarget : nullptr, 0);
         gGX.SetTexture(2, gShaderPipe->mFrameCopy, 0);
         const Matrix4x4 identity = MatrixIdentity();
         gGX.SetVertexShaderConstant(4, identity.Data(), 4);

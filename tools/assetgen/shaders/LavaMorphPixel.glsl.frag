@@ -1,9 +1,10 @@
 #version 330 core
-// Lava and sky pictures: the source blended into the destination by the per-vertex blend, the second destination drifting over it.
+// The animated lava image: two lava pictures cross-faded by the per-vertex
+// blend, drifting by the per-vertex drift, with the last image fed back in.
 
-#include "morph_pixel.glsl"
+#include "lava_blend_pixel.glsl"
 
 void main()
 {
-    fragColor = Morph(0.25) * g_vHue;
+    fragColor = LavaBlend(0.5) * g_vHue;
 }

@@ -1,5 +1,5 @@
 #version 330 core
-// Lava and sky pictures blended between frames. The per-vertex pair carries the blend and the drift.
+// The animated lava image. The per-vertex pair carries the blend and the drift.
 // Vertex layout: position, texture coordinate, a two-float value.
 // Matrices arrive transposed, so points multiply on the left (row vectors).
 

@@ -1,9 +1,10 @@
 #version 330 core
-// Morphing pictures: the source blended into the destination by the per-vertex blend, the second destination drifting over it.
+// The second lava channel: the same blend of its own picture set, leaning
+// more on the image fed back in.
 
-#include "morph_pixel.glsl"
+#include "lava_blend_pixel.glsl"
 
 void main()
 {
-    fragColor = Morph(0.25) * g_vHue;
+    fragColor = LavaBlend(0.7) * g_vHue;
 }
