@@ -63,8 +63,9 @@ void ParticleEmitter::ReactInLiquid(int32_t cx, int32_t cy)
         const float f = FrameScale();
         StirLiquidCells(cx, cy, 0.0f, 0.0f);
         const Vector4 back = mPosition - mVelocity * f;
-        StirLiquidCells(CellOf(mPosition.x - mVelocity.x * f), CellOf(mPosition.y - mVelocity.y * f), back.z,
-                        back.w);
+        // The second centre is the cell half a step back along the motion.
+        StirLiquidCells(static_cast<int32_t>(mPosition.x * 2.0f - mVelocity.x * f),
+                        static_cast<int32_t>(mPosition.y * 2.0f - mVelocity.y * f), back.z, back.w);
         mVelocity = mVelocity * 0.95f;
         mColor.w *= 0.95f;
         return;
