@@ -210,6 +210,10 @@ void WaterProcess::BlendSurfaceTextures()
     }
     const GXRect strip{0, 0, kStripWidth, kStripHeight};
     gGX.Resolve(0, &strip, mSurfaceStrip[0], nullptr);
+    // A region copy reads a taller bound target's rows from its top; with the
+    // scene target let go the copies start at the strip's own first row. The
+    // level's frame binds the scene target again before it draws.
+    gGX.SetRenderTarget(0, nullptr);
     for (Texture* atlas : {gTexParticles, gTexParticlesSpecial})
     {
         if (Usable(atlas) && atlas->mWidth >= kStripWidth && atlas->mHeight >= kStripHeight)
