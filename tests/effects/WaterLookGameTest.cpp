@@ -79,6 +79,20 @@ int FilledRightHalf(const std::vector<uint32_t>& strip)
     return count;
 }
 
+// The strip's right half, past what a 512-wide target could hold.
+std::vector<uint32_t> RightHalf(const std::vector<uint32_t>& strip)
+{
+    std::vector<uint32_t> half;
+    for (int y = 0; y < kStripHeight; ++y)
+    {
+        for (int x = kStripWidth / 2; x < kStripWidth; ++x)
+        {
+            half.push_back(strip[static_cast<size_t>(y) * kStripWidth + x]);
+        }
+    }
+    return half;
+}
+
 // The strip of this frame is whole at the origin of both atlases.
 void ExpectStripInAtlases()
 {
@@ -137,7 +151,13 @@ void PlayTheWaterLook()
         lit += (texel & 0xFF) > 100 ? 1 : 0;
     }
     EXPECT_GT(lit, static_cast<int>(nextLava.size() / 10)) << "glowing lava, not an empty image";
-    // The lava pass ran just before the strip: the strip still lands whole.
+    // The lava pass ran just before the strip: the strip is still drawn
+    // whole, its right half fading as the rest (two frames on, the same one
+    // of the pair of strips is the current one again).
+    const std::vector<uint32_t> right = RightHalf(ReadTexels(gWaterProcess->mSurfaceStrip[0]));
+    RunGameFrames(2);
+    EXPECT_GT(Differing(right, RightHalf(ReadTexels(gWaterProcess->mSurfaceStrip[0]))), 1000)
+        << "the tiles past the lava target's width are drawn too";
     ExpectStripInAtlases();
     GameShutdown();
 }
