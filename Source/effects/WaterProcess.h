@@ -69,8 +69,9 @@ public:
     void AdvanceSurfaceFades(float dt);
     void AdvanceLavaFade(float frameScale);
     Texture* LavaSource(float levelClock) const;
-    // The water normal map of the current frame (null before the pictures).
-    Texture* CurrentNormalMap() const { return mNormalMaps[mNormalFrame]; }
+    // The water normal map of the current frame (null before the pictures
+    // are made in this window).
+    Texture* CurrentNormalMap() const;
 
     GO_Mesh* mPieceMesh = nullptr; // the loose-piece mesh (gParticleMesh), linked per level load
     // Evaporations since the last rebuild (at most 20) and the nearest one's
@@ -107,13 +108,18 @@ public:
     float mLavaBlend = 0.0f;
     float mLavaDrift = 0.0f;
     Camera mCamera;
+    void* mLookContext = nullptr; // the GL context the pictures were made in
     float mSoundClock = 0.0f; // the splash-sound timer
 
 private:
+    // The look's random start, then its pictures.
+    void LoadLook();
     // Loads the look's pictures and makes the strips and the lava image when
     // a GL context and the resource cache exist (tests of the grid alone
-    // have neither).
-    void LoadLook();
+    // have neither) and they were not made in this context yet: a second
+    // game in one process has a new window whose names are its own. True
+    // when the pictures exist here.
+    bool EnsureLookPictures();
     // The look passes draw through mCamera, placed as the active camera is,
     // over the viewport; the active camera before them comes back.
     Camera* BeginLookPass(uint32_t width, uint32_t height);

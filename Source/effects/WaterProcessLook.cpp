@@ -77,10 +77,23 @@ void WaterProcess::LoadLook()
     }
     mLavaFrom = GameRand() % kLavaPictures;
     mLavaTo = GameRand() % kLavaPictures;
-    if (gResourceManager == nullptr || SDL_GL_GetCurrentContext() == nullptr)
+    EnsureLookPictures();
+}
+
+bool WaterProcess::EnsureLookPictures()
+{
+    void* context = SDL_GL_GetCurrentContext();
+    if (mLookContext != nullptr && mLookContext == context)
     {
-        return;
+        return true;
     }
+    if (gResourceManager == nullptr || context == nullptr)
+    {
+        return false;
+    }
+    // The pictures of an earlier window went with it (its names cannot be
+    // deleted from this one); the resource cache of this game loads anew.
+    mLookContext = context;
     char name[64];
     for (int32_t i = 0; i < kNormalMapCount; ++i)
     {
@@ -104,6 +117,12 @@ void WaterProcess::LoadLook()
         ClearTextureRect(strip, kStripWidth, kStripHeight);
     }
     mLavaTarget = gGX.CreateTexture(kLavaSize, kLavaSize, 1, 0, kFormatA8R8G8B8, 0);
+    return true;
+}
+
+Texture* WaterProcess::CurrentNormalMap() const
+{
+    return mLookContext != nullptr && mLookContext == SDL_GL_GetCurrentContext() ? mNormalMaps[mNormalFrame] : nullptr;
 }
 
 void WaterProcess::AdvanceSurfaceFades(float dt)
@@ -181,7 +200,7 @@ void WaterProcess::BlendSurfaceTextures()
     // The strip is drawn into the scene target, which the level's frame
     // clears right after; it needs room for the whole strip.
     Texture* canvas = gPredicatedTiling != nullptr ? gPredicatedTiling->mSceneTarget : nullptr;
-    if (gShaderPipe == nullptr || !Usable(mSurfaceStrip[0]) || !Usable(mSurfaceStrip[1]) || !Usable(canvas) ||
+    if (gShaderPipe == nullptr || !EnsureLookPictures() || !Usable(mSurfaceStrip[0]) || !Usable(mSurfaceStrip[1]) || !Usable(canvas) ||
         canvas->mWidth < kStripWidth || canvas->mHeight < kStripHeight)
     {
         return;
@@ -229,7 +248,13 @@ void WaterProcess::BlendLavaTextures(Texture* target, int32_t channel)
     AdvanceLavaFade(FrameScale());
     const int32_t set = channel == 1 ? 1 : 0;
     Texture* canvas = gPredicatedTiling != nullptr ? gPredicatedTiling->mLavaTargets[set] : nullptr;
-    if (gShaderPipe == nullptr || !Usable(target) || !Usable(canvas))
+    if (gShaderPipe == nullptr || !EnsureLookPictures())
+    {
+        return;
+    }
+    // The lava image of this window (made again above with a new one).
+    target = channel == 0 ? mLavaTarget : target;
+    if (!Usable(target) || !Usable(canvas))
     {
         return;
     }
