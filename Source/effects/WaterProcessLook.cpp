@@ -30,7 +30,8 @@ constexpr int32_t kStripHeight = 128;
 constexpr int32_t kTileSize = 64;
 constexpr int32_t kLavaSize = 512;
 // The programs of the passes: the tile cross-fade, and the lava blend with
-// its never-requested second channel.
+// its never-requested second channel (the plain morph of source into
+// destination).
 constexpr int32_t kSurfaceVertex = 11;
 constexpr int32_t kSurfacePixel = 15;
 constexpr int32_t kLavaVertex[2] = {16, 17};

@@ -1,10 +1,9 @@
 #version 330 core
-// The second lava channel: the same blend of its own picture set, leaning
-// more on the image fed back in.
+// Morphing pictures: the source blended into the destination by the per-vertex blend, the second destination drifting over it.
 
-#include "lava_blend_pixel.glsl"
+#include "morph_pixel.glsl"
 
 void main()
 {
-    fragColor = LavaBlend(0.7) * g_vHue;
+    fragColor = Morph(0.25) * g_vHue;
 }
