@@ -5,6 +5,8 @@
 
 #include "platform/Integration.h"
 
+#include "../tests/support/StoreAwait.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,27 +16,6 @@
 
 namespace
 {
-template <typename Result>
-struct Catcher
-{
-    void OnResult(Result* result, bool) { mResult = *result; }
-    Result mResult;
-};
-
-template <typename Result>
-Result Await(Platform::APICallHandle call)
-{
-    Catcher<Result> catcher;
-    Platform::CallResult<Catcher<Result>, Result> slot;
-    slot.Set(call, &catcher, &Catcher<Result>::OnResult);
-    bool failed = false;
-    while (!Platform::IsAPICallCompleted(call, &failed) && !failed)
-    {
-    }
-    Platform::IntegrationRunCallbacks();
-    return catcher.mResult;
-}
-
 // The bench's folder, removed when the program ends.
 struct BenchFolder
 {
@@ -75,7 +56,7 @@ void OpenSeededStore()
         Platform::FileWrite(preview.c_str(), picture.data(), static_cast<int32_t>(picture.size()));
         const char* tags[] = {name.c_str(), ",", "bench", ",", "background_industrial"};
         Platform::ParamStringArray array{tags, 5};
-        const auto published = Await<Platform::PublishFileResult>(Platform::PublishWorkshopFile(
+        const auto published = AwaitStoreResult<Platform::PublishFileResult>(Platform::PublishWorkshopFile(
             file.c_str(), preview.c_str(), Platform::kStoreApplicationId, name.c_str(), "level description",
             Platform::kVisibilityPublic, &array, Platform::kFileTypeCommunity));
         Platform::StoreSetVoteScore(published.mPublishedFileId, i % 17);
@@ -102,12 +83,12 @@ void BrowsePage(benchmark::State& state)
             Platform::kQueryRankedByVote, Platform::kMatchingItems, Platform::kStoreApplicationId,
             Platform::kStoreApplicationId, 1);
         Platform::AddRequiredTag(query, "background_industrial");
-        const auto done = Await<Platform::QueryCompletedResult>(Platform::SendQueryUGCRequest(query));
+        const auto done = AwaitStoreResult<Platform::QueryCompletedResult>(Platform::SendQueryUGCRequest(query));
         Platform::UGCDetails details;
         Platform::GetQueryUGCResult(query, done.mNumResultsReturned - 1, &details);
-        const auto item = Await<Platform::PublishedFileDetailsResult>(
+        const auto item = AwaitStoreResult<Platform::PublishedFileDetailsResult>(
             Platform::GetPublishedFileDetails(details.mPublishedFileId, 0));
-        const auto got = Await<Platform::DownloadUGCResult>(Platform::UGCDownload(item.mFile, 0));
+        const auto got = AwaitStoreResult<Platform::DownloadUGCResult>(Platform::UGCDownload(item.mFile, 0));
         benchmark::DoNotOptimize(
             Platform::UGCRead(item.mFile, buffer.data(), got.mSizeInBytes, 0, Platform::kReadClose));
         Platform::ReleaseQueryUGCRequest(query);

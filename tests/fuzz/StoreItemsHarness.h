@@ -10,6 +10,7 @@
 #include "platform/Integration.h"
 #include "platform/LevelStore.h"
 
+#include "support/StoreAwait.h"
 #include "support/TestEnv.h"
 
 #include <cstddef>
@@ -27,28 +28,6 @@ struct StoreItemsOutcome
     size_t mLongestText = 0;      // the longest title or description handed out
 };
 
-template <typename Result>
-struct StoreItemsCatcher
-{
-    void OnResult(Result* result, bool) { mResult = *result; }
-    Result mResult;
-};
-
-// One request, polled to completion and pumped; its result.
-template <typename Result>
-Result StoreItemsAwait(Platform::APICallHandle call)
-{
-    StoreItemsCatcher<Result> catcher;
-    Platform::CallResult<StoreItemsCatcher<Result>, Result> slot;
-    slot.Set(call, &catcher, &StoreItemsCatcher<Result>::OnResult);
-    bool failed = false;
-    for (int poll = 0; poll < 10 && !Platform::IsAPICallCompleted(call, &failed); ++poll)
-    {
-    }
-    Platform::IntegrationRunCallbacks();
-    return catcher.mResult;
-}
-
 inline Platform::PublishedFileId StoreItemsPublish(const char* level)
 {
     const std::string file = std::string("UserLevels/") + level + ".txt.le";
@@ -57,7 +36,7 @@ inline Platform::PublishedFileId StoreItemsPublish(const char* level)
     Platform::FileWrite(preview.c_str(), "picture", 7);
     const char* tags[] = {level, ",", "fuzz"};
     Platform::ParamStringArray array{tags, 3};
-    return StoreItemsAwait<Platform::PublishFileResult>(
+    return AwaitStoreResult<Platform::PublishFileResult>(
                Platform::PublishWorkshopFile(file.c_str(), preview.c_str(), Platform::kStoreApplicationId, level,
                                              "level description", Platform::kVisibilityPublic, &array,
                                              Platform::kFileTypeCommunity))
@@ -99,7 +78,7 @@ inline StoreItemsOutcome RunStoreItemsInput(const uint8_t* data, size_t size)
             Platform::kQueryRankedByVote, Platform::kMatchingItems, Platform::kStoreApplicationId,
             Platform::kStoreApplicationId, 1);
         const Platform::QueryCompletedResult done =
-            StoreItemsAwait<Platform::QueryCompletedResult>(Platform::SendQueryUGCRequest(query));
+            AwaitStoreResult<Platform::QueryCompletedResult>(Platform::SendQueryUGCRequest(query));
         for (uint32_t i = 0; i < done.mNumResultsReturned; ++i)
         {
             Platform::UGCDetails details;
@@ -112,9 +91,9 @@ inline StoreItemsOutcome RunStoreItemsInput(const uint8_t* data, size_t size)
         }
         Platform::ReleaseQueryUGCRequest(query);
         const Platform::PublishedFileDetailsResult details =
-            StoreItemsAwait<Platform::PublishedFileDetailsResult>(Platform::GetPublishedFileDetails(hurt, 0));
+            AwaitStoreResult<Platform::PublishedFileDetailsResult>(Platform::GetPublishedFileDetails(hurt, 0));
         outcome.mLongestText = std::max(outcome.mLongestText, std::strlen(details.mTitle));
-        StoreItemsAwait<Platform::DownloadUGCResult>(Platform::UGCDownload(details.mFile, 0));
+        AwaitStoreResult<Platform::DownloadUGCResult>(Platform::UGCDownload(details.mFile, 0));
         char bytes[16];
         Platform::UGCRead(details.mFile, bytes, sizeof(bytes), 0, Platform::kReadClose);
         outcome.mLongestText = std::max(outcome.mLongestText, Platform::GetFriendPersonaName(8).size());

@@ -6,6 +6,7 @@
 
 #include "platform/Integration.h"
 
+#include "support/StoreAwait.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -17,31 +18,16 @@
 constexpr Platform::AccountId kAlice = 1001;
 constexpr Platform::AccountId kBob = 2002;
 
-// Catches the results handed to one slot.
 template <typename Result>
-struct ResultCatcher
-{
-    void OnResult(Result* result, bool /*ioFailure*/)
-    {
-        mResults.push_back(*result);
-    }
-    std::vector<Result> mResults;
-};
+using ResultCatcher = StoreResultCatcher<Result>;
 
-// The result of one request, waited for as the game waits.
+// The result of one request, waited for as the game waits; delivered once.
 template <typename Result>
 Result Await(Platform::APICallHandle call)
 {
-    ResultCatcher<Result> catcher;
-    Platform::CallResult<ResultCatcher<Result>, Result> slot;
-    slot.Set(call, &catcher, &ResultCatcher<Result>::OnResult);
-    bool failed = false;
-    for (int poll = 0; poll < 100 && !Platform::IsAPICallCompleted(call, &failed); ++poll)
-    {
-    }
-    Platform::IntegrationRunCallbacks();
-    EXPECT_EQ(catcher.mResults.size(), 1u) << "the request's result was not delivered once";
-    return catcher.mResults.empty() ? Result() : catcher.mResults.front();
+    const std::vector<Result> results = AwaitStoreResults<Result>(call);
+    EXPECT_EQ(results.size(), 1u) << "the request's result was not delivered once";
+    return results.empty() ? Result() : results.front();
 }
 
 inline std::vector<uint8_t> Bytes(const std::string& text)
