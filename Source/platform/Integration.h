@@ -31,8 +31,12 @@ constexpr UGCQueryHandle kInvalidQueryHandle = 0;
 constexpr UGCUpdateHandle kInvalidUpdateHandle = 0;
 constexpr UGCHandle kInvalidUGCHandle = 0;
 
-// The game's application id in the store: a setting of the build.
-constexpr AppId kStoreApplicationId = 404;
+// The game's application id in the store: a setting of the build
+// (-DGAME_STORE_APPLICATION_ID=n), stored on every item and matched by queries.
+#ifndef GAME_STORE_APPLICATION_ID
+#define GAME_STORE_APPLICATION_ID 404
+#endif
+constexpr AppId kStoreApplicationId = GAME_STORE_APPLICATION_ID;
 
 // Queries answer in pages of this many results, from page 1.
 constexpr uint32_t kResultsPerPage = 50;
