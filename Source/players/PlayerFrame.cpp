@@ -289,8 +289,3 @@ void Player::RenderCharacterSelect()
     gTextManager->DrawText(0.5f * width, 230.0f, prompt, scale, 220, 100, 220, static_cast<int32_t>(shown * 255.0f),
                            0, 1, 1);
 }
-
-// The HUD comes with its own work.
-void Player::RenderHud()
-{
-}
