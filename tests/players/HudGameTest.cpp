@@ -16,6 +16,7 @@
 #include "editor/Editor.h"
 #include "frontend/UI.h"
 #include "frontend/UITables.h"
+#include "meshes/Portal.h"
 #include "players/Player.h"
 #include "players/Ruleset.h"
 #include "players/Tournament.h"
@@ -495,4 +496,136 @@ TEST_F(HudGame, WholeFrameDrawsWithoutGLErrors)
     RenderAndReadWindow();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     gPlayers[0]->mZoomTimer = 0.0f;
+}
+
+TEST_F(HudGame, MorphRowAndPanels)
+{
+    GO_Character* hero = Hero();
+    ASSERT_EQ(hero->mType, 2);
+    constexpr int32_t kCharacterBackground = 7;
+    // Only the current hero available: the row is empty.
+    EXPECT_TRUE(DrawHud().With(HudTexture(kCharacterBackground)).empty());
+    // Carrot, coconut and kiwi follow the cherry; the hot dog is not there
+    // and takes no room.
+    for (int32_t type : {0, 1, 3})
+    {
+        gLevel->mAvailableCharacters[type] = 1;
+    }
+    HudPass pass = DrawHud();
+    const std::vector<ScreenRectRecord> row = pass.With(HudTexture(kCharacterBackground));
+    ASSERT_EQ(row.size(), 3u);
+    const int32_t icons[3] = {13, 11, 12}; // carrot, coconut, kiwi
+    float size = 140.8f * 0.75f;
+    for (size_t i = 0; i < row.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(row[i].x, 200.0f + 80.0f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(row[i].y, 11.0f);
+        EXPECT_NEAR(row[i].width, size, 1e-3f);
+        EXPECT_EQ(pass.With(HudTexture(icons[i])).size(), 1u) << i;
+        size *= 0.95f;
+    }
+
+    // Panels at x 40, 340, 740 and 1040 for every active slot.
+    for (int32_t slot = 1; slot < kPlayerCount; ++slot)
+    {
+        gPlayers[slot]->mActive = 1;
+        gPlayers[slot]->mCharacter = hero;
+    }
+    pass = DrawHud();
+    const std::vector<ScreenRectRecord> panels = pass.With(HudTexture(kMainBg));
+    ASSERT_EQ(panels.size(), 4u);
+    const float xs[4] = {40.0f, 340.0f, 740.0f, 1040.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(panels[i].x, xs[i]);
+        EXPECT_FLOAT_EQ(panels[i].width, 192.0f);
+    }
+    for (int32_t slot = 1; slot < kPlayerCount; ++slot)
+    {
+        gPlayers[slot]->mActive = 0;
+        gPlayers[slot]->mCharacter = nullptr;
+    }
+
+    // A hero walking behind its panel fades it, down to 0.1.
+    const Camera* camera = gShaderPipe->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    struct Place
+    {
+        float sx, sy; // window point the hero's centre is put under
+    };
+    const Place places[] = {{130.0f, 100.0f}, {180.0f, 130.0f}, {640.0f, 400.0f}};
+    const Vector4 view = camera->mViewRect;
+    for (const Place& p : places)
+    {
+        const float x = view.x + (view.z - view.x) * p.sx / 1280.0f;
+        const float y = view.w - (view.w - view.y) * p.sy / 720.0f;
+        hero->mCentre = VectorSet(x, y, 0.0f, 1.0f);
+        const Vector4 at = camera->WorldToScreen(VectorSet(x, y, 0.0f, 1.0f));
+        const float dist = std::hypot(at.x - 130.0f, at.y - 100.0f);
+        const float expected = std::fmin(std::fmax(1.0f - (120.0f - dist) * 0.012f, 0.1f), 1.0f);
+        const std::vector<ScreenRectRecord> panel = DrawHud().With(HudTexture(kMainBg));
+        ASSERT_EQ(panel.size(), 1u);
+        EXPECT_NEAR(panel[0].colour.w, expected, 1e-4f) << p.sx;
+    }
+}
+
+TEST_F(HudGame, GoalArrow)
+{
+    GO_Character* hero = Hero();
+    const Camera* camera = gShaderPipe->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    const Vector4 view = camera->mViewRect;
+    const float cx = (view.x + view.z) * 0.5f;
+    const float cy = (view.y + view.w) * 0.5f;
+    hero->mCentre = VectorSet(cx, cy, 0.0f, 1.0f);
+    const float halfWidth = (view.z - view.x) * 0.5f;
+    struct Row
+    {
+        const char* what;
+        float clock;
+        float zoom;
+        int32_t token;
+        float goalDx;     // goal from the hero, in half view widths
+        bool drawn;
+        bool faded;       // an edge arrow near the goal
+    };
+    const Row rows[] = {
+        {"none before 2.5 s", 2.0f, 0.0f, 0, 3.0f, false, false},
+        {"none while the goal is in view", 5.0f, 0.0f, 0, 0.3f, false, false},
+        {"zooming points at the goal in view", 5.0f, 0.5f, 0, 0.3f, true, false},
+        {"an edge arrow toward a far goal", 5.0f, 0.0f, 0, 3.0f, true, false},
+        {"the edge arrow fades near the goal", 5.0f, 0.0f, 0, 1.0f, true, true},
+        {"a token farther than 8 is pointed at", 5.0f, 0.0f, 1, 0.3f, true, false},
+    };
+    for (const Row& r : rows)
+    {
+        gLevel->mClock = r.clock;
+        gPlayers[0]->mZoomTimer = r.zoom;
+        const Vector4 goal = VectorSet(cx + r.goalDx * halfWidth, cy, 0.0f, 1.0f);
+        gLevel->mHasSpecialPickup = r.token;
+        gLevel->mSpecialPickupPosition = goal;
+        gLevel->mExitPortal->mPosition = goal;
+        if (r.token != 0)
+        {
+            gLevel->mExitPortal->mPosition = VectorSet(cx - 3.0f * halfWidth, cy, 0.0f, 1.0f);
+        }
+        const std::vector<ScreenRectRecord> arrows = DrawHud().With(gTexArrowUpPortal);
+        ASSERT_EQ(arrows.size(), r.drawn ? 1u : 0u) << r.what;
+        if (r.drawn)
+        {
+            EXPECT_FLOAT_EQ(arrows[0].width, 65.0f);
+            EXPECT_NE(arrows[0].angle, 0.0f) << "turned toward the goal";
+            const float p = arrows[0].colour.x;
+            if (r.faded)
+            {
+                EXPECT_LT(arrows[0].colour.w, p - 0.1f) << r.what;
+            }
+            else
+            {
+                EXPECT_NEAR(arrows[0].colour.w, p, 1e-4f) << r.what;
+            }
+        }
+    }
+    gPlayers[0]->mZoomTimer = 0.0f;
+    gLevel->mHasSpecialPickup = 0;
 }
