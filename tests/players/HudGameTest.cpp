@@ -23,6 +23,7 @@
 #include "render/Camera.h"
 #include "render/ShaderPipe.h"
 #include "render/TextManager.h"
+#include "render/Texture.h"
 #include "world/Level.h"
 
 #include "support/GameInput.h"
@@ -473,6 +474,13 @@ TEST_F(HudGame, StarTintLivesAndTimers)
     gLevel->mLives = 3;
     pass = DrawHud();
     gUI->mSpaceLevel = 0;
+    // Both pictures are horizontal strips of 32 square frames.
+    for (const Texture* strip : {gUI->mPickupCrystalTexture, gUI->mStarAnimTexture})
+    {
+        ASSERT_NE(strip, nullptr);
+        EXPECT_GT(strip->mHeight, 0);
+        EXPECT_EQ(strip->mWidth, 32 * strip->mHeight);
+    }
     const std::vector<ScreenRectRecord> lives = pass.With(gUI->mPickupCrystalTexture);
     ASSERT_EQ(lives.size(), 3u);
     for (int i = 0; i < 3; ++i)
