@@ -127,8 +127,13 @@ public:
     Texture* mVeilTexture = nullptr;
     float mAnimPhase[2] = {};
     int32_t mAnimFrame[2] = {}; // frame 0..31 of each phase: frame of 32-frame icon strips
-    float mHudAnimPhase = 0.0f;
-    int32_t mHudAnimFrame = 0;
+    float mHudAnimPhase = 0.0f; // the HUD star meter's strip phase 0..1
+    int32_t mHudAnimFrame = 0;  // its frame 0..31
+    // What the in-game HUD reads of the front end: the launched level's
+    // title and the phase of the space level's lives strip.
+    std::string mLevelTitle;
+    float mLivesAnimPhase = 0.0f;
+    Texture* mPickupCrystalTexture = nullptr; // the lives icon strip, 32 frames
     Texture* mHeroIcons[4] = {};
     // Large character pictures by character type; banana and pineapple have
     // none. The skinned characters' outline pass draws with them.

@@ -16,3 +16,8 @@ void Tournament::UpdatePowerUpEffects(GO_Character* character)
     }
     // Tournament power-ups come with the tournament itself.
 }
+
+void Tournament::Render(float)
+{
+    // The match's score table comes with the tournament itself.
+}

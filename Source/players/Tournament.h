@@ -17,6 +17,8 @@ public:
     // The tournament's power-up upkeep for one character, first in its
     // frame; nothing outside a tournament.
     static void UpdatePowerUpEffects(GO_Character* character);
+    // The match's scores on the HUD, in place of the single-player score.
+    void Render(float dt);
 
     int32_t mRoundOver = 0; // 1 once the round's time has run out
     // The match settings of the tournament page, at their start values.

@@ -307,6 +307,9 @@ public:
     Vector4 mParticleOffset[5] = {};
     Vector4 mGridTopLeft = {};
     int32_t mLinkedJointKind = -1;
+    // HUD: how far below the object (above it while it is upside down) its
+    // health bar hangs, in world units.
+    float mBarOffset = 0.0f;
     Vector4 mLastForce = {};
     int32_t mNoContact = 0; // while above 0 the object takes no contacts
     int32_t mGenerateLiquidType = 0;

@@ -1005,6 +1005,16 @@ void WritePickupLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kPickupLevelWorld, kPickupLevelIndex));
 }
 
+// The first hint level: the plain ground and a cherry.
+void WriteHintLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kHintLevelWorld, kHintLevelIndex);
+    AddGround(level, 0);
+    AddCharacter(0, 2, {kHintLevelHeroX, kCharacterStartY});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kHintLevelWorld, kHintLevelIndex));
+}
+
 // Pickups are emitters: the levels are written with a particle manager of
 // default behaviours (an empty behaviours file in the scratch folder), which
 // the level writer asks for the placed pickups.
@@ -1053,6 +1063,7 @@ ASSET_GENERATOR(LevelAssets)
     WriteFirstLevels(writer, scratch);
     WriteLayoutLevels(writer, scratch);
     WritePickupLevel(writer, scratch);
+    WriteHintLevel(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;

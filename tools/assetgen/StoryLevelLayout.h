@@ -477,3 +477,16 @@ constexpr PickupPlace kPickupLevelPickups[] = {
     {182, 110.0f, kPickupRowY + 1.0f, 0.0f, 0.0f},
 };
 } // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The first hint level (world 0, level 1): the plain ground, open around the
+// spot of its jump hint (10, 15). The hero starts beyond the hint's reach and
+// walks left into it.
+constexpr int32_t kHintLevelWorld = 0;
+constexpr int32_t kHintLevelIndex = 1;
+constexpr float kHintLevelHeroX = 40.0f;
+constexpr float kJumpHintX = 10.0f;
+constexpr float kJumpHintY = 15.0f;
+constexpr float kJumpHintRadius = 18.0f;
+} // namespace StoryLevelLayout
