@@ -481,6 +481,8 @@ private:
     // Logs, once per device, a channel or device type from the level file
     // that the tables do not hold.
     void LogDeviceIndexOnce(const char* what, int32_t value);
+    // A device's sound at its position.
+    void PlayDeviceSound(int32_t sound, float volume) const;
     // Steps of Update: the carrier let go after a throw's grace or the
     // carry's end, the switch channel's power, the damping of linked
     // shapes and the wind on rope links.

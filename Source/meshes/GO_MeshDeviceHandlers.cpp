@@ -57,14 +57,6 @@ void AddTorqueZ(GameObject& object, float z)
     }
 }
 
-void PlayAt(int32_t sound, float volume, const Vector4& position)
-{
-    if (gSoundManager != nullptr)
-    {
-        gSoundManager->Play(sound, volume, &position, nullptr);
-    }
-}
-
 // Metals, plates, sharp objects and chains answer a magnet.
 bool Magnetic(const GameObject* object)
 {
@@ -136,7 +128,7 @@ void GO_Mesh::UpdateMushroom(float dt)
     AdvanceMushroomFrames(dt);
     if (mPicObjectFrame > 5 && mPrevPicFrame >= 1 && mPrevPicFrame <= 5)
     {
-        PlayAt(kBounceSound, 1.2f, mPosition);
+        PlayDeviceSound(kBounceSound, 1.2f);
     }
     for (GO_Character* character : gCharacters)
     {
@@ -257,7 +249,7 @@ void GO_Mesh::UpdateToxicBarrel(float)
         return;
     }
     SpawnExplosion(mPosition, 4.0f, 1, 1.0f, 1.0f);
-    PlayAt(kBarrelSound, 0.5f, mPosition);
+    PlayDeviceSound(kBarrelSound, 0.5f);
     ReleaseReferences(1);
 }
 
@@ -358,12 +350,12 @@ void GO_Mesh::DriveLeverHandle(float dt, GameObject* base)
             if (z > 0.5f && s >= 1.0f)
             {
                 s = -0.01f;
-                PlayAt(kLeverPushOnSound, 1.2f, mPosition);
+                PlayDeviceSound(kLeverPushOnSound, 1.2f);
             }
             else if (z < -0.5f && s <= -1.0f)
             {
                 s = 0.01f;
-                PlayAt(kLeverPushOffSound, 0.6f, mPosition);
+                PlayDeviceSound(kLeverPushOffSound, 0.6f);
             }
         }
     }

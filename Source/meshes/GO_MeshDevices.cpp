@@ -60,15 +60,15 @@ void ReleaseEmitter(ParticleEmitter*& emitter)
         emitter = nullptr;
     }
 }
+} // namespace
 
-void PlayAt(int32_t sound, float volume, const Vector4& position)
+void GO_Mesh::PlayDeviceSound(int32_t sound, float volume) const
 {
     if (gSoundManager != nullptr)
     {
-        gSoundManager->Play(sound, volume, &position, nullptr);
+        gSoundManager->Play(sound, volume, &mPosition, nullptr);
     }
 }
-} // namespace
 
 void GO_Mesh::LogDeviceIndexOnce(const char* what, int32_t value)
 {
@@ -309,12 +309,12 @@ void GO_Mesh::OnDestroyed()
         break;
     case kLandMine:
     case kSeaMine:
-        PlayAt(kMineSound, 1.5f, mPosition);
+        PlayDeviceSound(kMineSound, 1.5f);
         SpawnExplosion(mPosition, 5.0f, 1, 1.0f, 1.0f);
         break;
     case kAtomicWaste:
         SpawnExplosion(mPosition, 7.0f, 1, 1.0f, 1.0f);
-        PlayAt(kWasteSound, 1.5f, mPosition);
+        PlayDeviceSound(kWasteSound, 1.5f);
         break;
     default:
         break;
