@@ -811,6 +811,8 @@ public:
     uint8_t mPushFlag = 0;             // set by PickUp, cleared before a push or pull
     GO_Mesh* mNearestLever = nullptr;  // the lever in reach, kept by the devices
     float mNearestLeverDistance = 999.9f;
+    // Devices: the bouncy mushroom nearest the character, kept by the mushrooms.
+    GO_Mesh* mNearestMushroom = nullptr;
     // A character change: the facing to end on and the spin turned so far.
     // The change's clock is mSwapMarker (negative on the hero going, positive
     // on the one coming), its partner mChangePartner and the swap lock

@@ -381,6 +381,8 @@ void Level::ResetNearestPickups()
         {
             character->mNearestPickupDistance = 999.9f;
             character->mNearestPickup = nullptr;
+            character->mNearestLeverDistance = 999.9f;
+            character->mNearestLever = nullptr;
         }
     }
 }
@@ -510,7 +512,7 @@ void Level::UpdateDevicesAndPartEmitters(float dt)
         {
             mesh->UpdateDevice(dt);
         }
-        if (object->mMaterialType == kMaterialTorch || object->mMaterialType == kMaterialLamp)
+        else if (object->mMaterialType == kMaterialTorch || object->mMaterialType == kMaterialLamp)
         {
             mesh->UpdateAttachedLight(dt);
         }

@@ -476,6 +476,30 @@ constexpr PickupPlace kPickupLevelPickups[] = {
     {138, 98.0f, kPickupRowY, 0.0f, 1.0f},
     {182, 110.0f, kPickupRowY + 1.0f, 0.0f, 0.0f},
 };
+// The switch level: two levers on one channel and a lamp on it, a land mine,
+// a bouncy mushroom, a water generator, a balloon and a magnet under a metal
+// crate, each a static device on the ground (the crate and the balloon move).
+// A lever is three objects: its base, its handle (the moving part) and the
+// hinge part between them, linked as the editor links them.
+constexpr int32_t kSwitchLevelWorld = 2;
+constexpr int32_t kSwitchLevelIndex = 5;
+constexpr float kSwitchChannel = 3.0f;
+constexpr int32_t kSwitchFirstUid = 2; // after the two ground pieces
+constexpr int32_t kSwitchLevers = 2;
+constexpr float kSwitchLeverX[kSwitchLevers] = {20.0f, 26.0f};
+// Per lever: base, handle, hinge.
+constexpr int32_t SwitchLeverUid(int32_t lever, int32_t part)
+{
+    return kSwitchFirstUid + lever * 3 + part;
+}
+constexpr DevicePlace kSwitchLamp = {kSwitchFirstUid + 6, 32.0f, kGroundTop + 1.0f, 0.5f, 1.0f};
+constexpr float kSwitchHeroX = 36.0f;
+constexpr DevicePlace kSwitchMine = {kSwitchFirstUid + 7, 46.0f, kGroundTop + 0.5f, 1.0f, 0.5f};
+constexpr DevicePlace kSwitchMushroom = {kSwitchFirstUid + 8, 62.0f, kGroundTop + 1.0f, 1.5f, 1.0f};
+constexpr DevicePlace kSwitchGenerator = {kSwitchFirstUid + 9, 76.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchBalloon = {kSwitchFirstUid + 10, 88.0f, kGroundTop + 3.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchMagnet = {kSwitchFirstUid + 11, 104.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchCrate = {kSwitchFirstUid + 12, 104.0f, kGroundTop + 8.0f, 1.0f, 1.0f};
 } // namespace StoryLevelLayout
 
 namespace StoryLevelLayout
