@@ -5,6 +5,7 @@
 #include "StoryLevelLayout.h"
 #include "ai/Navigation.h"
 #include "core/input/InputSource.h"
+#include "effects/WaterGrib.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "world/Level.h"
@@ -116,4 +117,34 @@ TEST(NavigationGame, TheNavLevelGetsStandingWallAndRopeNodesLinkedAndDrawn)
     EXPECT_GT(with - without, 100) << "green node squares and step links appear";
     RunGameFrames(5);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    gNavDebugLevel = 0;
+
+    // Water poured between the top step and the wall settles over the
+    // ground's nodes there: once still, they are marked; erased, unmarked.
+    // The beam's nodes high above stay dry.
+    const NavNode* low = nullptr;
+    for (int32_t uid = 0; uid < kGroundPieces; ++uid)
+    {
+        for (int32_t i = 0; i < gNavNodeCounts[uid]; ++i)
+        {
+            const NavNode* n = gNavNodes[uid][i];
+            if (n->mKind == kNavStanding && n->mPos.x > 42.0f && n->mPos.x < 47.0f && n->mPos.y < kGroundTop + 2.0f)
+            {
+                low = n;
+            }
+        }
+    }
+    ASSERT_NE(low, nullptr);
+    ASSERT_GT(gNavNodeCounts[kNavBeam], 0);
+    const NavNode* high = gNavNodes[kNavBeam][0];
+    const float basin = (kNavStairsLeft + 3.0f * kNavStairWidth + kNavWallLeft) * 0.5f;
+    for (float y : {kGroundTop + 2.0f, kGroundTop + 5.0f})
+    {
+        gWaterGrib->AddFluid(0, Vector4{}, VectorSet(basin, y, 0.0f, 0.0f), 5, 1.0f);
+    }
+    RunGameFrames(120);
+    EXPECT_LE(RunUntil(120, [&] { return low->mFlooded == 1.0f; }), 120) << "the still water marks the node";
+    EXPECT_EQ(high->mFlooded, 0.0f);
+    gWaterGrib->EraseFluid(VectorSet(basin, kGroundTop + 2.0f, 0.0f, 0.0f), 30);
+    EXPECT_LE(RunUntil(120, [&] { return low->mFlooded == 0.0f; }), 120) << "the mark goes with the water";
 }
