@@ -3,6 +3,7 @@
 #include "ai/Navigation.h"
 #include "ai/NavigationShared.h"
 
+#include "core/tables/MaterialTypes.h"
 #include "effects/LinePointGrid.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
@@ -28,7 +29,6 @@ constexpr int32_t kMargin = 3;             // cells kept free of nodes at the le
 constexpr int32_t kClearanceWindow = 2;
 constexpr float kClearanceMax = 10.0f;
 constexpr float kAreaReach = 8.0f;         // a working area re-places nodes this much beyond it
-constexpr int32_t kMaterialIce = 1;
 
 bool InsideMargin(Vector4 c)
 {

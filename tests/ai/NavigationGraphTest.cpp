@@ -4,7 +4,9 @@
 
 #include "ai/Navigation.h"
 #include "core/math/MathUtil.h"
+#include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
 #include "world/Level.h"
 
 #include "support/ScopedGlobal.h"
@@ -18,7 +20,6 @@
 
 namespace
 {
-constexpr int32_t kMaterialIce = 1;
 
 float Dist(Vector4 a, Vector4 b)
 {
@@ -511,4 +512,55 @@ TEST_F(NavigationGraph, HandOverAndEnd)
         EXPECT_EQ(n->mKind, kNavFree);
     }
     EXPECT_EQ(gNavNodeCounts[1], 0);
+}
+
+// A split through the mesh's own erosion: the spot goes to the dirty list,
+// the replacement takes the old nodes and is placed again near the spot and
+// linked in the next update; the old mesh's end leaves the nodes alive.
+TEST_F(NavigationGraph, AnErodedShapeHandsItsNodesToItsReplacement)
+{
+    GO_Mesh* floor = Block({5.0f, 5.0f, 40.0f, 10.0f});
+    GO_Mesh* block = Block({20.0f, 20.0f, 40.0f, 26.0f}, kMaterialWood);
+    ASSERT_NE(floor, nullptr);
+    ASSERT_NE(block, nullptr);
+    block->mHeatState = 1;
+    Frame();
+    const std::vector<NavNode*> given = NodesOf(block);
+    ASSERT_FALSE(given.empty());
+    for (size_t i = 5; i < 17; ++i)
+    {
+        block->mlinepoints[i]->mMelt = 0.05f;
+    }
+    GO_Mesh* piece = nullptr;
+    for (int32_t call = 0; call < 3; ++call)
+    {
+        block->UpdateDamage(1.0f / 60.0f, &piece);
+    }
+    ASSERT_NE(piece, nullptr);
+    ASSERT_TRUE(NavHasRow(piece->mUID));
+    EXPECT_NE(piece->mUID, block->mUID);
+    EXPECT_EQ(gNavDirtyAreaCount, 1);
+    EXPECT_EQ(NodesOf(piece), given) << "the replacement holds the old nodes";
+    EXPECT_EQ(gNavNodeCounts[block->mUID], 0);
+    EXPECT_EQ(piece->mNavState, 1);
+    EXPECT_EQ(block->mNavTransferred, 1);
+    gLevel->AddGameObject(piece);
+    gLevel->RemoveGameObject(block, true, true);
+    for (NavNode* n : given)
+    {
+        EXPECT_NE(n->mKind, kNavFree) << "the old mesh's end frees none of them";
+    }
+    Frame();
+    EXPECT_EQ(piece->mNavState, 3);
+    EXPECT_EQ(gNavDirtyAreaCount, 0);
+    const std::vector<NavNode*> now = NodesOf(piece);
+    ASSERT_FALSE(now.empty());
+    for (NavNode* n : now)
+    {
+        EXPECT_NE(n->mKind, kNavFree);
+        for (NavNode* link : n->mLinks)
+        {
+            EXPECT_TRUE(link == nullptr || link->mKind != kNavFree) << "no link to a freed node";
+        }
+    }
 }
