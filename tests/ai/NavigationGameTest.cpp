@@ -10,6 +10,7 @@
 #include "players/Player.h"
 #include "world/Level.h"
 
+#include "support/AllocationCount.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/ScopedGlobal.h"
@@ -117,6 +118,16 @@ TEST(NavigationGame, TheNavLevelGetsStandingWallAndRopeNodesLinkedAndDrawn)
     EXPECT_GT(with - without, 100) << "green node squares and step links appear";
     RunGameFrames(5);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Warm frames with the graph drawn and a dirty area re-placing the
+    // wall's nodes allocate nothing.
+    const int64_t allocations = AllocationCount();
+    for (int32_t frame = 0; frame < 20; ++frame)
+    {
+        NavAddDirtyArea(MeshByUid(kNavWallBlock)->mPosition, 1.0f);
+        RunGameFrames(1);
+    }
+    EXPECT_EQ(AllocationCount() - allocations, 0) << "warm frames with the graph on allocated";
     gNavDebugLevel = 0;
 
     // Water poured between the top step and the wall settles over the
