@@ -443,7 +443,6 @@ TEST_F(NavigationGraph, DirtyAreasRebuildLocally)
         ASSERT_TRUE(NavAddDirtyArea(centre, 1.0f));
     }
     EXPECT_FALSE(NavAddDirtyArea(VectorSet(170.0f, 10.0f, 0.0f, 0.0f), 1.0f)) << "the 101st area is dropped";
-    gNavNodes[floor->mUID][0]->mMark = 0;
     NavUpdateMovedObjects(nullptr, 0.0f);
     EXPECT_EQ(gNavDirtyAreaCount, 0);
     EXPECT_EQ(probe->mLinks[kNavStepLeft], nullptr) << "the dropped area re-placed nothing";
