@@ -423,6 +423,8 @@ void NavReleaseMesh(GO_Mesh* mesh)
     {
         link = -1;
     }
+    // Handed-over nodes live on; the hand-over already emptied this row,
+    // and a replacement that took the same UID now owns it.
     if (mesh->mNavTransferred == 0)
     {
         for (int32_t i = 0; i < gNavNodeCounts[uid] && i < kNavNodesPerObject; ++i)
@@ -432,12 +434,12 @@ void NavReleaseMesh(GO_Mesh* mesh)
                 gNavNodes[uid][i]->mKind = kNavFree;
             }
         }
+        for (NavNode*& node : gNavNodes[uid])
+        {
+            node = nullptr;
+        }
+        gNavNodeCounts[uid] = 0;
     }
-    for (NavNode*& node : gNavNodes[uid])
-    {
-        node = nullptr;
-    }
-    gNavNodeCounts[uid] = 0;
     // A mesh the editor deletes leaves a hole its neighbours' nodes must see.
     if (EditorOpen() && mesh->mNavTransferred == 0 && gLevel != nullptr && gLevel->mDestroying == 0)
     {
