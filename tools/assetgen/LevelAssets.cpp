@@ -760,6 +760,26 @@ void WriteTransitLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kTransitLevelWorld, kTransitLevelIndex));
 }
 
+// The navigation level: steps, a wall and a hanging rope for the graph.
+void WriteNavLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kNavLevelWorld, kNavLevelIndex);
+    AddTracedGround(level);
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        const float left = kNavStairsLeft + kNavStairWidth * static_cast<float>(k);
+        AddBlockOnGround(level, kNavStepLow + k, left, left + kNavStairWidth,
+                         kGroundTop + kNavStairRise * static_cast<float>(k + 1), kMaterialEarth);
+    }
+    AddBlockOnGround(level, kNavWallBlock, kNavWallLeft, kNavWallRight, kNavWallTop, kMaterialEarth);
+    AddShape(level, kNavBeam, kMeshStatic, {kNavBeamX, kNavBeamBottom + 0.5f}, TracedBox(kNavBeamHalfWidth, 0.5f, 0.5f),
+             0.0f, kMaterialWood);
+    AddHangingRope(level, kNavRopeFirst, kNavBeamX, kNavBeamBottom, kNavRopePieces, 0, false);
+    AddCharacter(0, 1, {kNavHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kNavLevelWorld, kNavLevelIndex));
+}
+
 // The template of a new level and the first worlds' shape showcases, slope
 // and hinge.
 void WriteFirstLevels(AssetWriter& writer, const std::string& scratch)
@@ -980,6 +1000,7 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
     }
 
     WriteTransitLevel(writer, scratch);
+    WriteNavLevel(writer, scratch);
 }
 
 // The switch level: levers and a lamp on one channel, a mine, a mushroom,

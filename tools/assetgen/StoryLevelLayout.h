@@ -514,3 +514,33 @@ constexpr float kJumpHintX = 10.0f;
 constexpr float kJumpHintY = 15.0f;
 constexpr float kJumpHintRadius = 18.0f;
 } // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The navigation level (world 2, level 7): the traced ground with a
+// staircase of three steps, a wall and a beam from which a short rope
+// hangs, every shape with a UID of its own below 10 so that each carries
+// nodes; the hero stands between the wall and the rope.
+constexpr int32_t kNavLevelWorld = 2;
+constexpr int32_t kNavLevelIndex = 7;
+enum NavLevelUid : int32_t
+{
+    kNavStepLow = kGroundPieces,
+    kNavStepMiddle,
+    kNavStepHigh,
+    kNavWallBlock,
+    kNavBeam,
+    kNavRopeFirst, // its pieces, then its links
+};
+constexpr int32_t kNavRopePieces = 3;
+constexpr float kNavStairsLeft = 20.0f;
+constexpr float kNavStairWidth = 6.0f;
+constexpr float kNavStairRise = 1.0f;
+constexpr float kNavWallLeft = 50.0f;
+constexpr float kNavWallRight = 52.0f;
+constexpr float kNavWallTop = kGroundTop + 8.0f;
+constexpr float kNavBeamX = 78.0f;
+constexpr float kNavBeamBottom = kGroundTop + 12.0f;
+constexpr float kNavBeamHalfWidth = 6.0f;
+constexpr float kNavHeroX = 64.0f;
+} // namespace StoryLevelLayout
