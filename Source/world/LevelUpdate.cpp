@@ -607,7 +607,7 @@ void Level::UpdateLiquids(float dt, int32_t bound)
         character->UpdateLiquidImmersion(dt);
         character->TakeLiquidDamage(dt);
         character->StirLiquid(dt);
-        if (character->mType == 0 && character->mSpecialInput > 0.0f)
+        if (character->mType == 0 && character->mSpecialState > 0)
         {
             character->PullLiquid(dt);
         }

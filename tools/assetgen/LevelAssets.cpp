@@ -1107,6 +1107,27 @@ void WriteHintLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kHintLevelWorld, kHintLevelIndex));
 }
 
+// The power level: a coconut over a row of magic pickups with a crate to lift.
+void WritePowerLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kPowerLevelWorld, kPowerLevelIndex);
+    AddTracedGround(level);
+    AddEndWalls(level);
+    AddShape(level, kPowerCrate, kMeshStatic, {kPowerCrateX, kGroundTop + kPowerCrateHalf + 0.5f},
+             TracedBox(kPowerCrateHalf, kPowerCrateHalf, 0.5f), kPowerCrateMass, kMaterialWood);
+    for (int32_t i = 0; i < kPowerMagicPickups; ++i)
+    {
+        const float x = kPowerMagicLeft + kPowerMagicStep * static_cast<float>(i);
+        if (AddEffect(133, VectorSet(x, kGroundTop + 1.0f, 0.0f, 0.0f)) == nullptr)
+        {
+            std::fprintf(stderr, "assetgen: magic pickup %d could not be placed\n", i);
+        }
+    }
+    AddCharacter(0, 0, {kPowerHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kPowerLevelWorld, kPowerLevelIndex));
+}
+
 // Pickups are emitters: the levels are written with a particle manager of
 // default behaviours (an empty behaviours file in the scratch folder), which
 // the level writer asks for the placed pickups.
@@ -1157,6 +1178,7 @@ ASSET_GENERATOR(LevelAssets)
     WritePickupLevel(writer, scratch);
     WriteHintLevel(writer, scratch);
     WriteSwitchLevel(writer, scratch);
+    WritePowerLevel(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;

@@ -544,3 +544,24 @@ constexpr float kNavBeamBottom = kGroundTop + 12.0f;
 constexpr float kNavBeamHalfWidth = 6.0f;
 constexpr float kNavHeroX = 64.0f;
 } // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The power level (world 4, level 9): the traced ground between end walls,
+// a coconut at its left with a row of magic pickups under it, and a light
+// wooden crate ahead, just inside the reach of the beam's first aim point
+// (5.5 ahead of the hero and 5 up).
+constexpr int32_t kPowerLevelWorld = 4;
+constexpr int32_t kPowerLevelIndex = 9;
+enum PowerLevelUid : int32_t
+{
+    kPowerCrate = kGroundPieces + 2,
+};
+constexpr float kPowerHeroX = 20.0f;
+constexpr float kPowerCrateX = kPowerHeroX + 6.0f;
+constexpr float kPowerCrateHalf = 0.6f;
+constexpr float kPowerCrateMass = 0.3f;
+constexpr int32_t kPowerMagicPickups = 6; // 5 magic each
+constexpr float kPowerMagicLeft = kPowerHeroX - 1.5f;
+constexpr float kPowerMagicStep = 0.6f;
+} // namespace StoryLevelLayout
