@@ -3,6 +3,7 @@
 #include "core/tables/Globals.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
+#include "render/Camera.h"
 
 void UI::LaunchLevel()
 {
@@ -17,4 +18,44 @@ void UI::LaunchLevel()
     {
         gStateManager->RequestState(kStateGame);
     }
+}
+
+void UI::LaunchLevel(int32_t world, int32_t level, int32_t mode, int32_t kind, int32_t levelId)
+{
+    ++mLaunchCalls;
+    const int32_t asked[5] = {world, level, mode, kind, levelId};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        mLastLaunch[i] = asked[i];
+    }
+    mWorld = world;
+    mLevel = level;
+    mMode = mode;
+    gCurrentLevelId = levelId;
+    if (kind == 2)
+    {
+        // A story start: straight into the game state.
+        LaunchLevel();
+        return;
+    }
+    // The fly-in: the level loads now and runs along while the camera flies
+    // from where it is to the level's preview position.
+    gGravityScale = mSpaceLevel == 1 ? 0.45f : 1.0f;
+    if (gStateGame != nullptr)
+    {
+        gStateGame->LoadLevel(gCurrentLevelId);
+    }
+    mLaunching = 0;
+    mLaunchFrom = mCamera != nullptr ? mCamera->mPosition : Vector4{};
+    mLaunchTimer = 0.01f;
+}
+
+void UI::ReleaseLevelImages()
+{
+    ++mReleaseImageCalls;
+}
+
+void UI::ReleaseLevelImagesExcept(int32_t)
+{
+    ++mReleaseImageCalls;
 }
