@@ -5,10 +5,14 @@
 
 #include "audio/SoundManager.h"
 #include "core/game/Game.h"
+#include "core/game/State.h"
+#include "core/game/StateManager.h"
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 #include "frontend/UI.h"
 #include "frontend/UIButton.h"
+#include "render/Camera.h"
+#include "world/Level.h"
 
 #include "support/GameInput.h"
 #include "support/GameRun.h"
@@ -132,6 +136,42 @@ TEST(MenuWalkGame, TheFourButtonChordEndsTheProgramFromTheMenus)
     EXPECT_EQ(gQuitRequested, 1);
 
     pad.Detach();
+    SetInputSource(nullptr);
+    GameShutdown();
+}
+
+TEST(MenuWalkGame, ALaunchFliesInWhileTheLevelRunsThenTheGameTakesOver)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    ASSERT_LE(RunUntil(200, [] { return gMenuMusicChannel >= 0; }), 200);
+
+    // The first level of the second stage, as its level button launches it.
+    gUI->LaunchLevel(1, 0, 0, 0, 0);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(gMenuMusicChannel, -1) << "the level's load ends the menu music";
+    EXPECT_EQ(gStoryMusicChannel, -1);
+    const Vector4 from = gUI->mCamera->mPosition;
+    RunGameFrames(1);
+    EXPECT_EQ(gUI->mLaunching, 1);
+    EXPECT_GT(gLevel->mClock, 0.0f) << "the level's update runs along from the first frame";
+    RunGameFrames(10);
+    EXPECT_NE(gUI->mCamera->mPosition.z, from.z);
+    EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+
+    const int32_t frames = RunUntil(200, [] { return gUI->mLaunchTimer == kLaunchDuration - 0.001f; });
+    ASSERT_LE(frames, 200);
+    EXPECT_NEAR(gUI->mCamera->mPosition.z, gUI->mSnapShotPosition.z, 1.0f);
+    // The hand-over sets the level clock; the level's own update of that
+    // frame has moved it on once.
+    EXPECT_GE(gLevel->mClock, 1.1f);
+    EXPECT_LE(gLevel->mClock, 1.1f + 0.05f);
+    EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+    RunGameFrames(1);
+    EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
+
     SetInputSource(nullptr);
     GameShutdown();
 }
