@@ -284,6 +284,8 @@ private:
     // and stages count along in the two counters.
     void BuildLivePage(int32_t id, int32_t& modePages, int32_t& stage, bool& firstButton);
     void FinishInitialize();
+    // Loads the level of gCurrentLevelId under the selection's gravity.
+    void LoadLaunchedLevel();
     // The steps of Update and HandleInput.
     void UpdateMusic();
     void TrackSelection();

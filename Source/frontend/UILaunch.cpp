@@ -5,15 +5,20 @@
 #include "core/game/StateManager.h"
 #include "render/Camera.h"
 
-void UI::LaunchLevel()
+void UI::LoadLaunchedLevel()
 {
     gGravityScale = mSpaceLevel == 1 ? 0.45f : 1.0f;
     if (gStateGame != nullptr)
     {
         gStateGame->LoadLevel(gCurrentLevelId);
     }
-    // The game state's first update starts the camera's fly-in.
     mLaunching = 0;
+}
+
+void UI::LaunchLevel()
+{
+    // The game state's first update starts the camera's fly-in.
+    LoadLaunchedLevel();
     if (gStateManager != nullptr)
     {
         gStateManager->RequestState(kStateGame);
@@ -40,12 +45,7 @@ void UI::LaunchLevel(int32_t world, int32_t level, int32_t mode, int32_t kind, i
     }
     // The fly-in: the level loads now and runs along while the camera flies
     // from where it is to the level's preview position.
-    gGravityScale = mSpaceLevel == 1 ? 0.45f : 1.0f;
-    if (gStateGame != nullptr)
-    {
-        gStateGame->LoadLevel(gCurrentLevelId);
-    }
-    mLaunching = 0;
+    LoadLaunchedLevel();
     mLaunchFrom = mCamera != nullptr ? mCamera->mPosition : Vector4{};
     mLaunchTimer = 0.01f;
 }

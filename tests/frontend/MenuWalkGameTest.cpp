@@ -14,6 +14,7 @@
 #include "render/Camera.h"
 #include "world/Level.h"
 
+#include "support/AllocationCount.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -60,6 +61,13 @@ TEST(MenuWalkGame, ANewPlayerWalksTheMenusSetsTheSoundAndLeavesThroughExit)
     EXPECT_EQ(gSoundManager->CountPlayRequests(1004), 1);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     ASSERT_NE(Mix_GetMusicTitle(nullptr), nullptr);
+
+    // Warm menu frames, a step along the row among them, allocate nothing.
+    RunGameFrames(30);
+    const int64_t allocations = AllocationCount();
+    Press(keys, SDL_SCANCODE_RIGHT);
+    Press(keys, SDL_SCANCODE_LEFT);
+    EXPECT_EQ(AllocationCount(), allocations);
 
     // Down the Adventure to the Intro and back up again.
     ASSERT_EQ(SelectedSlot(), 0);
