@@ -3,6 +3,7 @@
 #include "core/tables/Globals.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
+#include "render/Camera.h"
 
 #include <cstdio>
 
@@ -24,7 +25,7 @@ std::string LaunchedLevelTitle(const UI& ui)
 }
 } // namespace
 
-void UI::LaunchLevel()
+void UI::LoadLaunchedLevel()
 {
     mLevelTitle = LaunchedLevelTitle(*this);
     gGravityScale = mSpaceLevel == 1 ? 0.45f : 1.0f;
@@ -32,10 +33,50 @@ void UI::LaunchLevel()
     {
         gStateGame->LoadLevel(gCurrentLevelId);
     }
-    // The game state's first update starts the camera's fly-in.
     mLaunching = 0;
+}
+
+void UI::LaunchLevel()
+{
+    // The game state's first update starts the camera's fly-in.
+    LoadLaunchedLevel();
     if (gStateManager != nullptr)
     {
         gStateManager->RequestState(kStateGame);
     }
+}
+
+void UI::LaunchLevel(int32_t world, int32_t level, int32_t mode, int32_t kind, int32_t levelId)
+{
+    ++mLaunchCalls;
+    const int32_t asked[5] = {world, level, mode, kind, levelId};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        mLastLaunch[i] = asked[i];
+    }
+    mWorld = world;
+    mLevel = level;
+    mMode = mode;
+    gCurrentLevelId = levelId;
+    if (kind == 2)
+    {
+        // A story start: straight into the game state.
+        LaunchLevel();
+        return;
+    }
+    // The fly-in: the level loads now and runs along while the camera flies
+    // from where it is to the level's preview position.
+    LoadLaunchedLevel();
+    mLaunchFrom = mCamera != nullptr ? mCamera->mPosition : Vector4{};
+    mLaunchTimer = 0.01f;
+}
+
+void UI::ReleaseLevelImages()
+{
+    ++mReleaseImageCalls;
+}
+
+void UI::ReleaseLevelImagesExcept(int32_t)
+{
+    ++mReleaseImageCalls;
 }

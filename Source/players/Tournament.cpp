@@ -4,6 +4,13 @@ int32_t gTournamentMode = 0;
 
 Tournament gTournament;
 
+void Tournament::ChangeOption(int32_t item, int32_t direction)
+{
+    ++mOptionCalls;
+    mLastOption[0] = item;
+    mLastOption[1] = direction;
+}
+
 void Tournament::UpdateSpawns()
 {
 }

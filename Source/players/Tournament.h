@@ -30,6 +30,12 @@ public:
     // +1 after an option was lowered, -1 after one was raised; the page's
     // animated arrows take it and set it back to 0.
     float mSlideDirection = 0.0f;
+
+    // A menu step on a match option (item id, direction); until the options
+    // step themselves it only keeps what was asked.
+    void ChangeOption(int32_t item, int32_t direction);
+    int32_t mOptionCalls = 0;
+    int32_t mLastOption[2] = {-1, 0}; // item id, direction
 };
 
 extern Tournament gTournament;

@@ -41,7 +41,6 @@
 #include <system_error>
 
 FrameTraceHook gFrameTraceHook = nullptr;
-int32_t gLevelEndMusic = -1;
 
 namespace
 {
@@ -264,9 +263,9 @@ void StateGame::RunPlatformCallbacks()
 {
     Trace("SteamAPI_RunCallbacks");
     Platform::IntegrationRunCallbacks();
-    if (gMusicEnabled != 0 && gLevelEndMusic >= 0 && gSoundManager != nullptr)
+    if (gMusicEnabled != 0 && gWinMusicChannel >= 0 && gSoundManager != nullptr)
     {
-        gLevelEndMusic = gSoundManager->StopMusic(gLevelEndMusic);
+        gWinMusicChannel = gSoundManager->StopMusic(gWinMusicChannel);
     }
 }
 
