@@ -321,7 +321,7 @@ void GO_Mesh::DriveLeverHandle(float dt, GameObject* base)
     }
     const float k = mMass * 500.0f;
     float& s = mLeverGoToState;
-    const bool held = mFrameSumCount > 0;
+    const bool held = mTelekinesisCount > 0;
     if (Vector3LengthScalar(mLastForce) == 0.0f)
     {
         // Selected in the editor or held by a hero's power, the lever
