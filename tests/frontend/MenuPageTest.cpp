@@ -486,6 +486,9 @@ TEST(MenuPageGame, TheLoadingOverlayAndABuiltPageShowInTheWindow)
         EXPECT_NEAR(static_cast<int>(rim.value & 0xFFu), expected, 4) << std::hex << rim.value;
         const WindowPixel inside =
             PixelAt(pixels, *gUI->mCamera, box.mPosition.x + 2.0f, box.mPosition.y + 2.0f, box.mPosition.z);
-        EXPECT_LT(static_cast<int>(inside.value & 0xFFu), 60) << std::hex << inside.value;
+        // The box is a frame: its middle stays far darker than its rim (the
+        // selected box, as this one is, is drawn brighter as a whole).
+        EXPECT_EQ(box.mSelected, 1);
+        EXPECT_LT(static_cast<int>(inside.value & 0xFFu), expected / 2) << std::hex << inside.value;
     });
 }
