@@ -155,8 +155,9 @@ TextManager::TextManager()
 
     mQueueCount = 0;
     mRenderAtOnce = 1;
-    // A few texture objects up front, so that the first texts a level shows
-    // take no allocation in its frames.
+    // A texture object for every cache slot up front: a slot's picture
+    // always comes from the spares and goes back to them, so no text the
+    // game shows ever allocates one in a frame.
     for (; mSpareCount < kStartSpareTextures; ++mSpareCount)
     {
         mSpareTextures[mSpareCount] = new Texture();

@@ -14,7 +14,7 @@ typedef struct _TTF_Font TTF_Font;
 constexpr int kTextCapacity = 256;
 constexpr int kTextQueueSize = 128;
 constexpr int kTextCacheSlots = 128;
-constexpr int kStartSpareTextures = 8;
+constexpr int kStartSpareTextures = kTextCacheSlots;
 constexpr int kFloatingTextCount = 100;
 constexpr int kFontSlots = 10;
 // Fonts 0..2 sit in slots 0..2 at 100 points and in slots 5..7 at 48 points.
