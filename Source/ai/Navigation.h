@@ -77,6 +77,12 @@ struct NavDirtyArea
     float mRadius = 0.0f;
 };
 
+// The areas one update of the graph re-places nodes around: the removed
+// area, the dirty list, then each moved or new object's own.
+constexpr int32_t kNavMaxWorkingAreas = 512;
+extern NavDirtyArea gNavWorkingAreas[kNavMaxWorkingAreas];
+extern int32_t gNavWorkingAreaCount;
+
 extern NavNode gNavCellNodes[kNavRows][kNavColumns];
 extern NavNode* gNavNodes[kNavObjects][kNavNodesPerObject];
 extern int32_t gNavNodeCounts[kNavObjects];
@@ -103,6 +109,36 @@ void NavDrawDebug();
 void NavReleaseMesh(GO_Mesh* mesh);
 // Appends an area to the dirty list; dropped (false) when the list is full.
 bool NavAddDirtyArea(Vector4 centre, float radius);
+
+// The graph's build steps, run by the frame's update in this order for
+// every object that needs them; exposed so each step can be checked alone.
+// Places the object's nodes: all of them afresh (full), or only those near
+// the working areas of this update, keeping the others and their links.
+void NavPlaceNodes(GO_Mesh* object, bool full);
+// Probes the links of every node of the object, then its ring neighbours.
+void NavLinkObjectNodes(GO_Mesh* object);
+// mPrev and mNext of each node: its list neighbours, when it links to them.
+void NavLinkRingNeighbours(GO_Mesh* object);
+// The object's row of gNavObjectLinks: the other objects its nodes reach.
+void NavBuildObjectLinks(GO_Mesh* object);
+// Distance from c to the nearest live outline point of a static shape and
+// to the nearest node, both within 2 cells and at most 10; the nearest node
+// (or null) comes back in nearest.
+void NavMeasureClearance(Vector4 c, float* outline, float* node, NavNode** nearest);
+// One probe of a slot: the first attempt (with the object's previous and
+// next node as hints) or the second. Null when no node is accepted;
+// hitGeometry tells whether its cast ended on level geometry.
+NavNode* NavProbeLink(NavNode* node, int32_t slot, bool secondAttempt, NavNode* prev, NavNode* next,
+                      bool* hitGeometry);
+// The cast along a probe and the nearest node ahead of its end that no
+// wall hides; end receives where the cast stopped. Null when none.
+NavNode* NavProbeForNode(NavNode* node, Vector4 start, Vector4 probe, Vector4* end, bool* hitGeometry);
+// The cell record of a position, or null outside the tables.
+NavNode* NavCellRecord(Vector4 position);
+// Whether an object carries nodes: in the level, static, not on a path.
+bool NavIsNavObject(const GO_Mesh* object);
+// Whether a UID has rows in the per-object tables (0-9).
+bool NavHasRow(int32_t uid);
 
 // The path searches and the path following of the characters; with the
 // graph off no search finds a path and nothing is followed.

@@ -66,13 +66,13 @@ int32_t SoundManager::Play(int32_t soundId, float volume, const Vector4* positio
     {
         return -1;
     }
+    ++mPlayRequests[index];
     if (mMusic[index] != nullptr)
     {
         Mix_PlayMusic(mMusic[index], -1);
         Mix_VolumeMusic(MixerVolume(volume));
         return 0;
     }
-    ++mPlayRequests[index];
     PlayingSound* record = TakeRecord();
     if (record == nullptr)
     {

@@ -619,6 +619,3 @@ void GO_Character::ClearCarry()
     mCarryMode = 0;
 }
 
-void GO_Character::UpdateSpecialPower(float)
-{
-}

@@ -188,7 +188,6 @@ struct CharacterLife
     float mGroundVelocityX = 0.0f;    // x velocity of the object under the character
     int32_t mSwimState = 0;           // 0 out of liquid
     float mThrowCameraOffset[2] = {};
-    float mSpecialAim[2] = {};
     float mFireTimer = 0.0f;
     int32_t mExitState = 0;           // 1 entering the exit portal, 2 gone in
     int32_t mAIState = 0;             // non-zero while the AI pursues something
@@ -422,6 +421,9 @@ struct CharacterStepTrace
     int32_t mCount = 0;
 };
 extern CharacterStepTrace* gCharacterStepTrace;
+
+// While set, the heroes' powers drain no magic (false in play).
+extern bool gUnlimitedMagic;
 
 // Every hero and every enemy: a GameObject parameterised by its type and the
 // type's definition, with a sphere body held in the play plane and two
@@ -811,6 +813,8 @@ public:
     uint8_t mPushFlag = 0;             // set by PickUp, cleared before a push or pull
     GO_Mesh* mNearestLever = nullptr;  // the lever in reach, kept by the devices
     float mNearestLeverDistance = 999.9f;
+    // Devices: the bouncy mushroom nearest the character, kept by the mushrooms.
+    GO_Mesh* mNearestMushroom = nullptr;
     // A character change: the facing to end on and the spin turned so far.
     // The change's clock is mSwapMarker (negative on the hero going, positive
     // on the one coming), its partner mChangePartner and the swap lock
@@ -863,7 +867,45 @@ public:
     float mHealthFlash = 0.0f;
     float mTournamentPowerTimer = 0.0f;
 
+    // --- Hero special powers (GO_CharacterPower*.cpp) ---
+    // Entries of mSoundChannels: the power's own loop, the magic loop, and
+    // the invincibility and speed music.
+    static constexpr int32_t kPowerLoopChannel = 3;
+    static constexpr int32_t kMagicLoopChannel = 4;
+    static constexpr int32_t kShieldMusicChannel = 5;
+    static constexpr int32_t kSpeedBeatChannel = 6;
+    // Facing and aim for this frame: the shooters aim along the stick from
+    // the hand, the coconut steers its aim point with it.
+    void AimSpecial(float dt);
+    // One frame of the coconut's beam; release 1 flings what it holds.
+    void CoconutPower(float dt, int32_t release);
+    void KiwiPower(float dt);
+    void CherryPower(float dt);
+    // The carrot's fire: a blast each interval, or at once on a fresh press.
+    void CarrotFireBlast(float speedScale);
+    float mMagicDrainFlag = 0.0f;     // 1.0 in each frame a power drains magic
+    Vector4 mPrevAimPoint = {};       // the aim point of the previous frame
+    float mAimSpeed = 0.0f;           // the coconut's aim point speed, grown by the type's acceleration
+    float mAimFollowSkip = 0.0f;      // above 0: the aim point does not follow the hero for one frame
+
 private:
+    // UpdateSpecialPower's steps.
+    void UpdatePowerMusic();
+    void RunSpecialPower(float dt);
+    void StartSpecialPress(float dt);
+    void HoldSpecialPower(float dt);
+    void EndSpecialPower(float dt);
+    void FizzleAtHand();
+    void TurnDuringFail();
+    // The coconut's beam: the gather through the object grid, the objects
+    // and the characters it holds, and its look.
+    void GatherBeam(float dt, float boost);
+    void HoldBeamObjects(float dt, int32_t release);
+    void HoldBeamCharacters(int32_t release);
+    void DrawBeam();
+    void GlowAtAimPoint(float dt);
+    // The cherry's pull of its ground material out of the earth below it.
+    void DrawOutGround(Vector4 colour, int32_t material);
     // UpdateAI's steps.
     bool AIHeldByBeam();
     bool AICelebrate();

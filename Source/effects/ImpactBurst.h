@@ -17,6 +17,14 @@ void SpawnExplosion(Vector4 position, float size, int32_t cut, float emitterFact
 // Bursts and explosions asked for since start-up.
 extern int32_t gImpactBurstRequests;
 extern int32_t gExplosionRequests;
+// The newest explosion asked for: where, how big and whether it cuts.
+struct ExplosionRecord
+{
+    Vector4 mPosition = {};
+    float mSize = 0.0f;
+    int32_t mCut = 0;
+};
+extern ExplosionRecord gLastExplosion;
 
 // The trail a burrowing hero leaves: debris around the position, moving with
 // the velocity, spread over the radius.

@@ -355,3 +355,9 @@ void ParticleEmitter::UnlinkArc()
     // Arc segments grow into trees only with the branching-arc work; until
     // then a segment has nothing hanging from it to detach.
 }
+
+void ParticleEmitter::UpdateArc(float)
+{
+    // Arcs are fired only by the branching-arc work; until it lands no
+    // character holds one, so there is no step to take.
+}

@@ -28,6 +28,8 @@ public:
     // Detaches this arc segment and everything grown from it, marking them
     // dead.
     void UnlinkArc();
+    // One step of an arc held by a character after its firing stops.
+    void UpdateArc(float dt);
     // A liquid drop of id 119 or 120 bursts into pool particles; the
     // emitter ends.
     void SpawnDroplets();

@@ -155,6 +155,9 @@ public:
     // S3 and S4 and do nothing outside it. Liquid never reaches column 511 or
     // row 255 through them, except that EraseFluid clears there too.
     void AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount);
+    // AddFluid calls by liquid kind since the grid was made, whether or not
+    // liquid is switched on: what the game asked of the grid.
+    int32_t mFluidRequests[kFluidKindCount] = {};
     void EraseFluid(Vector4 position, int32_t radius);
     // True when a cell of the box held liquid, whether or not it was stirred.
     bool Splash(int32_t cellX, int32_t cellY, float chance, int32_t size, Vector4 velocity, float spreadAdd,

@@ -101,7 +101,12 @@ bool WaterGrib::CellHoldsLiquid(int32_t x, int32_t y) const
 
 void WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount)
 {
-    if (gLiquidEnabled == 0 || type < 0 || type >= kFluidKindCount || radius < 0)
+    if (type < 0 || type >= kFluidKindCount || radius < 0)
+    {
+        return;
+    }
+    ++mFluidRequests[type];
+    if (gLiquidEnabled == 0)
     {
         return;
     }

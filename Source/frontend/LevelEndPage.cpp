@@ -2,3 +2,8 @@
 
 // Built during static initialisation and kept until exit.
 LevelEndPage gLevelEndPage;
+
+void LevelEndPage::Update(float)
+{
+    ++mUpdateCalls;
+}

@@ -30,6 +30,11 @@ public:
     // The file's full text from gUserProgress, lines ending CR LF.
     std::string ProgressText() const;
 
+    // The page's per-frame step while it is shown; until the results page
+    // lands it only counts.
+    void Update(float dt);
+    int32_t mUpdateCalls = 0;
+
     static constexpr const char* kProgressFileName = "user_progress.txt";
     static constexpr int32_t kProgressElementCount = 3163;
 };

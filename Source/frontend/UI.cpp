@@ -260,36 +260,12 @@ void UI::LoadCharacterPictures()
     }
 }
 
-void UI::Update(float dt)
+void UI::Render(int32_t flag)
 {
-    // The menus keep the sound records and faders moving as the game does.
-    if (gSoundManager != nullptr)
+    if (flag != 0)
     {
-        gSoundManager->Update(dt);
+        ++mLoadingRenderCalls;
     }
-    if (mCurrentPage != nullptr)
-    {
-        mCurrentPage->mTimeShown += dt;
-    }
-    // The two animation phases run at half a cycle a second; their frame
-    // picks one of the 32 frames of the star and tick strips.
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        mAnimPhase[i] += dt * 0.5f;
-        if (mAnimPhase[i] >= 1.0f)
-        {
-            mAnimPhase[i] -= 1.0f;
-        }
-        mAnimFrame[i] = ClampInt(static_cast<int32_t>(mAnimPhase[i] * 32.0f), 0, 31);
-    }
-    for (UIPage& page : mPages)
-    {
-        page.mClockSlowing = 0.0f; // a new frame: the tweens may slow each clock again
-    }
-}
-
-void UI::Render(int32_t)
-{
     BeginButtonFrame();
     // Until the front end's own render lands: the icons of both pages, then
     // the page being left under the page shown.

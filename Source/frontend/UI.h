@@ -47,13 +47,33 @@ public:
     void DefineMenuTree();
     // The large character pictures, "UI/characters/ui_character_<name>_big.png".
     void LoadCharacterPictures();
+    // The per-frame step of the menus: music, the level-end page, page
+    // transitions, the selection, the input, the camera focus, the launch
+    // fly-in and the menu scene.
     void Update(float dt);
+    // The menu input: walks the selection, steps settings and options, opens
+    // and leaves pages, launches levels and quits.
+    void HandleInput(float dt);
+    // The focus of the shown page (and the page being left) on the selected
+    // button, or the camera's fly-in while a level is launched.
+    void UpdateFocus(float dt);
+    // The fade of comic pages while one is entered or left.
+    void UpdateComicSlide();
+    // Selects the first button of the current page whose slot is value.
+    void SelectValue(int32_t value);
+    // Raises the status of an item of the current page's world record.
+    void RaiseProgressStatus(int32_t status, int32_t item);
+    // The page's parent becomes the current page, with no transition.
+    void ReturnToParent(UIPage* page);
     void Render(int32_t flag);
     // A new frame of button drawing: backdrops may be drawn again and the
     // text count starts again.
     void BeginButtonFrame();
     void InitializeWorlds();
 
+    // The page a button's target opens: pages 1 to 99; null for every other
+    // target (options, levels, comic panels, none).
+    UIPage* PageTarget(int32_t target);
     // Page by index; null when there is none.
     UIPage* GetPage(int32_t index);
     // The colour and material of an entry of the page of (players, mode);
@@ -62,6 +82,19 @@ public:
 
     // Loads the selected level into the game state and switches to it.
     void LaunchLevel();
+    // Launches level of the in-mode world in the mode: kind 0 with the
+    // camera's fly-in, 2 straight into the game state.
+    void LaunchLevel(int32_t world, int32_t level, int32_t mode, int32_t kind, int32_t levelId);
+    // Releases the level pictures of the level lists (all but one world's
+    // with the second form; -1 keeps none).
+    void ReleaseLevelImages();
+    void ReleaseLevelImagesExcept(int32_t worldId);
+    // What the launch and picture calls have been asked, until level
+    // launches and pictures are the front end's own.
+    int32_t mLaunchCalls = 0;
+    int32_t mLastLaunch[5] = {-1, -1, -1, -1, -1}; // world, level, mode, kind, level id
+    int32_t mReleaseImageCalls = 0;
+    int32_t mLoadingRenderCalls = 0; // renders with the loading overlay asked by the input
     // Shrinks the 1024 x 1024 capture to the level's 256 x 256 picture file
     // (four 8-bit colour planes); 1 when the file was written, else 0 (logged).
     int32_t SaveLevelImage(int32_t mode, int32_t world, int32_t level, Texture* capture);
@@ -82,17 +115,9 @@ public:
     UIPage* mLaunchPage = nullptr;
     Camera* mCamera = nullptr;
     float mInputTimer = 0.0f;
-    // Non-zero once the input timer passed 0.22 s, which then starts again:
-    // a held direction steps a menu about four times a second.
-    int32_t InputRepeatReady()
-    {
-        if (mInputTimer > 0.22f)
-        {
-            mInputTimer = 0.0f;
-            return 1;
-        }
-        return 0;
-    }
+    // The key repeat: 1 (and the input timer starts again) once the timer
+    // passed the delay, kInputRepeatDelay when none is given; else 0.
+    int32_t InputRepeatReady(const float* delay = nullptr);
     Texture* mSelectBackdrop = nullptr; // behind the character-select portraits; white when null
     Texture* mBg2Texture = nullptr;
     Texture* mBg3Texture = nullptr;
@@ -127,8 +152,13 @@ public:
     Texture* mVeilTexture = nullptr;
     float mAnimPhase[2] = {};
     int32_t mAnimFrame[2] = {}; // frame 0..31 of each phase: frame of 32-frame icon strips
-    float mHudAnimPhase = 0.0f;
-    int32_t mHudAnimFrame = 0;
+    float mHudAnimPhase = 0.0f; // the HUD star meter's strip phase 0..1
+    int32_t mHudAnimFrame = 0;  // its frame 0..31
+    // What the in-game HUD reads of the front end: the launched level's
+    // title and the phase of the space level's lives strip.
+    std::string mLevelTitle;
+    float mLivesAnimPhase = 0.0f;
+    Texture* mPickupCrystalTexture = nullptr; // the lives icon strip, 32 frames
     Texture* mHeroIcons[4] = {};
     // Large character pictures by character type; banana and pineapple have
     // none. The skinned characters' outline pass draws with them.
@@ -214,7 +244,6 @@ public:
     Texture* mPausePanelTexture = nullptr;
     Texture* mPauseOverlayTexture = nullptr;
     Texture* mPauseRowTextures[3] = {};
-    int32_t mMenuMusic[2] = {-1, -1}; // the two menu music handles; -1 silent
     // Below or at 0 lets new small meshes draw from the small buffer sets.
     float mTransition = 0.0f;
     // The level-end page's own lights: sent with every drawn object while
@@ -260,6 +289,26 @@ private:
     // and stages count along in the two counters.
     void BuildLivePage(int32_t id, int32_t& modePages, int32_t& stage, bool& firstButton);
     void FinishInitialize();
+    // Loads the level of gCurrentLevelId under the selection's gravity.
+    void LoadLaunchedLevel();
+    // The steps of Update and HandleInput.
+    void UpdateMusic();
+    void TrackSelection();
+    void UpdateTransition(float dt);
+    void UpdateLaunch(float dt);
+    void FlyCamera();
+    void ClampFocus(UIPage* page, float& x, float blend, bool previous);
+    bool StepRight(UIPage* page, float delay, bool comicConfirm);
+    bool StepLeft(UIPage* page, float delay);
+    void MoveSelection(UIPage* page, int32_t value, int32_t step);
+    void ApplySetting(UIPage* page);
+    void PageWorkshop(UIPage* page, int32_t pageStep);
+    void OpenPage(UIPage* page, int32_t target);
+    bool Confirm(UIPage* page, int32_t startTarget, bool lastComic);
+    bool ConfirmLevel(UIPage* page, int32_t target, bool lastComic);
+    void LockedEntry(UIButton* button);
+    bool OptionInput(int32_t startTarget, float delay);
+    void FinishInput(UIPage* page, UIButton* startButton);
 };
 
 extern UI* gUI;
@@ -268,3 +317,11 @@ extern float gDifficulty;
 // The launched level: 0 a story level of the selection, above 0 the
 // player's own level, below 0 a downloaded level.
 extern int32_t gCurrentLevelId;
+// What starting each music of the menus returned; -1 while it is not
+// playing. The menu music (or the music-volume sample), the comic pages'
+// story music and the level-end music.
+extern int32_t gMenuMusicChannel;
+extern int32_t gStoryMusicChannel;
+extern int32_t gWinMusicChannel;
+// Not 0: the level-end page shows at once. Nothing sets it.
+extern int32_t gLevelEndPreview;

@@ -102,6 +102,7 @@ void UI::LoadLoadingPassTextures()
     mLoadingBlobTexture = LoadUiTexture("loading_blob.png");
     mLoadingBlobNormalTexture = LoadUiTexture("loading_blob_normal.png");
     mStarAnimTexture = LoadUiTexture("ui_star_anim.png");
+    mPickupCrystalTexture = LoadUiTexture("ui_pickup_crystal.png");
     mTickAnimTexture = LoadUiTexture("ui_tick_anim.png");
 }
 

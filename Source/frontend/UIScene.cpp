@@ -11,6 +11,21 @@ Texture* LoadCached(const char* name)
 }
 } // namespace
 
+void UIScene::Update(float)
+{
+    ++mUpdateCalls;
+}
+
+void UIScene::LoadPickupIcons()
+{
+    mPickupIconsLoaded = 1;
+}
+
+void UIScene::ReleasePickupIcons()
+{
+    mPickupIconsLoaded = 0;
+}
+
 void UIScene::Init()
 {
 }

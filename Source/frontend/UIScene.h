@@ -23,6 +23,14 @@ public:
     void BuildButtonIcon(UIButton* button, int32_t players, int32_t mode, int32_t item);
     // Draws a button's icon into its face (slot -1) or into a morph slot.
     void RenderButtonIcon(UIButton* button, int32_t slot);
+    // The scene's per-frame step; until the scene animates it only counts.
+    void Update(float dt);
+    // The pictures of the pickups information page, loaded on entering the
+    // information pages and released on leaving them.
+    void LoadPickupIcons();
+    void ReleasePickupIcons();
+    int32_t mUpdateCalls = 0;
+    int32_t mPickupIconsLoaded = 0;
     // The links drawn between a page's buttons, before its texts.
     void RenderLinks(UIPage* page);
 

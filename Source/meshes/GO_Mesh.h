@@ -432,7 +432,57 @@ public:
     // texture is uploaded again from it.
     bool mTextureDirty = false;
 
+    // Devices: the per-type behaviour of placed machines, their power state
+    // and the emitters and lights that show it.
+    //
+    // The device handlers the dispatcher runs, each taking the frame time.
+    void UpdateMushroom(float dt);
+    int32_t UpdateAtomicWaste(float dt);
+    void UpdateMine(float dt);
+    void UpdateLever(float dt);
+    void UpdateWaterGenerator(float dt);
+    // The spaceship's handler stays empty until the ship's own behaviour lands.
+    void UpdateSpaceship(float dt);
+    void UpdateToxicBarrel(float dt);
+    void UpdateFlameLight(float dt);
+    void UpdateLamp(float dt);
+    void UpdateVent(float dt);
+    void UpdateMagnet(float dt);
+    void UpdateSparkEmitter(float dt);
+    void UpdateBalloon(float dt);
+    // One emitter of behaviour 140 at the position, tinted with the colour;
+    // nothing when the emitter table is full.
+    void SpawnTintedEmitter(Vector4 position, Vector4 colour);
+    // The other part of a two-part device, reached through the joint object
+    // of the first joint link (the base for a moving part); null when a link
+    // the editor makes is missing.
+    GameObject* JointedBase() const;
+    int32_t mPrevPicFrame = 0;        // mPicObjectFrame when this frame's device update began
+    float mFrameClock = 0.0f;         // seconds gathered toward the next picture frame
+    float mStatePowered = 1.0f;       // the channel state the state emitter shows
+    float mPrevStatePowered = 1.0f;
+    ParticleEmitter* mOffEmitter = nullptr; // the state emitters kept by UpdateStateEmitter
+    ParticleEmitter* mOnEmitter = nullptr;
+    int32_t mDeviceActive = 0;        // 1 while a working device that sparks attract
+    bool mDeviceIndexLogged = false;  // set once a channel or device type outside the tables was logged
+
 private:
+    // Steps of the device update: the picture row's frame count, the heat
+    // and fresh-piece kill of the handlers (true when the device went), the
+    // lever's parts and the mushroom's character checks.
+    void CountPictureFrames();
+    bool KillIfFresh();
+    bool KillIfHeatedOrFresh();
+    void RunDeviceHandler(float dt);
+    void UpdateLeverBase();
+    void DriveLeverHandle(float dt, GameObject* base);
+    void AdvanceMushroomFrames(float dt);
+    void BounceCharacter(GO_Character* character);
+    // Logs, once per device, a channel or device type from the level file
+    // that the tables do not hold.
+    void LogDeviceIndexOnce(const char* what, int32_t value);
+    // A device's sound at its position.
+    void PlayDeviceSound(int32_t sound, float volume) const;
     // Steps of Update: the carrier let go after a throw's grace or the
     // carry's end, the switch channel's power, the damping of linked
     // shapes and the wind on rope links.

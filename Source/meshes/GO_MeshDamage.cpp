@@ -65,13 +65,6 @@ int32_t GO_Mesh::TakeDamage(float amount)
     return 1;
 }
 
-void GO_Mesh::OnDestroyed()
-{
-    // Each device's own blast, debris and sound come with the device work;
-    // until then a destroyed device only scatters its material.
-    EmitOutlineParticles(0.5f, 1.1f, 0.2f, false);
-}
-
 void GO_Mesh::TakeParticleDamage(ParticleEmitter* emitter)
 {
     if (emitter == nullptr)

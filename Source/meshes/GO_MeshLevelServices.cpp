@@ -1,6 +1,6 @@
 // The services of drawn meshes that the level's per-frame update calls.
-// Devices, liquid forces and edge carrying are the meshes' own work; until
-// it lands these keep the level's walk going.
+// Liquid forces and edge carrying are the meshes' own work; until it lands
+// these keep the level's walk going.
 
 #include "meshes/GO_Mesh.h"
 
@@ -11,18 +11,6 @@
 #include "world/Level.h"
 
 #include <cmath>
-
-void GO_Mesh::UpdateDevice(float)
-{
-}
-
-void GO_Mesh::UpdateAttachedLight(float)
-{
-}
-
-void GO_Mesh::UpdateStateEmitter(Vector4, int32_t, int32_t, float)
-{
-}
 
 void GO_Mesh::ApplyLiquidForces(float)
 {

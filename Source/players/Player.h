@@ -9,6 +9,7 @@ class Camera;
 class Controller;
 class GO_Character;
 class Texture;
+struct HudFrame;
 
 constexpr int kPlayerCount = 4;
 
@@ -67,7 +68,16 @@ public:
     // Choice 0 replaces the start hero by one of the type; every choice
     // makes the type available.
     void SelectCharacter(int32_t type, int32_t choice);
+    // --- HUD and tutorial hints ---
+    // The head-up display of every active slot, drawn by slot 0 once a
+    // frame, its texts through the text queue.
     void RenderHud();
+    // Dashed lines from each lever to what it switches, while zooming.
+    void DrawLeverLinks();
+    void ClearInputBlockHud() { ClearInputBlock(); }
+    // Updates and returns hint index's fade for a hint at the position
+    // (radius null: 18) and plays the hint sounds.
+    float HintFade(Vector4 position, int32_t index, const float* radius);
 
     int32_t mControllerIndex = 0;
     Controller* mController = nullptr;  // null when that controller slot is empty
@@ -125,6 +135,21 @@ public:
     std::string mMessages[4];
 
 private:
+    // The sections of RenderHud, in their order.
+    void DrawLevelEdgeBands(const HudFrame& f);
+    void DrawMorphRow(const HudFrame& f);
+    void DrawPlayerPanels(const HudFrame& f);
+    void DrawCharacterBars(const HudFrame& f);
+    void DrawObjectBars(const HudFrame& f);
+    void DrawGoalArrow(const HudFrame& f);
+    void DrawLevelTimer(const HudFrame& f);
+    void DrawLevelTitle(const HudFrame& f);
+    void DrawLivesAndStar(const HudFrame& f);
+    void DrawScore(const HudFrame& f);
+    void DrawPowerTimers(const HudFrame& f);
+    // The tutorial hints of the level, with the HUD's result fade.
+    void RenderHints(float resultFade);
+
     // The steps of UpdateInput, in their order; false ends the update.
     bool UpdateQuitAndLook(float dt);
     bool PassInputGates(float dt);

@@ -1,4 +1,5 @@
 #include "players/Player.h"
+#include "players/PlayerHud.h"
 
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
@@ -23,9 +24,6 @@ constexpr int32_t kThrowSegments = 498;
 constexpr InputAction kActionLeft = 2;
 constexpr InputAction kActionRight = 3;
 constexpr InputAction kActionJump = 33;
-constexpr int32_t kHudCharacterBackground = 7;
-// The portraits of the four start-up heroes among the HUD textures.
-constexpr int32_t kHudPortraits[4] = {11, 12, 10, 13}; // coconut, kiwi, cherry, carrot
 
 float Length2(float x, float y)
 {
@@ -271,7 +269,7 @@ void Player::RenderCharacterSelect()
         alpha *= mSelectTaken[i] != 0 ? 0.5f : 1.0f;
         const Vector4 colour = VectorSet(1.0f, 1.0f, 1.0f, alpha);
         const float x = 370.0f + 135.0f * static_cast<float>(i);
-        for (Texture* texture : {mHudTextures[kHudCharacterBackground], mHudTextures[kHudPortraits[i]]})
+        for (Texture* texture : {mHudTextures[kHudCharacterBackground], mHudTextures[HudPortraitFor(i)]})
         {
             gShaderPipe->DrawScreenRect(x, 60.0f, 135.0f, 135.0f, texture, colour, 0.0f, 0.0f, 1.0f, 1.0f,
                                         kPixelScreen, kVertexScreen, 0.0f);
@@ -288,9 +286,4 @@ void Player::RenderCharacterSelect()
     const float scale = shown >= 1.0f ? 1.0f + 0.05f * std::sin(10.0f * t) : 1.0f;
     gTextManager->DrawText(0.5f * width, 230.0f, prompt, scale, 220, 100, 220, static_cast<int32_t>(shown * 255.0f),
                            0, 1, 1);
-}
-
-// The HUD comes with its own work.
-void Player::RenderHud()
-{
 }

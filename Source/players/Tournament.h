@@ -17,6 +17,8 @@ public:
     // The tournament's power-up upkeep for one character, first in its
     // frame; nothing outside a tournament.
     static void UpdatePowerUpEffects(GO_Character* character);
+    // The match's scores on the HUD, in place of the single-player score.
+    void Render(float dt);
 
     int32_t mRoundOver = 0; // 1 once the round's time has run out
     // The match settings of the tournament page, at their start values.
@@ -28,6 +30,12 @@ public:
     // +1 after an option was lowered, -1 after one was raised; the page's
     // animated arrows take it and set it back to 0.
     float mSlideDirection = 0.0f;
+
+    // A menu step on a match option (item id, direction); until the options
+    // step themselves it only keeps what was asked.
+    void ChangeOption(int32_t item, int32_t direction);
+    int32_t mOptionCalls = 0;
+    int32_t mLastOption[2] = {-1, 0}; // item id, direction
 };
 
 extern Tournament gTournament;

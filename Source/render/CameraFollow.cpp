@@ -577,8 +577,8 @@ void Camera::ShiftByFramingOffset(const FollowInputs& in, const Player& player, 
     {
         if (p->mType == 0)
         {
-            mFramingOffset.x = p->mSpecialAim[0] - p->mPosition.x;
-            mFramingOffset.y = p->mSpecialAim[1] - p->mPosition.y;
+            mFramingOffset.x = p->mAimPoint.x - p->mPosition.x;
+            mFramingOffset.y = p->mAimPoint.y - p->mPosition.y;
         }
         else
         {

@@ -109,6 +109,10 @@ void ShaderPipe::DrawScreenRect(float x, float y, float width, float height, Tex
                                 int32_t pixelShader, int32_t vertexShader, float z)
 {
     static RectVertex vertices[4];
+    if (mScreenRectObserver != nullptr)
+    {
+        mScreenRectObserver->OnScreenRect({x, y, width, height, texture, colour, ua, va, ub, vb, 0.0f, {}});
+    }
     BlendOn();
     FillRect(vertices, x, y, width, height, ua, va, ub, vb, z, ViewportWidth(), ViewportHeight());
     DrawQuad(this, vertices, sizeof(RectVertex), 0, texture, colour, pixelShader, vertexShader);
@@ -184,6 +188,10 @@ void ShaderPipe::DrawScreenRectRotated(float x, float y, float width, float heig
                                        int32_t vertexShader)
 {
     static RectVertex vertices[4];
+    if (mScreenRectObserver != nullptr)
+    {
+        mScreenRectObserver->OnScreenRect({x, y, width, height, texture, colour, ua, va, ub, vb, angles.z, pivot});
+    }
     // Blending on; the caller's blend factors stay.
     gGX.SetRenderState(kRenderStateAlphaBlend, 1);
     const float viewWidth = ViewportWidth();

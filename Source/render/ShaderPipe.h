@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/math/Vector4.h"
 #include "render/GXShaderState.h"
 
 #include <cstdint>
@@ -60,6 +61,27 @@ struct PixelShaderSlot
 // File names of the vertex slots (null = empty slot) and the pixel slots.
 extern const char* const kVertexShaderSlotNames[kVertexShaderSlots];
 extern const PixelShaderSlot kPixelShaderSlotTable[kPixelShaderSlots];
+
+// A screen rectangle as it was asked for, before it is drawn: texture,
+// rectangle, colour, texture rectangle and, for turned ones, the angle.
+struct ScreenRectRecord
+{
+    float x, y, width, height;
+    Texture* texture;
+    Vector4 colour;
+    float ua, va, ub, vb;
+    float angle; // about the pivot, radians; 0 for plain rectangles
+    Vector4 pivot;
+};
+
+// Sees every plain and turned screen rectangle the pipe draws; the draw
+// itself goes on as usual. Tests of screen overlays read their quads here.
+class ScreenRectObserver
+{
+public:
+    virtual ~ScreenRectObserver() = default;
+    virtual void OnScreenRect(const ScreenRectRecord& record) = 0;
+};
 
 // Fixed vertex- and pixel-shader slot tables, programs linked per slot pair on
 // first use, the default states, the active camera, the shared UI textures and
@@ -164,6 +186,8 @@ public:
     Shader* mVertexShaders[kVertexShaderSlots] = {};
     Shader* mPixelShaders[kPixelShaderSlots] = {};
     int32_t mProgramTable[kProgramTableSize];
+    // Null in the game; whoever sets it sees the screen rectangles drawn.
+    ScreenRectObserver* mScreenRectObserver = nullptr;
 
 private:
     // Links the pair once; kUnusableProgram (logged) when it cannot draw.

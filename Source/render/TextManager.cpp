@@ -155,6 +155,13 @@ TextManager::TextManager()
 
     mQueueCount = 0;
     mRenderAtOnce = 1;
+    // A texture object for every cache slot up front: a slot's picture
+    // always comes from the spares and goes back to them, so no text the
+    // game shows ever allocates one in a frame.
+    for (; mSpareCount < kStartSpareTextures; ++mSpareCount)
+    {
+        mSpareTextures[mSpareCount] = new Texture();
+    }
 
     if (gResourceManager != nullptr)
     {
@@ -329,9 +336,30 @@ void TextManager::ReleaseSlotTexture(int32_t index)
         glDeleteBuffers(1, &buffer);
         texture->mPixelBuffer = 0;
     }
-    delete texture;
+    if (mSpareCount < kTextCacheSlots)
+    {
+        // Nothing may draw with the object until it holds a picture again.
+        gGX.ForgetTexture(texture);
+        mSpareTextures[mSpareCount++] = texture;
+    }
+    else
+    {
+        delete texture;
+    }
     slot.mTexture = nullptr;
     slot.mCurrent = TextEntry{};
+}
+
+Texture* TextManager::MakeSlotTexture(int32_t width, int32_t height)
+{
+    if (mSpareCount <= 0)
+    {
+        return gGX.CreateTexture(width, height, 1, 0, kFormatA8R8G8B8, 0);
+    }
+    Texture* texture = mSpareTextures[--mSpareCount];
+    mSpareTextures[mSpareCount] = nullptr;
+    texture->Create(width, height, 1, 0, kFormatA8R8G8B8, 0);
+    return texture;
 }
 
 void TextManager::UploadSurface(TextCacheSlot& slot, void* surfacePointer)
@@ -349,7 +377,7 @@ void TextManager::UploadSurface(TextCacheSlot& slot, void* surfacePointer)
         // Too large to upload: a small empty texture keeps the slot cached,
         // so the text is not rendered again every frame, and the zero size
         // draws nothing.
-        slot.mTexture = gGX.CreateTexture(32, 32, 1, 0, kFormatA8R8G8B8, 0);
+        slot.mTexture = MakeSlotTexture(32, 32);
         record.mSurfaceWidth = 0;
         record.mSurfaceHeight = 0;
         record.mTextureWidth = 32;
@@ -359,7 +387,7 @@ void TextManager::UploadSurface(TextCacheSlot& slot, void* surfacePointer)
 
     const int32_t textureWidth = TextureSide(width);
     const int32_t textureHeight = TextureSide(height);
-    Texture* texture = gGX.CreateTexture(textureWidth, textureHeight, 1, 0, kFormatA8R8G8B8, 0);
+    Texture* texture = MakeSlotTexture(textureWidth, textureHeight);
     slot.mTexture = texture;
     record.mSurfaceWidth = width;
     record.mSurfaceHeight = height;

@@ -14,6 +14,7 @@ typedef struct _TTF_Font TTF_Font;
 constexpr int kTextCapacity = 256;
 constexpr int kTextQueueSize = 128;
 constexpr int kTextCacheSlots = 128;
+constexpr int kStartSpareTextures = kTextCacheSlots;
 constexpr int kFloatingTextCount = 100;
 constexpr int kFontSlots = 10;
 // Fonts 0..2 sit in slots 0..2 at 100 points and in slots 5..7 at 48 points.
@@ -132,8 +133,16 @@ public:
     // While above 0, texts are drawn as they are queued.
     int32_t mRenderAtOnce = 1;
     TextCacheSlot mCache[kTextCacheSlots] = {};
+    // Texture objects of released pictures, kept (without their GL picture)
+    // for the next text to be rendered: a text whose colour changes every
+    // frame is rendered anew every frame without allocating.
+    Texture* mSpareTextures[kTextCacheSlots] = {};
+    int32_t mSpareCount = 0;
 
 private:
+    // A texture object made into a lockable picture of the size: a spare
+    // one when there is one, else a new one.
+    Texture* MakeSlotTexture(int32_t width, int32_t height);
     TTF_Font* FontFor(int32_t font, bool large) const;
     int32_t FindCachedSlot(const TextEntry& entry) const;
     int32_t FindFreeSlot() const;

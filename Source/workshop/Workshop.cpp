@@ -5,6 +5,12 @@
 
 std::string gPersonaName;
 Workshop gWorkshop;
+int32_t gWorkshopBrowsing = 0;
+
+void Workshop::StartQuery(int32_t)
+{
+    ++mQueryCalls;
+}
 
 void InitializeIntegration()
 {

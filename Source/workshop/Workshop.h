@@ -39,7 +39,20 @@ public:
 
     static constexpr int32_t kItemCapacity = 20;
 
+    // Starts a query of the shared levels for the current Steam page; until
+    // browsing lands it only counts the requests.
+    void StartQuery(int32_t kind);
+
     int32_t mPublishPending = 0;
+    // The browse paging the menus walk: results of the last query, items per
+    // menu page, the menu page (from 1), the service's page (five menu
+    // pages each) and the download mode (2 level and preview).
+    int32_t mResultCount = 0;
+    int32_t mItemsPerPage = 10;
+    int32_t mPageNumber = 1;
+    int32_t mSteamPage = 1;
+    int32_t mDownloadMode = 0;
+    int32_t mQueryCalls = 0;
     int32_t mListedCount = 0;         // items listed on the current browse page
     WorkshopItem mItems[kItemCapacity]; // slots 0 to 9 are used
 };
@@ -53,3 +66,5 @@ extern std::vector<uint8_t> gFileTransferBuffer;
 extern std::vector<uint8_t> gPublishImageBuffer;
 
 extern Workshop gWorkshop;
+// 1 while query results are listed and downloaded for the browser.
+extern int32_t gWorkshopBrowsing;

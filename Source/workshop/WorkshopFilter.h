@@ -21,6 +21,12 @@ public:
     // Direction of the last option step: -1 after a step forward, 1 after a
     // step back; the animated option arrows take it and set it back to 0.
     float mSlide = 0.0f;
+
+    // A menu step on a filter option (item id, step); until the options
+    // step themselves it only keeps what was asked.
+    void HandleOption(int32_t item, int32_t step);
+    int32_t mOptionCalls = 0;
+    int32_t mLastOption[2] = {-1, 0}; // item id, step
 };
 
 extern WorkshopFilter gWorkshopFilter;

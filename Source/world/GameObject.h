@@ -232,10 +232,20 @@ public:
     Vector4 mContactNormal = {};
     Vector4 mContactPoint = {};
     GameObject* mTouchObject = nullptr;
-    // Per-frame sums of line-point values that a hero power adds to and
-    // averages, and their count; the game update clears them every frame.
-    Vector4 mFrameSums[4] = {};
-    int32_t mFrameSumCount = 0;
+    // The coconut's beam: what it gathered of this object's outline this
+    // frame (the pull from far points, the sums of the points and of their
+    // normals, and their count); the game update clears them every frame.
+    Vector4 mTelekinesisPullFar = {};
+    Vector4 mTelekinesisPointSum = {};
+    Vector4 mTelekinesisNormalSum = {};
+    int32_t mTelekinesisCount = 0;
+    // Outline points under liquid, counted by the mesh's liquid forces; the
+    // beam lifts a wet object with less force.
+    int32_t mSubmergedPoints = 0;
+    // An electric arc a device hangs on the object: set on each frame the
+    // object fires it, and its root emitter.
+    int32_t mArcActive = 0;
+    ParticleEmitter* mArc = nullptr;
     dContactGeom mLastContactGeom = {};
 
     uint8_t mContactsOn = 1; // 0 keeps the object out of contacts
@@ -307,6 +317,9 @@ public:
     Vector4 mParticleOffset[5] = {};
     Vector4 mGridTopLeft = {};
     int32_t mLinkedJointKind = -1;
+    // HUD: how far below the object (above it while it is upside down) its
+    // health bar hangs, in world units.
+    float mBarOffset = 0.0f;
     Vector4 mLastForce = {};
     int32_t mNoContact = 0; // while above 0 the object takes no contacts
     int32_t mGenerateLiquidType = 0;

@@ -381,6 +381,8 @@ void Level::ResetNearestPickups()
         {
             character->mNearestPickupDistance = 999.9f;
             character->mNearestPickup = nullptr;
+            character->mNearestLeverDistance = 999.9f;
+            character->mNearestLever = nullptr;
         }
     }
 }
@@ -510,7 +512,7 @@ void Level::UpdateDevicesAndPartEmitters(float dt)
         {
             mesh->UpdateDevice(dt);
         }
-        if (object->mMaterialType == kMaterialTorch || object->mMaterialType == kMaterialLamp)
+        else if (object->mMaterialType == kMaterialTorch || object->mMaterialType == kMaterialLamp)
         {
             mesh->UpdateAttachedLight(dt);
         }
@@ -605,7 +607,7 @@ void Level::UpdateLiquids(float dt, int32_t bound)
         character->UpdateLiquidImmersion(dt);
         character->TakeLiquidDamage(dt);
         character->StirLiquid(dt);
-        if (character->mType == 0 && character->mSpecialInput > 0.0f)
+        if (character->mType == 0 && character->mSpecialState > 0)
         {
             character->PullLiquid(dt);
         }

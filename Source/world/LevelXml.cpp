@@ -40,6 +40,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 
@@ -680,16 +681,14 @@ void Level::Load(const std::string& fileName, int32_t levelId)
     {
         gSoundManager->ClearLoopRecords();
     }
-    if (gUI != nullptr)
+    // A level plays its own music: the menus' music and story music end.
+    for (int32_t* music : {&gMenuMusicChannel, &gStoryMusicChannel})
     {
-        for (int32_t& music : gUI->mMenuMusic)
+        if (*music >= 0 && gSoundManager != nullptr)
         {
-            if (music >= 0 && gSoundManager != nullptr)
-            {
-                gSoundManager->StopMusic(music);
-            }
-            music = -1;
+            gSoundManager->StopMusic(*music);
         }
+        *music = -1;
     }
     RebuildFlaggedMeshes();
     DetectLiquid();

@@ -144,7 +144,9 @@ TEST(SwimLevelGame, TheHeroSwimsDivesAndJumpsOutWhileEnemiesDrownAndBurn)
     EXPECT_FALSE(swamUnder) << "enemies never swim under the surface";
     EXPECT_LT(drowning->mHealth, 100.0f) << "drowning hurts";
     EXPECT_LT(burning->mHealth, 100.0f) << "the acid hurts";
-    EXPECT_GT(gSoundManager->CountRecords(kSoundAcidBurn) + (burning->mDead != 0 ? 1 : 0), 0);
+    // The burn loop is asked for; with all eight channels busy (splashes,
+    // voices) the mixer may refuse it a channel, which is not the acid's fault.
+    EXPECT_GT(gSoundManager->CountPlayRequests(kSoundAcidBurn) + (burning->mDead != 0 ? 1 : 0), 0);
 }
 
 TEST(SwimLevelGame, AHeroFallingOutOfTheLevelDiesWithoutABurst)

@@ -452,34 +452,43 @@ TEST(MenuPageGame, TheLoadingOverlayAndABuiltPageShowInTheWindow)
         {
             const float angle = 2.0f * 3.14159265f * i / 12.0f;
             const WindowPixel dot =
-                PixelAt(pixels, camera, centre.x + 2.0f * std::sin(angle), centre.y + 2.0f * std::cos(angle));
+                PixelAt(pixels, camera, centre.x + 2.0f * std::sin(angle), centre.y + 2.0f * std::cos(angle), centre.z);
             lit += dot.inside && ((dot.value >> 8) & 0xFFu) > 100u ? 1 : 0;
         }
         EXPECT_EQ(lit, 12);
-        const WindowPixel middle = PixelAt(pixels, camera, centre.x, centre.y);
+        const WindowPixel middle = PixelAt(pixels, camera, centre.x, centre.y, centre.z);
         EXPECT_EQ(middle.value & 0xFFFFFFu, 0u) << std::hex << middle.value;
 
         // The menu tree's steps for one small page: stamp it, build its items.
         const int32_t id = gUI->mCurrentPageIndex;
         UIPage& page = StampPage(id, 3, 0, 1, 2);
-        page.mViewCentre = VectorSet(0.0f, 45.0f, 0.0f, 0.0f);
+        // The page at the depth of its items, the new box where the camera's
+        // focus rests while the root's first entry is selected (15 units in
+        // from the row's left edge); the root's own buttons stay behind the
+        // camera.
+        page.mOrigin.z = 0.0f;
         const int32_t first = page.mButtonCount; // after the root page's own
-        page.Build(Item(0, -5.0f, 1000, 0, "", {"First"}));
-        page.Build(Item(1, 8.0f, -1, -1, "ui_icon_info.png", {"Second"}));
+        page.Build(Item(0, 110.0f, 1000, 0, "", {"First"}));
+        page.Build(Item(1, 123.0f, -1, -1, "ui_icon_info.png", {"Second"}));
         RunGameFrames(10);
+        EXPECT_NEAR(page.mViewCentre.x, 115.0f, 0.01f);
         EXPECT_EQ(gUI->mBackdropPulse, 0.0f);
         const UIButton& box = *page.mButtons[first];
         ASSERT_NE(box.mTexture, nullptr);
         pixels = RenderStateAndReadWindow();
         // The level box's rim, in its face colour (the page's item colour
         // three quarters of the way to white) at the box's alpha, over black.
-        const WindowPixel rim = PixelAt(pixels, *gUI->mCamera, box.mPosition.x + 4.8f, box.mPosition.y);
+        const WindowPixel rim = PixelAt(pixels, *gUI->mCamera, box.mPosition.x + 4.8f, box.mPosition.y, box.mPosition.z);
         ASSERT_TRUE(rim.inside);
         Vector4 face = gUI->ItemColor(0, 1, 0);
         const float alpha = box.mCurrentColor.w * box.mOpacity;
         const int expected = static_cast<int>(std::min(face.x + (1.0f - face.x) * 0.75f, 1.0f) * alpha * 255.0f);
         EXPECT_NEAR(static_cast<int>(rim.value & 0xFFu), expected, 4) << std::hex << rim.value;
-        const WindowPixel inside = PixelAt(pixels, *gUI->mCamera, box.mPosition.x + 2.0f, box.mPosition.y + 2.0f);
-        EXPECT_LT(static_cast<int>(inside.value & 0xFFu), 60) << std::hex << inside.value;
+        const WindowPixel inside =
+            PixelAt(pixels, *gUI->mCamera, box.mPosition.x + 2.0f, box.mPosition.y + 2.0f, box.mPosition.z);
+        // The box is a frame: its middle stays far darker than its rim (the
+        // selected box, as this one is, is drawn brighter as a whole).
+        EXPECT_EQ(box.mSelected, 1);
+        EXPECT_LT(static_cast<int>(inside.value & 0xFFu), expected / 2) << std::hex << inside.value;
     });
 }

@@ -370,7 +370,9 @@ TEST(MenuTreeBoot, TheMenusOpenOnTheRootWithSixEntriesAndEveryPageKnowsItsParent
             actions.push_back(button->mAction);
         }
         EXPECT_EQ(actions, (std::vector<int32_t>{2, 48, 62, 73, 67, 86}));
-        EXPECT_FLOAT_EQ(Selectable(*gUI->mCurrentPage)[0]->mHighlight, 0.01f);
+        // The menus' frames keep the first entry selected; its highlight is
+        // the button's own, recomputed by its update every frame.
+        EXPECT_EQ(gUI->mCurrentPage->mSelectedButton, Selectable(*gUI->mCurrentPage)[0]);
 
         // Every page but the root is opened from an entry of its parent,
         // except the five that nothing reaches.

@@ -13,6 +13,7 @@
 #include "render/TextManager.h"
 #include "render/Texture.h"
 
+#include "support/AllocationCount.h"
 #include "support/TestEnv.h"
 
 #include <SDL_ttf.h>
@@ -162,6 +163,10 @@ protected:
             {
                 TTF_CloseFont(font);
             }
+        }
+        for (int32_t i = 0; i < manager->mSpareCount; ++i)
+        {
+            delete manager->mSpareTextures[i];
         }
         delete manager;
     }
@@ -662,4 +667,29 @@ TEST(WidenString, WidensEachByteAsLatin1AndKeepsTheCapacity)
     EXPECT_EQ(std::u16string(small), std::u16string({0xE9, u't', 0xE9}));
     EXPECT_EQ(WidenString("\xFFok"), std::u16string({0xFF, u'o', u'k'}));
     EXPECT_EQ(WidenString(nullptr), std::u16string());
+}
+
+TEST_F(TextTest, ATextRecolouredEveryFrameRendersAnewWithoutAllocating)
+{
+    // A pulsing title: a new colour, so a new picture, in every frame.
+    const auto frame = [&](int i) {
+        text->DrawText(100.0f, 100.0f, u"Level Title", 1.0f, 120 + i, 240, 120, 255, 0, 1, 1);
+        text->DrawText(100.0f, 300.0f, u"score:", 0.5f, 255, 255, 255, 255, 0, 1, 0);
+        text->RenderQueued(1);
+    };
+    frame(0);
+    NextFrame();
+    const int64_t before = AllocationCount();
+    for (int i = 1; i < 40; ++i)
+    {
+        frame(i);
+        NextFrame();
+    }
+    frame(40);
+    EXPECT_EQ(AllocationCount() - before, 0);
+    const TextCacheSlot* slot = SlotOf(*text, u"Level Title");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->mCurrent.mR, 160);
+    EXPECT_NE(slot->mTexture->mName, 0u) << "the reused object holds a picture";
+    EXPECT_LE(CachedTextures(*text), 3);
 }

@@ -84,6 +84,15 @@ void VirtualPad::LeftStick(float x, float y)
     }
 }
 
+void VirtualPad::Triggers(float left, float right)
+{
+    if (SDL_Joystick* joystick = Handle())
+    {
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, AxisValue(left));
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AxisValue(right));
+    }
+}
+
 void VirtualPad::Button(int button, bool down)
 {
     if (SDL_Joystick* joystick = Handle())

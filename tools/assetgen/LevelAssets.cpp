@@ -760,6 +760,26 @@ void WriteTransitLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kTransitLevelWorld, kTransitLevelIndex));
 }
 
+// The navigation level: steps, a wall and a hanging rope for the graph.
+void WriteNavLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kNavLevelWorld, kNavLevelIndex);
+    AddTracedGround(level);
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        const float left = kNavStairsLeft + kNavStairWidth * static_cast<float>(k);
+        AddBlockOnGround(level, kNavStepLow + k, left, left + kNavStairWidth,
+                         kGroundTop + kNavStairRise * static_cast<float>(k + 1), kMaterialEarth);
+    }
+    AddBlockOnGround(level, kNavWallBlock, kNavWallLeft, kNavWallRight, kNavWallTop, kMaterialEarth);
+    AddShape(level, kNavBeam, kMeshStatic, {kNavBeamX, kNavBeamBottom + 0.5f}, TracedBox(kNavBeamHalfWidth, 0.5f, 0.5f),
+             0.0f, kMaterialWood);
+    AddHangingRope(level, kNavRopeFirst, kNavBeamX, kNavBeamBottom, kNavRopePieces, 0, false);
+    AddCharacter(0, 1, {kNavHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kNavLevelWorld, kNavLevelIndex));
+}
+
 // The template of a new level and the first worlds' shape showcases, slope
 // and hinge.
 void WriteFirstLevels(AssetWriter& writer, const std::string& scratch)
@@ -980,6 +1000,78 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
     }
 
     WriteTransitLevel(writer, scratch);
+    WriteNavLevel(writer, scratch);
+}
+
+// The switch level: levers and a lamp on one channel, a mine, a mushroom,
+// a water generator, a balloon and a magnet under a metal crate.
+void WriteSwitchLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    constexpr int32_t kLandMine = 3;
+    constexpr int32_t kMushroom = 1;
+    constexpr int32_t kWaterGenerator = 11;
+    constexpr int32_t kLamp = 18;
+    constexpr int32_t kMagnet = 20;
+    constexpr int32_t kBalloon = 22;
+    Level* level = BeginLevel(kSwitchLevelWorld, kSwitchLevelIndex);
+    AddGround(level, 0);
+    for (int32_t k = 0; k < kSwitchLevers; ++k)
+    {
+        const float x = kSwitchLeverX[k];
+        GO_Mesh* base = AddShape(level, SwitchLeverUid(k, 0), kMeshStatic, {x, kGroundTop + 0.5f}, Box(1.0f, 0.5f),
+                                 0.0f, kMaterialMetal);
+        // The hinge's centre lies inside both parts, as a joint the level keeps.
+        GO_Mesh* handle = AddShape(level, SwitchLeverUid(k, 1), kMeshStatic, {x, kGroundTop + 1.8f},
+                                   Box(0.2f, 1.0f), 0.0f, kMaterialMetal);
+        GO_Mesh* hinge = AddShape(level, SwitchLeverUid(k, 2), kMeshPart, {x, kGroundTop + 0.9f}, Box(0.3f, 0.3f),
+                                  0.0f, 0);
+        hinge->mJointType = 0;
+        for (GO_Mesh* part : {base, handle})
+        {
+            part->mDeviceType = kLeverDevice;
+            part->mPicObject = kLeverDevice;
+            part->mElectricColor = kSwitchChannel;
+        }
+        hinge->mElectricColor = kSwitchChannel;
+        base->mPicIndex = 0;
+        handle->mPicIndex = 1;
+        // Off at the start: the handle's state and output at -1.
+        handle->mLeverGoToState = -1.0f;
+        // The hinge's first link is the base, its second the handle.
+        Join(hinge, base);
+        Join(hinge, handle);
+    }
+    struct Placed
+    {
+        const DevicePlace* place;
+        int32_t device;
+        float mass;
+        int32_t material;
+    };
+    const Placed placed[] = {
+        {&kSwitchLamp, kLamp, 0.0f, kMaterialMetal},         {&kSwitchMine, kLandMine, 0.0f, kMaterialMetal},
+        {&kSwitchMushroom, kMushroom, 0.0f, kMaterialEarth}, {&kSwitchGenerator, kWaterGenerator, 0.0f, kMaterialMetal},
+        {&kSwitchBalloon, kBalloon, 0.2f, kMaterialRubber},  {&kSwitchMagnet, kMagnet, 0.0f, kMaterialMetal},
+        {&kSwitchCrate, -1, 0.5f, kMaterialMetal},
+    };
+    for (const Placed& p : placed)
+    {
+        GO_Mesh* mesh = AddPlaced(level, *p.place, kMeshStatic, p.material);
+        mesh->mMass = p.mass;
+        mesh->mDeviceType = p.device;
+        mesh->mPicObject = p.device;
+        if (p.device == kLamp)
+        {
+            mesh->mElectricColor = kSwitchChannel;
+        }
+        if (p.device == kWaterGenerator)
+        {
+            mesh->mGenerateLiquidType = 1;
+        }
+    }
+    AddCharacter(0, 2, {kSwitchHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kSwitchLevelWorld, kSwitchLevelIndex));
 }
 
 // The pickup level: every kind of pickup placed as the editor places them,
@@ -1003,6 +1095,37 @@ void WritePickupLevel(AssetWriter& writer, const std::string& scratch)
     }
     AddCharacter(0, 2, {kPickupHeroX, kCharacterStartY});
     FinishLevel(writer, level, scratch, StoryLevelFile(kPickupLevelWorld, kPickupLevelIndex));
+}
+
+// The first hint level: the plain ground and a cherry.
+void WriteHintLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kHintLevelWorld, kHintLevelIndex);
+    AddGround(level, 0);
+    AddCharacter(0, 2, {kHintLevelHeroX, kCharacterStartY});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kHintLevelWorld, kHintLevelIndex));
+}
+
+// The power level: a coconut over a row of magic pickups with a crate to lift.
+void WritePowerLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kPowerLevelWorld, kPowerLevelIndex);
+    AddTracedGround(level);
+    AddEndWalls(level);
+    AddShape(level, kPowerCrate, kMeshStatic, {kPowerCrateX, kGroundTop + kPowerCrateHalf + 0.5f},
+             TracedBox(kPowerCrateHalf, kPowerCrateHalf, 0.5f), kPowerCrateMass, kMaterialWood);
+    for (int32_t i = 0; i < kPowerMagicPickups; ++i)
+    {
+        const float x = kPowerMagicLeft + kPowerMagicStep * static_cast<float>(i);
+        if (AddEffect(133, VectorSet(x, kGroundTop + 1.0f, 0.0f, 0.0f)) == nullptr)
+        {
+            std::fprintf(stderr, "assetgen: magic pickup %d could not be placed\n", i);
+        }
+    }
+    AddCharacter(0, 0, {kPowerHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kPowerLevelWorld, kPowerLevelIndex));
 }
 
 // Pickups are emitters: the levels are written with a particle manager of
@@ -1053,6 +1176,9 @@ ASSET_GENERATOR(LevelAssets)
     WriteFirstLevels(writer, scratch);
     WriteLayoutLevels(writer, scratch);
     WritePickupLevel(writer, scratch);
+    WriteHintLevel(writer, scratch);
+    WriteSwitchLevel(writer, scratch);
+    WritePowerLevel(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;

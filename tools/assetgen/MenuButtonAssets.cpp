@@ -206,6 +206,18 @@ ASSET_GENERATOR(MenuButtonAssets)
                         }
                         return Rgba(200, 10 + 5 * frame, 255 - 8 * frame);
                     }));
+    // The lives icon of the space level: a crystal that turns, its middle
+    // of a colour of its own per frame like the star's.
+    writer.WritePng("UI/ui_pickup_crystal.png", Strip([](int frame, float px, float py) {
+                        const float squeeze = 0.35f + 0.65f * std::fabs(std::cos(frame * 3.14159265f / kStripFrames));
+                        const float rx = std::fabs(px) / squeeze;
+                        const float ry = std::fabs(py);
+                        if (rx + ry * 0.6f > 0.9f)
+                        {
+                            return Rgba(0, 0, 0, 0);
+                        }
+                        return Rgba(40 + 6 * frame, 230, 255 - 5 * frame);
+                    }));
     writer.WritePng("UI/ui_tick_anim.png", Strip([](int frame, float px, float py) {
                         const float grow = 0.5f + 0.5f * frame / (kStripFrames - 1.0f);
                         if (!InTick(px / grow, py / grow) && px * px + py * py > 0.02f)

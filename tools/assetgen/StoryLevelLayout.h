@@ -476,4 +476,92 @@ constexpr PickupPlace kPickupLevelPickups[] = {
     {138, 98.0f, kPickupRowY, 0.0f, 1.0f},
     {182, 110.0f, kPickupRowY + 1.0f, 0.0f, 0.0f},
 };
+// The switch level: two levers on one channel and a lamp on it, a land mine,
+// a bouncy mushroom, a water generator, a balloon and a magnet under a metal
+// crate, each a static device on the ground (the crate and the balloon move).
+// A lever is three objects: its base, its handle (the moving part) and the
+// hinge part between them, linked as the editor links them.
+constexpr int32_t kSwitchLevelWorld = 2;
+constexpr int32_t kSwitchLevelIndex = 5;
+constexpr float kSwitchChannel = 3.0f;
+constexpr int32_t kSwitchFirstUid = 2; // after the two ground pieces
+constexpr int32_t kSwitchLevers = 2;
+constexpr float kSwitchLeverX[kSwitchLevers] = {20.0f, 26.0f};
+// Per lever: base, handle, hinge.
+constexpr int32_t SwitchLeverUid(int32_t lever, int32_t part)
+{
+    return kSwitchFirstUid + lever * 3 + part;
+}
+constexpr DevicePlace kSwitchLamp = {kSwitchFirstUid + 6, 32.0f, kGroundTop + 1.0f, 0.5f, 1.0f};
+constexpr float kSwitchHeroX = 36.0f;
+constexpr DevicePlace kSwitchMine = {kSwitchFirstUid + 7, 46.0f, kGroundTop + 0.5f, 1.0f, 0.5f};
+constexpr DevicePlace kSwitchMushroom = {kSwitchFirstUid + 8, 62.0f, kGroundTop + 1.0f, 1.5f, 1.0f};
+constexpr DevicePlace kSwitchGenerator = {kSwitchFirstUid + 9, 76.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchBalloon = {kSwitchFirstUid + 10, 88.0f, kGroundTop + 3.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchMagnet = {kSwitchFirstUid + 11, 104.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchCrate = {kSwitchFirstUid + 12, 104.0f, kGroundTop + 8.0f, 1.0f, 1.0f};
+} // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The first hint level (world 0, level 1): the plain ground, open around the
+// spot of its jump hint (10, 15). The hero starts beyond the hint's reach and
+// walks left into it.
+constexpr int32_t kHintLevelWorld = 0;
+constexpr int32_t kHintLevelIndex = 1;
+constexpr float kHintLevelHeroX = 40.0f;
+constexpr float kJumpHintX = 10.0f;
+constexpr float kJumpHintY = 15.0f;
+constexpr float kJumpHintRadius = 18.0f;
+} // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The navigation level (world 2, level 7): the traced ground with a
+// staircase of three steps, a wall and a beam from which a short rope
+// hangs, every shape with a UID of its own below 10 so that each carries
+// nodes; the hero stands between the wall and the rope.
+constexpr int32_t kNavLevelWorld = 2;
+constexpr int32_t kNavLevelIndex = 7;
+enum NavLevelUid : int32_t
+{
+    kNavStepLow = kGroundPieces,
+    kNavStepMiddle,
+    kNavStepHigh,
+    kNavWallBlock,
+    kNavBeam,
+    kNavRopeFirst, // its pieces, then its links
+};
+constexpr int32_t kNavRopePieces = 3;
+constexpr float kNavStairsLeft = 20.0f;
+constexpr float kNavStairWidth = 6.0f;
+constexpr float kNavStairRise = 1.0f;
+constexpr float kNavWallLeft = 50.0f;
+constexpr float kNavWallRight = 52.0f;
+constexpr float kNavWallTop = kGroundTop + 8.0f;
+constexpr float kNavBeamX = 78.0f;
+constexpr float kNavBeamBottom = kGroundTop + 12.0f;
+constexpr float kNavBeamHalfWidth = 6.0f;
+constexpr float kNavHeroX = 64.0f;
+} // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The power level (world 4, level 9): the traced ground between end walls,
+// a coconut at its left with a row of magic pickups under it, and a light
+// wooden crate ahead, just inside the reach of the beam's first aim point
+// (5.5 ahead of the hero and 5 up).
+constexpr int32_t kPowerLevelWorld = 4;
+constexpr int32_t kPowerLevelIndex = 9;
+enum PowerLevelUid : int32_t
+{
+    kPowerCrate = kGroundPieces + 2,
+};
+constexpr float kPowerHeroX = 20.0f;
+constexpr float kPowerCrateX = kPowerHeroX + 6.0f;
+constexpr float kPowerCrateHalf = 0.6f;
+constexpr float kPowerCrateMass = 0.3f;
+constexpr int32_t kPowerMagicPickups = 6; // 5 magic each
+constexpr float kPowerMagicLeft = kPowerHeroX - 1.5f;
+constexpr float kPowerMagicStep = 0.6f;
 } // namespace StoryLevelLayout

@@ -116,7 +116,5 @@ private:
 // follow the frame's order through it).
 using FrameTraceHook = void (*)(const char* step);
 extern FrameTraceHook gFrameTraceHook;
-// The channel of the level-end music the front end started; -1 when none.
-extern int32_t gLevelEndMusic;
 
 extern Level* gLevel;

@@ -41,7 +41,6 @@
 #include <system_error>
 
 FrameTraceHook gFrameTraceHook = nullptr;
-int32_t gLevelEndMusic = -1;
 
 namespace
 {
@@ -134,20 +133,15 @@ void SetStartCameraDistance(Camera* camera, const Player* first, float before)
     }
 }
 
-// Empties the per-frame sums (and their count) that the hero powers add
-// line-point values to, on every outline and shape.
-void ClearFrameSums(Level* level)
+// Empties what the coconut's beam gathered last frame on every level object.
+void ClearTelekinesisSums(Level* level)
 {
     for (GameObject* object : level->mObjects)
     {
-        if (object->mMeshType == 0 || object->mMeshType == 1)
-        {
-            for (Vector4& sum : object->mFrameSums)
-            {
-                sum = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-            }
-            object->mFrameSumCount = 0;
-        }
+        object->mTelekinesisPullFar = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        object->mTelekinesisPointSum = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        object->mTelekinesisNormalSum = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        object->mTelekinesisCount = 0;
     }
 }
 
@@ -269,9 +263,9 @@ void StateGame::RunPlatformCallbacks()
 {
     Trace("SteamAPI_RunCallbacks");
     Platform::IntegrationRunCallbacks();
-    if (gMusicEnabled != 0 && gLevelEndMusic >= 0 && gSoundManager != nullptr)
+    if (gMusicEnabled != 0 && gWinMusicChannel >= 0 && gSoundManager != nullptr)
     {
-        gLevelEndMusic = gSoundManager->StopMusic(gLevelEndMusic);
+        gWinMusicChannel = gSoundManager->StopMusic(gWinMusicChannel);
     }
 }
 
@@ -371,7 +365,7 @@ void StateGame::UpdateCharactersAndWorld(float dt)
             level->UpdateCharacters(dt, 0);
             Trace("Level::UpdateDevices");
             level->UpdateDevices(dt);
-            ClearFrameSums(level);
+            ClearTelekinesisSums(level);
         }
     }
 

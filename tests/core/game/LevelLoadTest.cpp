@@ -161,7 +161,12 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     EXPECT_EQ(gPlayers[0]->mCharacter, nullptr);
     EXPECT_EQ(gStateGame->mPhysics->mWorld, nullptr);
 
-    // The hinged plank: its joint part joins the post and the plank.
+    // The hinged plank: its joint part joins the post and the plank. The
+    // menus' frame keeps the selection to the page shown, so the level's
+    // selection is made again as its level button would.
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = 1;
     gUI->mLevel = 2;
     gStateManager->RequestState(kStateGame);
     ASSERT_TRUE(gStateGame->LoadLevel(0));

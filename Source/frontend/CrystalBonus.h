@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// The bonus of the level being played and its award: every enemy type the
+// level holds that was cleared adds 500, and the bonus doubles when all of
+// them were. The current world's award becomes 4 when every type was
+// cleared and the level's star was taken, 3 with one of the two, 2 with
+// neither; without a running level the award is left alone. allCleared
+// (may be null) receives whether every type was cleared.
+float ComputeCrystalBonus(int32_t* allCleared);

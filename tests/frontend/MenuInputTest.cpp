@@ -1,0 +1,238 @@
+// The menu input: confirm and back, locked entries, the last comic panel,
+// held mouse buttons, the settings values, the Community Levels paging and
+// confirms whose target is an option slot rather than a page.
+
+#include "MenuFrameFixture.h"
+
+#include "frontend/UserProgress.h"
+
+namespace
+{
+constexpr int32_t kRoot = 1;
+constexpr int32_t kAdventure = 3;
+constexpr int32_t kIntroStage = 4;
+constexpr int32_t kIntroComic = 5;
+constexpr int32_t kSharedPlay = 63;
+constexpr int32_t kCommunityLevels = 64;
+constexpr int32_t kSharedCreate = 65;
+constexpr int32_t kSettings = 73;
+constexpr int32_t kSound = 75;
+} // namespace
+
+TEST_F(MenuFrameTest, AConfirmAndABackInOneUpdateCancelButKeepTheirSideEffects)
+{
+    Enter(kSharedPlay);
+    SelectAndSettle(0); // "VIEW": Community Levels
+    ASSERT_EQ(Current().mSelectedButton->mAction, kCommunityLevels);
+    mKeys.SetMouse(10, 10, kMouseLeftMask | kMouseRightMask);
+    Frame();
+    mKeys.SetMouse(10, 10, 0);
+    EXPECT_EQ(gUI->mCurrentPage, &Page(kSharedPlay));
+    EXPECT_EQ(gUI->mPreviousPage, nullptr) << "no transition starts";
+    EXPECT_EQ(gWorkshop.mQueryCalls, 1) << "the query of the opened page was started";
+    EXPECT_EQ(gWorkshopBrowsing, 1);
+    EXPECT_EQ(gWorkshopFilter.mOptionCalls, 1);
+    EXPECT_EQ(gWorkshopFilter.mLastOption[1], -2) << "entering the shared levels keeps the filter";
+    EXPECT_EQ(gUI->mReleaseImageCalls, 1);
+}
+
+TEST_F(MenuFrameTest, ALockedEntryRefusesWithItsSoundAndAShake)
+{
+    // The first entry of the Adventure a new player has not opened yet.
+    int32_t lockedSlot = -1;
+    for (int32_t page = kAdventure; page < 30 && lockedSlot < 0; ++page)
+    {
+        Enter(page);
+        Frame();
+        for (int32_t i = 0; i < Current().mButtonCount && lockedSlot < 0; ++i)
+        {
+            const UIButton* button = Current().mButtons[i];
+            if (button->mSlot >= 0 && button->mStatus <= 0 && button->mAction > 0)
+            {
+                lockedSlot = button->mSlot;
+            }
+        }
+    }
+    ASSERT_GE(lockedSlot, 0);
+    const int32_t lockedPage = gUI->mCurrentPageIndex;
+    SelectAndSettle(lockedSlot);
+    UIButton* stage = Current().mSelectedButton;
+    ASSERT_LE(stage->mStatus, 0);
+    const int32_t before = Requests(985);
+    const float dt = 1.0f / 60.0f;
+    Tap(SDL_SCANCODE_SPACE);
+    EXPECT_EQ(Requests(985) - before, 1);
+    EXPECT_EQ(gUI->mCurrentPage, &Page(lockedPage));
+    EXPECT_EQ(gUI->mPreviousPage, nullptr);
+    EXPECT_EQ(gUI->mLaunchCalls, 0);
+    // Two frames of the shake have run down since it was set.
+    EXPECT_GE(stage->mBounceTimer, 0.6f - 2.0f * dt - 1e-5f);
+    EXPECT_LE(stage->mBounceTimer, 0.7f - 2.0f * dt + 1e-5f);
+}
+
+TEST_F(MenuFrameTest, TheLastComicPanelMarksTheStoryAndLaunchesLevelOne)
+{
+    Enter(kIntroComic);
+    const int32_t last = Current().mEntryCount - 1;
+    ASSERT_GT(last, 0);
+    SelectAndSettle(last - 1);
+    // A confirm on any other panel turns to the next panel.
+    Tap(SDL_SCANCODE_SPACE);
+    ASSERT_EQ(Current().mSelectedSlot, last);
+    EXPECT_EQ(gUI->mLaunchCalls, 0);
+    Frames(20, 0.03f);
+
+    Tap(SDL_SCANCODE_SPACE);
+    const WorldInfo& world = gUserProgress.mPlayers[0].mModes[0].mWorlds[0];
+    EXPECT_GE(world.mLevelStatus[0], kStatusCompleted);
+    EXPECT_GE(world.mLevelStatus[1], kStatusOpen);
+    EXPECT_EQ(gUI->mLaunchCalls, 1);
+    const int32_t launch[5] = {0, 1, 0, 2, 0}; // world, level, mode, straight start, story level
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(gUI->mLastLaunch[i], launch[i]) << "launch value " << i;
+    }
+    EXPECT_EQ(gUI->mCurrentPage, &Page(kIntroStage));
+    EXPECT_EQ(Current().mSelectedSlot, 1);
+    EXPECT_EQ(gUI->mLevel, 1) << "level 1 selected";
+}
+
+TEST_F(MenuFrameTest, HeldMouseButtonsConfirmInEveryUpdate)
+{
+    // The Sound values lead to their own page: a confirm there opens no
+    // transition, so every held update confirms again.
+    Enter(kSound);
+    SelectAndSettle(3);
+    const int32_t before = gUI->mLoadingRenderCalls;
+    mKeys.SetMouse(10, 10, kMouseLeftMask);
+    Frames(5);
+    mKeys.SetMouse(10, 10, 0);
+    EXPECT_EQ(gUI->mLoadingRenderCalls - before, 5);
+}
+
+TEST_F(MenuFrameTest, EnteringASettingSelectsTheValueInUse)
+{
+    const struct
+    {
+        int32_t entry; // slot on the settings list
+        int32_t page;
+        float* setting;
+        float value;
+        int32_t selected;
+    } cases[] = {{1, kSound, &gSfxVolume, 7.9f, 7}, {2, 76, &gMusicVolume, 3.2f, 3}, {3, 77, &gDifficulty, 2.0f, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        Enter(kSettings);
+        SelectAndSettle(c.entry);
+        *c.setting = c.value;
+        Tap(SDL_SCANCODE_SPACE);
+        ASSERT_EQ(gUI->mCurrentPage, &Page(c.page));
+        EXPECT_EQ(Current().mSelectedSlot, c.selected);
+        EXPECT_EQ(*c.setting, c.value) << "entering changes nothing";
+        Settle();
+    }
+}
+
+TEST_F(MenuFrameTest, SteppingASettingWritesItsValue)
+{
+    const struct
+    {
+        int32_t page;
+        float* setting;
+        int32_t from;
+        int32_t key;
+        float value;
+    } cases[] = {{kSound, &gSfxVolume, 5, SDL_SCANCODE_RIGHT, 6.0f},
+                 {kSound, &gSfxVolume, 5, SDL_SCANCODE_LEFT, 4.0f},
+                 {77, &gDifficulty, 1, SDL_SCANCODE_RIGHT, 2.0f},
+                 {77, &gDifficulty, 2, SDL_SCANCODE_RIGHT, 2.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.page << " from " << c.from);
+        Enter(c.page);
+        SelectAndSettle(c.from);
+        *c.setting = static_cast<float>(c.from);
+        Tap(c.key);
+        EXPECT_EQ(*c.setting, c.value);
+    }
+}
+
+TEST_F(MenuFrameTest, CommunityLevelsPageForwardAndBackWalkingOneButtonAFrame)
+{
+    gWorkshop.mResultCount = 25;
+    Enter(kCommunityLevels);
+    ASSERT_EQ(Current().mEntryCount, 10);
+    // Page 1 is the first: stepping back from its first button pages nothing.
+    SelectAndSettle(0);
+    Tap(SDL_SCANCODE_LEFT);
+    EXPECT_EQ(gWorkshop.mPageNumber, 1);
+    EXPECT_EQ(gWorkshop.mQueryCalls, 0);
+
+    SelectAndSettle(9);
+    const int32_t moves = Requests(984);
+    Tap(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(gWorkshop.mPageNumber, 2);
+    EXPECT_EQ(gWorkshop.mSteamPage, 1);
+    EXPECT_EQ(gWorkshop.mDownloadMode, 2);
+    EXPECT_EQ(gWorkshop.mQueryCalls, 1);
+    EXPECT_EQ(gWorkshopBrowsing, 1);
+    // The tap's second frame already took the first step back.
+    EXPECT_EQ(Current().mSelectedSlot, 8);
+    for (int32_t slot = 7; slot >= 0; --slot)
+    {
+        Frame();
+        EXPECT_EQ(Current().mSelectedSlot, slot);
+    }
+    Frames(3);
+    EXPECT_EQ(Current().mSelectedSlot, 0) << "the walk ends on the first button";
+    EXPECT_EQ(Requests(984) - moves, 9);
+
+    Frames(20, 0.03f);
+    Tap(SDL_SCANCODE_LEFT);
+    EXPECT_EQ(gWorkshop.mPageNumber, 1);
+    EXPECT_EQ(gWorkshop.mQueryCalls, 2);
+    EXPECT_EQ(Current().mSelectedSlot, 1);
+    Frames(12);
+    EXPECT_EQ(Current().mSelectedSlot, 9) << "back to the last button of the page before";
+}
+
+TEST_F(MenuFrameTest, AConfirmThatLandsOnAnOptionSlotOpensNothing)
+{
+    // The selection moves right in the same update as the confirm: the
+    // confirm then reads the option entry's slot, which names no page.
+    const struct
+    {
+        int32_t page;
+        int32_t startTarget;
+        int32_t landedTarget;
+    } cases[] = {{kSharedPlay, 64, 609}, {kSharedCreate, 66, 641}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.page);
+        Enter(c.page);
+        SelectAndSettle(0);
+        ASSERT_EQ(Current().mSelectedButton->mAction, c.startTarget);
+        mKeys.SetKey(SDL_SCANCODE_RIGHT, true);
+        mKeys.SetMouse(10, 10, kMouseLeftMask);
+        Frame();
+        mKeys.SetKey(SDL_SCANCODE_RIGHT, false);
+        mKeys.SetMouse(10, 10, 0);
+        EXPECT_EQ(Current().mSelectedButton->mAction, c.landedTarget);
+        EXPECT_EQ(gUI->mCurrentPage, &Page(c.page));
+        EXPECT_EQ(gUI->mCurrentPageIndex, c.page);
+        EXPECT_EQ(gUI->mPreviousPage, nullptr);
+        EXPECT_EQ(gWorkshopFilter.mLastOption[0], c.landedTarget);
+        EXPECT_EQ(gWorkshopFilter.mLastOption[1], -2);
+        Frames(3);
+        EXPECT_EQ(gUI->mCurrentPage, &Page(c.page));
+    }
+}
+
+TEST_F(MenuFrameTest, TheExitEntryEndsTheProgram)
+{
+    Enter(kRoot);
+    SelectAndSettle(5);
+    Tap(SDL_SCANCODE_SPACE);
+    EXPECT_EQ(gQuitRequested, 1);
+}

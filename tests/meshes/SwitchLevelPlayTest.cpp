@@ -1,0 +1,95 @@
+// The generated switch level played whole: flipping its two levers as the
+// players' use input flips them switches the lamp on their channel on and
+// off (and its light shows on the ground), a hero walking up to the land
+// mine sets it off, the mushroom further on notes the hero passing, and the
+// water generator keeps asking the liquid grid for water.
+
+#include "StoryLevelLayout.h"
+#include "characters/GO_Character.h"
+#include "core/input/InputSource.h"
+#include "effects/ImpactBurst.h"
+#include "effects/WaterGrib.h"
+#include "render/Camera.h"
+#include "meshes/GO_Mesh.h"
+#include "players/Player.h"
+#include "world/Level.h"
+
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+
+using namespace StoryLevelLayout;
+
+namespace
+{
+// What the player's use input does to the nearest lever.
+void Flip(int32_t lever)
+{
+    GO_Mesh* handle = MeshByUid(SwitchLeverUid(lever, 1));
+    ASSERT_NE(handle, nullptr);
+    handle->mLeverGoToState = handle->mLeverGoToState > 0.0f ? -0.001f : 0.001f;
+}
+
+bool LampLit()
+{
+    const GO_Mesh* lamp = MeshByUid(kSwitchLamp.uid);
+    return lamp != nullptr && lamp->mLight != nullptr;
+}
+} // namespace
+
+TEST(SwitchLevelPlay, TheLeversSwitchTheLampAndTheMineGoesOffWhenTheHeroWalksUp)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    LaunchStoryLevel(kSwitchLevelWorld, kSwitchLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    ASSERT_NE(MeshByUid(kSwitchLamp.uid), nullptr);
+    EXPECT_FALSE(LampLit()) << "both levers start off";
+
+    Flip(0);
+    RunGameFrames(60);
+    EXPECT_EQ(MeshByUid(SwitchLeverUid(0, 1))->mElectricState, 1.0f);
+    EXPECT_FALSE(LampLit()) << "the other lever of the channel is still off";
+
+    // The ground beside the lamp, in the dark and then in its light.
+    const Camera& camera = *gPlayers[0]->mCamera;
+    const auto brightness = [&camera] {
+        const WindowPixel p = PixelAt(RenderAndReadWindow(), camera, kSwitchLamp.x + 1.5f, kGroundTop - 0.3f);
+        EXPECT_TRUE(p.inside);
+        return (p.value & 0xFF) + ((p.value >> 8) & 0xFF) + ((p.value >> 16) & 0xFF);
+    };
+    const uint32_t dark = brightness();
+
+    Flip(1);
+    EXPECT_LE(RunUntil(60, LampLit), 60) << "both levers on light the lamp";
+    EXPECT_GT(brightness(), dark + 20) << "its light shows on the ground";
+
+    Flip(0);
+    EXPECT_LE(RunUntil(60, [] { return !LampLit(); }), 60) << "one lever off puts it out";
+
+    // The hero walks right to the mine, which goes off 0.72 s after it is reached.
+    const int32_t blasts = gExplosionRequests;
+    const int32_t water = gWaterGrib->mFluidRequests[0];
+    keys.SetKey(SDL_SCANCODE_RIGHT, true);
+    const int32_t frames = RunUntil(400, [] { return MeshByUid(kSwitchMine.uid) == nullptr; });
+    EXPECT_LE(frames, 400) << "the mine went off and left the level";
+    EXPECT_EQ(gExplosionRequests, blasts + 1);
+    EXPECT_GE(gWaterGrib->mFluidRequests[0], water + frames) << "one call of the generator a frame";
+
+    // On to the mushroom, which keeps track of the hero passing it.
+    const auto beside = [] {
+        const GO_Character* hero = gPlayers[0]->mCharacter;
+        return hero != nullptr && hero->mCentre.x > kSwitchMushroom.x - 1.0f;
+    };
+    EXPECT_LE(RunUntil(300, beside), 300) << "the hero reached the mushroom";
+    keys.SetKey(SDL_SCANCODE_RIGHT, false);
+    const GO_Mesh* mushroom = MeshByUid(kSwitchMushroom.uid);
+    ASSERT_NE(mushroom, nullptr);
+    EXPECT_EQ(gPlayers[0]->mCharacter->mNearestMushroom, mushroom);
+    SetInputSource(nullptr);
+}
