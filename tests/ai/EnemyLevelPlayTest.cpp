@@ -25,6 +25,8 @@ namespace
 constexpr float kFaceLeft = 1.5707964f;
 constexpr float kFaceRight = -1.5707964f;
 constexpr int32_t kVictory = 7;
+constexpr int32_t kLook1 = 57;
+constexpr int32_t kLook2 = 58;
 
 // Runs frames until the level clock reaches the time, calling check after each.
 template <typename Check>
@@ -73,6 +75,12 @@ TEST(EnemyLevelPlay, EnemiesPatrolNoticeTheHeroAfterThreeSecondsAndCelebrateItsD
     float waitAfterTurn = 0.0f;
     float farWalked = 0.0f;
     float heroX = hero->mCentre.x;
+    // How long it looks around after the turn depends on the look clip it
+    // draws at random, and the hero may fall before it is over: the walk
+    // back is waited for and measured from its own start.
+    float patrolStart = -1.0f;
+    float turnClock = -1.0f;
+    float backStart = -1.0f;
     for (int32_t frame = 0; frame < 2000 && gLevel->mClock < 12.0f && hero->mHealth > 0.0f; ++frame)
     {
         RunGameFrames(1);
@@ -84,10 +92,19 @@ TEST(EnemyLevelPlay, EnemiesPatrolNoticeTheHeroAfterThreeSecondsAndCelebrateItsD
             EXPECT_GT(near->mFacing, 0.0f) << "facing the hero, on its -x side";
         }
         farWalked = std::max(farWalked, farStart - far->mCentre.x);
+        if (patrolStart < 0.0f && farWalked > 0.02f)
+        {
+            patrolStart = gLevel->mClock;
+        }
         if (turnX < 0.0f && far->mFacing == kFaceRight)
         {
             turnX = far->mCentre.x;
             waitAfterTurn = far->mWaitTimer;
+            turnClock = gLevel->mClock;
+        }
+        if (turnX > 0.0f && backStart < 0.0f && far->mCentre.x > turnX + 0.02f)
+        {
+            backStart = gLevel->mClock;
         }
         EXPECT_GT(far->mCentre.x, 1.5f) << "never beyond the turn";
     }
@@ -100,7 +117,22 @@ TEST(EnemyLevelPlay, EnemiesPatrolNoticeTheHeroAfterThreeSecondsAndCelebrateItsD
     EXPECT_LT(turnX, 3.0f);
     EXPECT_GT(turnX, 2.0f);
     EXPECT_GT(waitAfterTurn, 0.0f) << "it stands to look around after the turn";
-    EXPECT_GT(far->mCentre.x, turnX + 1.0f) << "and walks back";
+    if (backStart < 0.0f)
+    {
+        // The hero fell while it still looked around: it stands where it
+        // turned, in its look clip.
+        EXPECT_NEAR(far->mCentre.x, turnX, 0.05f);
+        EXPECT_TRUE(far->mCurrentAnim == kLook1 || far->mCurrentAnim == kLook2) << far->mCurrentAnim;
+    }
+    else
+    {
+        // Otherwise it stood a while, then walks back at its patrol pace.
+        EXPECT_GT(backStart, turnClock + waitAfterTurn);
+        const float pace = farWalked / (turnClock - patrolStart);
+        const float walkTime = gLevel->mClock - backStart;
+        EXPECT_GT(far->mCentre.x - turnX, 0.5f * pace * walkTime) << "and walks back";
+        EXPECT_LT(far->mCentre.x - turnX, 1.2f * pace * walkTime + 0.05f);
+    }
 
     // The hero is down: both steaks face the camera and play their victory
     // once the countdown has started, while it is above their own delay.
