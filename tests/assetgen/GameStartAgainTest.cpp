@@ -97,11 +97,19 @@ TEST(GameStartAgain, ASecondGameInOneProcessIsSteeredByItsOwnInputAndDrawsWithTh
     EXPECT_GT(RunHeroWithStick(pad, 1.0f, 30), 3.0f) << "the second game's pad steers its hero";
     EXPECT_LT(RunHeroWithStick(pad, -1.0f, 60), -3.0f) << "and back";
 
-    // The pictures loaded once per run still hold what they held.
+    // The pictures loaded once per run still hold what they held. The
+    // atlas's first 128 rows are the water surface strip, which the liquid
+    // look draws anew every frame from random tile fades: only the rows
+    // below it are the picture as loaded.
+    constexpr size_t kAnimatedRows = 128;
     std::vector<uint32_t> again;
     ASSERT_TRUE(gTexParticles->ReadPixelWords(again));
-    EXPECT_FALSE(particles.empty());
-    EXPECT_TRUE(again == particles) << "the shared particle picture after the second start";
+    const size_t stripWords = kAnimatedRows * static_cast<size_t>(gTexParticles->mWidth);
+    ASSERT_GT(particles.size(), stripWords);
+    ASSERT_EQ(again.size(), particles.size());
+    EXPECT_TRUE(std::equal(again.begin() + static_cast<std::ptrdiff_t>(stripWords), again.end(),
+                           particles.begin() + static_cast<std::ptrdiff_t>(stripWords)))
+        << "the shared particle picture after the second start";
     pad.Detach();
     EndGame();
 }
