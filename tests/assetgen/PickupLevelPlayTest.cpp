@@ -16,6 +16,7 @@
 #include "core/tables/Globals.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
+#include "effects/WaterProcess.h"
 #include "players/Player.h"
 #include "render/Camera.h"
 #include "render/LightManager.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 using namespace StoryLevelLayout;
@@ -52,15 +54,57 @@ ParticleEmitter* LivePickup(int32_t id)
     return nullptr;
 }
 
+// The liquid look's fade state, which every render steps on: the water
+// surface strip it draws into the particle atlases' first rows is made
+// anew from it each frame.
+struct LiquidLookState
+{
+    explicit LiquidLookState(const WaterProcess& w)
+        : normalFrame(w.mNormalFrame), normalClock(w.mNormalClock), lavaFrom(w.mLavaFrom), lavaTo(w.mLavaTo),
+          lavaBlend(w.mLavaBlend), lavaDrift(w.mLavaDrift)
+    {
+        std::copy(std::begin(w.mSurfaceStrip), std::end(w.mSurfaceStrip), strip);
+        std::copy(std::begin(w.mSurfaceFrom), std::end(w.mSurfaceFrom), from);
+        std::copy(std::begin(w.mSurfaceTo), std::end(w.mSurfaceTo), to);
+        std::copy(std::begin(w.mSurfaceBlend), std::end(w.mSurfaceBlend), blend);
+    }
+    void Restore(WaterProcess& w) const
+    {
+        w.mNormalFrame = normalFrame;
+        w.mNormalClock = normalClock;
+        w.mLavaFrom = lavaFrom;
+        w.mLavaTo = lavaTo;
+        w.mLavaBlend = lavaBlend;
+        w.mLavaDrift = lavaDrift;
+        std::copy(std::begin(strip), std::end(strip), w.mSurfaceStrip);
+        std::copy(std::begin(from), std::end(from), w.mSurfaceFrom);
+        std::copy(std::begin(to), std::end(to), w.mSurfaceTo);
+        std::copy(std::begin(blend), std::end(blend), w.mSurfaceBlend);
+    }
+    int32_t normalFrame;
+    float normalClock;
+    int32_t lavaFrom;
+    int32_t lavaTo;
+    float lavaBlend;
+    float lavaDrift;
+    Texture* strip[2] = {};
+    int32_t from[WaterProcess::kSurfaceTiles] = {};
+    int32_t to[WaterProcess::kSurfaceTiles] = {};
+    float blend[WaterProcess::kSurfaceTiles] = {};
+};
+
 // Window pixels the hero's older trail pictures put on screen away from its
 // newest picture: the frame drawn again with every ring picture but the
 // newest swapped for the clear image, against the frame as it is, from the
-// same random state.
+// same random state and the same liquid look (whose surface strip in the
+// particle atlases animates with every render).
 int32_t OlderTrailPixels(GO_Character* hero)
 {
     const uint32_t seed = gRandomState;
+    const LiquidLookState look(*gWaterProcess);
     const std::vector<uint32_t> whole = RenderAndReadWindow();
     const uint32_t after = gRandomState;
+    const LiquidLookState lookAfter(*gWaterProcess);
     Texture* kept[GO_Character::kTrailSize] = {};
     for (int32_t k = 0; k < GO_Character::kTrailSize; ++k)
     {
@@ -71,12 +115,14 @@ int32_t OlderTrailPixels(GO_Character* hero)
         }
     }
     gRandomState = seed;
+    look.Restore(*gWaterProcess);
     const std::vector<uint32_t> newestOnly = RenderAndReadWindow();
     for (int32_t k = 0; k < GO_Character::kTrailSize; ++k)
     {
         hero->mTrailTextures[k] = kept[k];
     }
     gRandomState = after;
+    lookAfter.Restore(*gWaterProcess);
     // The newest picture itself is drawn afresh by every render: its square
     // (and a margin) is left out.
     const Vector4 newest = gShaderPipe->GetCamera()->WorldToScreen(hero->mTrailPositions[hero->mTrailIndex]);
@@ -138,6 +184,7 @@ TEST(PickupLevelPlay, TheHeroHealsRunsFastWithItsTrailAndTakesTheLevelStar)
     keys.SetKey(SDL_SCANCODE_RIGHT, true);
     ASSERT_LE(RunUntil(200, [&] { return hero->mCentre.x > kHealthPickup.x - 5.0f; }), 200);
     EXPECT_EQ(hero->mSpeedTimer, 0.0f);
+    ASSERT_NE(gWaterProcess, nullptr);
     EXPECT_EQ(OlderTrailPixels(hero), 0);
 
     // The health pickup is claimed, bursts, flies in and heals.
