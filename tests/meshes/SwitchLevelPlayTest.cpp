@@ -1,8 +1,8 @@
 // The generated switch level played whole: flipping its two levers as the
 // players' use input flips them switches the lamp on their channel on and
 // off (and its light shows on the ground), a hero walking up to the land
-// mine sets it off, the mushroom further on notes the hero passing, and the
-// water generator keeps asking the liquid grid for water.
+// mine sets it off, the mushroom further on throws the hero passing into it,
+// and the water generator keeps asking the liquid grid for water.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -40,7 +40,7 @@ bool LampLit()
 }
 } // namespace
 
-TEST(SwitchLevelPlay, TheLeversSwitchTheLampAndTheMineGoesOffWhenTheHeroWalksUp)
+TEST(SwitchLevelPlay, TheLeversSwitchTheLampTheMineGoesOffAndTheMushroomThrowsTheHero)
 {
     ScopedUserRoot user;
     TestInputSource keys;
@@ -90,6 +90,22 @@ TEST(SwitchLevelPlay, TheLeversSwitchTheLampAndTheMineGoesOffWhenTheHeroWalksUp)
     keys.SetKey(SDL_SCANCODE_RIGHT, false);
     const GO_Mesh* mushroom = MeshByUid(kSwitchMushroom.uid);
     ASSERT_NE(mushroom, nullptr);
-    EXPECT_EQ(gPlayers[0]->mCharacter->mNearestMushroom, mushroom);
+    const GO_Character* hero = gPlayers[0]->mCharacter;
+    EXPECT_EQ(hero->mNearestMushroom, mushroom);
+
+    // The hero passes into the mushroom, which throws it high over it; its
+    // time off the ground counts on from the launch.
+    const float top = kSwitchMushroom.y + kSwitchMushroom.halfHeight;
+    bool bounced = false;
+    const int32_t flight = RunUntil(90, [&] {
+        bounced = bounced || (mushroom->mPicObjectFrame >= 1 && mushroom->mPicObjectFrame <= 15);
+        return hero->mCentre.y > top + 6.0f;
+    });
+    EXPECT_LE(flight, 90) << "the mushroom threw the hero";
+    EXPECT_TRUE(bounced) << "its bounce played";
+    EXPECT_GT(hero->mAirTime, 0.25f);
+    const float airborne = hero->mAirTime;
+    RunGameFrames(10);
+    EXPECT_NEAR(hero->mAirTime, airborne + 10.0f / 60.0f, 0.05f) << "seconds since the launch";
     SetInputSource(nullptr);
 }
