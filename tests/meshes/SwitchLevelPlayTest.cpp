@@ -18,6 +18,7 @@
 #include "support/TestEnv.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 
@@ -108,4 +109,52 @@ TEST(SwitchLevelPlay, TheLeversSwitchTheLampTheMineGoesOffAndTheMushroomThrowsTh
     RunGameFrames(10);
     EXPECT_NEAR(hero->mAirTime, airborne + 10.0f / 60.0f, 0.05f) << "seconds since the launch";
     SetInputSource(nullptr);
+}
+
+// A jump from beside the mushroom that carries the hero into it within a
+// quarter second of leaving the ground is thrown with the boost; a jump too
+// far off is a plain jump.
+TEST(SwitchLevelPlay, AJumpIntoTheMushroomIsThrownHigherThanAPlainJump)
+{
+    struct Case
+    {
+        const char* name;
+        float standX; // where the hero stops before the jump
+        float minRise; // of the body centre over the ground top
+        float maxRise;
+    };
+    const float gap = kSwitchMushroom.x - kSwitchMushroom.halfWidth; // its left side
+    const Case cases[] = {
+        {"too far off: a plain jump", gap - 3.5f, 3.0f, 9.0f},
+        {"beside it: thrown with the boost", gap - 1.5f, 20.0f, 40.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedUserRoot user;
+        TestInputSource keys;
+        SetInputSource(&keys);
+        BootToFrontEnd();
+        LaunchStoryLevel(kSwitchLevelWorld, kSwitchLevelIndex, 0);
+        ASSERT_NE(gLevel, nullptr);
+        const GO_Character* hero = gPlayers[0]->mCharacter;
+        ASSERT_NE(hero, nullptr);
+        keys.SetKey(SDL_SCANCODE_RIGHT, true);
+        EXPECT_LE(RunUntil(300, [&] { return hero->mCentre.x > c.standX; }), 300) << "past the mine";
+        keys.SetKey(SDL_SCANCODE_RIGHT, false);
+        RunGameFrames(20);
+        EXPECT_EQ(hero->mOnGround, 1) << "standing on the ground";
+        keys.SetKey(SDL_SCANCODE_SPACE, true);
+        keys.SetKey(SDL_SCANCODE_RIGHT, true);
+        float apex = hero->mCentre.y;
+        for (int32_t i = 0; i < 100; ++i)
+        {
+            RunGameFrames(1);
+            keys.SetKey(SDL_SCANCODE_SPACE, i < 2);
+            apex = std::max(apex, hero->mCentre.y);
+        }
+        EXPECT_GT(apex, kGroundTop + c.minRise);
+        EXPECT_LT(apex, kGroundTop + c.maxRise);
+        SetInputSource(nullptr);
+    }
 }
