@@ -92,7 +92,9 @@ void GO_Mesh::UpdateMine(float dt)
             continue;
         }
         const bool near = Vector3LengthScalar(character->mCentre - mPosition) < character->mSize + 2.0f;
-        const bool touching = character->mHasContact != 0 && character->mTouchObject == this;
+        // Characters pass through a mushroom: the contact rules only note the
+        // toucher in the mushroom's own touch object.
+        const bool touching = mTouchObject == character;
         if ((near || touching) && mPicObjectFrame == 0)
         {
             mPicObjectFrame = 1;
@@ -146,7 +148,9 @@ void GO_Mesh::UpdateMushroom(float dt)
         {
             character->mNearestMushroom = this;
         }
-        const bool touching = character->mHasContact != 0 && character->mTouchObject == this;
+        // Characters pass through a mushroom: the contact rules only note the
+        // toucher in the mushroom's own touch object.
+        const bool touching = mTouchObject == character;
         const bool standing = character->mGroundObject == this && character->mOnGround != 0;
         const bool transit = character->mTransitTimer > 0.0f;
         const bool justLeft = character->mAirTime < 0.25f;

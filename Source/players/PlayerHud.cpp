@@ -408,8 +408,10 @@ void Player::DrawLevelTimer(const HudFrame& f)
     {
         return;
     }
+    // Shown while the level's time limit runs: only with a limit, and then
+    // in the timed game types or a tournament round.
     const int32_t gameType = gUI != nullptr ? gUI->mGameType : 0;
-    if (!((gLevel->mLevTime > 0.0f && (gameType == 2 || gameType == 3)) || f.tournament))
+    if (!(gLevel->mLevTime > 0.0f && (gameType == 2 || gameType == 3 || f.tournament)))
     {
         return;
     }

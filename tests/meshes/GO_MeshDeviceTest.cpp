@@ -365,6 +365,44 @@ TEST_F(DeviceTest, TheMushroomSoundsOncePerBounceAndLaunchesACharacterThatJustLe
     EXPECT_EQ(late->mJumpFrames, 0);
 }
 
+// The contact rules let characters through a mushroom and note the toucher
+// in the mushroom's touch object only: that toucher bounces, long off the
+// ground, and is launched once the bounce reaches its fourth frame. A
+// character whose own touch object is the mushroom is not touching it.
+TEST_F(DeviceTest, TheMushroomLaunchesTheCharacterItsContactNoted)
+{
+    struct Case
+    {
+        bool noted; // the mushroom's touch object is the character
+        bool launched;
+    };
+    const Case cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.noted);
+        GO_Mesh* mushroom = Device(1, VectorSet(30.0f, 10.0f, 0.0f, 0.0f));
+        GO_Character* hero = Character(0, VectorSet(31.0f, 10.0f, 0.0f, 0.0f));
+        hero->mAirTime = 3.0f;
+        hero->mJumpFrames = 0;
+        hero->mHasContact = 1;
+        hero->mTouchObject = c.noted ? nullptr : mushroom;
+        gRandomState = 1;
+        bool launched = false;
+        for (int32_t i = 0; i < 10 && !launched; ++i)
+        {
+            mushroom->mTouchObject = c.noted ? hero : nullptr;
+            mushroom->UpdateDevice(kFrame);
+            launched = hero->mJumpFrames > 0;
+            if (launched)
+            {
+                EXPECT_GE(mushroom->mPicObjectFrame, 4) << "not before the fourth frame";
+            }
+        }
+        EXPECT_EQ(launched, c.launched);
+        gCharacters[0] = nullptr;
+    }
+}
+
 TEST_F(DeviceTest, SplitPiecesOfDevicesWithHandlersGoAndHeatedBarrelsExplode)
 {
     struct Case

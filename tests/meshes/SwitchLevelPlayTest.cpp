@@ -1,8 +1,8 @@
 // The generated switch level played whole: flipping its two levers as the
 // players' use input flips them switches the lamp on their channel on and
 // off (and its light shows on the ground), a hero walking up to the land
-// mine sets it off, the mushroom further on notes the hero passing, and the
-// water generator keeps asking the liquid grid for water.
+// mine sets it off, the mushroom further on throws the hero passing into it,
+// and the water generator keeps asking the liquid grid for water.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -18,6 +18,7 @@
 #include "support/TestEnv.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 
@@ -40,7 +41,7 @@ bool LampLit()
 }
 } // namespace
 
-TEST(SwitchLevelPlay, TheLeversSwitchTheLampAndTheMineGoesOffWhenTheHeroWalksUp)
+TEST(SwitchLevelPlay, TheLeversSwitchTheLampTheMineGoesOffAndTheMushroomThrowsTheHero)
 {
     ScopedUserRoot user;
     TestInputSource keys;
@@ -90,6 +91,70 @@ TEST(SwitchLevelPlay, TheLeversSwitchTheLampAndTheMineGoesOffWhenTheHeroWalksUp)
     keys.SetKey(SDL_SCANCODE_RIGHT, false);
     const GO_Mesh* mushroom = MeshByUid(kSwitchMushroom.uid);
     ASSERT_NE(mushroom, nullptr);
-    EXPECT_EQ(gPlayers[0]->mCharacter->mNearestMushroom, mushroom);
+    const GO_Character* hero = gPlayers[0]->mCharacter;
+    EXPECT_EQ(hero->mNearestMushroom, mushroom);
+
+    // The hero passes into the mushroom, which throws it high over it; its
+    // time off the ground counts on from the launch.
+    const float top = kSwitchMushroom.y + kSwitchMushroom.halfHeight;
+    bool bounced = false;
+    const int32_t flight = RunUntil(90, [&] {
+        bounced = bounced || (mushroom->mPicObjectFrame >= 1 && mushroom->mPicObjectFrame <= 15);
+        return hero->mCentre.y > top + 6.0f;
+    });
+    EXPECT_LE(flight, 90) << "the mushroom threw the hero";
+    EXPECT_TRUE(bounced) << "its bounce played";
+    EXPECT_GT(hero->mAirTime, 0.25f);
+    const float airborne = hero->mAirTime;
+    RunGameFrames(10);
+    EXPECT_NEAR(hero->mAirTime, airborne + 10.0f / 60.0f, 0.05f) << "seconds since the launch";
     SetInputSource(nullptr);
+}
+
+// A jump from beside the mushroom that carries the hero into it within a
+// quarter second of leaving the ground is thrown with the boost; a jump too
+// far off is a plain jump.
+TEST(SwitchLevelPlay, AJumpIntoTheMushroomIsThrownHigherThanAPlainJump)
+{
+    struct Case
+    {
+        const char* name;
+        float standX; // where the hero stops before the jump
+        float minRise; // of the body centre over the ground top
+        float maxRise;
+    };
+    const float gap = kSwitchMushroom.x - kSwitchMushroom.halfWidth; // its left side
+    const Case cases[] = {
+        {"too far off: a plain jump", gap - 3.5f, 3.0f, 9.0f},
+        {"beside it: thrown with the boost", gap - 1.5f, 20.0f, 40.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedUserRoot user;
+        TestInputSource keys;
+        SetInputSource(&keys);
+        BootToFrontEnd();
+        LaunchStoryLevel(kSwitchLevelWorld, kSwitchLevelIndex, 0);
+        ASSERT_NE(gLevel, nullptr);
+        const GO_Character* hero = gPlayers[0]->mCharacter;
+        ASSERT_NE(hero, nullptr);
+        keys.SetKey(SDL_SCANCODE_RIGHT, true);
+        EXPECT_LE(RunUntil(300, [&] { return hero->mCentre.x > c.standX; }), 300) << "past the mine";
+        keys.SetKey(SDL_SCANCODE_RIGHT, false);
+        RunGameFrames(20);
+        EXPECT_EQ(hero->mOnGround, 1) << "standing on the ground";
+        keys.SetKey(SDL_SCANCODE_SPACE, true);
+        keys.SetKey(SDL_SCANCODE_RIGHT, true);
+        float apex = hero->mCentre.y;
+        for (int32_t i = 0; i < 100; ++i)
+        {
+            RunGameFrames(1);
+            keys.SetKey(SDL_SCANCODE_SPACE, i < 2);
+            apex = std::max(apex, hero->mCentre.y);
+        }
+        EXPECT_GT(apex, kGroundTop + c.minRise);
+        EXPECT_LT(apex, kGroundTop + c.maxRise);
+        SetInputSource(nullptr);
+    }
 }

@@ -16,11 +16,14 @@
 #include "editor/Editor.h"
 #include "frontend/UI.h"
 #include "frontend/UITables.h"
+#include "meshes/GO_Mesh.h"
 #include "meshes/Portal.h"
 #include "players/Player.h"
+#include "players/PlayerHud.h"
 #include "players/Ruleset.h"
 #include "players/Tournament.h"
 #include "render/Camera.h"
+#include "render/Render.h"
 #include "render/ShaderPipe.h"
 #include "render/TextManager.h"
 #include "render/Texture.h"
@@ -34,6 +37,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -45,6 +49,7 @@ namespace
 constexpr int32_t kBarFill = 16;   // "Hud/healthbar_main.png" among the slot's HUD textures
 constexpr int32_t kHealthFull = 3; // "Hud/Health_Full.png"
 constexpr int32_t kMainBg = 0;     // "Hud/Main_bg.png"
+constexpr int32_t kBarFrame = 14;  // "Hud/healthbar_bg.png"
 
 struct QuadLog : ScreenRectObserver
 {
@@ -636,4 +641,259 @@ TEST_F(HudGame, GoalArrow)
     }
     gPlayers[0]->mZoomTimer = 0.0f;
     gLevel->mHasSpecialPickup = 0;
+}
+
+TEST_F(HudGame, LevelTimer)
+{
+    gLevel->mClock = 5.0f; // the title settled at y 35, away from the timer
+    const float limit = gLevel->mLevTime;
+    const int32_t gameType = gUI->mGameType;
+    // The queue's scale of a HUD text of scale 1, read off the score label (0.5).
+    const HudPass plain = DrawHud();
+    const QueuedText* label = plain.Text(u"score:");
+    ASSERT_NE(label, nullptr);
+    const float unit = label->scale / 0.5f;
+    struct Row
+    {
+        const char* what;
+        int32_t gameType;
+        float limit;
+        int32_t tournament;
+        float timeLeft;
+        float flash;
+        float countdown;   // the ruleset's result countdown
+        const char16_t* shown; // whole seconds, truncated
+        bool drawn;
+        float y, scale;
+        int r, g, b, a;
+    };
+    const Row rows[] = {
+        {"countdown", 2, 120.0f, 0, 87.9f, 0.0f, 0.0f, u"87", true, 50.0f, 1.0f, 230, 160, 220, 255},
+        {"time run, flashing", 3, 120.0f, 0, 5.5f, 0.25f, 0.0f, u"5", true, 50.0f, 1.15f, 255, 195, 255, 255},
+        {"full flash, last second", 2, 60.0f, 0, 0.4f, 0.5f, 0.0f, u"0", true, 50.0f, 1.3f, 255, 230, 255, 255},
+        {"the result fades it", 2, 120.0f, 0, 30.0f, 0.0f, 1.5f, u"30", true, 50.0f, 1.0f, 230, 160, 220, 127},
+        {"tournament, lower", 0, 120.0f, 1, 4.2f, 0.0f, 0.0f, u"4", true, 60.0f, 1.0f, 230, 160, 220, 255},
+        {"morph play: none", 0, 120.0f, 0, 77.0f, 0.0f, 0.0f, u"77", false, 0, 0, 0, 0, 0, 0},
+        {"choosy: none", 4, 120.0f, 0, 77.0f, 0.0f, 0.0f, u"77", false, 0, 0, 0, 0, 0, 0},
+        {"no time limit: none", 2, 0.0f, 0, 77.0f, 0.0f, 0.0f, u"77", false, 0, 0, 0, 0, 0, 0},
+        {"no time limit in tournament: none", 0, 0.0f, 1, 5.0f, 0.0f, 0.0f, u"5", false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Row& r : rows)
+    {
+        gUI->mGameType = r.gameType;
+        gLevel->mLevTime = r.limit;
+        gTournamentMode = r.tournament;
+        gLevel->mTimeLeft = r.timeLeft;
+        gLevel->mTimeGlow = r.flash;
+        gRuleset->mEndCountdown = r.countdown;
+        gTextFont = 0;
+        const HudPass pass = DrawHud();
+        gTournamentMode = 0;
+        gRuleset->mEndCountdown = 0.0f;
+        EXPECT_EQ(gTextFont, 1) << r.what << ": the HUD leaves font 1";
+        const QueuedText* timer = pass.Text(r.shown);
+        if (!r.drawn)
+        {
+            EXPECT_EQ(timer, nullptr) << r.what;
+            continue;
+        }
+        ASSERT_NE(timer, nullptr) << r.what;
+        const float width = gTextManager->MeasureText(r.shown, timer->scale / Render::Instance()->GetScale(), 0, 1);
+        EXPECT_GT(width, 0.0f);
+        EXPECT_NEAR(timer->x + width * 0.5f, 640.0f, 0.5f) << r.what << ": centred";
+        EXPECT_FLOAT_EQ(timer->y, r.y) << r.what;
+        EXPECT_NEAR(timer->scale, unit * r.scale, 1e-4f) << r.what;
+        EXPECT_EQ(timer->r, r.r) << r.what;
+        EXPECT_EQ(timer->g, r.g) << r.what;
+        EXPECT_EQ(timer->b, r.b) << r.what;
+        EXPECT_EQ(timer->a, r.a) << r.what;
+        EXPECT_EQ(timer->font, 1) << r.what;
+    }
+    gUI->mGameType = gameType;
+    gLevel->mLevTime = limit;
+    gLevel->mTimeGlow = 0.0f;
+}
+
+TEST_F(HudGame, ObjectHealthBars)
+{
+    // The first ground piece of the level stands in for a breakable device.
+    GO_Mesh* piece = MeshByUid(0);
+    ASSERT_NE(piece, nullptr);
+    const Camera* camera = gShaderPipe->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    const HudPass plain = DrawHud();
+    const size_t fillsBefore = plain.With(HudTexture(kBarFill)).size();
+    const size_t framesBefore = plain.With(HudTexture(kBarFrame)).size();
+    const float D = 1.0f - 0.6f * std::clamp((-camera->mPosition.z - 80.0f) / 220.0f, 0.0f, 1.0f);
+    const float offset = 2.0f;
+    const Vector4 red = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
+    const Vector4 gold = VectorSet(0.95f, 0.85f, 0.2f, 0.0f);
+    const Vector4 green = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
+    struct Row
+    {
+        const char* what;
+        int32_t device;
+        float defence;
+        int32_t picture;
+        float health;
+        float turn;      // the angle in the play plane
+        float countdown; // the ruleset's result countdown
+        bool drawn;
+        Vector4 fill;
+        float side; // -1 the bar hangs below the object, +1 above
+        float alpha;
+    };
+    const Row rows[] = {
+        {"60 is green", 0, 5.0f, 0, 60.0f, 0.0f, 0.0f, true, green, -1.0f, 1.0f},
+        {"40 is gold", 3, 9.9f, 0, 40.0f, 0.0f, 0.0f, true, gold, -1.0f, 1.0f},
+        {"25 is red", 0, 0.0f, 0, 25.0f, 0.0f, 0.0f, true, red, -1.0f, 1.0f},
+        {"full", 0, 5.0f, 0, 100.0f, 0.0f, 0.0f, true, green, -1.0f, 1.0f},
+        {"upside down it hangs above", 0, 5.0f, 0, 60.0f, 3.0f, 0.0f, true, green, 1.0f, 1.0f},
+        {"turned 2.4: below", 0, 5.0f, 0, 60.0f, 2.4f, 0.0f, true, green, -1.0f, 1.0f},
+        {"turned 3.9: below", 0, 5.0f, 0, 60.0f, 3.9f, 0.0f, true, green, -1.0f, 1.0f},
+        {"the result fades it", 0, 5.0f, 0, 60.0f, 0.0f, 1.5f, true, green, -1.0f, 0.5f},
+        {"no device: none", -1, 5.0f, 0, 60.0f, 0.0f, 0.0f, false, green, 0.0f, 0.0f},
+        {"defence 10: none", 0, 10.0f, 0, 60.0f, 0.0f, 0.0f, false, green, 0.0f, 0.0f},
+        {"a device picture: none", 0, 5.0f, 1, 60.0f, 0.0f, 0.0f, false, green, 0.0f, 0.0f},
+    };
+    const int32_t device = piece->mDeviceType;
+    const float defence = piece->mObjectDefence;
+    const float health = piece->mHealth;
+    const Vector4 angles = piece->mAngles;
+    piece->mBarOffset = offset;
+    for (const Row& r : rows)
+    {
+        piece->mDeviceType = r.device;
+        piece->mObjectDefence = r.defence;
+        piece->mPicIndex = r.picture;
+        piece->mHealth = r.health;
+        piece->mAngles.z = r.turn;
+        gRuleset->mEndCountdown = r.countdown;
+        const HudPass pass = DrawHud();
+        gRuleset->mEndCountdown = 0.0f;
+        const std::vector<ScreenRectRecord> fills = pass.With(HudTexture(kBarFill));
+        const std::vector<ScreenRectRecord> frames = pass.With(HudTexture(kBarFrame));
+        ASSERT_EQ(fills.size(), fillsBefore + (r.drawn ? 1u : 0u)) << r.what;
+        ASSERT_EQ(frames.size(), framesBefore + (r.drawn ? 1u : 0u)) << r.what;
+        if (!r.drawn)
+        {
+            continue;
+        }
+        // The object's bar comes after the characters'.
+        const ScreenRectRecord& fill = fills.back();
+        const ScreenRectRecord& frame = frames.back();
+        const Vector4 at = piece->mPosition;
+        const Vector4 p = camera->WorldToScreen(VectorSet(at.x, at.y + r.side * offset, at.z, 1.0f));
+        const float h = r.health / 100.0f;
+        EXPECT_NEAR(frame.width, 80.0f * D, 1e-3f) << r.what;
+        EXPECT_NEAR(frame.height, 18.0f * D, 1e-3f) << r.what;
+        EXPECT_NEAR(frame.x + frame.width * 0.5f, p.x, 1e-2f) << r.what;
+        EXPECT_NEAR(frame.y, p.y, 1e-2f) << r.what;
+        EXPECT_NEAR(frame.colour.x, 1.0f, 1e-5f) << r.what;
+        EXPECT_NEAR(frame.colour.w, r.alpha, 1e-5f) << r.what;
+        EXPECT_NEAR(fill.x, frame.x, 1e-3f) << r.what;
+        EXPECT_NEAR(fill.y, frame.y, 1e-3f) << r.what;
+        EXPECT_NEAR(fill.width, 80.0f * D * h, 1e-3f) << r.what;
+        EXPECT_NEAR(fill.height, frame.height, 1e-3f) << r.what;
+        EXPECT_NEAR(fill.ua, 0.0f, 1e-6f) << r.what;
+        EXPECT_NEAR(fill.ub, h, 1e-6f) << r.what;
+        EXPECT_NEAR(fill.colour.x, r.fill.x, 1e-5f) << r.what;
+        EXPECT_NEAR(fill.colour.y, r.fill.y, 1e-5f) << r.what;
+        EXPECT_NEAR(fill.colour.z, r.fill.z, 1e-5f) << r.what;
+        EXPECT_NEAR(fill.colour.w, r.alpha, 1e-5f) << r.what;
+    }
+    piece->mDeviceType = device;
+    piece->mObjectDefence = defence;
+    piece->mPicIndex = 0;
+    piece->mHealth = health;
+    piece->mAngles = angles;
+    piece->mBarOffset = 0.0f;
+}
+
+namespace
+{
+// The carry level launched in swap play: its one hero gets a second beside
+// it, bound to slot 1.
+struct HudTwoHeroGame : ::testing::Test
+{
+    HudTwoHeroGame()
+    {
+        SetInputSource(&keys);
+        BootToFrontEnd();
+        gUI->mPlayMode = 1; // the front end's choice, which the level takes
+        LaunchStoryLevel(kCarryLevelWorld, kCarryLevelIndex, 0);
+    }
+    ~HudTwoHeroGame() override
+    {
+        gUI->mPlayMode = 0;
+        SetInputSource(nullptr);
+        GameShutdown();
+    }
+
+    ScopedUserRoot user;
+    TestInputSource keys;
+};
+} // namespace
+
+TEST_F(HudTwoHeroGame, SwapPlayPassengerPanelsAtAThird)
+{
+    ASSERT_NE(gLevel, nullptr);
+    ASSERT_EQ(gLevel->mPlayMode, 1) << "swap play";
+    ASSERT_NE(gPlayers[0]->mCharacter, nullptr);
+    ASSERT_NE(gPlayers[1]->mCharacter, nullptr);
+    ASSERT_NE(gPlayers[0]->mCharacter, gPlayers[1]->mCharacter);
+    ASSERT_EQ(gPlayers[1]->mActive, 1);
+    ASSERT_EQ(gPlayers[1]->mCharacter->mIsAI, 0);
+    const Camera* camera = gShaderPipe->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    // The panel's fade by its hero's screen distance to (130, 100).
+    const auto byDistance = [camera](const GO_Character* hero) {
+        const Vector4 at = camera->WorldToScreen(VectorSet(hero->mCentre.x, hero->mCentre.y, hero->mCentre.z, 1.0f));
+        const float dist = std::hypot(at.x - 130.0f, at.y - 100.0f);
+        return std::clamp(1.0f - (120.0f - dist) * 0.012f, 0.1f, 1.0f);
+    };
+    struct Row
+    {
+        const char* what;
+        int32_t playMode;
+        int32_t swaps; // SwapPlayerCharacters calls before the pass
+        bool passenger; // slot 1's panel at 0.3
+    };
+    const Row rows[] = {
+        {"swap play", 1, 0, true},
+        {"morph play", 0, 0, false},
+        {"swap play, swapped", 1, 1, true},
+        {"swap play, swapped back", 1, 1, true},
+        {"two players", 2, 0, false},
+    };
+    for (const Row& r : rows)
+    {
+        gLevel->mPlayMode = r.playMode;
+        for (int32_t i = 0; i < r.swaps; ++i)
+        {
+            SwapPlayerCharacters(0.0f);
+        }
+        const GO_Character* first = gPlayers[0]->mCharacter;
+        const GO_Character* second = gPlayers[1]->mCharacter;
+        const HudPass pass = DrawHud();
+        const std::vector<ScreenRectRecord> panels = pass.With(gPlayers[0]->mHudTextures[kMainBg]);
+        ASSERT_EQ(panels.size(), 2u) << r.what;
+        EXPECT_FLOAT_EQ(panels[0].x, 40.0f);
+        EXPECT_FLOAT_EQ(panels[1].x, 340.0f);
+        EXPECT_NEAR(panels[0].colour.w, byDistance(first), 1e-4f) << r.what;
+        const float second01 = r.passenger ? 0.3f : byDistance(second);
+        EXPECT_GT(std::fabs(byDistance(second) - 0.3f), 0.1f) << "the two rules must differ here";
+        EXPECT_NEAR(panels[1].colour.w, second01, 1e-4f) << r.what;
+        // The portrait follows the hero in the slot.
+        const std::vector<ScreenRectRecord> portraits =
+            pass.With(gPlayers[0]->mHudTextures[HudPortraitFor(second->mType)]);
+        ASSERT_FALSE(portraits.empty()) << r.what;
+        bool atSecond = false;
+        for (const ScreenRectRecord& q : portraits)
+        {
+            atSecond = atSecond || (q.x == 340.0f && std::fabs(q.colour.w - second01) < 1e-4f);
+        }
+        EXPECT_TRUE(atSecond) << r.what;
+    }
+    gLevel->mPlayMode = 1;
 }

@@ -1015,7 +1015,9 @@ void WriteSwitchLevel(AssetWriter& writer, const std::string& scratch)
     constexpr int32_t kMagnet = 20;
     constexpr int32_t kBalloon = 22;
     Level* level = BeginLevel(kSwitchLevelWorld, kSwitchLevelIndex);
-    AddGround(level, 0);
+    // The hero walks the ground from the mine to the mushroom and jumps there:
+    // its ground probes need the traced top.
+    AddTracedGround(level);
     for (int32_t k = 0; k < kSwitchLevers; ++k)
     {
         const float x = kSwitchLeverX[k];
