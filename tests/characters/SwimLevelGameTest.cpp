@@ -114,18 +114,29 @@ TEST(SwimLevelGame, TheHeroSwimsDivesAndJumpsOutWhileEnemiesDrownAndBurn)
     EXPECT_TRUE(submerged) << "dived";
     EXPECT_LT(lowest, kGroundTop - 1.0f);
     EXPECT_GT(hero->mHealth, 0.0f) << "water never hurts";
-    // Up and right with jumps: out onto the far bank.
-    pad.LeftStick(1.0f, 0.6f);
+    // Up and right with jumps while in the water; once past the water the
+    // stick steers for the middle of the bank between the pools, so the
+    // leap's carry does not take the hero on into the acid.
+    const float bankMiddle = (kSwimWaterRight + kSwimAcidLeft) * 0.5f;
     bool out = false;
-    for (int32_t frame = 0; frame < 300 && !out; frame += 10)
+    for (int32_t frame = 0; frame < 300 && !out; ++frame)
     {
-        pad.Button(SDL_CONTROLLER_BUTTON_A, true);
-        RunGameFrames(2);
-        pad.Button(SDL_CONTROLLER_BUTTON_A, false);
-        RunGameFrames(8);
-        out = hero->mSwimState == 0 && hero->mCentre.x > kSwimWaterRight && hero->mCentre.y > kGroundTop;
+        const bool swimming = hero->mSwimState != 0;
+        if (hero->mCentre.x > kSwimWaterRight)
+        {
+            pad.LeftStick(std::clamp((bankMiddle - hero->mCentre.x) * 0.3f, -1.0f, 1.0f), 0.0f);
+        }
+        else
+        {
+            pad.LeftStick(1.0f, 0.6f);
+        }
+        pad.Button(SDL_CONTROLLER_BUTTON_A, swimming && frame % 10 < 2);
+        RunGameFrames(1);
+        out = hero->mSwimState == 0 && hero->mCentre.x > kSwimWaterRight && hero->mCentre.x < kSwimAcidLeft &&
+              hero->mCentre.y > kGroundTop && hero->mCentre.y < kGroundTop + 1.5f;
     }
-    EXPECT_TRUE(out) << "the hero left the water with a jump";
+    EXPECT_TRUE(out) << "the hero left the water with a jump and stands on the middle bank";
+    pad.Button(SDL_CONTROLLER_BUTTON_A, false);
     pad.LeftStick(0.0f, 0.0f);
     pad.Detach();
 
@@ -133,9 +144,11 @@ TEST(SwimLevelGame, TheHeroSwimsDivesAndJumpsOutWhileEnemiesDrownAndBurn)
     // pool's floor); the one in the acid burns. An enemy that fell in may
     // still bob at the surface for a while, but under it it never swims: the
     // frame that finds it submerged turns that into drowning.
+    // The hero waits on the middle bank; how long the enemy bobs first
+    // depends on the random generator.
     bool drowned = false;
     bool swamUnder = false;
-    RunUntil(300, [&] {
+    RunUntil(600, [&] {
         drowned = drowned || drowning->mWadeState == 2;
         swamUnder = swamUnder || drowning->mSwimState == 1;
         return drowning->mDead != 0;
