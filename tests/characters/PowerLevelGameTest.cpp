@@ -2,8 +2,8 @@
 // level takes the magic it stands on, lifts the crate ahead of it with its
 // beam and flings it along the stick; the kiwi's jet pours water into the
 // liquid grid, which falls; the carrot fires a blast every quarter second for
-// two magic each; the coconut's beam draws water toward its aim point only
-// while the special is held; a hero without magic only fails.
+// two magic each; the coconut's beam sets the water flowing toward its aim
+// point only while the special is held; a hero without magic only fails.
 
 #include "StoryLevelLayout.h"
 
@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace StoryLevelLayout;
@@ -97,6 +98,30 @@ GridWater MeasureGridWater()
     }
     w.meanRow = w.total > 0.0 ? rows / w.total : 0.0;
     return w;
+}
+
+// Mean flow of the wet cells in the 15 x 15 window around the point, read
+// back from the grid's kind image, and their number in z.
+Vector4 WindowFlow(Vector4 at)
+{
+    const Cells amounts(gWaterGrib->mStateTex[3]);
+    const Cells kinds(gWaterGrib->mStateTex[4]);
+    const int32_t cx = static_cast<int32_t>(at.x * 2.0f);
+    const int32_t cy = static_cast<int32_t>(at.y * 2.0f);
+    Vector4 sum{};
+    int32_t n = 0;
+    for (int32_t y = cy - 7; y <= cy + 7; ++y)
+    {
+        for (int32_t x = cx - 7; x <= cx + 7; ++x)
+        {
+            if (x >= 0 && y >= 0 && x < kWaterGribWidth && y < kWaterGribHeight && amounts.At(x, y).z > 0.05f)
+            {
+                sum = sum + kinds.At(x, y);
+                ++n;
+            }
+        }
+    }
+    return n > 0 ? VectorSet(sum.x / n, sum.y / n, static_cast<float>(n), 0.0f) : Vector4{};
 }
 
 // Runs frames until the hero has taken the magic it starts on.
@@ -270,5 +295,51 @@ TEST(PowerLevelGame, TheCarrotFiresEveryQuarterSecondForTwoMagicAShot)
     {
         EXPECT_EQ(shotFrames[i] - shotFrames[i - 1], 16) << "shot " << i;
     }
+    pad.Detach();
+}
+
+TEST(PowerLevelGame, TheCoconutsBeamSetsTheWaterFlowingTowardItsAimOnlyWhileHeld)
+{
+    PowerLevel game(kPowerLevelWorld, kPullLevelIndex);
+    ASSERT_NE(Hero(), nullptr);
+    ASSERT_EQ(Hero()->mType, 0);
+    VirtualPad pad;
+    if (!pad.Attached())
+    {
+        GTEST_SKIP() << "a real joystick is attached, or SDL has no virtual pads";
+    }
+    ASSERT_TRUE(TakeTheMagic());
+    // A short push turns the hero toward the basin; the water settles.
+    pad.LeftStick(-1.0f, 0.0f);
+    RunGameFrames(4);
+    pad.LeftStick(0.0f, 0.0f);
+    RunGameFrames(90);
+    ASSERT_LT(Hero()->GetFacingVector().x, 0.0f);
+    ASSERT_GT(MeasureGridWater().total, 50.0);
+
+    // The aim point goes up and ahead along the stick at the press, over the
+    // water's near corner; before the press frames leave the flow there as it
+    // was (nothing pulls).
+    const Vector4 aim = Hero()->mCentre + VectorSet(-0.7f, 0.7f, 0.0f, 0.0f) * 7.0f;
+    const Vector4 still = WindowFlow(aim);
+    ASSERT_GT(still.z, 5.0f) << "water inside the pull's window";
+    RunGameFrames(5);
+    const Vector4 unheld = WindowFlow(aim);
+    EXPECT_NEAR(unheld.x, still.x, 0.02f);
+    EXPECT_NEAR(unheld.y, still.y, 0.02f);
+    pad.LeftStick(-0.7f, 0.7f);
+    pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+    RunGameFrames(1);
+    pad.LeftStick(0.0f, 0.0f);
+    RunGameFrames(10);
+    ASSERT_GT(Hero()->mSpecialState, 0);
+    EXPECT_NEAR(Hero()->mAimPoint.x, aim.x, 0.5f);
+    EXPECT_NEAR(Hero()->mAimPoint.y, aim.y, 0.5f);
+    // The water under and left of the aim point flows up and right, toward it.
+    const Vector4 pulled = WindowFlow(Hero()->mAimPoint);
+    EXPECT_GT(pulled.y, 0.15f);
+    EXPECT_GT(pulled.x, 0.05f);
+    EXPECT_GT(std::fabs(pulled.x - still.x) + std::fabs(pulled.y - still.y), 0.1f) << "the pull set it";
+    pad.Button(SDL_CONTROLLER_BUTTON_B, false);
     pad.Detach();
 }
