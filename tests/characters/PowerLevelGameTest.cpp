@@ -1,6 +1,9 @@
 // The heroes' powers in the running game: the coconut of the generated power
 // level takes the magic it stands on, lifts the crate ahead of it with its
-// beam and flings it along the stick; a hero without magic only fails.
+// beam and flings it along the stick; the kiwi's jet pours water into the
+// liquid grid, which falls; the carrot fires a blast every quarter second for
+// two magic each; the coconut's beam sets the water flowing toward its aim
+// point only while the special is held; a hero without magic only fails.
 
 #include "StoryLevelLayout.h"
 
@@ -10,10 +13,12 @@
 #include "core/tables/Globals.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
+#include "effects/WaterGrib.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "world/Level.h"
 
+#include "effects/LiquidCells.h"
 #include "support/AllocationCount.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
@@ -23,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace StoryLevelLayout;
 
@@ -61,6 +68,67 @@ int32_t EmittersOwnedBy(const GO_Character* owner)
         n += e.mActive > 0 && e.mOwner == owner ? 1 : 0;
     }
     return n;
+}
+// The water in the liquid grid, read back from its current state image: the
+// total amount and the amount-weighted mean row.
+struct GridWater
+{
+    double total = 0.0;
+    double meanRow = 0.0;
+    int32_t lowestRow = -1;
+};
+
+GridWater MeasureGridWater()
+{
+    const Cells cells(gWaterGrib->mStateTex[3]);
+    GridWater w;
+    double rows = 0.0;
+    for (int32_t y = 0; y < kWaterGribHeight; ++y)
+    {
+        for (int32_t x = 0; x < kWaterGribWidth; ++x)
+        {
+            const float amount = cells.At(x, y).z;
+            if (amount > 0.0f)
+            {
+                w.total += amount;
+                rows += amount * y;
+                w.lowestRow = w.lowestRow < 0 ? y : std::min(w.lowestRow, y);
+            }
+        }
+    }
+    w.meanRow = w.total > 0.0 ? rows / w.total : 0.0;
+    return w;
+}
+
+// Mean flow of the wet cells in the 15 x 15 window around the point, read
+// back from the grid's kind image, and their number in z.
+Vector4 WindowFlow(Vector4 at)
+{
+    const Cells amounts(gWaterGrib->mStateTex[3]);
+    const Cells kinds(gWaterGrib->mStateTex[4]);
+    const int32_t cx = static_cast<int32_t>(at.x * 2.0f);
+    const int32_t cy = static_cast<int32_t>(at.y * 2.0f);
+    Vector4 sum{};
+    int32_t n = 0;
+    for (int32_t y = cy - 7; y <= cy + 7; ++y)
+    {
+        for (int32_t x = cx - 7; x <= cx + 7; ++x)
+        {
+            if (x >= 0 && y >= 0 && x < kWaterGribWidth && y < kWaterGribHeight && amounts.At(x, y).z > 0.05f)
+            {
+                sum = sum + kinds.At(x, y);
+                ++n;
+            }
+        }
+    }
+    return n > 0 ? VectorSet(sum.x / n, sum.y / n, static_cast<float>(n), 0.0f) : Vector4{};
+}
+
+// Runs frames until the hero has taken the magic it starts on.
+bool TakeTheMagic()
+{
+    RunGameFrames(2);
+    return RunUntil(120, [] { return Hero()->mMagic >= 10.0f; }) <= 120;
 }
 } // namespace
 
@@ -146,6 +214,132 @@ TEST(PowerLevelGame, WithNoMagicTheSpecialOnlyPlaysTheFailAnimation)
     EXPECT_TRUE(failed);
     EXPECT_EQ(Hero()->mMagic, 0.0f);
     EXPECT_EQ(EmittersOwnedBy(Hero()), before) << "no power ran";
+    pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+    pad.Detach();
+}
+
+TEST(PowerLevelGame, TheKiwisJetPoursWaterIntoTheGridThatFalls)
+{
+    PowerLevel game(kPowerLevelWorld, kKiwiPowerLevelIndex);
+    ASSERT_NE(Hero(), nullptr);
+    ASSERT_EQ(Hero()->mType, 1);
+    ASSERT_NE(gWaterGrib, nullptr);
+    VirtualPad pad;
+    if (!pad.Attached())
+    {
+        GTEST_SKIP() << "a real joystick is attached, or SDL has no virtual pads";
+    }
+    ASSERT_TRUE(TakeTheMagic());
+    ASSERT_EQ(gLevel->mHasLiquid, 0) << "a dry level";
+    EXPECT_EQ(MeasureGridWater().total, 0.0);
+
+    // A fifth of a second of the jet, aimed up and ahead.
+    pad.LeftStick(1.0f, 0.7f);
+    pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+    RunGameFrames(12);
+    const float jetRow = Hero()->mAimPoint.y / gWaterGrib->mCellSize;
+    pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+    pad.LeftStick(0.0f, 0.0f);
+    RunGameFrames(1);
+    const GridWater poured = MeasureGridWater();
+    EXPECT_GT(poured.total, 5.0) << "the jet put water into the grid";
+    EXPECT_GT(gLevel->mHasLiquid, 0) << "the level now holds liquid";
+    EXPECT_LT(Hero()->mMagic, 30.0f) << "the jet costs magic";
+
+    // It falls from the jet's height and comes to lie on the ground.
+    RunGameFrames(60);
+    const GridWater later = MeasureGridWater();
+    EXPECT_NEAR(later.total, poured.total, poured.total * 0.02) << "none lost or made";
+    EXPECT_LT(later.meanRow, jetRow - 1.5);
+    // Its lowest cells lie on the ground's top, within the row the ground's
+    // edge takes in the obstacle image.
+    const int32_t groundRow = static_cast<int32_t>(kGroundTop / gWaterGrib->mCellSize);
+    EXPECT_GE(later.lowestRow, groundRow);
+    EXPECT_LE(later.lowestRow, groundRow + 1);
+    pad.Detach();
+}
+
+TEST(PowerLevelGame, TheCarrotFiresEveryQuarterSecondForTwoMagicAShot)
+{
+    PowerLevel game(kPowerLevelWorld, kCarrotPowerLevelIndex);
+    ASSERT_NE(Hero(), nullptr);
+    ASSERT_EQ(Hero()->mType, 3);
+    VirtualPad pad;
+    if (!pad.Attached())
+    {
+        GTEST_SKIP() << "a real joystick is attached, or SDL has no virtual pads";
+    }
+    ASSERT_TRUE(TakeTheMagic());
+    RunGameFrames(10);
+
+    // Frames of 16 ms: a shot at the press, then one each time more than a
+    // quarter second has passed, the sixteenth frame after the last.
+    pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+    std::vector<int32_t> shotFrames;
+    float magic = Hero()->mMagic;
+    for (int32_t frame = 0; frame < 70; ++frame)
+    {
+        RunGameFrames(1);
+        const float now = Hero()->mMagic;
+        if (now < magic - 0.01f)
+        {
+            EXPECT_NEAR(magic - now, 2.0f, 0.01f) << "frame " << frame;
+            shotFrames.push_back(frame);
+        }
+        magic = now;
+    }
+    pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+    ASSERT_GE(shotFrames.size(), 4u);
+    EXPECT_LE(shotFrames.front(), 1) << "a fresh press fires at once";
+    for (size_t i = 1; i < shotFrames.size(); ++i)
+    {
+        EXPECT_EQ(shotFrames[i] - shotFrames[i - 1], 16) << "shot " << i;
+    }
+    pad.Detach();
+}
+
+TEST(PowerLevelGame, TheCoconutsBeamSetsTheWaterFlowingTowardItsAimOnlyWhileHeld)
+{
+    PowerLevel game(kPowerLevelWorld, kPullLevelIndex);
+    ASSERT_NE(Hero(), nullptr);
+    ASSERT_EQ(Hero()->mType, 0);
+    VirtualPad pad;
+    if (!pad.Attached())
+    {
+        GTEST_SKIP() << "a real joystick is attached, or SDL has no virtual pads";
+    }
+    ASSERT_TRUE(TakeTheMagic());
+    // A short push turns the hero toward the basin; the water settles.
+    pad.LeftStick(-1.0f, 0.0f);
+    RunGameFrames(4);
+    pad.LeftStick(0.0f, 0.0f);
+    RunGameFrames(90);
+    ASSERT_LT(Hero()->GetFacingVector().x, 0.0f);
+    ASSERT_GT(MeasureGridWater().total, 50.0);
+
+    // The aim point goes up and ahead along the stick at the press, over the
+    // water's near corner; before the press frames leave the flow there as it
+    // was (nothing pulls).
+    const Vector4 aim = Hero()->mCentre + VectorSet(-0.7f, 0.7f, 0.0f, 0.0f) * 7.0f;
+    const Vector4 still = WindowFlow(aim);
+    ASSERT_GT(still.z, 5.0f) << "water inside the pull's window";
+    RunGameFrames(5);
+    const Vector4 unheld = WindowFlow(aim);
+    EXPECT_NEAR(unheld.x, still.x, 0.02f);
+    EXPECT_NEAR(unheld.y, still.y, 0.02f);
+    pad.LeftStick(-0.7f, 0.7f);
+    pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+    RunGameFrames(1);
+    pad.LeftStick(0.0f, 0.0f);
+    RunGameFrames(10);
+    ASSERT_GT(Hero()->mSpecialState, 0);
+    EXPECT_NEAR(Hero()->mAimPoint.x, aim.x, 0.5f);
+    EXPECT_NEAR(Hero()->mAimPoint.y, aim.y, 0.5f);
+    // The water under and left of the aim point flows up and right, toward it.
+    const Vector4 pulled = WindowFlow(Hero()->mAimPoint);
+    EXPECT_GT(pulled.y, 0.15f);
+    EXPECT_GT(pulled.x, 0.05f);
+    EXPECT_GT(std::fabs(pulled.x - still.x) + std::fabs(pulled.y - still.y), 0.1f) << "the pull set it";
     pad.Button(SDL_CONTROLLER_BUTTON_B, false);
     pad.Detach();
 }

@@ -1109,25 +1109,46 @@ void WriteHintLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kHintLevelWorld, kHintLevelIndex));
 }
 
-// The power level: a coconut over a row of magic pickups with a crate to lift.
-void WritePowerLevel(AssetWriter& writer, const std::string& scratch)
+// A row of magic pickups on the ground from the left x on.
+void AddMagicRow(Level* level, float left)
 {
     using namespace StoryLevelLayout;
-    Level* level = BeginLevel(kPowerLevelWorld, kPowerLevelIndex);
-    AddTracedGround(level);
-    AddEndWalls(level);
-    AddShape(level, kPowerCrate, kMeshStatic, {kPowerCrateX, kGroundTop + kPowerCrateHalf + 0.5f},
-             TracedBox(kPowerCrateHalf, kPowerCrateHalf, 0.5f), kPowerCrateMass, kMaterialWood);
     for (int32_t i = 0; i < kPowerMagicPickups; ++i)
     {
-        const float x = kPowerMagicLeft + kPowerMagicStep * static_cast<float>(i);
+        const float x = left + kPowerMagicStep * static_cast<float>(i);
         if (AddEffect(133, VectorSet(x, kGroundTop + 1.0f, 0.0f, 0.0f)) == nullptr)
         {
             std::fprintf(stderr, "assetgen: magic pickup %d could not be placed\n", i);
         }
     }
-    AddCharacter(0, 0, {kPowerHeroX, kGroundTop + 0.5f});
-    FinishLevel(writer, level, scratch, StoryLevelFile(kPowerLevelWorld, kPowerLevelIndex));
+}
+
+// The power levels: a hero of the type over a row of magic pickups with a
+// crate ahead to lift or shoot at.
+void WritePowerLevel(AssetWriter& writer, const std::string& scratch, int32_t index, int32_t heroType)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kPowerLevelWorld, index);
+    AddTracedGround(level);
+    AddEndWalls(level);
+    AddShape(level, kPowerCrate, kMeshStatic, {kPowerCrateX, kGroundTop + kPowerCrateHalf + 0.5f},
+             TracedBox(kPowerCrateHalf, kPowerCrateHalf, 0.5f), kPowerCrateMass, kMaterialWood);
+    AddMagicRow(level, kPowerMagicLeft);
+    AddCharacter(0, heroType, {kPowerHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kPowerLevelWorld, index));
+}
+
+// The pull level: the water basin with a coconut on its magic to the right.
+void WritePullLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kPowerLevelWorld, kPullLevelIndex);
+    AddGround(level, 0);
+    AddLiquidBasin(level, kWaterCode);
+    AddMagicRow(level, kPullHeroX - 1.5f);
+    AddCharacter(0, 0, {kPullHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kPowerLevelWorld, kPullLevelIndex));
+    gWaterGrib->mSaveStagedBlock = false;
 }
 
 // Pickups are emitters: the levels are written with a particle manager of
@@ -1180,7 +1201,10 @@ ASSET_GENERATOR(LevelAssets)
     WritePickupLevel(writer, scratch);
     WriteHintLevel(writer, scratch);
     WriteSwitchLevel(writer, scratch);
-    WritePowerLevel(writer, scratch);
+    WritePowerLevel(writer, scratch, StoryLevelLayout::kPowerLevelIndex, 0);
+    WritePowerLevel(writer, scratch, StoryLevelLayout::kKiwiPowerLevelIndex, 1);
+    WritePowerLevel(writer, scratch, StoryLevelLayout::kCarrotPowerLevelIndex, 3);
+    WritePullLevel(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;

@@ -564,4 +564,11 @@ constexpr float kPowerCrateMass = 0.3f;
 constexpr int32_t kPowerMagicPickups = 6; // 5 magic each
 constexpr float kPowerMagicLeft = kPowerHeroX - 1.5f;
 constexpr float kPowerMagicStep = 0.6f;
+// The same level with a kiwi (level 12) and with a carrot (level 13).
+constexpr int32_t kKiwiPowerLevelIndex = 12;
+constexpr int32_t kCarrotPowerLevelIndex = 13;
+// The pull level (world 4, level 15): the water basin of the liquid levels
+// and a coconut on a row of magic right of it.
+constexpr int32_t kPullLevelIndex = 15;
+constexpr float kPullHeroX = kBasinRight + 8.0f;
 } // namespace StoryLevelLayout
