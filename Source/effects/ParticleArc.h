@@ -48,6 +48,14 @@ extern float gArcGlow;
 // The source object of the root being walked, stamped into new segments.
 extern GameObject* gArcSourceObject;
 
+// Starts the root of an arc (a main-chain segment) that the source object
+// fires from the point along the unit direction; wire 1 for a disruptor's
+// wire. Null without a particle manager.
+ParticleEmitter* StartArcRoot(GameObject* source, Vector4 point, Vector4 dir, float length, float energy,
+                              int32_t wire);
+// Re-aims a root from the point along the unit direction at the length.
+void AimArcRoot(ParticleEmitter* root, Vector4 point, Vector4 dir, float length);
+
 // Each segment a hit crawls along an outline costs at least this much energy,
 // so a crawl over any material ends.
 constexpr float kArcLeastResistance = 1.0f;

@@ -89,6 +89,36 @@ float ArcResistance(int32_t materialType)
     return std::max(gMaterialTypes[id].damageThreshold, kArcLeastResistance);
 }
 
+ParticleEmitter* StartArcRoot(GameObject* source, Vector4 point, Vector4 dir, float length, float energy,
+                              int32_t wire)
+{
+    if (gParticleManager == nullptr || gParticleManager->mEmitters == nullptr)
+    {
+        return nullptr;
+    }
+    ParticleEmitter* root =
+        gParticleManager->AddEmitter(kArcBehavior, point, dir, 1.0f, 1.0f, 0.0f, VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
+    root->mArcKind = kArcMain;
+    root->mArcWire = wire;
+    root->mArcEnergy = energy;
+    root->mArcParent = nullptr;
+    root->mArcNext = nullptr;
+    root->mArcBranch = nullptr;
+    root->mSource = source;
+    AimArcRoot(root, point, dir, length);
+    return root;
+}
+
+void AimArcRoot(ParticleEmitter* root, Vector4 point, Vector4 dir, float length)
+{
+    root->mArcAimDir = dir;
+    root->mArcDir = dir;
+    root->mArcSourcePoint = point;
+    root->mArcStart = point;
+    root->mArcLength = length;
+    root->mArcEnd = point + dir * length;
+}
+
 void ParticleEmitter::UpdateArc(float dt)
 {
     gArcSourceObject = mSource;

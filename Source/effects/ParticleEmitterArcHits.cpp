@@ -41,6 +41,24 @@ void PortalSparkMotion(Vector4* dir, Vector4* vel)
     *vel = VectorSet(vx, vy, 0.0f, 0.0f) * 0.1f;
 }
 
+// count white pool particles of the behaviour around the origin (up to
+// offset away, none when 0) flying at up to speed either way.
+void ScatterSparkParticles(int32_t id, int32_t count, Vector4 origin, float offset, float speed, float size)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Vector4 at = origin;
+        if (offset > 0.0f)
+        {
+            at.x += RandomRange(-offset, offset);
+            at.y += RandomRange(-offset, offset);
+        }
+        const float vx = RandomRange(-speed, speed);
+        const float vy = RandomRange(-speed, speed);
+        gParticleManager->AddParticle(id, at, VectorSet(vx, vy, 0.0f, 0.0f), 1.0f, size, 0.0f, kWhite, 0.0f, 0);
+    }
+}
+
 bool Within(Vector4 a, Vector4 b, float radius)
 {
     return Vector3LengthScalar(a - b) < radius;
@@ -328,21 +346,8 @@ void ParticleEmitter::SpawnArcSparks(Vector4 origin, Vector4 dir, Vector4 veloci
     {
         return;
     }
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        const float ox = RandomRange(-0.1f, 0.1f);
-        const float oy = RandomRange(-0.1f, 0.1f);
-        const float vx = RandomRange(-0.03f * size, 0.03f * size);
-        const float vy = RandomRange(-0.03f * size, 0.03f * size);
-        gParticleManager->AddParticle(7, origin + VectorSet(ox, oy, 0.0f, 0.0f), VectorSet(vx, vy, 0.0f, 0.0f), 1.0f,
-                                      size, 0.0f, kWhite, 0.0f, 0);
-    }
-    for (int32_t i = 0; i < 5; ++i)
-    {
-        const float vx = RandomRange(-0.01f, 0.01f);
-        const float vy = RandomRange(-0.01f, 0.01f);
-        gParticleManager->AddParticle(8, origin, VectorSet(vx, vy, 0.0f, 0.0f), 1.0f, size, 0.0f, kWhite, 0.0f, 0);
-    }
+    ScatterSparkParticles(7, 2, origin, 0.1f, 0.03f * size, size);
+    ScatterSparkParticles(8, 5, origin, 0.0f, 0.01f, size);
     const int32_t candidates = static_cast<int32_t>(Random01() * 8.0f * size + 1.0f);
     for (int32_t i = 0; i < candidates; ++i)
     {
@@ -352,20 +357,12 @@ void ParticleEmitter::SpawnArcSparks(Vector4 origin, Vector4 dir, Vector4 veloci
         const float vy = RandomRange(-0.2f, 0.2f);
         const Vector4 v = VectorSet(vx, vy, 0.0f, 0.0f);
         const Vector4 n = Vector3Normalize(v);
+        // Only the sparks flying along the direction show.
         if (n.x * dir.x + n.y * dir.y >= 0.3f)
         {
             gParticleManager->AddParticle(9, origin + VectorSet(ox, oy, 0.0f, 0.0f), v, 1.0f, size, 0.0f, kWhite, 0.0f,
                                           0);
         }
     }
-    const int32_t flecks = static_cast<int32_t>(Random01() * 10.0f);
-    for (int32_t i = 0; i < flecks; ++i)
-    {
-        const float ox = RandomRange(-0.1f, 0.1f);
-        const float oy = RandomRange(-0.1f, 0.1f);
-        const float vx = RandomRange(-0.1f * size, 0.1f * size);
-        const float vy = RandomRange(-0.1f * size, 0.1f * size);
-        gParticleManager->AddParticle(10, origin + VectorSet(ox, oy, 0.0f, 0.0f), VectorSet(vx, vy, 0.0f, 0.0f), 1.0f,
-                                      size, 0.0f, kWhite, 0.0f, 0);
-    }
+    ScatterSparkParticles(10, static_cast<int32_t>(Random01() * 10.0f), origin, 0.1f, 0.1f * size, size);
 }

@@ -40,22 +40,7 @@ ParticleEmitter* GO_Mesh::AddWire(GameObject* target)
         return nullptr;
     }
     const Vector4 from = mPosition;
-    const Vector4 dir = TowardObject(from, target);
-    ParticleEmitter* wire =
-        gParticleManager->AddEmitter(kArcBehavior, from, dir, 1.0f, 1.0f, 0.0f, VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
-    wire->mArcKind = kArcMain;
-    wire->mArcWire = 1;
-    wire->mArcAimDir = dir;
-    wire->mArcDir = dir;
-    wire->mArcSourcePoint = from;
-    wire->mArcStart = from;
-    wire->mArcLength = 0.5f;
-    wire->mArcEnd = from + dir * 0.5f;
-    wire->mArcEnergy = 1.0f;
-    wire->mArcParent = nullptr;
-    wire->mArcNext = nullptr;
-    wire->mArcBranch = nullptr;
-    wire->mSource = this;
+    ParticleEmitter* wire = StartArcRoot(this, from, TowardObject(from, target), 0.5f, 1.0f, 1);
     wire->mArcTarget = target;
     *slot = wire;
     // The device fires its wires until it stops holding them.
@@ -72,13 +57,7 @@ void GO_Mesh::UpdateWires(float dt)
             continue;
         }
         const Vector4 from = mPosition + mParticleOffset[0];
-        const Vector4 dir = TowardObject(from, wire->mArcTarget);
-        wire->mArcSourcePoint = from;
-        wire->mArcStart = from;
-        wire->mArcAimDir = dir;
-        wire->mArcDir = dir;
-        wire->mArcLength = 2.0f;
-        wire->mArcEnd = from + dir * 2.0f;
+        AimArcRoot(wire, from, TowardObject(from, wire->mArcTarget), 2.0f);
         ParticleEmitter* walked = wire;
         walked->UpdateArc(dt);
         if (walked->mSource == nullptr)

@@ -5,36 +5,22 @@
 #include "core/math/MathUtil.h"
 #include "effects/ParticleArc.h"
 #include "effects/ParticleEmitter.h"
-#include "effects/ParticleManager.h"
 
 void GameObject::FireArc(Vector4 point, Vector4 aim, float dt, float energy)
 {
-    if (gParticleManager == nullptr || gParticleManager->mEmitters == nullptr)
-    {
-        return;
-    }
     ParticleEmitter* root = mArcActive != 0 ? mArc : nullptr;
     if (root == nullptr)
     {
         // The first frame of firing (or the root's slot was taken): a new root.
-        root = gParticleManager->AddEmitter(kArcBehavior, point, aim, 1.0f, 1.0f, 0.0f,
-                                            VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
-        root->mArcKind = kArcMain;
-        root->mArcWire = 0;
-        root->mArcEnergy = energy;
-        root->mArcParent = nullptr;
-        root->mArcNext = nullptr;
-        root->mArcBranch = nullptr;
-        root->mSource = this;
+        root = StartArcRoot(this, point, aim, 2.0f, energy, 0);
+        if (root == nullptr)
+        {
+            return;
+        }
         mArc = root;
         mArcActive = 1;
     }
-    root->mArcAimDir = aim;
-    root->mArcDir = aim;
-    root->mArcSourcePoint = point;
-    root->mArcStart = point;
-    root->mArcLength = 2.0f;
-    root->mArcEnd = point + aim * 2.0f;
+    AimArcRoot(root, point, aim, 2.0f);
     root->UpdateArc(dt);
     const float glow = gArcGlow;
     mArcTint[0] = glow * 0.01f - 0.1f;

@@ -1130,6 +1130,21 @@ void WritePowerLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kPowerLevelWorld, kPowerLevelIndex));
 }
 
+// The arc level: a metal block in the air left of an earth wall, the cherry
+// behind the wall.
+void WriteArcLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kArcLevelWorld, kArcLevelIndex);
+    AddTracedGround(level);
+    AddEndWalls(level);
+    AddShape(level, kArcGun, kMeshStatic, {kArcGunX, kArcGunY}, TracedBox(kArcGunHalf, kArcGunHalf, 0.5f), 0.0f,
+             kMaterialMetal);
+    AddBlockOnGround(level, kArcWall, kArcWallLeft, kArcWallRight, kArcWallTop, kMaterialEarth);
+    AddCharacter(0, 2, {kArcHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kArcLevelWorld, kArcLevelIndex));
+}
+
 // Pickups are emitters: the levels are written with a particle manager of
 // default behaviours (an empty behaviours file in the scratch folder), which
 // the level writer asks for the placed pickups.
@@ -1181,6 +1196,7 @@ ASSET_GENERATOR(LevelAssets)
     WriteHintLevel(writer, scratch);
     WriteSwitchLevel(writer, scratch);
     WritePowerLevel(writer, scratch);
+    WriteArcLevel(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;
