@@ -254,8 +254,7 @@ TEST_F(ArcWorld, AnOutlineHitCutsTheChainStretchesItPastThePointAndCrawlsWithSpa
     {
         if (std::find(chain.begin(), chain.end(), s) == chain.end())
         {
-            EXPECT_TRUE(s->mActive <= 0 || s->mArcParent != nullptr || s->mArcEnergy >= 0.0f)
-                << "a cut segment ends at its next update";
+            EXPECT_LE(s->mActive, 0) << "a cut segment ends at its next update";
         }
     }
 }
@@ -410,17 +409,25 @@ TEST_F(ArcWorld, TheExitPortalAbsorbsTheArcWithSparksOnAboutAThirdOfTheFrames)
     EXPECT_LT(share, 0.38f);
 }
 
-TEST_F(ArcWorld, APairedPortalCarriesTheArcOutOfItsBrotherAndOneWithoutABrotherLetsItPass)
+TEST_F(ArcWorld, APairedPortalCarriesTheArcOutOfItsBrotherAndOneWithoutABrotherOrOfTheExitTypeLetsItPass)
 {
     struct Case
     {
         const char* what;
         bool brother;
+        int32_t entryType; // 1 paired, 0 the exit portal's type
+        bool carried;
     };
-    for (const Case& c : {Case{"with its brother", true}, Case{"without a brother", false}})
+    const Case cases[] = {
+        {"with its brother", true, 1, true},
+        {"without a brother", false, 1, false},
+        {"of the exit portal's type", true, 0, false},
+    };
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Portal* entry = AddPortal(VectorSet(30.0f, 30.0f, 0.0f, 0.0f), 0);
+        entry->mPortalType = c.entryType;
         Portal* exit = AddPortal(VectorSet(60.0f, 60.0f, 0.0f, 0.0f), 1);
         if (c.brother)
         {
@@ -438,7 +445,7 @@ TEST_F(ArcWorld, APairedPortalCarriesTheArcOutOfItsBrotherAndOneWithoutABrotherL
         ASSERT_NE(crossing, chain.end());
         ASSERT_NE(crossing + 1, chain.end());
         const ParticleEmitter* next = *(crossing + 1);
-        if (c.brother)
+        if (c.carried)
         {
             EXPECT_NEAR(next->mArcStart.x, 60.2f, 1e-3f);
             EXPECT_NEAR(next->mArcStart.y, 60.0f, 1e-3f);
