@@ -6,6 +6,7 @@
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
 #include "effects/LinePointGrid.h"
+#include "effects/ParticleArc.h"
 #include "effects/ParticleManager.h"
 #include "effects/ParticleTank.h"
 #include "meshes/GO_Mesh.h"
@@ -37,8 +38,11 @@ bool BouncesOff(const LinePoint* contact)
 
 int32_t ParticleEmitter::Update(float dt)
 {
-    // The arc segments' own step comes with the arcs; until then a segment
-    // runs the generic update like any other emitter.
+    if (mId == kArcBehavior)
+    {
+        // An arc segment is moved by its tree, not by the generic update.
+        return UpdateArcEmitter(dt);
+    }
     mAge += dt;
     mLife -= dt;
     if (mLife < 0.0f || mColor.w < 0.0f || mSize < 0.0f || mPoint == nullptr)
@@ -350,14 +354,3 @@ int32_t ParticleEmitter::CullAndPush()
     return -1;
 }
 
-void ParticleEmitter::UnlinkArc()
-{
-    // Arc segments grow into trees only with the branching-arc work; until
-    // then a segment has nothing hanging from it to detach.
-}
-
-void ParticleEmitter::UpdateArc(float)
-{
-    // Arcs are fired only by the branching-arc work; until it lands no
-    // character holds one, so there is no step to take.
-}

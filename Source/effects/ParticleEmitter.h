@@ -25,11 +25,45 @@ public:
     // boil it, explosives get mInLiquid, shots slow, splash drops stay small
     // or burst at the surface, sliding drops stir it.
     void ReactToLiquid(float dt);
-    // Detaches this arc segment and everything grown from it, marking them
-    // dead.
+    // Arcs (behaviour 106): this emitter as one segment of an arc's tree.
+    //
+    // Detaches this segment and everything grown from it, marking them
+    // dead (each ends at its next update).
     void UnlinkArc();
-    // One step of an arc held by a character after its firing stops.
+    // The frame of an arc, on its root: ends the arc when its holder no
+    // longer fires it, else walks and grows the tree.
     void UpdateArc(float dt);
+    // One segment of the walk: re-seated at start inside the band around the
+    // aim line aimFrom..aimTo, tested for hits (depth >= 0), then its branch
+    // and continuation are walked or grown. A non-zero energy replaces the
+    // segment's. depth -1 stops after the re-seating.
+    void UpdateArcSegment(Vector4 aimFrom, Vector4 aimTo, Vector4 start, float energy, int32_t depth);
+    // A new segment grown from this one (not linked): a tree segment for
+    // mode >= 0, a loose one (crawl -1, spark -2) of the length start..towards
+    // otherwise. Null when no emitter could be had.
+    ParticleEmitter* SpawnArcSegment(Vector4 aimFrom, Vector4 aimTo, Vector4 start, Vector4 towards, float energy,
+                                     float mode, int32_t kind, int32_t wire);
+    // What a segment ran into this frame.
+    enum class ArcHitKind : int32_t
+    {
+        kNone,
+        kOutline,        // mPoint holds the struck outline point
+        kCharacter,
+        kPortalAbsorbed, // the exit portal, or any portal catching a wire
+        kPortalRerouted, // the continuation now leaves the paired portal
+    };
+    struct ArcHit
+    {
+        ArcHitKind mKind = ArcHitKind::kNone;
+        LinePoint* mPoint = nullptr;
+    };
+    ArcHit CollideArcSegment();
+    // The crawl of a hit along the struck outline, from the point onward
+    // (forward: the next points, else the previous), losing the material's
+    // resistance per step and heating the points it passes.
+    void RunArcAlongOutline(int32_t forward, LinePoint* point, Vector4 from, float energy, bool first);
+    // Five short spark chains and the pool particles of a flash at origin.
+    void SpawnArcSparks(Vector4 origin, Vector4 dir, Vector4 velocity, float count, float size);
     // A liquid drop of id 119 or 120 bursts into pool particles; the
     // emitter ends.
     void SpawnDroplets();
@@ -51,6 +85,20 @@ public:
     bool IsPlacedPickup() const { return mPickup == 1 && mId != 171; }
 
 private:
+    // A segment's own frame in place of the generic update: energy and fade
+    // by kind, and the end of a spent segment (0), else 2 (drawn as a quad).
+    int32_t UpdateArcEmitter(float dt);
+    // Steps of UpdateArcSegment.
+    void ReaimArcSegment(Vector4 aimFrom, Vector4 aimTo);
+    void TakeArcHit(const ArcHit& hit);
+    void WalkArcChildren(Vector4 aimFrom, Vector4 aimTo, int32_t depth, bool rerouted);
+    void SproutArcBranch(int32_t depth);
+    void GrowArcTip(Vector4 aimFrom, Vector4 aimTo, int32_t depth);
+    // Steps of CollideArcSegment.
+    bool AbsorbedByExitPortal();
+    ArcHit CollideArcWithPortals();
+    // The crawl, bounded by the chain limit through its depth.
+    void CrawlArc(int32_t forward, LinePoint* point, Vector4 from, float energy, bool first, int32_t depth);
     // Steps of Update, in frame order.
     bool AnimateFrames(float dt);
     void FollowCarrier();

@@ -2,8 +2,10 @@
 
 #include "characters/GO_Character.h"
 #include "core/files/Log.h"
+#include "effects/ParticleArc.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleTank.h"
+#include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 
 #include <string>
@@ -103,6 +105,10 @@ ParticleTank* ParticleManager::AddTank(int32_t type, const char* textureName)
 
 void ParticleManager::RetireEmitterSlot(ParticleEmitter& emitter)
 {
+    if (emitter.mActive > 0 && emitter.mId == kArcBehavior)
+    {
+        ForgetArcSegment(emitter);
+    }
     // A character must not ride a carrier whose slot goes to another emitter.
     if (emitter.mId == kTransitBehavior && emitter.mOwner != nullptr && emitter.mOwner->mTransitCarrier == &emitter)
     {
@@ -136,4 +142,31 @@ void ParticleManager::ForgetOwner(const GO_Character* owner)
             mEmitters[i].mOwner = nullptr;
         }
     }
+}
+
+void ParticleManager::ForgetArcSegment(ParticleEmitter& segment)
+{
+    // Nothing may keep pointing at the slot once another emitter has it:
+    // not its tree, not the object holding it as its arc, not a wire slot.
+    if (segment.mArcParent == nullptr && segment.mArcLoose == 0)
+    {
+        for (GameObject* holder : {static_cast<GameObject*>(segment.mOwner), segment.mSource})
+        {
+            if (holder != nullptr && holder->mArc == &segment)
+            {
+                holder->mArc = nullptr;
+            }
+        }
+        if (GO_Mesh* device = AsMesh(segment.mSource))
+        {
+            for (ParticleEmitter*& wire : device->mArcs)
+            {
+                if (wire == &segment)
+                {
+                    wire = nullptr;
+                }
+            }
+        }
+    }
+    segment.UnlinkArc();
 }

@@ -180,6 +180,8 @@ private:
     // cleared, so the point's later removal cannot end the slot's next
     // emitter.
     void RetireEmitterSlot(ParticleEmitter& emitter);
+    // The arc clean-up of a retired slot holding a live segment of an arc.
+    void ForgetArcSegment(ParticleEmitter& segment);
     // The quads of an emitter whose update asked for them.
     void AddEmitterQuads(ParticleEmitter& emitter);
     void FillEmitter(ParticleEmitter& emitter, ParticleBehaviorId id, Vector4 position, Vector4 velocity,

@@ -4,6 +4,7 @@
 #include "effects/ParticleManager.h"
 
 #include "core/math/MathUtil.h"
+#include "effects/ParticleArc.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleTank.h"
 #include "meshes/LinePoint.h"
@@ -92,9 +93,16 @@ void AddOther(ParticleEmitter& e, float stretch)
                    scale, 0, 0.0f, 0.0f);
         return;
     }
-    if (e.mId == 106)
+    if (e.mId == kArcBehavior)
     {
-        // Arc segments are drawn by the arcs' own table.
+        // One quad along the segment, brightened by the shared glow.
+        const ArcQuadSize size = ArcSegmentQuadSize(e);
+        const Vector4 along = VectorSet(e.mArcDir.x, e.mArcDir.y, 0.0f, 0.0f);
+        const Vector4 across = VectorSet(e.mArcDir.y, -e.mArcDir.x, 0.0f, 0.0f);
+        Vector4 color = e.mColor;
+        color.w += gArcGlow;
+        AddToTanks(e, (e.mArcStart + e.mArcEnd) * 0.5f, along, across, size.width, size.length, 1.0f, color, scale, 0,
+                   0.0f, 0.0f);
         return;
     }
     float a = 1.0f;

@@ -9,6 +9,7 @@
 #include "core/game/StateManager.h"
 #include "audio/SoundManager.h"
 #include "effects/ParticleEmitter.h"
+#include "effects/ParticleManager.h"
 #include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"
 #include "world/Level.h"
@@ -108,6 +109,29 @@ GO_Mesh::~GO_Mesh()
             arc->mSource = nullptr;
         }
         arc = nullptr;
+    }
+    // Every segment of an arc it fired names it as its source; the tree ends
+    // with it.
+    if (gParticleManager != nullptr && gParticleManager->mEmitters != nullptr)
+    {
+        ParticleEmitter* first = gParticleManager->mEmitters;
+        if (mArc >= first && mArc < first + ParticleManager::kMaxEmitters)
+        {
+            mArc->UnlinkArc();
+        }
+        mArc = nullptr;
+        for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+        {
+            ParticleEmitter& emitter = gParticleManager->mEmitters[i];
+            if (emitter.mSource == this)
+            {
+                emitter.mSource = nullptr;
+            }
+            if (emitter.mArcTarget == this)
+            {
+                emitter.mArcTarget = nullptr;
+            }
+        }
     }
 
     // The stored outline this mesh took its points from keeps pointing at its

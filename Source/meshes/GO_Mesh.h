@@ -51,6 +51,13 @@ public:
     void ClearPortalReferences();
     // Ends every beam of mArcs that reaches for the target (dt is not read).
     void UnlinkArcsTo(float dt, GameObject* target);
+    // Electric arcs of a device: a disruptor's wires to the objects it holds.
+    // AddWire starts a wire to the far object in the first free slot of
+    // mArcs (null when all 50 are taken); UpdateWires re-aims every wire
+    // from the device and walks it. The device fires its wires while its
+    // mArcActive is set.
+    ParticleEmitter* AddWire(GameObject* target);
+    void UpdateWires(float dt);
     // Every level object riding this mesh as its path leaves it.
     void ReleasePathFollowers();
     // State 0 leaves the path (a rider's towed object then hangs from a
@@ -75,10 +82,16 @@ public:
     static constexpr int32_t kSoundHum = 3;
     static constexpr int32_t kSoundGrind = 4;
     static constexpr int32_t kSoundMaterialLoop = 5;
+    // The hum of an arc that struck something (sound 330), kept in this
+    // slot of the firing mesh's channels; -1 while silent.
+    static constexpr int32_t kSoundArcHum = 2;
     static constexpr int32_t kMaxArcs = 50;
     // Looping sound channels, -1 none.
     int32_t mSoundChannels[kSoundChannelCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
     ParticleEmitter* mArcs[kMaxArcs] = {}; // beams this device holds, one per target; null = free
+    // Electric arcs: set to 1.0 when an arc fired by this mesh strikes; the
+    // gun lets it fall and stops the hum when it runs out.
+    float mArcHum = 0.0f;
     int32_t mPicFrameCount = 1;            // device picture frames
     float mFrameStep = 0.016f;             // seconds per device picture frame
     Vector4 mAim = {0.0f, 1.0f, 0.0f, 0.0f}; // aim direction of a device top

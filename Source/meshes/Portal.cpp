@@ -1,6 +1,10 @@
 #include "meshes/Portal.h"
 
+#include "core/math/MathUtil.h"
 #include "world/XmlAttributes.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <tinyxml2.h>
 
@@ -53,4 +57,52 @@ void Portal::UpdatePortal(float dt, int32_t)
 
 void Portal::Transport(float, int32_t)
 {
+}
+
+namespace
+{
+constexpr float kPi = 3.14159265f;
+
+Vector4 TurnedAboutZ(Vector4 v, float angle)
+{
+    return Vector3Transform(v, MatrixRotationRollPitchYaw(0.0f, 0.0f, angle));
+}
+} // namespace
+
+Portal::Frame Portal::WorldFrame() const
+{
+    // The two members of a pair are mirror images: the handedness of the
+    // opening follows the portal's number.
+    const float r = mAngles.z;
+    const bool first = mPortalNumber == 0;
+    Frame frame;
+    frame.mFront = TurnedAboutZ(mFacing, first ? kPi - r : -r);
+    frame.mFront.w = 0.0f;
+    frame.mOpeningDir = TurnedAboutZ(frame.mFront, first ? -kPi * 0.5f : kPi * 0.5f);
+    frame.mOpeningDir.w = 0.0f;
+    frame.mOpeningA = mPosition + frame.mOpeningDir * 4.0f;
+    frame.mOpeningB = mPosition - frame.mOpeningDir * 4.0f;
+    return frame;
+}
+
+Portal* Portal::Brother() const
+{
+    if (mPortalBrother.empty() || mPortalBrother.front() == nullptr)
+    {
+        return nullptr;
+    }
+    return dynamic_cast<Portal*>(mPortalBrother.front()->mObject);
+}
+
+Vector4 Portal::ExitDirection(Vector4 direction) const
+{
+    const Portal* brother = Brother();
+    if (brother == nullptr)
+    {
+        return direction;
+    }
+    const Vector4 opening = WorldFrame().mOpeningDir;
+    const float cosine = std::clamp(opening.x * direction.x + opening.y * direction.y, -1.0f, 1.0f);
+    const float sign = mPortalNumber == 0 ? -1.0f : 1.0f;
+    return TurnedAboutZ(brother->WorldFrame().mOpeningDir, sign * std::acos(cosine));
 }

@@ -31,4 +31,20 @@ public:
     void UpdatePortal(float dt, int32_t flag);
     // Carries liquid (flag 1) or objects across to the portal's pair.
     void Transport(float dt, int32_t flag);
+
+    // The portal's frame in the world: its front, the direction along its
+    // opening and the opening's two ends, 4 units either side of the centre.
+    struct Frame
+    {
+        Vector4 mFront;
+        Vector4 mOpeningDir;
+        Vector4 mOpeningA;
+        Vector4 mOpeningB;
+    };
+    Frame WorldFrame() const;
+    // The paired portal (the first brother link), or null when there is none.
+    Portal* Brother() const;
+    // Where something entering along the unit direction leaves the brother;
+    // the direction itself when there is no brother.
+    Vector4 ExitDirection(Vector4 direction) const;
 };

@@ -7,7 +7,9 @@
 #include "core/input/InputManager.h"
 #include "core/math/Random.h"
 #include "editor/Editor.h"
+#include "effects/ParticleEmitter.h"
 #include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "world/Level.h"
 
@@ -253,8 +255,16 @@ void Ruleset::GiveNewLife()
 {
     Player* first = gPlayers[0];
     GO_Character* hero = first->mCharacter;
-    // The spaceship's ride (occupant, arc, ride timer) comes with the
-    // spaceship device itself; nothing of it is kept yet.
+    // The spaceship's arc is switched off and ends at once; its occupant
+    // and ride timer come with the spaceship device itself.
+    if (GO_Mesh* ship = gLevel->mSpaceship)
+    {
+        ship->mArcActive = 0;
+        if (ship->mArc != nullptr)
+        {
+            ship->mArc->UpdateArc(0.01f);
+        }
+    }
     --gLevel->mLives;
     hero->mHealth = 100.0f;
     first->mHeroHealth = 100.0f;

@@ -246,6 +246,13 @@ public:
     // object fires it, and its root emitter.
     int32_t mArcActive = 0;
     ParticleEmitter* mArc = nullptr;
+    // Fires the object's arc this frame from the point along the aim: the
+    // first frame starts the root (behaviour 106) with the energy, later
+    // frames re-aim it; then the arc is walked and the tint follows the
+    // shared glow.
+    void FireArc(Vector4 point, Vector4 aim, float dt, float energy);
+    // The arc tint derived from the shared glow on each frame the object fires.
+    float mArcTint[5] = {};
     dContactGeom mLastContactGeom = {};
 
     uint8_t mContactsOn = 1; // 0 keeps the object out of contacts

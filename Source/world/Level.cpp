@@ -420,6 +420,17 @@ void Level::RemoveShapeLinks(GameObject* o)
             mesh->ClearPortalReferences();
         }
     }
+    // Every disruptor lets go of its wires to the object.
+    for (GameObject* object : mObjects)
+    {
+        GO_Mesh* disruptor = object != o && object != nullptr && object->mDeviceType == kPortalDisruptor
+                                 ? AsMesh(object)
+                                 : nullptr;
+        if (disruptor != nullptr)
+        {
+            disruptor->UnlinkArcsTo(0.0f, o);
+        }
+    }
     if (!o->mObjects.empty())
     {
         size_t k = 0;

@@ -1151,6 +1151,21 @@ void WritePullLevel(AssetWriter& writer, const std::string& scratch)
     gWaterGrib->mSaveStagedBlock = false;
 }
 
+// The arc level: a metal block in the air left of an earth wall, the cherry
+// behind the wall.
+void WriteArcLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kArcLevelWorld, kArcLevelIndex);
+    AddTracedGround(level);
+    AddEndWalls(level);
+    AddShape(level, kArcGun, kMeshStatic, {kArcGunX, kArcGunY}, TracedBox(kArcGunHalf, kArcGunHalf, 0.5f), 0.0f,
+             kMaterialMetal);
+    AddBlockOnGround(level, kArcWall, kArcWallLeft, kArcWallRight, kArcWallTop, kMaterialEarth);
+    AddCharacter(0, 2, {kArcHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kArcLevelWorld, kArcLevelIndex));
+}
+
 // Pickups are emitters: the levels are written with a particle manager of
 // default behaviours (an empty behaviours file in the scratch folder), which
 // the level writer asks for the placed pickups.
@@ -1205,6 +1220,7 @@ ASSET_GENERATOR(LevelAssets)
     WritePowerLevel(writer, scratch, StoryLevelLayout::kKiwiPowerLevelIndex, 1);
     WritePowerLevel(writer, scratch, StoryLevelLayout::kCarrotPowerLevelIndex, 3);
     WritePullLevel(writer, scratch);
+    WriteArcLevel(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;

@@ -439,6 +439,14 @@ void FillBehaviors(ParticleManager& manager)
     transit.mScaleRandom = 0.0f;
     transit.mGravity = -0.003f;
     transit.mCollideable = 0.0f;
+    // Arc segments: quads along each segment in a tank of plain blending,
+    // still, with no offsets or random motion of their own (the arc places
+    // them).
+    ParticleBehavior& arc = manager.mBehaviors[106];
+    arc.mRefract = 3.0f;
+    arc.mOutlineEffect = 0.0f;
+    arc.mCollideable = 0.0f;
+    arc.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
 }
 } // namespace
 

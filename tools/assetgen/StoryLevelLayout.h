@@ -572,3 +572,24 @@ constexpr int32_t kCarrotPowerLevelIndex = 13;
 constexpr int32_t kPullLevelIndex = 15;
 constexpr float kPullHeroX = kBasinRight + 8.0f;
 } // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The arc level (world 3, level 8): the traced ground between end walls, a
+// metal block fixed in the air at the left from which a test fires arcs,
+// an earth wall in the line of fire and the cherry behind it.
+constexpr int32_t kArcLevelWorld = 3;
+constexpr int32_t kArcLevelIndex = 8;
+enum ArcLevelUid : int32_t
+{
+    kArcGun = kGroundPieces + 2,
+    kArcWall,
+};
+constexpr float kArcGunX = 20.0f;
+constexpr float kArcGunHalf = 1.0f;
+constexpr float kArcGunY = kGroundTop + 4.0f;
+constexpr float kArcWallLeft = 30.0f;
+constexpr float kArcWallRight = 32.0f;
+constexpr float kArcWallTop = kGroundTop + 9.0f;
+constexpr float kArcHeroX = 40.0f;
+} // namespace StoryLevelLayout
