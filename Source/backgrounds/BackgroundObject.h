@@ -222,6 +222,12 @@ public:
     bool LayOutStrip(Vector4 topLeft, Vector4 topRight, Vector4 bottomRight, Vector4 bottomLeft,
                      BackgroundStripEdges* edges, Vector4* query) const;
 
+    // Draws the object in the current world: fog colour, lightness or alpha
+    // pulse, frame and scroll window, editor highlight and outline, as a
+    // quad or as its bending strip. Nothing when the world holds no texture
+    // at its index.
+    void Draw();
+
     // The behaviour steps of Update, in the order it runs them.
     void UpdateSpawner(float dt);
     void UpdateBlink(float dt);
@@ -250,6 +256,12 @@ private:
     // Size pulses and rotation hold still while the editor's background page
     // drags an object, so the drag is not fought.
     bool AnimationSuspended() const;
+    // The steps of Draw.
+    bool AnimateSceneObject(Texture** texture, Vector4* colourOffset);
+    Vector4 DrawColour(Vector4 colour) const;
+    void DrawOutline() const;
+    // The textured strip: the segments' quads in the world's strip space, one call.
+    void DrawStripQuads(const BackgroundStripEdges& edges, Vector4 colour, Texture* texture, Vector4 uv);
 };
 
 // A depth at or nearer than position.z that no record of the current world
