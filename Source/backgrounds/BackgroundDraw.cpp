@@ -26,15 +26,11 @@ bool IsTitleScene(int32_t worldIndex)
 }
 } // namespace
 
-bool BackgroundObject::AnimateSceneObject(Texture** texture, Vector4* colourOffset)
+void BackgroundObject::AnimateTitleObject()
 {
-    (void)texture;
-    (void)colourOffset;
-    if (gUI == nullptr || !IsTitleScene(gCurrentWorld->mWorldIndex))
+    if (gUI == nullptr)
     {
-        // The morph scenes' targets come with the menu scene; without one an
-        // object shows its world's own texture.
-        return false;
+        return;
     }
     const float pulse = gUI->mBackdropPulse;
     if (pulse > 0.0f)
@@ -53,7 +49,7 @@ bool BackgroundObject::AnimateSceneObject(Texture** texture, Vector4* colourOffs
             mPivotOffset.z = 500.0f;
         }
         Update(0.016f);
-        return true;
+        return;
     }
     const bool rootPage = gUI->mCurrentPage != nullptr && gUI->mCurrentPage->mType == 0;
     if (rootPage && gUI->mClock < 1.0f && mTextureIndex >= 7)
@@ -64,11 +60,10 @@ bool BackgroundObject::AnimateSceneObject(Texture** texture, Vector4* colourOffs
         mPivotOffset.y = 20.0f * s;
         mPivotOffset.x = -static_cast<float>(mTextureIndex - 9) * 5.0f * s;
         Update(0.016f);
-        return true;
+        return;
     }
     mPivotOffset.y = 0.0f;
     mPivotOffset.z = 0.0f;
-    return true;
 }
 
 Vector4 BackgroundObject::DrawColour(Vector4 colour) const
@@ -113,8 +108,10 @@ void BackgroundObject::Draw()
     // An index from a file or a blink may lie past the world's pictures or
     // on an empty entry: such an object is not drawn.
     Texture* texture = world->LayerTexture(mTextureIndex) != nullptr ? world->mTextures[mTextureIndex] : nullptr;
-    Vector4 colourOffset = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-    AnimateSceneObject(&texture, &colourOffset);
+    if (IsTitleScene(world->mWorldIndex))
+    {
+        AnimateTitleObject();
+    }
     if (texture == nullptr)
     {
         return;
@@ -122,7 +119,7 @@ void BackgroundObject::Draw()
     BackgroundDevice& device = CurrentBackgroundDevice();
     device.PixelConstant(kRegisterTexInfo, VectorSet(static_cast<float>(texture->mWidth),
                                                      static_cast<float>(texture->mHeight), 1.0f, 0.0f));
-    const Vector4 colour = DrawColour(world->mFogColor) + colourOffset;
+    const Vector4 colour = DrawColour(world->mFogColor);
     const bool framed = mFrames > 0.001f;
     const float u0 = framed ? mFrame / mFrames : 0.0f;
     const float u1 = framed ? (mFrame + 1.0f) / mFrames : 1.0f;

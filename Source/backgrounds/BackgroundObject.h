@@ -257,7 +257,10 @@ private:
     // drags an object, so the drag is not fought.
     bool AnimationSuspended() const;
     // The steps of Draw.
-    bool AnimateSceneObject(Texture** texture, Vector4* colourOffset);
+    // The title scenes' grow-in with the backdrop pulse and fly-in on the
+    // root page. Their title copies and the morph scenes' targets come with
+    // the menu scene; until then a scene object shows its world's own picture.
+    void AnimateTitleObject();
     Vector4 DrawColour(Vector4 colour) const;
     void DrawOutline() const;
     // The textured strip: the segments' quads in the world's strip space, one call.

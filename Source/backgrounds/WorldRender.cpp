@@ -87,7 +87,7 @@ Texture* World::LayerOrNull(int32_t index) const
 }
 
 void World::RenderBackground(int32_t theme, Vector4 offset, float overlay, Vector4 maskX, Vector4 maskY,
-                             float freezeFrame, float logoCameraX)
+                             float freezeFrame, [[maybe_unused]] float logoCameraX)
 {
     if (gEditor == nullptr)
     {
@@ -104,10 +104,9 @@ void World::RenderBackground(int32_t theme, Vector4 offset, float overlay, Vecto
     {
         DrawPlate(theme, offset, plateDim);
     }
-    // The scene viewpoints belong to the menu scene; until it provides them
-    // the scene themes are drawn from the active camera, which is restored
-    // below all the same.
-    (void)logoCameraX;
+    // The scene viewpoints (and the horizon's logo camera x) belong to the
+    // menu scene; until it provides them the scene themes are drawn from the
+    // active camera, which is restored below all the same.
     Camera* camera = device.ActiveCamera();
     const Vector4 position = camera != nullptr ? camera->mPosition : kZero;
     if (theme >= 0)
@@ -246,7 +245,7 @@ void World::DrawSwayingLayer(float x, float y, float z, float width, float heigh
     const float across = (mMenuSpeed * 10.0f + 5.0f) * g;
     const float up = (mMenuSpeed * 7.0f + 3.0f) * g;
     const float b = wave > 0.0f ? 1.0f - (1.0f - wave) * (1.0f - wave) : -(1.0f - (1.0f + wave) * (1.0f + wave));
-    const float rest = y + gPanoramaTuning.w * height;
+    const float rest = y + gSunTst * height;
     // An edge at height h, swung by o: shifted across, its left end raised
     // and its right end lowered.
     auto left = [&](float h, float o) { return VectorSet(x + o * across, h + o * up, z, 1.0f); };
@@ -271,9 +270,9 @@ void World::DrawSunRay(float angle, float length)
     {
         return;
     }
-    const float sx = gPanoramaTuning.x;
-    const float sy = gPanoramaTuning.y;
-    const float ay = gPanoramaTuning.z;
+    const float sx = gSunX;
+    const float sy = gSunY;
+    const float ay = gSunAxisY;
     const float l = length + 130.0f;
     const bool freeze = FreezeTimer() > 0.0f;
     CurrentBackgroundDevice().ScreenRectTurned(sx, sy + 475.0f, l, 950.0f, angle * -kPi / 180.0f,

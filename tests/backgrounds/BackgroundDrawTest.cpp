@@ -483,3 +483,45 @@ TEST_F(BackgroundDrawTest, ThePanoramaSkipsEmptyEntries)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(BackgroundDrawTest, TitleObjectsGrowInWithThePulseAndFlyInOnTheRootPage)
+{
+    auto ui = std::make_unique<UI>();
+    ScopedGlobal<UI*> frontEnd(gUI, ui.get());
+    UIPage root;
+    root.mType = 0;
+    ui->mCurrentPage = &root;
+    mWorld->mWorldIndex = 100;
+    GiveTextures(std::vector<std::pair<int32_t, int32_t>>(12, {32, 32}));
+    BackgroundObject* object = Place(0, 0.0f, 0.0f, 10.0f);
+    ASSERT_NE(object, nullptr);
+    const struct
+    {
+        float pulse, clock;
+        int32_t texture;
+        float pivotX, pivotY, pivotZ;
+    } cases[] = {
+        // u = 1 - (1 - pulse)^5: 31 / 32 at half a pulse.
+        {0.5f, 0.0f, 3, 0.0f, 3.0f * 31.0f / 32.0f, 0.0f},
+        {0.5f, 0.0f, 8, 0.0f, 0.0f, 500.0f},
+        // s = (0.2 - clock) x 5.0333 at clock 0.1.
+        {0.0f, 0.1f, 11, -2.0f * 5.0f * 0.50333f, 20.0f * 0.50333f, 500.0f * 0.50333f},
+        {0.0f, 1.5f, 11, 0.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        object->mTextureIndex = c.texture;
+        object->mTexInd = static_cast<float>(c.texture);
+        object->mPivotOffset = VectorSet(0.0f, 0.0f, 0.0f, object->mPivotOffset.w);
+        ui->mBackdropPulse = c.pulse;
+        ui->mClock = c.clock;
+        Render(100);
+        EXPECT_NEAR(object->mPivotOffset.x, c.pivotX, 1e-4f) << "texture " << c.texture << " clock " << c.clock;
+        EXPECT_NEAR(object->mPivotOffset.y, c.pivotY, 1e-4f) << "texture " << c.texture << " clock " << c.clock;
+        EXPECT_NEAR(object->mPivotOffset.z, c.pivotZ, 1e-3f) << "texture " << c.texture << " clock " << c.clock;
+        EXPECT_EQ(mDevice.Of(Kind::Corners).size(), 1u) << "the object's own picture";
+    }
+}
+} // namespace

@@ -151,7 +151,6 @@ int32_t gCharacterCount = 0;
 int32_t gFramePhase = 0;
 float gHudBlinkTime = 0.0f;
 int32_t gLoadedBackgroundWorld = 0;
-Vector4 gPanoramaTuning = {1160.0f, 306.0f, 170.0f, 0.75f};
 WaterGrib* gWaterGrib = nullptr;
 std::string gPublishTitle;
 std::string gPublishFileName;
@@ -377,7 +376,6 @@ void GlobalInitialize()
     gGravityScale = 1.0f;
     gGravity = 53.0f;
     gLoadedBackgroundWorld = -1;
-    gPanoramaTuning = VectorSet(1160.0f, 306.0f, 170.0f, 0.75f);
     FillReciprocals();
     // The progress a new player starts from; the progress file, read last,
     // replaces it.

@@ -182,10 +182,6 @@ extern float gHudBlinkTime;
 // The world index of the one world of the game whose theme textures are
 // loaded; -1 when none is.
 extern int32_t gLoadedBackgroundWorld;
-// The menu panorama's tuning: the sun's x and y in pixels, the height of
-// the rays' turning point above the sun, and the swaying layers' rest height
-// as a share of their own height.
-extern Vector4 gPanoramaTuning;
 extern WaterGrib* gWaterGrib;
 extern std::string gPublishTitle;
 extern std::string gPublishFileName;
