@@ -212,8 +212,8 @@ public:
     // Lays out this object's bending strip between the four corners. With a
     // query (x across, y along from the root) and no texture it draws nothing
     // and answers the strip point in query z and w; the result is false when
-    // the point lies beyond the strip's end. Drawing with a texture belongs to
-    // the background drawing.
+    // the point lies beyond the strip's end. With a texture it draws every
+    // segment in one call, the colour as tint and uv = (u0, u1, v start, v end).
     bool DrawStrip(Vector4 topLeft, Vector4 topRight, Vector4 bottomRight, Vector4 bottomLeft, Vector4 colour,
                    Texture* texture, Vector4* query, Vector4 uv);
     // The strip's edges between the four corners (the layout DrawStrip draws
