@@ -15,6 +15,7 @@
 // into a fresh temporary folder.
 
 #include "BenchGame.h"
+#include "backgrounds/World.h"
 #include "core/game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
@@ -139,7 +140,14 @@ int main(int argc, char** argv)
     // whose joint the contact rules keep off its post), the second another
     // world (level 0 of world 2 is the device level with its rows of
     // decorated shapes and rods).
-    bench::LaunchStoryLevel(argc > 2 ? std::atoi(argv[2]) : 1, argc > 1 ? std::atoi(argv[1]) : 1);
+    const int32_t world = argc > 2 ? std::atoi(argv[2]) : 1;
+    // The level page's world is the backdrop the running level draws behind it.
+    if (world >= 0 && world < UI::kWorldCount)
+    {
+        gUI->mWorldId = world;
+        gCurrentWorld = gUI->mWorlds[world];
+    }
+    bench::LaunchStoryLevel(world, argc > 1 ? std::atoi(argv[1]) : 1);
     for (int i = 0; i < kWarmUpFrames; ++i)
     {
         bench::gTicks += 16;

@@ -212,8 +212,8 @@ public:
     // Lays out this object's bending strip between the four corners. With a
     // query (x across, y along from the root) and no texture it draws nothing
     // and answers the strip point in query z and w; the result is false when
-    // the point lies beyond the strip's end. Drawing with a texture belongs to
-    // the background drawing.
+    // the point lies beyond the strip's end. With a texture it draws every
+    // segment in one call, the colour as tint and uv = (u0, u1, v start, v end).
     bool DrawStrip(Vector4 topLeft, Vector4 topRight, Vector4 bottomRight, Vector4 bottomLeft, Vector4 colour,
                    Texture* texture, Vector4* query, Vector4 uv);
     // The strip's edges between the four corners (the layout DrawStrip draws
@@ -221,6 +221,12 @@ public:
     // answers as DrawStrip does.
     bool LayOutStrip(Vector4 topLeft, Vector4 topRight, Vector4 bottomRight, Vector4 bottomLeft,
                      BackgroundStripEdges* edges, Vector4* query) const;
+
+    // Draws the object in the current world: fog colour, lightness or alpha
+    // pulse, frame and scroll window, editor highlight and outline, as a
+    // quad or as its bending strip. Nothing when the world holds no texture
+    // at its index.
+    void Draw();
 
     // The behaviour steps of Update, in the order it runs them.
     void UpdateSpawner(float dt);
@@ -250,6 +256,15 @@ private:
     // Size pulses and rotation hold still while the editor's background page
     // drags an object, so the drag is not fought.
     bool AnimationSuspended() const;
+    // The steps of Draw.
+    // The title scenes' grow-in with the backdrop pulse and fly-in on the
+    // root page. Their title copies and the morph scenes' targets come with
+    // the menu scene; until then a scene object shows its world's own picture.
+    void AnimateTitleObject();
+    Vector4 DrawColour(Vector4 colour) const;
+    void DrawOutline() const;
+    // The textured strip: the segments' quads in the world's strip space, one call.
+    void DrawStripQuads(const BackgroundStripEdges& edges, Vector4 colour, Texture* texture, Vector4 uv);
 };
 
 // A depth at or nearer than position.z that no record of the current world

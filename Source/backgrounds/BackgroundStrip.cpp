@@ -186,6 +186,8 @@ bool BackgroundObject::DrawStrip(Vector4 topLeft, Vector4 topRight, Vector4 bott
     {
         return query != nullptr && LayOutStrip(topLeft, topRight, bottomRight, bottomLeft, nullptr, query);
     }
-    // The textured strip is drawn by the background drawing from LayOutStrip's edges.
-    return false;
+    static BackgroundStripEdges edges;
+    LayOutStrip(topLeft, topRight, bottomRight, bottomLeft, &edges, nullptr);
+    DrawStripQuads(edges, colour, texture, uv);
+    return true;
 }

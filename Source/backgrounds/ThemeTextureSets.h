@@ -22,6 +22,10 @@ struct ThemeTextureSet
     bool mSharedLayers;
 };
 
+// The layer switch: with it off, a world of the game loads only its plate,
+// never counts as loaded, and neither animates nor draws its scenery.
+inline constexpr bool kWorldLayersOn = true;
+
 // The set of a theme; null for a theme that has none (negative, 12..99).
 const ThemeTextureSet* FindThemeTextureSet(int32_t theme);
 // The theme's fog colour: themes 0 to 4 have their own, every other theme

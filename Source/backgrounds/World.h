@@ -87,11 +87,28 @@ public:
     // 0.001 nearer while one does.
     float UniqueBackgroundDepth(float z) const;
 
+    // Keeps the camera-following weather emitters (behaviour 112) at the
+    // camera, and fades them out over a launched level's first 2 seconds.
     void UpdateWeather(float dt);
-    // The scenery's animation.
+    // UpdateBackground with the world's own theme.
     void Update(float dt);
-    // Sky and background layers between the two corner sets.
-    void RenderBackground(Vector4 a, Vector4 b, Vector4 c, int32_t theme);
+    // Texture and data upkeep (one world holds its theme's textures at a
+    // time; an own or shared level follows the shared-level filter's world),
+    // then one frame of the scenery or of the menu panorama.
+    void UpdateBackground(int32_t theme, float dt);
+    // The plate, the scenery farthest first (or the panorama) and the
+    // overlays. offset shifts the plate in pixels; overlay above 0 lays the
+    // filter picture over the window with that alpha, below 0 a white veil;
+    // maskX and maskY are the device-space corners of the quad the masked
+    // programs keep; freezeFrame above 0 shows the frozen frame during a
+    // launch; logoCameraX, when not 0, is the horizon scene's camera x. The
+    // active camera is as it was afterwards.
+    void RenderBackground(int32_t theme, Vector4 offset, float overlay, Vector4 maskX, Vector4 maskY,
+                          float freezeFrame, float logoCameraX);
+    // One panorama layer cut in four slices that sway with the wave.
+    void DrawSwayingLayer(float x, float y, float z, float width, float height, Texture* texture, float wave);
+    // One turning sun ray of the panorama.
+    void DrawSunRay(float angle, float length);
 
     int32_t mWorldIndex = 0; // global world id 0..29, or 100..109 for menu backdrops
     int32_t mTheme = 0;      // the theme of its textures, background data and music
@@ -131,6 +148,17 @@ public:
     Vector4 mThemeFogColor = {};
 
 private:
+    // The steps of the background upkeep, the panorama and the drawing.
+    void FollowWorkshopFilter();
+    void LoadThemeTexturesOnce();
+    void AnimatePanorama(float dt);
+    void DrawPlate(int32_t theme, Vector4 offset, float plateDim);
+    void DrawObjects(int32_t theme);
+    void DrawPanorama(float plateDim);
+    void DrawOverlays(float overlay, float freezeFrame);
+    // The layer texture at the index, or null (an empty entry included).
+    Texture* LayerOrNull(int32_t index) const;
+
     // The steps of the background-data reader.
     void SetMenuBackdrop();
     void FreeAllRecords();

@@ -12,10 +12,6 @@
 
 namespace
 {
-// With it off, a world of the game loads only its plate and never counts
-// as loaded (the background upkeep then leaves it alone too).
-constexpr bool kLoadWorldLayers = true;
-
 constexpr int32_t kTriangleList = 4;
 constexpr int32_t kPositionTextureDeclaration = 0;
 const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -67,7 +63,7 @@ void World::LoadBackgroundTextures(int32_t theme)
         return;
     }
     mBackdrop = LoadPlate(set->mPlate);
-    if (kLoadWorldLayers)
+    if (kWorldLayersOn)
     {
         mTexturesLoaded = 1;
         LoadLayerTextures(*set);

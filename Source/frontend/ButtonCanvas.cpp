@@ -124,7 +124,7 @@ void ButtonCanvas::DrawBackdrop(World* world, const Vector4& centre, float size,
     gShaderPipe->ProjectScreenSquare(centre, Vector4{}, size, &xs, &ys);
     World* current = gCurrentWorld;
     gCurrentWorld = world;
-    world->RenderBackground(VectorSet(shift, 0.0f, 0.0f, 0.0f), xs, ys, world->mTheme);
+    world->RenderBackground(world->mTheme, VectorSet(shift, 0.0f, 0.0f, 0.0f), 0.0f, xs, ys, 0.0f, 0.0f);
     gCurrentWorld = current;
     gShaderPipe->SetCamera(previous);
 }

@@ -367,13 +367,16 @@ void GX::SetRenderState(int32_t state, uint32_t value)
         break;
     }
     case kRenderStateBlendOp:
-        if (value == 1)
+    case kRenderStateBlendOpAlpha:
+        if (value == 1 || value == 5)
         {
-            glBlendEquation(GL_FUNC_ADD);
-        }
-        else if (value == 5)
-        {
-            glBlendEquation(GL_MAX);
+            const int32_t op = value == 1 ? GL_FUNC_ADD : GL_MAX;
+            if (state == kRenderStateBlendOp)
+            {
+                mBlendOpColour = op;
+            }
+            mBlendOpAlpha = op;
+            glBlendEquationSeparate(static_cast<GLenum>(mBlendOpColour), static_cast<GLenum>(mBlendOpAlpha));
         }
         break;
     default:

@@ -45,6 +45,8 @@ constexpr int32_t kRenderStateAlphaBlend = 27;
 constexpr int32_t kRenderStatePointSprites = 156;
 constexpr int32_t kRenderStatePointSizeMax = 166;
 constexpr int32_t kRenderStateBlendOp = 171;
+// The alpha's own blend operation; the blend operation above sets both.
+constexpr int32_t kRenderStateBlendOpAlpha = 209;
 constexpr int32_t kSamplerAddressU = 1;
 constexpr int32_t kSamplerAddressV = 2;
 constexpr int32_t kSamplerMagFilter = 5;
@@ -184,6 +186,8 @@ private:
 
     int32_t mBlendSource = 0x0302; // GL_SRC_ALPHA
     int32_t mBlendDest = 0x0303;   // GL_ONE_MINUS_SRC_ALPHA
+    int32_t mBlendOpColour = 0x8006; // GL_FUNC_ADD
+    int32_t mBlendOpAlpha = 0x8006;
     int32_t mDeclarations[kGXDeclarations][kGXDeclarationElements] = {
         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1},

@@ -607,13 +607,20 @@ void Level::RenderBackdrop()
         VertexConstant(182, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
         if (gCurrentWorld != nullptr)
         {
-            int32_t theme = gUI != nullptr ? gUI->mWorld : 0;
+            // The selected world's theme; a menu-scene world is its own theme.
+            int32_t theme = 0;
             if (gCurrentWorld->mWorldIndex >= 100)
             {
-                theme = gCurrentWorld->mTheme;
+                theme = gCurrentWorld->mWorldIndex;
             }
-            gCurrentWorld->RenderBackground(VectorSet(2.0f, -2.0f, -2.0f, 2.0f), VectorSet(-2.0f, -2.0f, 2.0f, 2.0f),
-                                            VectorSet(0.0f, 0.0f, 0.0f, 0.0f), theme);
+            else if (gUI != nullptr && gUI->mWorldId >= 0 && gUI->mWorldId < UI::kWorldCount)
+            {
+                theme = gUI->mWorldThemes[gUI->mWorldId];
+            }
+            // Full-window masks: the whole backdrop is kept.
+            gCurrentWorld->RenderBackground(theme, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 0.0f,
+                                            VectorSet(-2.0f, -2.0f, 2.0f, 2.0f), VectorSet(2.0f, -2.0f, -2.0f, 2.0f),
+                                            0.0f, 0.0f);
         }
         camera->mOffset.y = raise;
         camera->Update(0.0f, 2, 0);

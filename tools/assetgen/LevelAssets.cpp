@@ -13,6 +13,7 @@
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "meshes/Portal.h"
+#include "render/LightManager.h"
 #include "world/Level.h"
 #include "world/LevelContainer.h"
 #include "world/LineObjects.h"
@@ -1109,6 +1110,22 @@ void WriteHintLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kHintLevelWorld, kHintLevelIndex));
 }
 
+// The backdrop level: the plain ground, a coconut near its right end and a
+// pale fog, the colour its world's scenery is drawn in.
+void WriteBackdropLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kBackdropLevelWorld, kBackdropLevelIndex);
+    level->mLevX = kBackdropLevelWidth;
+    if (level->mLightManager != nullptr)
+    {
+        level->mLightManager->mFogColor = VectorSet(kBackdropFog[0], kBackdropFog[1], kBackdropFog[2], kBackdropFog[3]);
+    }
+    AddGround(level, 0);
+    AddCharacter(0, 0, {kBackdropLevelHeroX, kCharacterStartY});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kBackdropLevelWorld, kBackdropLevelIndex));
+}
+
 // A row of magic pickups on the ground from the left x on.
 void AddMagicRow(Level* level, float left)
 {
@@ -1221,6 +1238,7 @@ ASSET_GENERATOR(LevelAssets)
     WritePowerLevel(writer, scratch, StoryLevelLayout::kCarrotPowerLevelIndex, 3);
     WritePullLevel(writer, scratch);
     WriteArcLevel(writer, scratch);
+    WriteBackdropLevel(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;

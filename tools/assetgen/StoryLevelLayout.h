@@ -593,3 +593,15 @@ constexpr float kArcWallRight = 32.0f;
 constexpr float kArcWallTop = kGroundTop + 9.0f;
 constexpr float kArcHeroX = 40.0f;
 } // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The backdrop level (world 4, level 11): the plain ground in a level wide
+// enough for the camera to follow the hero to its right end, under a pale
+// fog, so the world's scenery shows behind it in the fog's colour.
+constexpr int32_t kBackdropLevelWorld = 4;
+constexpr int32_t kBackdropLevelIndex = 11;
+constexpr float kBackdropLevelHeroX = 123.0f;
+constexpr float kBackdropLevelWidth = 256.0f;
+constexpr float kBackdropFog[4] = {1.0f, 1.0f, 1.0f, 0.8f}; // r, g, b, a
+} // namespace StoryLevelLayout

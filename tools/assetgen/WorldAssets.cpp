@@ -118,7 +118,7 @@ void Place(BackgroundObject& object, int32_t slot, const ThemeTextureSet& set, i
     object.mRect[3] = y + object.mHeight * 0.5f;
     object.mScaleRatio[0] = 1.0f;
     object.mScaleRatio[1] = 1.0f;
-    object.mLightness = 1.0f;
+    object.mLightness = 0.0f; // shown in the fog colour as it is
 }
 
 void Link(BackgroundObject& parent, BackgroundObject& child)

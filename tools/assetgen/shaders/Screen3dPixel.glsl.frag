@@ -1,5 +1,6 @@
 #version 330 core
-// Backdrop scenery, plain: the picture times its colour.
+// Backdrop scenery, plain: the picture in its colour; the alpha-pulse mode
+// keeps only the strongest alpha.
 
 in vec2 vUV;
 
@@ -11,7 +12,9 @@ uniform vec4 gRenderInfo2;
 
 out vec4 fragColor;
 
+#include "scenery_texel.glsl"
+
 void main()
 {
-    fragColor = texture(DiffTexture, vUV) * g_vHue;
+    fragColor = SceneryTexel();
 }

@@ -1,19 +1,25 @@
 #version 330 core
-// Backdrop scenery: the picture in its colour; the alpha-pulse mode keeps only the strongest alpha.
+// Backdrop scenery kept inside the mask quad: the picture in its colour; the
+// alpha-pulse mode keeps only the strongest alpha.
 
 in vec2 vUV;
+in vec4 vScreen;
 
 uniform sampler2D DiffTexture;
 uniform vec4 g_vHue;
 uniform vec4 gTexInfo;
 uniform vec4 gRenderInfo;
 uniform vec4 gRenderInfo2;
+uniform vec4 gMaskX;
+uniform vec4 gMaskY;
 
 out vec4 fragColor;
 
+#include "screen_mask.glsl"
+#include "scenery_texel.glsl"
+
 void main()
 {
-    vec4 texel = texture(DiffTexture, vUV) * g_vHue;
-    texel.a = mix(texel.a, step(0.5, texel.a) * g_vHue.a, gRenderInfo2.x);
-    fragColor = texel;
+    vec4 texel = SceneryTexel();
+    fragColor = vec4(texel.rgb, texel.a * Mask());
 }

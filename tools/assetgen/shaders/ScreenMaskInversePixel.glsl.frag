@@ -1,8 +1,8 @@
 #version 330 core
-// Screen rectangles kept outside the mask.
+// Screen rectangles kept outside the mask quad.
 
 in vec2 vUV;
-in vec4 vParam;
+in vec4 vScreen;
 
 uniform sampler2D DiffTexture;
 uniform vec4 g_vHue;
