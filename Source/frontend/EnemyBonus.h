@@ -8,4 +8,4 @@
 // cleared and the level's star was taken, 3 with one of the two, 2 with
 // neither; without a running level the award is left alone. allCleared
 // (may be null) receives whether every type was cleared.
-float ComputeCrystalBonus(int32_t* allCleared);
+float ComputeEnemyBonus(int32_t* allCleared);
