@@ -1,7 +1,8 @@
 // The running game ends levels on the level-end page: the rate prompt, the
 // results with the progress file saved once, "next" into the following
-// level of the level list and, after the world's last level, back to the
-// world list with the next world selected.
+// level of the level list, after the world's last level back to the world
+// list with the next world selected, and at the end of every list to the
+// root menu.
 
 #include "audio/SoundManager.h"
 #include "core/game/Game.h"
@@ -203,6 +204,27 @@ TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
     EXPECT_EQ(gUI->mCurrentPage, &worlds);
     EXPECT_EQ(worlds.mSelectedSlot, 2);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+
+    // With nothing to go on to ("Main Menu", all three next values -1),
+    // "next" leaves for the root menu.
+    gUI->mCurrentPageIndex = listIndex;
+    gUI->mCurrentPage = &list;
+    list.mParentPage = nullptr;
+    gUI->SelectValue(2);
+    gUI->LaunchLevel(1, 2, 0, 2, 0);
+    RunGameFrames(40);
+    WinLevel();
+    RunGameFrames(1);
+    Press(keys, SDL_SCANCODE_SPACE);
+    EXPECT_STREQ(gLevelEndPage.mNextText, "Main Menu");
+    EXPECT_EQ(gLevelEndPage.mNextLevel, -1);
+    EXPECT_EQ(gLevelEndPage.mNextWorld, -1);
+    EXPECT_EQ(gLevelEndPage.mNextMode, -1);
+    Press(keys, SDL_SCANCODE_SPACE); // all lines at once
+    Press(keys, SDL_SCANCODE_SPACE);
+    EXPECT_EQ(gUI->mShowLevelEnd, 0);
+    EXPECT_EQ(gUI->mCurrentPageIndex, 1);
+    EXPECT_EQ(gUI->mCurrentPage->mType, 0);
 
     SetInputSource(nullptr);
     GameShutdown();
