@@ -15,6 +15,7 @@
 #include "meshes/Portal.h"
 #include "world/Level.h"
 
+#include "support/AllocationCount.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -179,6 +180,12 @@ TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
     EXPECT_EQ(gSoundManager->CountPlayRequests(982) - labelsBefore, 4 + tally.mEnemyLine + tally.mTimeLine)
         << "score, bonus, crystal and total labels, and the enemy and time lines when shown";
     EXPECT_FALSE(std::filesystem::exists(progress)) << "the progress file is saved once per level end";
+
+    // Warm frames of the shown results allocate nothing.
+    RunGameFrames(10);
+    const int64_t allocations = AllocationCount();
+    RunGameFrames(20);
+    EXPECT_EQ(AllocationCount(), allocations);
 
     // "Next": the following level of the list, its slot selected.
     Press(keys, SDL_SCANCODE_SPACE);

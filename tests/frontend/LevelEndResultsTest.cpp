@@ -10,6 +10,7 @@
 #include "world/Level.h"
 
 #include "ProgressFixture.h"
+#include "support/LogCapture.h"
 #include "support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,18 @@ TEST(TournamentRoundTable, WinnerAndOrderWithEqualScores)
     EXPECT_EQ(gTournament.mRankPoints[2][0], 1);
     EXPECT_EQ(gTournament.mRankTotals[1], 6);
     EXPECT_EQ(gTournament.mScoreTotals[2], 12);
+    // Nine rounds fill the table; a tenth is refused.
+    for (int32_t r = 2; r < Tournament::kRoundColumns; ++r)
+    {
+        gTournament.RecordRound();
+    }
+    EXPECT_EQ(gTournament.mRoundsPlayed, 9);
+    const int32_t totalBefore = gTournament.mRankTotals[1];
+    LogCapture log;
+    gTournament.RecordRound();
+    EXPECT_EQ(gTournament.mRoundsPlayed, 9);
+    EXPECT_EQ(gTournament.mRankTotals[1], totalBefore);
+    EXPECT_FALSE(log.LinesWith("nine rounds").empty());
     gTournament.Clear();
     for (float& score : gRoundScores)
     {
