@@ -46,7 +46,8 @@ public:
     void BuildButtonIcon(UIButton* button, int32_t players, int32_t mode, int32_t item);
     // Draws a button's icon into its face (slot -1) or into a morph slot.
     void RenderButtonIcon(UIButton* button, int32_t slot);
-    // The scene's per-frame step; until the scene animates it only counts.
+    // The scene's per-frame step: the menu enemies walk (the rest of the
+    // scene's animation is not there yet).
     void Update(float dt);
     // The pictures of the pickups information page, loaded on entering the
     // information pages and released on leaving them.
