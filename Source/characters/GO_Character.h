@@ -731,6 +731,16 @@ public:
     // shows the character, given by the button each frame it draws.
     float mMenuHighlight = 0.0f;
 
+    // Walking to a point on foot: the menu scene's enemies stroll with it.
+    // Walk state -1 re-enter from beside the view, 0 pick a new target,
+    // 1 turn toward the target, 2 walk straight; the direction's w holds
+    // the heading toward the target.
+    int32_t mWalkState = -1;
+    Vector4 mWalkStart = {};
+    Vector4 mWalkTarget = {};
+    Vector4 mWalkDirection = {};
+    float mWalkDistance = 0.0f;
+
     // Body and proportions (the body height is the GameObject's mHeight).
     float mSize = 0.0f;               // the collision sphere has radius 0.7 x mSize
     float mFootRatio = 0.0f;          // body centre above the feet, as a part of the height

@@ -7,6 +7,7 @@
 #include "core/draw/PixelRows.h"
 #include "core/files/Log.h"
 #include "frontend/ButtonCanvas.h"
+#include "frontend/LevelEndPage.h"
 #include "render/Camera.h"
 #include "render/GX.h"
 #include "render/LightManager.h"
@@ -267,6 +268,11 @@ void UI::Render(int32_t flag)
         ++mLoadingRenderCalls;
     }
     BeginButtonFrame();
+    if (mShowLevelEnd == 1)
+    {
+        gLevelEndPage.Render(0);
+        return;
+    }
     // Until the front end's own render lands: the icons of both pages, then
     // the page being left under the page shown.
     UIPage* leaving = mPreviousPage != mCurrentPage ? mPreviousPage : nullptr;

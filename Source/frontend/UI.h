@@ -154,9 +154,8 @@ public:
     int32_t mAnimFrame[2] = {}; // frame 0..31 of each phase: frame of 32-frame icon strips
     float mHudAnimPhase = 0.0f; // the HUD star meter's strip phase 0..1
     int32_t mHudAnimFrame = 0;  // its frame 0..31
-    // What the in-game HUD reads of the front end: the launched level's
-    // title and the phase of the space level's lives strip.
-    std::string mLevelTitle;
+    // What the in-game HUD reads of the front end: the phase of the space
+    // level's lives strip (the launched level's title is mLevelDescription).
     float mLivesAnimPhase = 0.0f;
     Texture* mPickupCrystalTexture = nullptr; // the lives icon strip, 32 frames
     Texture* mHeroIcons[4] = {};
@@ -224,6 +223,7 @@ public:
         return mMode >= 0 && mMode < kModeCount ? mModeColors[mMode] : VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
     }
     Vector4 mResultColors[kResultColorCount] = {};
+    // The launched level's title: the HUD, the rate prompt and the results show it.
     std::string mLevelDescription;
     GO_Character* mMenuCharacters[kMenuCharacterCount] = {};
     LightManager* mLightManager = nullptr;

@@ -71,12 +71,7 @@ int32_t ButtonCount(const UIPage& page)
 // The world record of a page of the progress, or null outside the record.
 WorldInfo* PageWorldRecord(const UIPage& page)
 {
-    if (page.mPlayers < 0 || page.mPlayers >= UserProgress::kPlayerCapacity || page.mMode < 0 ||
-        page.mMode >= PlayerInfo::kModeCapacity || page.mWorld < 0 || page.mWorld >= ModeInfo::kWorldCapacity)
-    {
-        return nullptr;
-    }
-    return &gUserProgress.mPlayers[page.mPlayers].mModes[page.mMode].mWorlds[page.mWorld];
+    return gUserProgress.WorldAt(page.mPlayers, page.mMode, page.mWorld);
 }
 } // namespace
 

@@ -27,7 +27,7 @@ std::string LaunchedLevelTitle(const UI& ui)
 
 void UI::LoadLaunchedLevel()
 {
-    mLevelTitle = LaunchedLevelTitle(*this);
+    mLevelDescription = LaunchedLevelTitle(*this);
     gGravityScale = mSpaceLevel == 1 ? 0.45f : 1.0f;
     if (gStateGame != nullptr)
     {

@@ -13,6 +13,22 @@ UIPage::UIPage() = default;
 // buttons on a page of their own keeps them.
 UIPage::~UIPage() = default;
 
+void UIPage::RemoveButtons()
+{
+    for (UIButton*& button : mButtons)
+    {
+        delete button;
+        button = nullptr;
+    }
+    mButtonCount = 0;
+    mSelectableCount = 0;
+    mSelectedIndex = 0;
+    mSelectedSlot = 0;
+    mSelectedButton = nullptr;
+    mMinX = -1.0f;
+    mMaxX = -1.0f;
+}
+
 UIButton* UIPage::NewButton()
 {
     if (mButtonCount < 0 || mButtonCount >= kButtonCapacity)

@@ -58,6 +58,9 @@ public:
     // page definition.
     void AddModeIcons(int32_t definition);
 
+    // Deletes every button and the selection: the page is built anew.
+    void RemoveButtons();
+
     void Update(float dt);
     void UpdateButtons(float dt);
     void ResetHighlights();

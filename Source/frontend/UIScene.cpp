@@ -14,6 +14,7 @@ Texture* LoadCached(const char* name)
 void UIScene::Update(float)
 {
     ++mUpdateCalls;
+    WalkMenuEnemies();
 }
 
 void UIScene::LoadPickupIcons()

@@ -1,15 +1,38 @@
 #pragma once
 
-#include <cstdint>
+#include "core/math/Vector4.h"
 
+#include <cstdint>
+#include <string>
+
+class GO_Character;
 class Texture;
 class UIButton;
 class UIPage;
+
+// One entry of the scene's table: everything zero but the two scales.
+struct UISceneEntry
+{
+    UISceneEntry();
+    ~UISceneEntry();
+
+    Vector4 mPosition = {};
+    Vector4 mOffset = {};
+    int32_t mKind = 0;
+    int32_t mSlot = 0;
+    int32_t mFlags = 0;
+    std::string mName;
+    std::string mTexture;
+    float mScale = 1.0f;
+    float mAlpha = 1.0f;
+};
 
 // The 3-D menu scene: its own worlds, render targets and scene textures.
 class UIScene
 {
 public:
+    static constexpr int32_t kEntryCount = 100;
+
     static constexpr int32_t kPickupIconCount = 10;
     static constexpr int32_t kIconRowCount = 6;
 
@@ -23,7 +46,8 @@ public:
     void BuildButtonIcon(UIButton* button, int32_t players, int32_t mode, int32_t item);
     // Draws a button's icon into its face (slot -1) or into a morph slot.
     void RenderButtonIcon(UIButton* button, int32_t slot);
-    // The scene's per-frame step; until the scene animates it only counts.
+    // The scene's per-frame step: the menu enemies walk (the rest of the
+    // scene's animation is not there yet).
     void Update(float dt);
     // The pictures of the pickups information page, loaded on entering the
     // information pages and released on leaving them.
@@ -33,6 +57,18 @@ public:
     int32_t mPickupIconsLoaded = 0;
     // The links drawn between a page's buttons, before its texts.
     void RenderLinks(UIPage* page);
+
+    // Menu-scene enemy walkers.
+    // The seven menu enemies stroll about the view outside the Settings
+    // pages; run by the scene's update.
+    void WalkMenuEnemies();
+    // One frame of one enemy's walk: in from beside the view to a point,
+    // turn toward it, run there, now and then an idle with a voice line.
+    void UpdateMenuEnemy(GO_Character* character);
+    // A walk point in front of the front-end camera at height 40: with
+    // spread, beside the view (where a walker enters), else inside it.
+    Vector4* PickCharacterSpot(Vector4* out, GO_Character* character, int32_t spread);
+    UISceneEntry mEntries[kEntryCount];
 
     // What the menu buttons draw besides their own pictures.
     Texture* mComicHolderTop = nullptr;

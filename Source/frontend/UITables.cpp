@@ -20,6 +20,8 @@ const float kPageRowSpacing = 75.0f;
 const float kPageTextDepth = -(4.0f * kPageRowSpacing + 250.0f);
 const float gMenuOriginX = 100.0f;
 const float gMenuOriginY = 45.0f;
+const float gMenuWalkHalfWidth = 50.0f;
+const float gMenuWalkDepth = 90.0f;
 const float gLevelImageSize = 10.0f;
 
 namespace

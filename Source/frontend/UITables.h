@@ -35,6 +35,9 @@ extern const float kPageTextDepth;
 extern const float gMenuOriginX;
 extern const float gMenuOriginY;
 extern const float gLevelImageSize;
+// Half width and depth range of the area the menu enemies walk in.
+extern const float gMenuWalkHalfWidth;
+extern const float gMenuWalkDepth;
 
 constexpr int32_t kWorldThemeCount = 30;
 constexpr int32_t kModeColorCount = 5;

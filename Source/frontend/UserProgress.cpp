@@ -117,3 +117,22 @@ bool UserProgress::ChildCountsFit(int32_t p) const
     }
     return true;
 }
+
+ModeInfo* UserProgress::ModeAt(int32_t p, int32_t m)
+{
+    if (p < 0 || p >= kPlayerCapacity || m < 0 || m >= PlayerInfo::kModeCapacity)
+    {
+        return nullptr;
+    }
+    return &mPlayers[p].mModes[m];
+}
+
+WorldInfo* UserProgress::WorldAt(int32_t p, int32_t m, int32_t w)
+{
+    ModeInfo* mode = ModeAt(p, m);
+    if (mode == nullptr || w < 0 || w >= ModeInfo::kWorldCapacity)
+    {
+        return nullptr;
+    }
+    return &mode->mWorlds[w];
+}

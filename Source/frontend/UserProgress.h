@@ -83,6 +83,11 @@ struct UserProgress
     // True when group p's child counts, and those of all its modes and
     // worlds, lie within the capacities; logs the first one that does not.
     bool ChildCountsFit(int32_t p) const;
+
+    // The record of group p, mode m; null outside the capacities.
+    ModeInfo* ModeAt(int32_t p, int32_t m);
+    // The record of in-mode world w of that mode; null outside.
+    WorldInfo* WorldAt(int32_t p, int32_t m, int32_t w);
 };
 
 extern UserProgress gUserProgress;

@@ -15,7 +15,7 @@
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
 #include "editor/Editor.h"
-#include "frontend/CrystalBonus.h"
+#include "frontend/EnemyBonus.h"
 #include "frontend/UI.h"
 #include "frontend/UITables.h"
 #include "meshes/Portal.h"
@@ -447,7 +447,7 @@ void Player::DrawLevelTitle(const HudFrame& f)
     const float c = Clamp(1.0f - 2.5f * std::fabs(t - 1.6f), 0.0f, 1.0f);
     const float dip = 1.0f - c;
     char16_t wide[kTextCapacity];
-    WidenString(wide, gUI->mLevelTitle.c_str());
+    WidenString(wide, gUI->mLevelDescription.c_str());
     HudText(f.width * 0.5f, 35.0f + 50.0f * (1.0f - dip * dip * dip), wide,
             0.5f * (1.0f + 0.7f * g * (std::sin(10.0f * t) + 1.0f)), 120.0f * w, 240.0f * w, 120.0f * w,
             255.0f * Clamp(t - 1.0f, 0.0f, 1.0f) * f.resultFade, 1);
@@ -473,7 +473,7 @@ void Player::DrawLivesAndStar(const HudFrame& f)
     }
     if (gLevel != nullptr)
     {
-        ComputeCrystalBonus(nullptr);
+        ComputeEnemyBonus(nullptr);
     }
     if (gLevel == nullptr || gCurrentWorld == nullptr || f.tournament)
     {

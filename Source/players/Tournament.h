@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/math/Vector4.h"
+
 #include <cstdint>
 
 class GO_Character;
@@ -36,6 +38,24 @@ public:
     void ChangeOption(int32_t item, int32_t direction);
     int32_t mOptionCalls = 0;
     int32_t mLastOption[2] = {-1, 0}; // item id, direction
+
+    // The round table the level-end page records and shows.
+    static constexpr int32_t kRoundColumns = 9;
+    static constexpr int32_t kSlots = 4;
+    // A new tournament: no rounds, every table entry 0.
+    void Clear();
+    // Ranks the round just played by gRoundScores: each of the mPlayerCount
+    // slots gets the count less the number of slots that scored more, so
+    // ties share the higher points. Refuses (logged) past nine rounds.
+    void RecordRound();
+    int32_t mRoundsPlayed = 0;
+    int32_t mRankPoints[kSlots][kRoundColumns] = {};
+    int32_t mScores[kSlots][kRoundColumns] = {};
+    int32_t mRankTotals[kSlots] = {};
+    int32_t mScoreTotals[kSlots] = {};
+    // The players' colours on the round table, by slot.
+    Vector4 mColours[kSlots] = {VectorSet(1.0f, 0.0f, 0.0f, 1.0f), VectorSet(0.0f, 1.0f, 0.0f, 1.0f),
+                                VectorSet(0.0f, 0.0f, 1.0f, 1.0f), VectorSet(1.0f, 1.0f, 0.0f, 1.0f)};
 };
 
 extern Tournament gTournament;

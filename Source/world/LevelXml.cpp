@@ -17,6 +17,7 @@
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "effects/WaterProcess.h"
+#include "frontend/LevelEndPage.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/Portal.h"
@@ -606,6 +607,8 @@ void CopyHeroesIntoWorld(const Level& level, bool copySlot)
 void Level::Load(const std::string& fileName, int32_t levelId)
 {
     mRate = -1;
+    // Every level end starts again from the rate prompt.
+    gLevelEndPage.mBuilt = 0;
     if (gRuleset != nullptr)
     {
         gRuleset->mPauseState = 0;

@@ -174,9 +174,9 @@ TEST_F(HudGame, PanelTitleScoreAndTheJumpHintInPlay)
     ASSERT_LE(frames, 300);
     EXPECT_EQ(gSoundManager->CountPlayRequests(973), 1);
     HudPass pass = DrawHud();
-    const QueuedText* title = pass.Text(Wide(gUI->mLevelTitle));
+    const QueuedText* title = pass.Text(Wide(gUI->mLevelDescription));
     ASSERT_NE(title, nullptr) << "the level title is shown";
-    EXPECT_FALSE(gUI->mLevelTitle.empty());
+    EXPECT_FALSE(gUI->mLevelDescription.empty());
     EXPECT_FLOAT_EQ(title->y, 35.0f) << "settled at y 35";
     EXPECT_EQ(title->font, 1);
     EXPECT_EQ(gSoundManager->CountPlayRequests(973), 1);

@@ -7,5 +7,7 @@
 // them were. The current world's award becomes 4 when every type was
 // cleared and the level's star was taken, 3 with one of the two, 2 with
 // neither; without a running level the award is left alone. allCleared
-// (may be null) receives whether every type was cleared.
-float ComputeCrystalBonus(int32_t* allCleared);
+// (may be null) receives whether every type was cleared. The HUD runs it
+// every frame of a level and the results page once at the end; it
+// allocates and logs nothing.
+float ComputeEnemyBonus(int32_t* allCleared);

@@ -1,4 +1,4 @@
-#include "frontend/CrystalBonus.h"
+#include "frontend/EnemyBonus.h"
 
 #include "backgrounds/World.h"
 #include "world/Level.h"
@@ -9,7 +9,7 @@ constexpr int32_t kFirstTalliedType = 4;
 constexpr float kClearedTypeBonus = 500.0f;
 } // namespace
 
-float ComputeCrystalBonus(int32_t* allCleared)
+float ComputeEnemyBonus(int32_t* allCleared)
 {
     int32_t all = 1;
     float bonus = 0.0f;
