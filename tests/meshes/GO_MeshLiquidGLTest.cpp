@@ -459,3 +459,34 @@ TEST_F(MeshLiquid, ACoolShapeLooksAtTheLiquidEveryOtherFrameOnAverage)
     EXPECT_LT(visits, kCalls * 6 / 10);
 }
 
+
+TEST_F(MeshLiquid, TheWaterProcessCountsTheLiquidCellsTouchingAShapeInTheLiquidArea)
+{
+    struct Case
+    {
+        const char* what;
+        float poolTop;
+        float levelHeight; // the level's height sets the liquid area
+        bool allWet;
+    };
+    // A level at most 64 high has a liquid area of 32 units' height.
+    const Case cases[] = {
+        {"under water", 30.0f, 128.0f, true},
+        {"dry beside the water", 8.0f, 128.0f, false},
+        {"under water above the liquid area", 30.0f, 60.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.NewLevel();
+        grib = EmptyLiquidGrid();
+        grib->UpdateActiveSize(256.0f, c.levelHeight);
+        Pour(10.0f, 2.0f, 40.0f, c.poolTop, kWater, 0.0f);
+        GO_Mesh* shape = Crate(kMaterialWood, 20.0f, c.levelHeight < 100.0f ? 35.0f : 10.0f, 22.0f,
+                               c.levelHeight < 100.0f ? 37.0f : 12.0f);
+        shape->Update(kFrame); // the mesh update keeps whether it lies in the liquid area
+        shape->mLiquidCellCount = -1;
+        InLock([&] { world.mWater.CountLiquidCells(shape); });
+        EXPECT_EQ(shape->mLiquidCellCount, c.allWet ? static_cast<int32_t>(shape->mlinepoints.size()) : 0);
+    }
+}

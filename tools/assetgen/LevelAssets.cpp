@@ -1076,6 +1076,102 @@ void WriteSwitchLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kSwitchLevelWorld, kSwitchLevelIndex));
 }
 
+// The liquid-forces level: three pools between walls with their liquid
+// staged from the ground's top to the surface, a wooden crate and a stone
+// block over the water, an earth block standing in the acid.
+void WriteFloatLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kFloatLevelWorld, kFloatLevelIndex);
+    AddGround(level, 0);
+    const float wallHalfHeight = (kFloatWallTop - kGroundTop) * 0.5f + 0.5f;
+    const float wallY = kGroundTop - 0.5f + wallHalfHeight;
+    gWaterGrib->UpdateActiveSize(level->mLevX, level->mLevY);
+    const int32_t width = static_cast<int32_t>(gWaterGrib->mActiveCells.x);
+    const int32_t height = static_cast<int32_t>(gWaterGrib->mActiveCells.y);
+    for (int32_t a = 0; a < 3; ++a)
+    {
+        std::fill_n(gFluidBlockBuffers[a], width * height, 0.0f);
+    }
+    for (int32_t k = 0; k < kFloatPools; ++k)
+    {
+        const float left = kFloatPoolLeft[k];
+        const float right = kFloatPoolRight[k];
+        AddShape(level, kFloatFirstWall + 2 * k, kMeshStatic, {left - kFloatWallHalfWidth, wallY},
+                 TracedBox(kFloatWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialMetal);
+        AddShape(level, kFloatFirstWall + 2 * k + 1, kMeshStatic, {right + kFloatWallHalfWidth, wallY},
+                 TracedBox(kFloatWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialMetal);
+        for (int32_t y = static_cast<int32_t>(kGroundTop * 2.0f); y < static_cast<int32_t>(kFloatLiquidTop * 2.0f); ++y)
+        {
+            for (int32_t x = static_cast<int32_t>(left * 2.0f); x < static_cast<int32_t>(right * 2.0f); ++x)
+            {
+                gFluidBlockBuffers[0][y * width + x] = kLiquidAmount;
+                gFluidBlockBuffers[1][y * width + x] = kFloatPoolCode[k];
+            }
+        }
+    }
+    level->mHasLiquid = 2;
+    gWaterGrib->mSaveStagedBlock = true;
+    AddShape(level, kFloatCrate, kMeshStatic, {kFloatCrateX, kFloatDropY}, TracedBox(kFloatBoxHalf, kFloatBoxHalf, 0.4f),
+             kFloatBoxMass, kMaterialWood);
+    AddShape(level, kFloatStone, kMeshStatic, {kFloatStoneX, kFloatDropY}, TracedBox(kFloatBoxHalf, kFloatBoxHalf, 0.4f),
+             kFloatBoxMass, kMaterialEarth);
+    AddShape(level, kFloatEarth, kMeshStatic, {kFloatEarthX, kGroundTop + kFloatEarthHalf},
+             TracedBox(kFloatEarthHalf, kFloatEarthHalf, 0.4f), 0.0f, kMaterialEarth);
+    AddCharacter(0, 2, {kFloatHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kFloatLevelWorld, kFloatLevelIndex));
+    gWaterGrib->mSaveStagedBlock = false;
+}
+
+// The path level: a closed path on a lever's channel, its rider and the
+// platform the rider tows, joined as the editor joins them.
+void WritePathLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kPathLevelWorld, kPathLevelIndex);
+    AddGround(level, 0);
+    const float halfWidth = (kPathRight - kPathLeft) * 0.5f;
+    const float halfHeight = (kPathTop - kPathBottom) * 0.5f;
+    // No collision: a path is only a track.
+    GO_Mesh* path = AddShape(level, kPathShape, kMeshStatic, {kPathLeft + halfWidth, kPathBottom + halfHeight},
+                             TracedBox(halfWidth, halfHeight, 0.5f), -1.0f, kMaterialMetal);
+    path->mPathObject = 1;
+    path->mPathSpeed = kPathSpeed;
+    path->mElectricColor = kPathChannel;
+    GO_Mesh* platform = AddShape(level, kPathPlatform, kMeshStatic, {kPathRiderX, kPathBottom - kPathPlatformDrop},
+                                 TracedBox(kPathPlatformHalfWidth, kPathPlatformHalfHeight, 0.3f), kPathPlatformMass,
+                                 kMaterialWood);
+    GO_Mesh* rider = AddShape(level, kPathRider, kMeshPart, {kPathRiderX, kPathBottom},
+                              Box(kPathRiderHalf, kPathRiderHalf), kPathRiderMass, 27);
+    rider->mJointType = 0;
+    Join(rider, platform);
+    // Where the joint sits on the platform, as the editor stores it.
+    rider->ComputeJointOffsets(platform, nullptr);
+
+    GO_Mesh* base = AddShape(level, kPathLeverBase, kMeshStatic, {kPathLeverX, kGroundTop + 0.5f}, Box(1.0f, 0.5f),
+                             0.0f, kMaterialMetal);
+    GO_Mesh* handle = AddShape(level, kPathLeverHandle, kMeshStatic, {kPathLeverX, kGroundTop + 1.8f},
+                               Box(0.2f, 1.0f), 0.0f, kMaterialMetal);
+    GO_Mesh* hinge = AddShape(level, kPathLeverHinge, kMeshPart, {kPathLeverX, kGroundTop + 0.9f}, Box(0.3f, 0.3f),
+                              0.0f, 0);
+    hinge->mJointType = 0;
+    for (GO_Mesh* part : {base, handle})
+    {
+        part->mDeviceType = kLeverDevice;
+        part->mPicObject = kLeverDevice;
+        part->mElectricColor = kPathChannel;
+    }
+    hinge->mElectricColor = kPathChannel;
+    base->mPicIndex = 0;
+    handle->mPicIndex = 1;
+    // On at the start.
+    handle->mLeverGoToState = 1.0f;
+    Join(hinge, base);
+    Join(hinge, handle);
+    AddCharacter(0, 2, {kPathHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kPathLevelWorld, kPathLevelIndex));
+}
+
 // The pickup level: every kind of pickup placed as the editor places them,
 // through AddEffect, so the level writer saves them as "Pickup%d".
 void WritePickupLevel(AssetWriter& writer, const std::string& scratch)
@@ -1181,6 +1277,8 @@ ASSET_GENERATOR(LevelAssets)
     WriteHintLevel(writer, scratch);
     WriteSwitchLevel(writer, scratch);
     WritePowerLevel(writer, scratch);
+    WriteFloatLevel(writer, scratch);
+    WritePathLevel(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;
