@@ -1003,6 +1003,34 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
     WriteNavLevel(writer, scratch);
 }
 
+// A lever on the ground as the editor makes one: its base, its handle (the
+// moving part) and the hinge part between them, with UIDs firstUid to
+// firstUid + 2, on the channel, the handle's state and output at start.
+void AddLever(Level* level, int32_t firstUid, float x, float channel, float startState)
+{
+    using namespace StoryLevelLayout;
+    GO_Mesh* base = AddShape(level, firstUid, kMeshStatic, {x, kGroundTop + 0.5f}, Box(1.0f, 0.5f), 0.0f,
+                             kMaterialMetal);
+    // The hinge's centre lies inside both parts, as a joint the level keeps.
+    GO_Mesh* handle = AddShape(level, firstUid + 1, kMeshStatic, {x, kGroundTop + 1.8f}, Box(0.2f, 1.0f), 0.0f,
+                               kMaterialMetal);
+    GO_Mesh* hinge = AddShape(level, firstUid + 2, kMeshPart, {x, kGroundTop + 0.9f}, Box(0.3f, 0.3f), 0.0f, 0);
+    hinge->mJointType = 0;
+    for (GO_Mesh* part : {base, handle})
+    {
+        part->mDeviceType = kLeverDevice;
+        part->mPicObject = kLeverDevice;
+        part->mElectricColor = channel;
+    }
+    hinge->mElectricColor = channel;
+    base->mPicIndex = 0;
+    handle->mPicIndex = 1;
+    handle->mLeverGoToState = startState;
+    // The hinge's first link is the base, its second the handle.
+    Join(hinge, base);
+    Join(hinge, handle);
+}
+
 // The switch level: levers and a lamp on one channel, a mine, a mushroom,
 // a water generator, a balloon and a magnet under a metal crate.
 void WriteSwitchLevel(AssetWriter& writer, const std::string& scratch)
@@ -1020,29 +1048,8 @@ void WriteSwitchLevel(AssetWriter& writer, const std::string& scratch)
     AddTracedGround(level);
     for (int32_t k = 0; k < kSwitchLevers; ++k)
     {
-        const float x = kSwitchLeverX[k];
-        GO_Mesh* base = AddShape(level, SwitchLeverUid(k, 0), kMeshStatic, {x, kGroundTop + 0.5f}, Box(1.0f, 0.5f),
-                                 0.0f, kMaterialMetal);
-        // The hinge's centre lies inside both parts, as a joint the level keeps.
-        GO_Mesh* handle = AddShape(level, SwitchLeverUid(k, 1), kMeshStatic, {x, kGroundTop + 1.8f},
-                                   Box(0.2f, 1.0f), 0.0f, kMaterialMetal);
-        GO_Mesh* hinge = AddShape(level, SwitchLeverUid(k, 2), kMeshPart, {x, kGroundTop + 0.9f}, Box(0.3f, 0.3f),
-                                  0.0f, 0);
-        hinge->mJointType = 0;
-        for (GO_Mesh* part : {base, handle})
-        {
-            part->mDeviceType = kLeverDevice;
-            part->mPicObject = kLeverDevice;
-            part->mElectricColor = kSwitchChannel;
-        }
-        hinge->mElectricColor = kSwitchChannel;
-        base->mPicIndex = 0;
-        handle->mPicIndex = 1;
         // Off at the start: the handle's state and output at -1.
-        handle->mLeverGoToState = -1.0f;
-        // The hinge's first link is the base, its second the handle.
-        Join(hinge, base);
-        Join(hinge, handle);
+        AddLever(level, SwitchLeverUid(k, 0), kSwitchLeverX[k], kSwitchChannel, -1.0f);
     }
     struct Placed
     {
@@ -1148,26 +1155,8 @@ void WritePathLevel(AssetWriter& writer, const std::string& scratch)
     // Where the joint sits on the platform, as the editor stores it.
     rider->ComputeJointOffsets(platform, nullptr);
 
-    GO_Mesh* base = AddShape(level, kPathLeverBase, kMeshStatic, {kPathLeverX, kGroundTop + 0.5f}, Box(1.0f, 0.5f),
-                             0.0f, kMaterialMetal);
-    GO_Mesh* handle = AddShape(level, kPathLeverHandle, kMeshStatic, {kPathLeverX, kGroundTop + 1.8f},
-                               Box(0.2f, 1.0f), 0.0f, kMaterialMetal);
-    GO_Mesh* hinge = AddShape(level, kPathLeverHinge, kMeshPart, {kPathLeverX, kGroundTop + 0.9f}, Box(0.3f, 0.3f),
-                              0.0f, 0);
-    hinge->mJointType = 0;
-    for (GO_Mesh* part : {base, handle})
-    {
-        part->mDeviceType = kLeverDevice;
-        part->mPicObject = kLeverDevice;
-        part->mElectricColor = kPathChannel;
-    }
-    hinge->mElectricColor = kPathChannel;
-    base->mPicIndex = 0;
-    handle->mPicIndex = 1;
     // On at the start.
-    handle->mLeverGoToState = 1.0f;
-    Join(hinge, base);
-    Join(hinge, handle);
+    AddLever(level, kPathLeverBase, kPathLeverX, kPathChannel, 1.0f);
     AddCharacter(0, 2, {kPathHeroX, kGroundTop + 0.5f});
     FinishLevel(writer, level, scratch, StoryLevelFile(kPathLevelWorld, kPathLevelIndex));
 }
