@@ -11,6 +11,8 @@
 // lower edges once warmed up (level 6 of world 3 is the burning beam): the
 // world step's span then holds the bites and rebuilds, the object pass the
 // heat and its lights, and the shapes rebuilt are counted.
+// Level 8 of world 2 is the pools level: the world step's span holds the
+// shapes' liquid forces and contact and the acid's erosion.
 // Run it where a display exists (xvfb-run works); it writes its user files
 // into a fresh temporary folder.
 

@@ -67,6 +67,7 @@ public:
     GameObject* mSelected = nullptr;  // the selected object
     GameObject* mSelectedJoint = nullptr; // the selected joint object
     GameObject* mHoveredPart = nullptr; // the part under the cursor
+    GameObject* mNearest = nullptr;     // the object nearest the cursor (a path under it sparkles larger)
     GameObject* mDragged = nullptr;     // the object being dragged
     // Cluster queries of the link graph, asked by the level's update and the
     // joint drives also while the editor is closed.

@@ -5,6 +5,7 @@
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
+#include "world/Physics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +179,28 @@ GameObject* EditorPage_Static::CreateJointObject(int32_t kind, float x, float y,
     if (second != nullptr && second->mBody != nullptr)
     {
         joint->LinkMutual(second);
+    }
+    // The kind's joint between the two bodies (a missing one is the world):
+    // pins and engines turn about z, a hard joint holds, a slider slides.
+    if (const dWorldID world = PhysicsWorld(); world != nullptr)
+    {
+        const dJointID ode = k == 3 ? dJointCreateSlider(world, nullptr) : dJointCreateHinge(world, nullptr);
+        dJointAttach(ode, first != nullptr ? first->mBody : nullptr, second != nullptr ? second->mBody : nullptr);
+        if (k == 3)
+        {
+            dJointSetSliderAxis(ode, dReal(0), dReal(1), dReal(0));
+        }
+        else if (k == 0)
+        {
+            dJointSetHingeAnchor(ode, dReal(x), dReal(y), dReal(z));
+            dJointSetHingeAxis(ode, dReal(0), dReal(1), dReal(0));
+            joint->SetupWeldJoint(ode);
+        }
+        else
+        {
+            joint->SetupHingeJoint(ode);
+        }
+        joint->mJoint = ode;
     }
     gLevel->AddGameObject(joint);
     return joint;

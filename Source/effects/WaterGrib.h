@@ -8,6 +8,30 @@
 
 class File;
 
+// One liquid cell as the shapes read it. The kind code carries the kind in
+// its hundreds (100 water, 200 acid, 300 lava, 400 oil) and the fill share
+// in the rest.
+struct LiquidSample
+{
+    int32_t mType = 0;  // 0 water, 1 acid, 2 lava, 3 oil
+    float mFill = 0.0f; // 0..1
+    float mFlowX = 0.0f;
+    float mFlowY = 0.0f;
+    float mHeat = 0.0f;
+};
+
+// The liquid kind and the fill share of a kind code.
+inline int32_t LiquidTypeOfCode(float code)
+{
+    return static_cast<int32_t>(code * 0.01f) - 1;
+}
+inline float LiquidFillOfCode(float code)
+{
+    const float hundreds = static_cast<float>(static_cast<int32_t>(code * 0.01f));
+    const float fill = (code - 100.0f * hundreds) * 0.01f - 0.1f;
+    return fill < 0.0f ? 0.0f : (fill > 1.0f ? 1.0f : fill);
+}
+
 // The liquid grid: 512 x 256 cells.
 constexpr int32_t kWaterGribWidth = 512;
 constexpr int32_t kWaterGribHeight = 256;
@@ -168,6 +192,11 @@ public:
     // locked S4: its kind code is non-zero exactly in liquid cells, while
     // its velocity is zero in still liquid. False outside the grid or the lock.
     bool CellHoldsLiquid(int32_t x, int32_t y) const;
+    // What a liquid cell of the locked S4 holds, for the shapes and characters
+    // that read it: false (and the sample untouched) where CellHoldsLiquid says dry.
+    bool SampleCell(int32_t x, int32_t y, LiquidSample* sample) const;
+    // Above this heat an outline point in water boils the water it touches.
+    float mBoilingHeat = 1.0f;
 
     // The "_fluid.txt.le" name of the front end's selection (or of the copy slot).
     static std::string SeparateFluidName(bool copySlot);

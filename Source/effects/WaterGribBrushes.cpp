@@ -99,6 +99,21 @@ bool WaterGrib::CellHoldsLiquid(int32_t x, int32_t y) const
     return LockedWhole(mKindTex, false) && GetTexelHalf4(mKindTex, x, y).z != 0.0f;
 }
 
+bool WaterGrib::SampleCell(int32_t x, int32_t y, LiquidSample* sample) const
+{
+    if (x < 0 || y < 0 || x >= kWaterGribWidth || y >= kWaterGribHeight || !CellHoldsLiquid(x, y))
+    {
+        return false;
+    }
+    const Vector4 texel = GetTexelHalf4Unchecked(mKindTex, x, y);
+    sample->mType = LiquidTypeOfCode(texel.z);
+    sample->mFill = LiquidFillOfCode(texel.z);
+    sample->mFlowX = texel.x;
+    sample->mFlowY = texel.y;
+    sample->mHeat = texel.w;
+    return true;
+}
+
 void WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount)
 {
     if (type < 0 || type >= kFluidKindCount || radius < 0)

@@ -26,6 +26,11 @@ public:
     void AddObject(GO_Mesh* mesh);
     // Clears the grid slots that the mesh's outline points hold.
     void RemoveObject(GO_Mesh* mesh);
+    // Liquid contact of a drawn shape: counts the outline points whose cell,
+    // half a unit outside the surface, holds liquid, into the shape's
+    // mLiquidCellCount (0 outside the liquid area). Inside the world
+    // update's lock of the grid.
+    void CountLiquidCells(GO_Mesh* mesh);
 
     // The rebuild of the object grid, every frame and after a load: the
     // steam loop, then the level's cells are cleared and filled again with

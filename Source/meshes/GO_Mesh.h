@@ -11,6 +11,7 @@ class PointLight;
 class RenderMesh;
 class Texture;
 struct LinePoint;
+struct LiquidSample;
 
 // A drawn shape of the level. So far it carries what the contact rules and
 // the damage of sharp objects need.
@@ -104,8 +105,14 @@ public:
     void UpdateAttachedLight(float dt);
     // Keeps the on/off emitter of a device part at the offset.
     void UpdateStateEmitter(Vector4 offset, int32_t onBehavior, int32_t offBehavior, float scale);
+    // Liquid forces and liquid contact: the lift, side pushes and wet
+    // friction of a shape by how much of its outline is wet, and what each
+    // liquid does to the outline points it touches.
     void ApplyLiquidForces(float dt);
     void UpdateLiquidContact(float dt);
+    // 0 no links, 1 a rope link or one strong joint, 2 one hinge, 3 a
+    // linked device, 4 a plain shape held otherwise (no liquid forces).
+    int32_t LiquidLinkClass() const;
     // Erosion of a heated shape, every third call: 1 when a rebuild made a
     // replacement (handed out through piece, which the level adds), else 0.
     // The level's walk ends on -1, which erosion never returns.
@@ -122,10 +129,14 @@ public:
     // Impact sounds, impact bursts and scrape loops from the contact the
     // last physics step recorded.
     void UpdateCollisionEffects(float dt);
-    // Path riding and heat along the outline; they do nothing until the
-    // path and heat models land.
+    // Path riding: every mesh each frame (a rider drives itself along its
+    // path, a towed shape takes its riders' state), and the sparkle line of
+    // a path, which also reads the path's switch channel.
     void UpdatePathRider(float dt);
     void EmitPathSparks(float dt);
+    int32_t mNearPath = 0;       // 1 while the editor's selected joint sits near a path point
+    float mChannelState = 0.0f;  // of a path: its switch channel, 1.0 on; riding needs exactly 1.0
+    int32_t mEditorMoved = 0;    // set while the editor moves or turns the object
     // Fire along the outline of a drawn shape: one light per run of burning
     // points, then heat, burning, spreading, cooling and bubbling point by
     // point. mHeatState goes back to 0 once nothing is hot.
@@ -422,7 +433,6 @@ public:
     int32_t mAlterMark = 0;                  // set while the editor's alter tool works on the mesh
     int32_t mTopDirty = 0;                   // 1 asks the next upkeep to rewrite the top strip
     float mDamageFlash = 0.0f;
-    float mLiquidValue = 0.0f; // kept by the liquid forces while the mesh is in liquid
     float mCutTimer = 0.0f; // a sharp object's cutting time
     RenderMesh* mMesh = nullptr; // the drawable form; owned
     int32_t mHidden = 0;         // 1: the render-mesh passes draw nothing
@@ -516,6 +526,31 @@ private:
     void AddFireLights();
     bool UpdatePointHeat(float dt, LinePoint* point);
     void BubbleHotPoint(LinePoint* point);
+    // Steps of the liquid forces and contact: the sums of the wet points on
+    // one side of the centre (or below it), the lift (returns the rope
+    // factor), the two side pushes and the contact of acid and water.
+    struct LiquidSideSum
+    {
+        float fx = 0.0f;
+        float fy = 0.0f;
+        float px = 0.0f;
+        float py = 0.0f;
+        int32_t count = 0;
+    };
+    float ApplyLiquidLift(float share, float density);
+    void ApplyLiquidSidePushes(const LiquidSideSum& left, const LiquidSideSum& right, const LiquidSideSum& below,
+                               float ropeFactor);
+    void TouchAcid(LinePoint* point, int32_t col, int32_t row);
+    void TouchWater(LinePoint* point, int32_t col, int32_t row, const LiquidSample& sample);
+    // Steps of path riding: who may ride, the towed shape's copy of its
+    // riders' state, a frame of riding, the towed object's spin, and the
+    // editor's handling of riders.
+    bool CanRidePath() const;
+    void TakeRiderState();
+    void RidePath();
+    float TowedSpin(const GameObject& towed) const;
+    void UpdatePathRiderInEditor(float dt);
+    void KeepRideInEditor();
 };
 
 // Pixel codes of the front-texture mask (0xAARRGGBB as stored).

@@ -1,6 +1,4 @@
 // The services of drawn meshes that the level's per-frame update calls.
-// Liquid forces and edge carrying are the meshes' own work; until it lands
-// these keep the level's walk going.
 
 #include "meshes/GO_Mesh.h"
 
@@ -11,14 +9,6 @@
 #include "world/Level.h"
 
 #include <cmath>
-
-void GO_Mesh::ApplyLiquidForces(float)
-{
-}
-
-void GO_Mesh::UpdateLiquidContact(float)
-{
-}
 
 namespace
 {

@@ -263,11 +263,3 @@ void GO_Mesh::UpdateWeldState()
         mWelded = 10;
     }
 }
-
-void GO_Mesh::UpdatePathRider(float)
-{
-}
-
-void GO_Mesh::EmitPathSparks(float)
-{
-}

@@ -134,7 +134,7 @@ void GameObject::UpdateBodyGravity()
         mPinned = 0;
     }
     const GO_Mesh* mesh = mIsRope ? dynamic_cast<const GO_Mesh*>(this) : nullptr;
-    const bool floating = mesh != nullptr && mesh->mLiquidValue > 1.0f && mRopeType != 3;
+    const bool floating = mesh != nullptr && mesh->mLiquidLevel > 1.0f && mRopeType != 3;
     const bool weightless = mAnchoring != 0 || mPicIndex != 0 || mOnPath != 0 || floating;
     dBodySetGravityMode(mBody, weightless ? 0 : 1);
 }

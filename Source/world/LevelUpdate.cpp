@@ -583,6 +583,10 @@ void Level::UpdateLiquids(float dt, int32_t bound)
     {
         GameObject* object = mObjects[i];
         GO_Mesh* mesh = AsMesh(object);
+        if (mesh != nullptr && object->mMeshType == kMeshStatic && gWaterProcess != nullptr)
+        {
+            gWaterProcess->CountLiquidCells(mesh);
+        }
         if (mesh != nullptr && object->mMeshType == kMeshStatic && object->mLiquidCellCount > 0 &&
             object->mDeviceType != kDeviceWaterGenerator)
         {

@@ -170,7 +170,7 @@ TEST_F(ObjectUpdateFixture, GravityIsOffForAnchoredPicturedAndPathObjects)
     EXPECT_EQ(dBodyGetGravityMode(object->mBody), 0);
     object->mAnchoring = 0;
     object->mIsRope = true;
-    object->mLiquidValue = 1.5f;
+    object->mLiquidLevel = 1.5f;
     object->Update(kFrame);
     EXPECT_EQ(dBodyGetGravityMode(object->mBody), 0);
     object->mRopeType = 3; // a chain sinks

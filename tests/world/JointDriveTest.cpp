@@ -280,15 +280,18 @@ TEST_F(JointDriveFixture, APathMoverSitsOnItsOffsetAndItsLoopFollowsThePath)
     EXPECT_NEAR(p.y, 2.0f, 1e-5f);
     EXPECT_EQ(HingeParam(hinge, dParamFMax), 0.0);
 
+    // The loop is the common object update's: the mesh's own rider step
+    // would let go of this stand-in path, which is no path shape.
     path->mElectricState = 1.0f;
-    hinge->Update(kFrame);
+    hinge->GameObject::Update(kFrame);
     EXPECT_EQ(hinge->mPathSoundOn, 1);
+    ASSERT_NE(sound.NewestRecord(), nullptr);
     EXPECT_EQ(sound.NewestRecord()->mSoundId, 314);
     const int32_t plays = sound.CountRecords(-1);
-    hinge->Update(kFrame);
+    hinge->GameObject::Update(kFrame);
     EXPECT_EQ(sound.CountRecords(-1), plays);
     path->mElectricState = 0.0f;
-    hinge->Update(kFrame);
+    hinge->GameObject::Update(kFrame);
     EXPECT_EQ(hinge->mPathSoundOn, 0);
 }
 

@@ -452,6 +452,10 @@ TEST_F(LevelFixture, PathMoversAreReplacedByConvertedJointObjects)
     EXPECT_NEAR(fresh->mPosition.x, 3.0f, 1e-6f);
     ASSERT_EQ(body->mObjects.size(), 1u);
     EXPECT_EQ(body->mObjects[0]->mObject, fresh);
+    // The converted rider holds its pin on the body, as a rider needs.
+    ASSERT_NE(fresh->mJoint, nullptr);
+    EXPECT_EQ(dJointGetType(fresh->mJoint), dJointTypeHinge);
+    EXPECT_EQ(dJointGetBody(fresh->mJoint, 0), body->mBody);
 }
 
 TEST_F(LevelFixture, PathMoverWithoutADrawingPageIsLeftInsteadOfLooping)

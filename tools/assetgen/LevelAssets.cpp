@@ -1004,6 +1004,34 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
     WriteNavLevel(writer, scratch);
 }
 
+// A lever on the ground as the editor makes one: its base, its handle (the
+// moving part) and the hinge part between them, with UIDs firstUid to
+// firstUid + 2, on the channel, the handle's state and output at start.
+void AddLever(Level* level, int32_t firstUid, float x, float channel, float startState)
+{
+    using namespace StoryLevelLayout;
+    GO_Mesh* base = AddShape(level, firstUid, kMeshStatic, {x, kGroundTop + 0.5f}, Box(1.0f, 0.5f), 0.0f,
+                             kMaterialMetal);
+    // The hinge's centre lies inside both parts, as a joint the level keeps.
+    GO_Mesh* handle = AddShape(level, firstUid + 1, kMeshStatic, {x, kGroundTop + 1.8f}, Box(0.2f, 1.0f), 0.0f,
+                               kMaterialMetal);
+    GO_Mesh* hinge = AddShape(level, firstUid + 2, kMeshPart, {x, kGroundTop + 0.9f}, Box(0.3f, 0.3f), 0.0f, 0);
+    hinge->mJointType = 0;
+    for (GO_Mesh* part : {base, handle})
+    {
+        part->mDeviceType = kLeverDevice;
+        part->mPicObject = kLeverDevice;
+        part->mElectricColor = channel;
+    }
+    hinge->mElectricColor = channel;
+    base->mPicIndex = 0;
+    handle->mPicIndex = 1;
+    handle->mLeverGoToState = startState;
+    // The hinge's first link is the base, its second the handle.
+    Join(hinge, base);
+    Join(hinge, handle);
+}
+
 // The switch level: levers and a lamp on one channel, a mine, a mushroom,
 // a water generator, a balloon and a magnet under a metal crate.
 void WriteSwitchLevel(AssetWriter& writer, const std::string& scratch)
@@ -1021,29 +1049,8 @@ void WriteSwitchLevel(AssetWriter& writer, const std::string& scratch)
     AddTracedGround(level);
     for (int32_t k = 0; k < kSwitchLevers; ++k)
     {
-        const float x = kSwitchLeverX[k];
-        GO_Mesh* base = AddShape(level, SwitchLeverUid(k, 0), kMeshStatic, {x, kGroundTop + 0.5f}, Box(1.0f, 0.5f),
-                                 0.0f, kMaterialMetal);
-        // The hinge's centre lies inside both parts, as a joint the level keeps.
-        GO_Mesh* handle = AddShape(level, SwitchLeverUid(k, 1), kMeshStatic, {x, kGroundTop + 1.8f},
-                                   Box(0.2f, 1.0f), 0.0f, kMaterialMetal);
-        GO_Mesh* hinge = AddShape(level, SwitchLeverUid(k, 2), kMeshPart, {x, kGroundTop + 0.9f}, Box(0.3f, 0.3f),
-                                  0.0f, 0);
-        hinge->mJointType = 0;
-        for (GO_Mesh* part : {base, handle})
-        {
-            part->mDeviceType = kLeverDevice;
-            part->mPicObject = kLeverDevice;
-            part->mElectricColor = kSwitchChannel;
-        }
-        hinge->mElectricColor = kSwitchChannel;
-        base->mPicIndex = 0;
-        handle->mPicIndex = 1;
         // Off at the start: the handle's state and output at -1.
-        handle->mLeverGoToState = -1.0f;
-        // The hinge's first link is the base, its second the handle.
-        Join(hinge, base);
-        Join(hinge, handle);
+        AddLever(level, SwitchLeverUid(k, 0), kSwitchLeverX[k], kSwitchChannel, -1.0f);
     }
     struct Placed
     {
@@ -1075,6 +1082,84 @@ void WriteSwitchLevel(AssetWriter& writer, const std::string& scratch)
     }
     AddCharacter(0, 2, {kSwitchHeroX, kGroundTop + 0.5f});
     FinishLevel(writer, level, scratch, StoryLevelFile(kSwitchLevelWorld, kSwitchLevelIndex));
+}
+
+// The liquid-forces level: three pools between walls with their liquid
+// staged from the ground's top to the surface, a wooden crate and a stone
+// block over the water, an earth block standing in the acid.
+void WriteFloatLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kFloatLevelWorld, kFloatLevelIndex);
+    AddGround(level, 0);
+    const float wallHalfHeight = (kFloatWallTop - kGroundTop) * 0.5f + 0.5f;
+    const float wallY = kGroundTop - 0.5f + wallHalfHeight;
+    gWaterGrib->UpdateActiveSize(level->mLevX, level->mLevY);
+    const int32_t width = static_cast<int32_t>(gWaterGrib->mActiveCells.x);
+    const int32_t height = static_cast<int32_t>(gWaterGrib->mActiveCells.y);
+    for (int32_t a = 0; a < 3; ++a)
+    {
+        std::fill_n(gFluidBlockBuffers[a], width * height, 0.0f);
+    }
+    for (int32_t k = 0; k < kFloatPools; ++k)
+    {
+        const float left = kFloatPoolLeft[k];
+        const float right = kFloatPoolRight[k];
+        AddShape(level, kFloatFirstWall + 2 * k, kMeshStatic, {left - kFloatWallHalfWidth, wallY},
+                 TracedBox(kFloatWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialMetal);
+        AddShape(level, kFloatFirstWall + 2 * k + 1, kMeshStatic, {right + kFloatWallHalfWidth, wallY},
+                 TracedBox(kFloatWallHalfWidth, wallHalfHeight, 0.5f), 0.0f, kMaterialMetal);
+        for (int32_t y = static_cast<int32_t>(kGroundTop * 2.0f); y < static_cast<int32_t>(kFloatLiquidTop * 2.0f); ++y)
+        {
+            for (int32_t x = static_cast<int32_t>(left * 2.0f); x < static_cast<int32_t>(right * 2.0f); ++x)
+            {
+                gFluidBlockBuffers[0][y * width + x] = kLiquidAmount;
+                gFluidBlockBuffers[1][y * width + x] = kFloatPoolCode[k];
+            }
+        }
+    }
+    level->mHasLiquid = 2;
+    gWaterGrib->mSaveStagedBlock = true;
+    AddShape(level, kFloatCrate, kMeshStatic, {kFloatCrateX, kFloatDropY}, TracedBox(kFloatBoxHalf, kFloatBoxHalf, 0.4f),
+             kFloatBoxMass, kMaterialWood);
+    AddShape(level, kFloatStone, kMeshStatic, {kFloatStoneX, kFloatDropY}, TracedBox(kFloatBoxHalf, kFloatBoxHalf, 0.4f),
+             kFloatBoxMass, kMaterialEarth);
+    AddShape(level, kFloatEarth, kMeshStatic, {kFloatEarthX, kGroundTop + kFloatEarthHalf},
+             TracedBox(kFloatEarthHalf, kFloatEarthHalf, 0.4f), 0.0f, kMaterialEarth);
+    AddCharacter(0, 2, {kFloatHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kFloatLevelWorld, kFloatLevelIndex));
+    gWaterGrib->mSaveStagedBlock = false;
+}
+
+// The path level: a closed path on a lever's channel, its rider and the
+// platform the rider tows, joined as the editor joins them.
+void WritePathLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kPathLevelWorld, kPathLevelIndex);
+    AddGround(level, 0);
+    const float halfWidth = (kPathRight - kPathLeft) * 0.5f;
+    const float halfHeight = (kPathTop - kPathBottom) * 0.5f;
+    // No collision: a path is only a track.
+    GO_Mesh* path = AddShape(level, kPathShape, kMeshStatic, {kPathLeft + halfWidth, kPathBottom + halfHeight},
+                             TracedBox(halfWidth, halfHeight, 0.5f), -1.0f, kMaterialMetal);
+    path->mPathObject = 1;
+    path->mPathSpeed = kPathSpeed;
+    path->mElectricColor = kPathChannel;
+    GO_Mesh* platform = AddShape(level, kPathPlatform, kMeshStatic, {kPathRiderX, kPathBottom - kPathPlatformDrop},
+                                 TracedBox(kPathPlatformHalfWidth, kPathPlatformHalfHeight, 0.3f), kPathPlatformMass,
+                                 kMaterialWood);
+    GO_Mesh* rider = AddShape(level, kPathRider, kMeshPart, {kPathRiderX, kPathBottom},
+                              Box(kPathRiderHalf, kPathRiderHalf), kPathRiderMass, 27);
+    rider->mJointType = 0;
+    Join(rider, platform);
+    // Where the joint sits on the platform, as the editor stores it.
+    rider->ComputeJointOffsets(platform, nullptr);
+
+    // On at the start.
+    AddLever(level, kPathLeverBase, kPathLeverX, kPathChannel, 1.0f);
+    AddCharacter(0, 2, {kPathHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kPathLevelWorld, kPathLevelIndex));
 }
 
 // The pickup level: every kind of pickup placed as the editor places them,
@@ -1239,6 +1324,8 @@ ASSET_GENERATOR(LevelAssets)
     WritePullLevel(writer, scratch);
     WriteArcLevel(writer, scratch);
     WriteBackdropLevel(writer, scratch);
+    WriteFloatLevel(writer, scratch);
+    WritePathLevel(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;

@@ -605,3 +605,68 @@ constexpr float kBackdropLevelHeroX = 123.0f;
 constexpr float kBackdropLevelWidth = 256.0f;
 constexpr float kBackdropFog[4] = {1.0f, 1.0f, 1.0f, 0.8f}; // r, g, b, a
 } // namespace StoryLevelLayout
+
+// The liquid-forces level (world 2, level 8): three pools on the ground,
+// each between two walls: water with a wooden crate and a stone block
+// dropped into it, acid with an earth block standing in it, and lava. The
+// staged kind codes carry a fill share of 0.8 (the digits below the kind's
+// hundreds), so the shapes feel how full the cells around them are.
+namespace StoryLevelLayout
+{
+constexpr int32_t kFloatLevelWorld = 2;
+constexpr int32_t kFloatLevelIndex = 8;
+constexpr int32_t kFloatPools = 3;
+constexpr float kFloatPoolLeft[kFloatPools] = {8.0f, 26.0f, 38.0f}; // inner faces of the walls
+constexpr float kFloatPoolRight[kFloatPools] = {22.0f, 34.0f, 44.0f};
+constexpr float kFloatPoolCode[kFloatPools] = {190.0f, 290.0f, 390.0f};
+constexpr float kFloatWallHalfWidth = 0.5f;
+constexpr float kFloatWallTop = kGroundTop + 7.0f;
+constexpr float kFloatLiquidTop = kGroundTop + 4.0f; // the surface of every pool
+enum FloatLevelUid : int32_t
+{
+    kFloatFirstWall = kGroundPieces, // two walls per pool
+    kFloatCrate = kGroundPieces + 2 * kFloatPools,
+    kFloatStone,
+    kFloatEarth,
+};
+constexpr float kFloatCrateX = 12.0f;
+constexpr float kFloatStoneX = 18.0f;
+constexpr float kFloatBoxHalf = 0.8f;
+constexpr float kFloatBoxMass = 0.5f;
+constexpr float kFloatDropY = kFloatLiquidTop + 2.0f;
+constexpr float kFloatEarthX = 30.0f;
+constexpr float kFloatEarthHalf = 1.0f;
+constexpr float kFloatHeroX = 50.0f;
+
+// The path level (world 2, level 9): a closed path (a bodiless drawn shape
+// marked as a path) on channel 4, a hinge rider on its bottom edge towing a
+// platform it sits in, and a lever on the channel, on at the start.
+constexpr int32_t kPathLevelWorld = 2;
+constexpr int32_t kPathLevelIndex = 9;
+constexpr float kPathChannel = 4.0f;
+constexpr float kPathLeft = 20.0f;
+constexpr float kPathRight = 26.0f;
+constexpr float kPathBottom = kGroundTop + 6.0f;
+constexpr float kPathTop = kGroundTop + 10.0f;
+constexpr float kPathSpeed = 6.0f;
+constexpr float kPathRiderX = 23.0f;
+constexpr float kPathRiderHalf = 0.3f;
+constexpr float kPathRiderMass = 0.2f;
+// The rider sits in the platform just under its top edge (a joint part
+// lets go of what it does not sit in), the platform's centre this far below.
+constexpr float kPathPlatformDrop = 0.25f;
+constexpr float kPathPlatformHalfWidth = 1.5f;
+constexpr float kPathPlatformHalfHeight = 0.5f;
+constexpr float kPathPlatformMass = 0.5f;
+constexpr float kPathLeverX = 40.0f;
+constexpr float kPathHeroX = 44.0f;
+enum PathLevelUid : int32_t
+{
+    kPathShape = kGroundPieces,
+    kPathRider,
+    kPathPlatform,
+    kPathLeverBase,
+    kPathLeverHandle,
+    kPathLeverHinge,
+};
+} // namespace StoryLevelLayout

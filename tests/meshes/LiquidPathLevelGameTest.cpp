@@ -1,0 +1,112 @@
+// The generated liquid-forces and path levels played whole. In the pools a
+// wooden crate floats upright at the water's surface while a stone block
+// sinks to the floor, the earth block standing in the acid is eaten, and a
+// burning edge that dips into the water goes out. On the path level the
+// platform rides a full lap round the path while the lever's channel is on
+// and hangs from a fixed pin once the lever is thrown off.
+
+#include "StoryLevelLayout.h"
+
+#include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
+#include "world/Level.h"
+
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace StoryLevelLayout;
+
+TEST(LiquidLevelPlay, ACrateFloatsUprightAStoneSinksAcidEatsEarthAndWaterPutsFireOut)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kFloatLevelWorld, kFloatLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    ASSERT_NE(MeshByUid(kFloatCrate), nullptr);
+    ASSERT_NE(MeshByUid(kFloatStone), nullptr);
+
+    RunGameFrames(300);
+    const GO_Mesh* crate = MeshByUid(kFloatCrate);
+    const GO_Mesh* stone = MeshByUid(kFloatStone);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(stone, nullptr);
+    EXPECT_NEAR(crate->mPosition.y, kFloatLiquidTop, kFloatBoxHalf + 0.4f) << "the crate floats at the surface";
+    EXPECT_GT(crate->mLiquidLevel, 0.0f);
+    const float tilt = std::remainder(crate->mAngles.z, 1.5707964f);
+    EXPECT_LT(std::fabs(tilt), 0.4f) << "and sits upright";
+    // Collision walls stand a little outside the drawn outlines.
+    EXPECT_GT(stone->mPosition.y, kGroundTop + kFloatBoxHalf);
+    EXPECT_LT(stone->mPosition.y, kGroundTop + kFloatBoxHalf + 0.8f) << "the stone rests on the pool's floor";
+    EXPECT_LT(std::fabs(stone->mVelocity.y), 0.2f);
+
+    // The earth in the acid was eaten: erosion replaces a shape by one with
+    // a new UID, or it is at least melting along its outline.
+    const GO_Mesh* earth = MeshByUid(kFloatEarth);
+    bool eaten = earth == nullptr;
+    for (const LinePoint* p : earth != nullptr ? earth->mlinepoints : std::vector<LinePoint*>{})
+    {
+        eaten = eaten || p->mMelt > 0.0f;
+    }
+    EXPECT_TRUE(eaten);
+
+    // The crate's lowest point, under water, catches fire.
+    GO_Mesh* floating = MeshByUid(kFloatCrate);
+    LinePoint* lowest = *std::min_element(floating->mlinepoints.begin(), floating->mlinepoints.end(),
+                                          [](const LinePoint* a, const LinePoint* b) {
+                                              return a->mWorldPos.y < b->mWorldPos.y;
+                                          });
+    lowest->mHeat = 3.0f;
+    lowest->mFire = 1.0f;
+    floating->mHeatState = 2;
+    EXPECT_LE(RunUntil(30, [lowest] { return lowest->mFire == 0.0f; }), 30) << "the water puts it out";
+}
+
+TEST(PathLevelPlay, ThePlatformRidesALapWhileTheChannelIsOnAndHangsFromAPinWhenItGoesOff)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kPathLevelWorld, kPathLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    GO_Mesh* rider = MeshByUid(kPathRider);
+    GO_Mesh* platform = MeshByUid(kPathPlatform);
+    ASSERT_NE(rider, nullptr);
+    ASSERT_NE(platform, nullptr);
+    ASSERT_EQ(rider->mOnPath, 1) << "the rider caught its path as the level started";
+
+    // The angle swept round the path's centre.
+    const float cx = (kPathLeft + kPathRight) * 0.5f;
+    const float cy = (kPathBottom + kPathTop) * 0.5f;
+    float last = std::atan2(rider->mPosition.y - cy, rider->mPosition.x - cx);
+    float swept = 0.0f;
+    const int32_t frames = RunUntil(1500, [&] {
+        const float now = std::atan2(rider->mPosition.y - cy, rider->mPosition.x - cx);
+        swept += std::remainder(now - last, 6.2831855f);
+        last = now;
+        return std::fabs(swept) >= 6.2831855f;
+    });
+    EXPECT_LE(frames, 1500) << "a full lap";
+    const float dx = platform->mPosition.x - rider->mPosition.x;
+    const float dy = platform->mPosition.y - rider->mPosition.y;
+    EXPECT_LT(std::hypot(dx, dy), kPathPlatformDrop + 0.5f) << "the platform travels with its rider";
+
+    // The lever thrown off, as the player's use input throws it.
+    GO_Mesh* handle = MeshByUid(kPathLeverHandle);
+    ASSERT_NE(handle, nullptr);
+    handle->mLeverGoToState = -0.001f;
+    RunGameFrames(90);
+    EXPECT_EQ(rider->mOnPath, 0);
+    EXPECT_EQ(platform->mOnPath, 0);
+    const Vector4 pin = rider->mPosition;
+    RunGameFrames(120);
+    EXPECT_NEAR(rider->mPosition.x, pin.x, 0.1f);
+    EXPECT_NEAR(rider->mPosition.y, pin.y, 0.1f);
+    // Hanging from the pin: at the joint's distance from it, and still.
+    ASSERT_NE(platform->mBody, nullptr);
+    EXPECT_LT(platform->mPosition.y, pin.y);
+    EXPECT_NEAR(std::hypot(platform->mPosition.x - pin.x, platform->mPosition.y - pin.y), kPathPlatformDrop, 0.3f);
+}
