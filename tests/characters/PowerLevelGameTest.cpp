@@ -233,27 +233,41 @@ TEST(PowerLevelGame, TheKiwisJetPoursWaterIntoTheGridThatFalls)
     ASSERT_EQ(gLevel->mHasLiquid, 0) << "a dry level";
     EXPECT_EQ(MeasureGridWater().total, 0.0);
 
-    // A fifth of a second of the jet, aimed up and ahead.
-    pad.LeftStick(1.0f, 0.7f);
+    // A few frames of the jet at the top of a jump, aimed ahead, once the
+    // hero stands.
+    RunGameFrames(20);
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    RunGameFrames(1);
+    pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+    bool rising = false;
+    ASSERT_LE(RunUntil(60,
+                       [&] {
+                           rising = rising || Hero()->mVelocity.y > 2.0f;
+                           return rising && Hero()->mVelocity.y < 0.5f;
+                       }),
+              60)
+        << "the top of the jump";
+    const float jetY = Hero()->mCentre.y;
+    pad.LeftStick(1.0f, 0.0f);
     pad.Button(SDL_CONTROLLER_BUTTON_B, true);
-    RunGameFrames(12);
-    const float jetRow = Hero()->mAimPoint.y / gWaterGrib->mCellSize;
+    RunGameFrames(3);
     pad.Button(SDL_CONTROLLER_BUTTON_B, false);
     pad.LeftStick(0.0f, 0.0f);
-    RunGameFrames(1);
     const GridWater poured = MeasureGridWater();
     EXPECT_GT(poured.total, 5.0) << "the jet put water into the grid";
     EXPECT_GT(gLevel->mHasLiquid, 0) << "the level now holds liquid";
     EXPECT_LT(Hero()->mMagic, 30.0f) << "the jet costs magic";
+    const int32_t groundRow = static_cast<int32_t>(kGroundTop / gWaterGrib->mCellSize);
+    ASSERT_GT(jetY, kGroundTop + 2.5f) << "jetted from high up";
+    EXPECT_GE(poured.lowestRow, groundRow + 4) << "the water starts in the air";
 
     // It falls from the jet's height and comes to lie on the ground.
     RunGameFrames(60);
     const GridWater later = MeasureGridWater();
     EXPECT_NEAR(later.total, poured.total, poured.total * 0.02) << "none lost or made";
-    EXPECT_LT(later.meanRow, jetRow - 1.5);
+    EXPECT_LT(later.meanRow, poured.meanRow - 2.0);
     // Its lowest cells lie on the ground's top, within the row the ground's
     // edge takes in the obstacle image.
-    const int32_t groundRow = static_cast<int32_t>(kGroundTop / gWaterGrib->mCellSize);
     EXPECT_GE(later.lowestRow, groundRow);
     EXPECT_LE(later.lowestRow, groundRow + 1);
     pad.Detach();
