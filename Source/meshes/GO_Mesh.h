@@ -91,6 +91,9 @@ public:
     void UpdateAttachedLight(float dt);
     // Keeps the on/off emitter of a device part at the offset.
     void UpdateStateEmitter(Vector4 offset, int32_t onBehavior, int32_t offBehavior, float scale);
+    // Switched joint parts: an engine or piston part runs by its channel's
+    // state, which the state emitter has just read.
+    void TakeChannelState();
     void ApplyLiquidForces(float dt);
     void UpdateLiquidContact(float dt);
     // Erosion of a heated shape, every third call: 1 when a rebuild made a
