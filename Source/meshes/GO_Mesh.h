@@ -105,6 +105,10 @@ public:
     void UpdateAttachedLight(float dt);
     // Keeps the on/off emitter of a device part at the offset.
     void UpdateStateEmitter(Vector4 offset, int32_t onBehavior, int32_t offBehavior, float scale);
+    // Switched joint parts: an engine or piston part runs by its channel's
+    // state, which the state emitter has just read.
+    void TakeChannelState();
+
     // Liquid forces and liquid contact: the lift, side pushes and wet
     // friction of a shape by how much of its outline is wet, and what each
     // liquid does to the outline points it touches.

@@ -210,6 +210,14 @@ bool GO_Mesh::KillIfHeatedOrFresh()
     return true;
 }
 
+void GO_Mesh::TakeChannelState()
+{
+    // The hinge and piston drives read the on/off state of the part; the
+    // previous one lets a one-shot piston hear its switch change.
+    mPreviousElectricState = mElectricState;
+    mElectricState = mStatePowered;
+}
+
 void GO_Mesh::UpdateStateEmitter(Vector4 offset, int32_t onBehavior, int32_t offBehavior, float scale)
 {
     mPrevStatePowered = mStatePowered;

@@ -526,10 +526,12 @@ void Level::UpdatePartEmitter(GO_Mesh* part)
     {
         part->mParticleOffset[0] = Vector4{};
         part->UpdateStateEmitter(part->mParticleOffset[0], 153, 152, 0.9f);
+        part->TakeChannelState();
     }
     else if (part->mJointType == 1 && part->mJointMotorTorque != 0.0f)
     {
         part->UpdateStateEmitter(Vector4{}, -1, -1, 1.0f);
+        part->TakeChannelState();
         GO_Mesh* half = AsMesh(part->LinkedObject(0));
         if (half != nullptr)
         {

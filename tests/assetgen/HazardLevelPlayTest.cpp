@@ -1,13 +1,10 @@
 // The generated hazard level played whole. With one player the hero,
-// dropped from the air over the lift, lands on the platform and rides it for
-// three seconds, its feet at the standing level over the platform's top,
-// never sinking into it, while the level shows in the window. The level's
-// piston is a one-shot one left switched off: its push per unit of the
-// platform's mass (the lower stop's length times half its push out) is far
-// below gravity, so the platform comes down onto the slider's lower stop,
-// rider or not, and the stop carries it there. With two players the second
-// hero, dropped over the SHARP block, dies on it, which loses the level for
-// both while the first stands on the platform.
+// dropped from the air over the lift, lands on the platform and rides it as
+// the powered piston carries it up to its longest length and back down,
+// its feet at the standing level over the platform's top on the way up,
+// never sinking into it, while the level shows in the window. With two
+// players the second hero, dropped over the SHARP block, dies on it, which
+// loses the level for both while the first stands on the platform.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -35,6 +32,10 @@ using namespace StoryLevelLayout;
 namespace
 {
 constexpr float kStandingLevel = 0.18f - 0.01f; // feet over the surface of what a character stands on
+// The ride: long enough for a stroke out and back; the platform climbs by
+// at least this much of the piston's stroke.
+constexpr int32_t kRideFrames = 420;
+constexpr float kLiftClimb = 3.0f;
 
 // The top of the lift's platform where the rider stands.
 float LiftTop(const GO_Mesh& lift)
@@ -63,10 +64,6 @@ void ExpectTheLevelShows(const GO_Character& rider, const GO_Mesh& lift)
     EXPECT_EQ(air.value, kPlayingClearRed) << "nothing is drawn in empty air";
 }
 
-// Where the platform rests: on the slider's lower stop, the give below
-// where the level puts it.
-constexpr float kLiftRestY = kLiftY - kLiftGive;
-
 // Launches the hazard level with the play mode (2 for two players) and
 // checks the shapes the test uses.
 void LaunchHazardLevel(int32_t playMode)
@@ -93,7 +90,7 @@ void LaunchHazardLevel(int32_t playMode)
 }
 } // namespace
 
-TEST(HazardLevelPlay, OnePlayersHeroLandsOnTheLiftAndRidesItForThreeSecondsWithoutSinkingIntoIt)
+TEST(HazardLevelPlay, OnePlayersHeroLandsOnTheLiftAndRidesItUpAndDownWithoutSinkingIntoIt)
 {
     ScopedUserRoot user;
     LaunchHazardLevel(0);
@@ -118,25 +115,46 @@ TEST(HazardLevelPlay, OnePlayersHeroLandsOnTheLiftAndRidesItForThreeSecondsWitho
     }
     ASSERT_EQ(standing, 10) << "the rider landed on the platform within five seconds";
 
-    // Three seconds on the platform: the landing's dip settles onto the
-    // lower stop within half a second, then the stop holds it.
+    // The ride. On the way up the rider stands on the platform at the
+    // standing level. Where the piston turns the platform round at the top,
+    // the rider's own upward speed carries it off for a moment; it comes
+    // down with the platform, never sinking into it, and stands on it again
+    // once the piston has turned round at the bottom.
     const Level* level = gLevel;
+    const float start = lift->mPosition.y;
+    float previous = start;
+    float top = start;
+    float bottomAfterTop = start + kLiftRise;
+    bool climbing = true;
+    float climbedStanding = 0.0f; // how far the rider rose standing on the climbing platform
+    int32_t standingAfterDescent = 0;
     bool shown = false;
-    for (int32_t frame = 0; frame < 180; ++frame)
+    for (int32_t frame = 0; frame < kRideFrames; ++frame)
     {
         RunGameFrames(1);
         ASSERT_EQ(gLevel, level) << "the level goes on";
-        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " platform at " << lift->mPosition.y);
         ASSERT_EQ(rider->mDead, 0);
-        EXPECT_NE(rider->mOnGround, 0);
-        EXPECT_EQ(rider->mGroundObject, lift) << "it stands on the platform";
-        EXPECT_NEAR(rider->mPosition.x, kLiftX, kLiftHalfWidth);
-        EXPECT_NEAR(rider->mPosition.y - LiftTop(*lift), kStandingLevel, 0.1f) << "never sinking into it";
-        EXPECT_LT(rider->mFeetClearance, 0.5f) << "the clearance of the platform under it";
-        if (frame >= 30)
+        const float y = lift->mPosition.y;
+        climbing = climbing && y > previous;
+        previous = y;
+        top = std::max(top, y);
+        climbedStanding = climbing ? top - start : climbedStanding;
+        const bool onLift = rider->mOnGround != 0 && rider->mGroundObject == lift;
+        if (climbing)
         {
-            EXPECT_NEAR(lift->mPosition.y, kLiftRestY, 0.05f) << "resting on the slider's lower stop";
+            EXPECT_TRUE(onLift) << "it stands on the rising platform";
+            EXPECT_NEAR(rider->mPosition.y - LiftTop(*lift), kStandingLevel, 0.1f) << "carried up with it";
+            EXPECT_LT(rider->mFeetClearance, 0.5f) << "the clearance of the platform under it";
         }
+        else if (top - start > kLiftClimb)
+        {
+            bottomAfterTop = std::min(bottomAfterTop, y);
+            standingAfterDescent = onLift && y < start + 1.0f ? standingAfterDescent + 1 : standingAfterDescent;
+        }
+        EXPECT_NEAR(rider->mPosition.x, kLiftX, kLiftHalfWidth) << "over the platform";
+        EXPECT_GT(rider->mPosition.y - LiftTop(*lift), kStandingLevel - 0.1f) << "never sinking into it";
+        EXPECT_GT(LiftTop(*lift) - 2.0f * kLiftHalfHeight, kGroundTop) << "the slider keeps it off the ground";
         if (frame == 90)
         {
             ExpectTheLevelShows(*rider, *lift);
@@ -148,7 +166,9 @@ TEST(HazardLevelPlay, OnePlayersHeroLandsOnTheLiftAndRidesItForThreeSecondsWitho
         }
     }
     EXPECT_TRUE(shown);
-    EXPECT_GT(LiftTop(*lift) - 2.0f * kLiftHalfHeight, kGroundTop + 0.5f) << "the slider keeps it off the ground";
+    EXPECT_GT(climbedStanding, kLiftClimb) << "the piston carried the platform and its rider up";
+    EXPECT_LT(bottomAfterTop - start, 1.0f) << "and back down";
+    EXPECT_GE(standingAfterDescent, 10) << "where the rider stands on it again";
 
     gStateManager->RequestState(kStateFrontEnd);
     RunGameFrames(1);

@@ -50,6 +50,15 @@ struct LineCollision : BlockWorldTest
         c.mPrevCentre = VectorSet(fromX, fromY, 0.0f, 0.0f);
     }
 
+    // A point of a molten block after one frame of the point grid's job,
+    // which starts a level's molten shapes hot in its first second.
+    LinePoint* HeatedPointNear(GO_Mesh* molten, float x, float y)
+    {
+        world.mWater.Update();
+        world.mWater.RunGridJob();
+        return PointNear(molten, x, y);
+    }
+
     float previousElapsed = 0.0f;
 };
 
@@ -366,10 +375,10 @@ TEST_F(LineCollision, TheGroundProbeTakesAndHoldsTheSegmentUnderTheFeet)
 
 TEST_F(LineCollision, TouchDownHurtsOnAHotGroundOnlyWhenLanding)
 {
-    GO_Mesh* floor = Block(10.0f, 2.0f, 30.0f, 8.0f);
+    GO_Mesh* floor = Block(10.0f, 2.0f, 30.0f, 8.0f, kMaterialMolten);
     ASSERT_NE(floor, nullptr);
-    LinePoint* ground = PointNear(floor, 20.0f, 8.0f);
-    ground->mHeat = 20.0f;
+    LinePoint* ground = HeatedPointNear(floor, 20.0f, 8.0f);
+    ASSERT_GT(ground->mHeat, 5.0f) << "the molten ground is hot";
     GO_Character character(2, 4, true);
     character.mGroundObject = floor;
     character.mGroundPoint = ground;
@@ -401,14 +410,14 @@ TEST_F(LineCollision, HotGroundBurnsByTypeAndSharpGroundKills)
         int32_t type;
         float burrow;
         int32_t material;
-        float health;
+        float share; // of the full burn (heat over 5) x dt x 0.5 x 10
+        float health; // for a killing ground
     };
-    // (heat 25 - 5) x dt x 0.5 x 10 = 100 / 60 for a full share.
     const Case cases[] = {
-        {"cherry", 2, 0.0f, -1, 100.0f - 100.0f / 60.0f},
-        {"carrot", 3, 0.0f, -1, 100.0f - 50.0f / 60.0f},
-        {"burrowing carrot", 3, 1.0f, -1, 100.0f},
-        {"sharp ground", 2, 0.0f, kMaterialSharp, -400.0f},
+        {"cherry", 2, 0.0f, kMaterialMolten, 1.0f, 0.0f},
+        {"carrot", 3, 0.0f, kMaterialMolten, 0.5f, 0.0f},
+        {"burrowing carrot", 3, 1.0f, kMaterialMolten, 0.0f, 0.0f},
+        {"sharp ground", 2, 0.0f, kMaterialSharp, 0.0f, -400.0f},
     };
     for (const Case& c : cases)
     {
@@ -416,15 +425,23 @@ TEST_F(LineCollision, HotGroundBurnsByTypeAndSharpGroundKills)
         world.NewLevel();
         GO_Mesh* floor = Block(10.0f, 2.0f, 30.0f, 8.0f, c.material);
         ASSERT_NE(floor, nullptr);
-        LinePoint* ground = PointNear(floor, 20.0f, 8.0f);
-        ground->mHeat = 25.0f;
+        LinePoint* ground = HeatedPointNear(floor, 20.0f, 8.0f);
         GO_Character character(c.type, 4, true);
         character.mOnGround = 1;
         character.mGroundPoint = ground;
         character.mFeetClearance = 0.0f;
         character.mCarrotStarTimer = c.burrow;
         character.UpdateHotSurface(1.0f / 60.0f);
-        EXPECT_NEAR(character.mHealth, c.health, 1e-3f);
+        if (c.material == kMaterialMolten)
+        {
+            ASSERT_GT(ground->mHeat, 5.0f) << "the molten ground is hot";
+            const float burn = (ground->mHeat - 5.0f) / 60.0f * 0.5f * 10.0f;
+            EXPECT_NEAR(character.mHealth, 100.0f - c.share * burn, 1e-3f);
+        }
+        else
+        {
+            EXPECT_NEAR(character.mHealth, c.health, 1e-3f);
+        }
         EXPECT_EQ(character.mHotSurface, c.material == kMaterialSharp ? 0 : 1);
     }
 }

@@ -574,7 +574,7 @@ TEST_F(LevelUpdateFixture, APartInsideAFixedAndAMovingShapeKeepsHoldingTheMoving
     }
 }
 
-TEST_F(LevelUpdateFixture, APoweredPistonHandsItsSwitchToItsFirstHalf)
+TEST_F(LevelUpdateFixture, AJointPartRunsByItsChannelAndAPistonHandsItsSwitchToItsFirstHalf)
 {
     GO_Mesh* a = Shape(0.0f, 2.0f);
     GO_Mesh* b = Shape(0.0f, 0.0f);
@@ -583,15 +583,51 @@ TEST_F(LevelUpdateFixture, APoweredPistonHandsItsSwitchToItsFirstHalf)
     piston->mJointType = 1;
     piston->mJointMotorTorque = 1.0f;
     piston->mElectricColor = 4.0f;
-    piston->mElectricState = 1.0f;
-    level->UpdateDevices(kFrame);
-    EXPECT_EQ(a->mElectricColor, 4.0f);
-    EXPECT_EQ(a->mElectricState, 1.0f);
+    GO_Mesh* engine = Joint(Shape(6.0f, 0.0f), Shape(6.0f, 2.0f));
+    engine->mJointMotorMax = 5.0f;
+    engine->mElectricColor = 4.0f;
+    GO_Mesh* lever = Shape(10.0f, 0.0f);
+    lever->mDeviceType = 6;
+    lever->mPicIndex = 1;
+    lever->mElectricColor = 4.0f;
+
+    // The parts read the state of channel 4, which its lever switches;
+    // each frame keeps the state of the one before.
+    struct Case
+    {
+        float lever;
+        float state;
+        float previous;
+    };
+    for (const Case& c : {Case{1.0f, 1.0f, 0.0f}, Case{1.0f, 1.0f, 1.0f}, Case{-1.0f, 0.0f, 1.0f},
+                          Case{-1.0f, 0.0f, 0.0f}, Case{1.0f, 1.0f, 0.0f}})
+    {
+        lever->mElectricState = c.lever;
+        level->UpdateDevices(kFrame);
+        SCOPED_TRACE(testing::Message() << "lever " << c.lever << " previous " << c.previous);
+        for (const GO_Mesh* part : {piston, engine})
+        {
+            EXPECT_EQ(part->mElectricState, c.state);
+            EXPECT_EQ(part->mPreviousElectricState, c.previous);
+        }
+        EXPECT_EQ(a->mElectricColor, 4.0f);
+        EXPECT_EQ(a->mElectricState, c.state);
+    }
     EXPECT_FLOAT_EQ(a->mParticleOffset[0].y, -(3.0f - 1.2f));
     EXPECT_FLOAT_EQ(a->mParticleOffset[0].x, 0.03f);
 
-    // Dragged in the editor, the piston runs as if switched on.
-    piston->mElectricState = 0.0f;
+    // Channel 0 is always on; from channel 10 up a part is off.
+    for (const Case& c : {Case{0.0f, 1.0f, 1.0f}, Case{10.0f, 0.0f, 1.0f}})
+    {
+        piston->mElectricColor = c.lever;
+        level->UpdateDevices(kFrame);
+        EXPECT_EQ(piston->mElectricState, c.state) << "channel " << c.lever;
+    }
+
+    // Dragged in the editor, the piston runs as if switched on; its half
+    // keeps the channel's state.
+    piston->mElectricColor = 4.0f;
+    lever->mElectricState = -1.0f;
     editor.mDraggedPart = piston;
     level->UpdateDevices(kFrame);
     EXPECT_EQ(piston->mElectricState, 1.0f);

@@ -449,17 +449,16 @@ void AddHazards(Level* level)
     // The piston: a fixed lower half held to the world by a weld of its
     // own, the platform as its upper half, and the slider part between them.
     // Both parts carry a strength, so the level keeps their links as written
-    // instead of rebinding them to the shapes they sit in. It is a one-shot
-    // piston left switched off: it pushes its platform out gently, and a hero
-    // standing on the platform weighs it down the slider toward its lower
-    // stop.
+    // instead of rebinding them to the shapes they sit in. The piston is
+    // powered (channel 0 is always on), so it runs the platform up to its
+    // longest length and back down to its shortest, again and again.
     GO_Mesh* base = AddShape(level, kLiftBase, kMeshStatic, {kLiftX, kLiftBaseY},
                              Box(kLiftBaseHalfWidth, kLiftBaseHalfHeight), 0.0f, kPistonMaterial);
     base->mPistonNumber = 1.0f;
     GO_Mesh* lift = AddShape(level, kLiftPlatform, kMeshStatic, {kLiftX, kLiftY},
-                             TracedBox(kLiftHalfWidth, kLiftHalfHeight, 0.5f), kLiftMass, kMaterialWood);
+                             TracedBox(kLiftHalfWidth, kLiftHalfHeight, kLiftOutlineStep), kLiftMass, kMaterialWood);
     lift->mPistonNumber = 2.0f;
-    GO_Mesh* weld = AddShape(level, kLiftWeld, kMeshPart, {kLiftX, kLiftBaseY - 0.5f}, Box(0.3f, 0.3f), 0.0f, 0);
+    GO_Mesh* weld = AddShape(level, kLiftWeld, kMeshPart, {kLiftX, kLiftBaseY}, Box(0.3f, 0.3f), 0.0f, 0);
     weld->mJointType = 4;
     weld->mJointStrength = 2.0f;
     Join(weld, base);
@@ -467,9 +466,11 @@ void AddHazards(Level* level)
     piston->mJointType = 1;
     piston->mJointStrength = 2.0f;
     piston->mJointMotorTorque = 1.0f;
-    piston->mPistonOnce = -1.0f;
+    piston->mElectricColor = 0.0f;
+    piston->mPistonOnce = 0.0f;
     piston->mPistonOut = kLiftPush;
-    piston->mJointLoStop = -kLiftGive;
+    piston->mPistonIn = kLiftPull;
+    piston->mJointLoStop = -kLiftDrop;
     piston->mJointHiStop = kLiftRise;
     Join(piston, lift);
     Join(piston, base);

@@ -134,10 +134,10 @@ enum CharacterLevelUid : int32_t
 constexpr float kWallHalfWidth = 0.5f;
 constexpr float kWallTop = kGroundTop + 24.0f;
 
-// The hazard level: over the ground a lift (a platform on a piston whose
-// lower half is fixed), a SHARP block, a hot molten patch and a low
-// ceiling; two heroes start in the air, the first over the lift and the
-// second over the sharp block.
+// The hazard level: over the ground a lift (a platform carried up and down
+// by a powered piston whose lower half is fixed), a SHARP block, a hot
+// molten patch and a low ceiling; two heroes start in the air, the first
+// over the lift and the second over the sharp block.
 constexpr int32_t kHazardLevelWorld = 2;
 constexpr int32_t kHazardLevelIndex = 4;
 enum HazardLevelUid : int32_t
@@ -152,18 +152,27 @@ enum HazardLevelUid : int32_t
 };
 constexpr float kLiftX = 30.0f;
 constexpr float kLiftBaseHalfWidth = 0.5f;
-constexpr float kLiftBaseHalfHeight = 0.975f;
-constexpr float kLiftBaseY = kGroundTop + 0.475f; // sunk half a unit into the ground
+constexpr float kLiftBaseHalfHeight = 0.25f;
+constexpr float kLiftBaseY = kGroundTop + kLiftBaseHalfHeight; // standing on the ground
 constexpr float kLiftHalfWidth = 3.0f;
 constexpr float kLiftHalfHeight = 0.5f;
-constexpr float kLiftY = kGroundTop + 2.0f; // its bottom just clear of the base's top
+// The platform starts a unit over its base, near the piston's shortest
+// length (0.9), so that the piston's first stroke is outward.
+constexpr float kLiftLow = 1.0f;
+constexpr float kLiftY = kLiftBaseY + kLiftLow;
 constexpr float kLiftPistonY = kLiftY - kLiftHalfHeight;
 constexpr float kLiftMass = 0.5f;
-// The slider's stops: the platform may give a quarter under a landing and
-// rise at most four; the lower stop also scales the piston's push.
-constexpr float kLiftGive = 0.25f;
-constexpr float kLiftRise = 4.0f;
-constexpr float kLiftPush = 2.0f;
+// A shape weighs by its outline's point count: points every 0.2 give the
+// platform a tenth of a unit of mass, enough not to be tossed by its rider.
+constexpr float kLiftOutlineStep = 0.2f;
+// The slider's stops lie just past the piston's turning lengths (0.9 and
+// twice the platform's radius less 0.5), so the drive turns it round before
+// a stop would; the lower stop's length scales the push out, the upper
+// stop's the pull in.
+constexpr float kLiftDrop = 0.2f;
+constexpr float kLiftRise = 6.0f;
+constexpr float kLiftPush = 42.0f;
+constexpr float kLiftPull = 1.0f;
 constexpr float kSharpX = 60.0f;
 constexpr float kSharpHalfWidth = 2.0f;
 constexpr float kSharpHalfHeight = 0.75f;
