@@ -131,14 +131,14 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     BootToFrontEnd();
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
 
-    // The slope with a dynamic box, launched as the level menu does.
+    // The slope with a dynamic box, started as the level-end page's retry
+    // does: the launch loads it, the page hands over to the game state.
     gUI->mPlayers = 0;
-    gUI->mMode = 0;
-    gUI->mWorld = 1;
-    gUI->mLevel = 1;
-    gCurrentLevelId = 0;
-    gUI->LaunchLevel();
+    gUI->LaunchLevel(1, 1, 0, 1, 0);
     ASSERT_NE(gLevel, nullptr);
+    gUI->mLaunchTimer = kLaunchDuration;
+    gLevel->mClock = 0.0f;
+    gStateManager->RequestState(kStateGame);
     // Two ground pieces, the slope, the box and nine decorated shapes.
     ASSERT_EQ(LevelFileObjectCount(), 13u);
     GameObject* box = gLevel->mObjects[3];
