@@ -16,6 +16,7 @@
 #include "frontend/UI.h"
 #include "frontend/UIButton.h"
 #include "render/ResourceManager.h"
+#include "render/Texture.h"
 #include "world/Level.h"
 #include "world/LevelContainer.h"
 
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -76,6 +78,34 @@ TEST(LaunchGame, ANewPlayerFliesIntoTheFirstLevelAndTheComicStartsLevelOneAtOnce
         Press(keys, SDL_SCANCODE_RIGHT);
     }
     ASSERT_EQ(gUI->mLevel, 1);
+
+    // The level buttons have read their thumbnails from the assets.
+    int32_t pictured = 0;
+    for (int32_t i = 0; i < gUI->mCurrentPage->mButtonCount; ++i)
+    {
+        const UIButton* button = gUI->mCurrentPage->mButtons[i];
+        if (button->mImageIds[3] < 1 || button->mTexture == nullptr)
+        {
+            continue;
+        }
+        SCOPED_TRACE(button->mImageIds[3]);
+        ASSERT_TRUE(button->mTexture->IsValid());
+        const std::string file = ReadFileToString(FileSystem::Instance()->GetAssetsPath() + "Levels/p1_mode_0_world_0_level_" +
+                                                  std::to_string(button->mImageIds[3]) + "_image.txt");
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(button->mTexture->ReadPixelsRGBA8(rgba));
+        for (const size_t texel : {size_t{0}, size_t{256 * 100 + 37}, size_t{65535}})
+        {
+            for (size_t c = 0; c < 4; ++c)
+            {
+                EXPECT_EQ(rgba[texel * 4 + c], static_cast<uint8_t>(file[c * 65536 + texel])) << texel << " " << c;
+            }
+        }
+        ++pictured;
+    }
+    EXPECT_EQ(pictured, 3) << "levels 1 to 3 of the Intro";
+    EXPECT_EQ(gUI->mWorldImagesLoaded[gUI->mCurrentPage->mWorldId], 1);
+
     World* stageWorld = gUI->mWorlds[gUI->mCurrentPage->mWorldId];
     ASSERT_NE(stageWorld, nullptr);
     EXPECT_EQ(gCurrentWorld, stageWorld) << "the menus' render names the page's world";
