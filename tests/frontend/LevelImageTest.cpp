@@ -274,3 +274,36 @@ TEST_F(LevelImageTest, ASharedLevelsPictureWaitsForAWorld)
     EXPECT_TRUE(page.mButtons[0]->mTexture->IsValid());
     gCurrentWorld = nullptr;
 }
+
+TEST_F(LevelImageTest, APictureFileShorterThanFourPlanesShowsNoPicture)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t players;
+        const char* file;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"a story picture cut short", 0, "assets/Levels/p1_mode_0_world_5_level_2_image.txt", 262143},
+        {"a downloaded picture of three planes", 2, "UserLevels/userlevel2_image.txt", 196608},
+        {"an empty downloaded picture", 2, "UserLevels/userlevel2_image.txt", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = Planes(7);
+        bytes.resize(c.bytes);
+        WriteFile(mFolder / c.file, bytes);
+        UI ui;
+        World world;
+        gCurrentWorld = &world;
+        ui.mPlayers = c.players;
+        ui.mMode = 0;
+        UIPage& page = LevelList(ui, 12, 0, 5, 5, 3);
+        EXPECT_EQ(ui.LoadLevelImage(0, 5, 5, 2, page.mButtons[2]->mTexture), 0);
+        EXPECT_FALSE(page.mButtons[2]->mTexture->IsValid());
+        EXPECT_EQ(std::filesystem::file_size(mFolder / c.file), c.bytes) << "the reader leaves the file as it was";
+        gCurrentWorld = nullptr;
+    }
+}
