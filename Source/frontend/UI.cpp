@@ -266,7 +266,11 @@ void UI::Render(int32_t flag)
     {
         ++mLoadingRenderCalls;
     }
-    SelectBackdropWorld();
+    // The level-end page draws over the level's own world.
+    if (mShowLevelEnd == 0)
+    {
+        SelectBackdropWorld();
+    }
     BeginButtonFrame();
     // Until the front end's own render lands: the icons of both pages, then
     // the page being left under the page shown.
