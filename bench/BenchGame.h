@@ -6,6 +6,8 @@
 
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
+#include "core/tables/Globals.h"
 #include "frontend/UI.h"
 
 #include <SDL.h>
@@ -69,7 +71,14 @@ inline void LaunchStoryLevel(int32_t world, int32_t level)
     gUI->mWorld = world;
     gUI->mLevel = level;
     gCurrentLevelId = 0;
-    gUI->LaunchLevel();
+    // The level under the rules already set, then the game state.
+    gUI->mSpaceLevel = 0;
+    gGravityScale = 1.0f;
+    if (gUI->LoadSelectedLevel(0))
+    {
+        gUI->mLaunching = 0;
+        gStateManager->RequestState(kStateGame);
+    }
 }
 
 inline void LaunchWorldOneLevel(int32_t level)

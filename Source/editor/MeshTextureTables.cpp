@@ -31,6 +31,13 @@ Texture* gDeviceFramePictures[kDeviceSlots][kDeviceParts][kDeviceFrames] = {};
 Texture* gDeviceFrameDiffuse[kDeviceSlots][kDeviceParts][kDeviceFrames] = {};
 Texture* gDeviceFrameNormalMaps[kDeviceSlots][kDeviceParts][kDeviceFrames] = {};
 Texture* gDeviceFrameOutlines[kDeviceSlots][kDeviceParts][kDeviceFrames] = {};
+Texture* gSpaceshipLightTexture = nullptr;
+Texture* gSpaceshipHitTexture = nullptr;
+Texture* gSpaceshipShieldTexture = nullptr;
+const char* const kSpaceshipStripFiles[4] = {"object_spaceship_shiny.png", "object_spaceship_nm.png",
+                                             "object_spaceship_outline.png", "object_spaceship_diffuse.png"};
+const char* const kSpaceshipPictureFiles[4] = {"object_spaceship_shape.png", "object_spaceship_light.png",
+                                               "object_spaceship_hit.png", "object_spaceship_shield.png"};
 Texture* gHeightMapKinds[kHeightMapKindCount] = {};
 Texture* gTopEdgeTextures[kTopEdgeTextureCount] = {};
 Texture* gWeldNothingTexture = nullptr;

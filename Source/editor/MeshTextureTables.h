@@ -72,6 +72,18 @@ extern Texture* gDeviceFramePictures[kDeviceSlots][kDeviceParts][kDeviceFrames];
 extern Texture* gDeviceFrameDiffuse[kDeviceSlots][kDeviceParts][kDeviceFrames];
 extern Texture* gDeviceFrameNormalMaps[kDeviceSlots][kDeviceParts][kDeviceFrames];
 extern Texture* gDeviceFrameOutlines[kDeviceSlots][kDeviceParts][kDeviceFrames];
+// The spaceship: its frames are the device frame rows of type 13 part 0,
+// its shape picture gDevicePictures[13][0]; these three are its light, hit
+// and shield pictures. The front end fills and frees all of them around the
+// space level, the only level that uses them.
+extern Texture* gSpaceshipLightTexture;
+extern Texture* gSpaceshipHitTexture;
+extern Texture* gSpaceshipShieldTexture;
+// Their files ("Textures/" + name): the strips in loading order (shiny,
+// normal map, outline, diffuse), then the shape, light, hit and shield.
+constexpr int32_t kSpaceshipDevice = 13;
+extern const char* const kSpaceshipStripFiles[4];
+extern const char* const kSpaceshipPictureFiles[4];
 
 // Frames of the animated devices; a frame's opaque bounds and full size are
 // kept in gPictureFrameBounds and gPictureFrameFullSizes (Globals), row

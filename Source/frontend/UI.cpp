@@ -267,6 +267,11 @@ void UI::Render(int32_t flag)
     {
         ++mLoadingRenderCalls;
     }
+    // The level-end page draws over the level's own world.
+    if (mShowLevelEnd == 0)
+    {
+        SelectBackdropWorld();
+    }
     BeginButtonFrame();
     if (mShowLevelEnd == 1)
     {
@@ -346,19 +351,21 @@ void UI::ReadSnapShotPosition(const char* fileName, int32_t levelId)
     {
         throw "No level loaded";
     }
-    tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement("SnapShotPosition");
-    if (element == nullptr)
-    {
-        return;
-    }
-    float* targets[4] = {&mSnapShotPosition.x, &mSnapShotPosition.y, &mSnapShotPosition.z, &mSnapShotPosition.w};
+    // Every element in document order: the last one wins, and a value it
+    // lacks (or that is no number) is 0, not what an earlier one said.
     const char* keys[4] = {"x", "y", "z", "w"};
-    for (int i = 0; i < 4; ++i)
+    for (const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement("SnapShotPosition");
+         element != nullptr; element = element->NextSiblingElement("SnapShotPosition"))
     {
-        float value = 0.0f;
-        if (element->QueryFloatAttribute(keys[i], &value) == tinyxml2::XML_SUCCESS && std::isfinite(value))
+        float values[4] = {};
+        for (int i = 0; i < 4; ++i)
         {
-            *targets[i] = value;
+            float value = 0.0f;
+            if (element->QueryFloatAttribute(keys[i], &value) == tinyxml2::XML_SUCCESS && std::isfinite(value))
+            {
+                values[i] = value;
+            }
         }
+        mSnapShotPosition = VectorSet(values[0], values[1], values[2], values[3]);
     }
 }

@@ -80,26 +80,49 @@ public:
     // white for anything outside the table.
     Vector4 ItemColor(int32_t players, int32_t mode, int32_t entry) const;
 
-    // Loads the selected level into the game state and switches to it.
-    void LaunchLevel();
-    // Launches level of the in-mode world in the mode: kind 0 with the
-    // camera's fly-in, 2 straight into the game state.
+    // The game rules a launch sets: play mode (0 normal, 1 swap, 2 two
+    // players) and game type (0 morphy, 1 swapzy, 2 countdown, 3 timerun).
+    struct LaunchRule
+    {
+        int32_t mPlayMode = 0;
+        int32_t mGameType = 0;
+    };
+    // The rules of a level of the in-mode world in the mode, for the player
+    // setting (1 = 2 UP).
+    static LaunchRule LaunchRules(int32_t mode, int32_t world, int32_t players);
+    // Launches level of the in-mode world in the mode under that mode's
+    // rules. Kind 0: a level button, the camera flies in for kLaunchDuration
+    // and then the game state takes over; 1: the level-end page, which
+    // completes the switch itself (the menu textures stay); 2: the end of a
+    // story, straight into the game state. The level id is the game state's
+    // (0 story, above 0 own level, below 0 downloaded level). A level that
+    // cannot be read leaves the menus as they were and plays the refusal.
     void LaunchLevel(int32_t world, int32_t level, int32_t mode, int32_t kind, int32_t levelId);
-    // Releases the level pictures of the level lists (all but one world's
-    // with the second form; -1 keeps none).
+    // Has the game state load the level of the selection (players, mode,
+    // world, level) under the rules already set, with the HUD title and the
+    // level's description; false when the level could not be read.
+    bool LoadSelectedLevel(int32_t levelId);
+    // The spaceship's frames, pictures and the crystal icon, which only the
+    // space level uses; each does nothing when already in that state.
+    void LoadSpaceshipTextures();
+    void ReleaseSpaceshipTextures();
+    // Releases the level pictures that the level-list buttons loaded by name
+    // through the cache.
     void ReleaseLevelImages();
-    void ReleaseLevelImagesExcept(int32_t worldId);
-    // What the launch and picture calls have been asked, until level
-    // launches and pictures are the front end's own.
-    int32_t mLaunchCalls = 0;
-    int32_t mLastLaunch[5] = {-1, -1, -1, -1, -1}; // world, level, mode, kind, level id
-    int32_t mReleaseImageCalls = 0;
+    // Releases the GL pictures of every level button of another world group
+    // than the given one (-1: all) and clears those worlds' loaded flags.
+    int32_t ReleaseLevelImagesExcept(int32_t worldId);
+    // Reloads the picture of the current page's first button of level
+    // mLevel, so a new screenshot shows at once.
+    void ShowLevelImage();
     int32_t mLoadingRenderCalls = 0; // renders with the loading overlay asked by the input
     // Shrinks the 1024 x 1024 capture to the level's 256 x 256 picture file
     // (four 8-bit colour planes); 1 when the file was written, else 0 (logged).
     int32_t SaveLevelImage(int32_t mode, int32_t world, int32_t level, Texture* capture);
     // Reads the preview camera position ("SnapShotPosition") of the level
-    // file; throws "No level loaded" when the file cannot be read.
+    // file: target x and y, distance (negative) z, start distance w; the
+    // last such element wins and a missing value is 0. Throws "No level
+    // loaded" when the file cannot be read.
     void ReadSnapShotPosition(const char* fileName, int32_t levelId);
 
     int32_t mWorldThemes[kWorldThemeCount] = {};
@@ -185,7 +208,9 @@ public:
     float mLaunchTimer = 0.0f;
     float mPageFade = 0.0f;
     Vector4 mLaunchFrom = {};
-    Vector4 mSnapShotPosition = {}; // the level's preview camera position
+    // The level's preview camera: target x and y, distance z (negative) and
+    // the start distance w that the game state reads while a level starts.
+    Vector4 mSnapShotPosition = {};
     // 1 from the loading of a launched level until the front end is entered
     // again; the game state raises it after a launch.
     int32_t mLaunching = 0;
@@ -237,9 +262,6 @@ public:
     int32_t mPrevMusicPageType = -1;
 
     // What the game state reads of the front end's besides.
-    // Two follow values and a distance handed to player 0's camera on a
-    // reload, and the distance read while a level starts.
-    float mLevelCameraValues[4] = {0.0f, 0.0f, -92.0f, -92.0f};
     Texture* mFadeTexture = nullptr;
     Texture* mPausePanelTexture = nullptr;
     Texture* mPauseOverlayTexture = nullptr;
@@ -289,8 +311,10 @@ private:
     // and stages count along in the two counters.
     void BuildLivePage(int32_t id, int32_t& modePages, int32_t& stage, bool& firstButton);
     void FinishInitialize();
-    // Loads the level of gCurrentLevelId under the selection's gravity.
-    void LoadLaunchedLevel();
+    // The steps of a launch that could not read its level, and of the
+    // frame's backdrop world.
+    void FailLaunch(int32_t kind);
+    void SelectBackdropWorld();
     // The steps of Update and HandleInput.
     void UpdateMusic();
     void TrackSelection();

@@ -510,7 +510,8 @@ bool UI::ConfirmLevel(UIPage* page, int32_t target, bool lastComic)
         levelId = page->mMode == 1 ? target - 999 : 999 - target;
     }
     LaunchLevel(page->mWorld, target - kLevelTargetBase, page->mMode, 0, levelId);
-    if (gSoundManager != nullptr)
+    // A level that could not be read has played the refusal instead.
+    if (gSoundManager != nullptr && mLaunching != 0)
     {
         gSoundManager->Play(kLaunchSound, 2.0f, nullptr, nullptr);
     }

@@ -1,82 +1,284 @@
 #include "frontend/UI.h"
 
-#include "core/tables/Globals.h"
+#include "audio/SoundManager.h"
+#include "backgrounds/World.h"
+#include "core/draw/PixelRows.h"
+#include "core/files/Log.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
+#include "core/tables/Globals.h"
+#include "editor/MeshTextureTables.h"
+#include "players/Player.h"
 #include "render/Camera.h"
+#include "render/ResourceManager.h"
+#include "world/Level.h"
 
 #include <cstdio>
 
 namespace
 {
-// The title the HUD shows: the level's line of the level list it was chosen
-// from, else its place in the story.
-std::string LaunchedLevelTitle(const UI& ui)
+constexpr int32_t kFailedLaunchSound = 985;
+constexpr int32_t kSpaceshipPart = 0;
+constexpr int32_t kSpaceWorld = 11;
+constexpr float kSpaceGravity = 0.45f;
+constexpr const char* kDefaultDescription = "this and that kind of stuff in this level";
+
+// The spaceship's files, by their place in the editor's tables.
+const char* const kSpaceshipShiny = kSpaceshipStripFiles[0];
+const char* const kSpaceshipNormal = kSpaceshipStripFiles[1];
+const char* const kSpaceshipOutline = kSpaceshipStripFiles[2];
+const char* const kSpaceshipDiffuse = kSpaceshipStripFiles[3];
+const char* const kSpaceshipShape = kSpaceshipPictureFiles[0];
+const char* const kSpaceshipLight = kSpaceshipPictureFiles[1];
+const char* const kSpaceshipHit = kSpaceshipPictureFiles[2];
+const char* const kSpaceshipShield = kSpaceshipPictureFiles[3];
+constexpr const char* kCrystalIcon = "ui_pickup_crystal.png";
+
+// The level's description, which the HUD shows as the level's title: the
+// launch page's line of the level when a level list launched it, else the
+// fixed text.
+std::string LaunchedLevelDescription(const UI& ui)
 {
     const UIPage* page = ui.mCurrentPage;
-    if (page != nullptr && page->mType == 3 && ui.mLevel >= 0 && ui.mLevel < UIPage::kTextLineCount &&
-        !page->mTextLines[ui.mLevel].empty())
+    if (page != nullptr && page->mType >= 3 && ui.mLaunchPage != nullptr && ui.mLevel >= 0 &&
+        ui.mLevel < UIPage::kTextLineCount)
     {
-        return page->mTextLines[ui.mLevel];
+        return ui.mLaunchPage->mTextLines[ui.mLevel];
     }
-    char buffer[48];
-    std::snprintf(buffer, sizeof(buffer), "Level %d-%d", ui.mWorld + 1, ui.mLevel + 1);
-    return buffer;
+    return kDefaultDescription;
+}
+
+void ReleaseNamed(Texture*& texture, const char* name)
+{
+    if (texture != nullptr)
+    {
+        ReleaseCachedTexture(texture, name);
+        texture = nullptr;
+    }
 }
 } // namespace
 
-void UI::LoadLaunchedLevel()
+UI::LaunchRule UI::LaunchRules(int32_t mode, int32_t world, int32_t players)
 {
-    mLevelDescription = LaunchedLevelTitle(*this);
-    gGravityScale = mSpaceLevel == 1 ? 0.45f : 1.0f;
-    if (gStateGame != nullptr)
+    // Later rows win over earlier ones.
+    LaunchRule rule;
+    if (mode == 2)
     {
-        gStateGame->LoadLevel(gCurrentLevelId);
+        rule = {1, 1};
     }
-    mLaunching = 0;
+    if (mode == 0 && (world == 4 || world == 7))
+    {
+        rule = {1, 1};
+    }
+    if (mode == 0 && world == 6)
+    {
+        rule.mGameType = 2;
+    }
+    if (mode == 0 && world == 10)
+    {
+        rule.mGameType = 3;
+    }
+    if (mode == 3)
+    {
+        rule.mGameType = 2;
+    }
+    if (mode == 4 && world == 3)
+    {
+        rule.mGameType = 3;
+    }
+    if (players == 1)
+    {
+        rule.mPlayMode = 2;
+        if (world == 2)
+        {
+            rule.mGameType = 2;
+        }
+    }
+    return rule;
 }
 
-void UI::LaunchLevel()
+bool UI::LoadSelectedLevel(int32_t levelId)
 {
-    // The game state's first update starts the camera's fly-in.
-    LoadLaunchedLevel();
-    if (gStateManager != nullptr)
+    if (gStateGame == nullptr || !gStateGame->LoadLevel(levelId))
     {
-        gStateManager->RequestState(kStateGame);
+        return false;
     }
+    gCurrentLevelId = levelId;
+    mLaunching = 1;
+    if (gLevel != nullptr)
+    {
+        gLevel->mDescription = LaunchedLevelDescription(*this);
+        mLevelDescription = gLevel->mDescription;
+    }
+    return true;
 }
 
 void UI::LaunchLevel(int32_t world, int32_t level, int32_t mode, int32_t kind, int32_t levelId)
 {
-    ++mLaunchCalls;
-    const int32_t asked[5] = {world, level, mode, kind, levelId};
-    for (int32_t i = 0; i < 5; ++i)
+    if (kind != 1)
     {
-        mLastLaunch[i] = asked[i];
+        mScene.ReleaseTextures();
     }
+    // The selection the game state names the level file from.
     mWorld = world;
-    mLevel = level;
     mMode = mode;
-    gCurrentLevelId = levelId;
-    if (kind == 2)
+    mLevel = level;
+    const LaunchRule rule = LaunchRules(mode, world, mPlayers);
+    mPlayMode = rule.mPlayMode;
+    mGameType = rule.mGameType;
+    mSpaceLevel = 0;
+    gGravityScale = 1.0f;
+    if (mode == 0 && world == kSpaceWorld)
     {
-        // A story start: straight into the game state.
-        LaunchLevel();
+        mSpaceLevel = 1;
+        gGravityScale = kSpaceGravity;
+        LoadSpaceshipTextures();
+    }
+    else
+    {
+        ReleaseSpaceshipTextures();
+    }
+
+    if (!LoadSelectedLevel(levelId))
+    {
+        FailLaunch(kind);
         return;
     }
-    // The fly-in: the level loads now and runs along while the camera flies
-    // from where it is to the level's preview position.
-    LoadLaunchedLevel();
-    mLaunchFrom = mCamera != nullptr ? mCamera->mPosition : Vector4{};
-    mLaunchTimer = 0.01f;
+
+    Camera* playerCamera = gPlayers[0] != nullptr ? gPlayers[0]->mCamera : nullptr;
+    if (kind == 0)
+    {
+        // The fly-in: the level runs along while the front-end camera flies
+        // to the level's preview position; the front-end update hands over.
+        mLaunchTimer = 0.01f;
+        mLaunchFrom = mCamera != nullptr ? mCamera->mPosition : Vector4{};
+        mLevelIntro = 1;
+        if (mCamera != nullptr)
+        {
+            mCamera->SetMinDistance(-mSnapShotPosition.z);
+        }
+        if (playerCamera != nullptr)
+        {
+            playerCamera->SetMinDistance(-mSnapShotPosition.z);
+        }
+        return;
+    }
+    mLevelIntro = 0;
+    if (playerCamera != nullptr)
+    {
+        playerCamera->mLookAt.x = mSnapShotPosition.x;
+        playerCamera->mLookAt.y = mSnapShotPosition.y;
+        playerCamera->SetMinDistance(-mSnapShotPosition.z);
+    }
+    if (kind == 2)
+    {
+        // The end of a story: straight into the game state.
+        if (gLevel != nullptr)
+        {
+            gLevel->mClock = 1.1f;
+        }
+        if (gStateManager != nullptr)
+        {
+            gStateManager->RequestState(kStateGame);
+        }
+    }
 }
 
-void UI::ReleaseLevelImages()
+void UI::FailLaunch(int32_t kind)
 {
-    ++mReleaseImageCalls;
+    // Whatever the loader got to goes again, so the menus never run beside
+    // half a level; the menus stay where they were, with their textures.
+    LogString(1, "Failed to launch level: mode " + std::to_string(mMode) + " world " + std::to_string(mWorld) +
+                     " level " + std::to_string(mLevel) + " id " + std::to_string(gCurrentLevelId));
+    if (gStateGame != nullptr)
+    {
+        gStateGame->Exit();
+    }
+    mLaunching = 0;
+    mLaunchTimer = 0.0f;
+    mLevelIntro = 0;
+    mSpaceLevel = 0;
+    gGravityScale = 1.0f;
+    if (kind != 1)
+    {
+        mScene.LoadTextures();
+    }
+    if (gSoundManager != nullptr)
+    {
+        gSoundManager->Play(kFailedLaunchSound, 0.5f, nullptr, nullptr);
+    }
 }
 
-void UI::ReleaseLevelImagesExcept(int32_t)
+void UI::LoadSpaceshipTextures()
 {
-    ++mReleaseImageCalls;
+    if (mSpaceshipTexturesLoaded != 0 || gResourceManager == nullptr)
+    {
+        return;
+    }
+    Texture** frames[4] = {gDeviceFramePictures[kSpaceshipDevice][kSpaceshipPart],
+                           gDeviceFrameNormalMaps[kSpaceshipDevice][kSpaceshipPart],
+                           gDeviceFrameOutlines[kSpaceshipDevice][kSpaceshipPart],
+                           gDeviceFrameDiffuse[kSpaceshipDevice][kSpaceshipPart]};
+    const char* strips[4] = {kSpaceshipShiny, kSpaceshipNormal, kSpaceshipOutline, kSpaceshipDiffuse};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        // Only the shiny strip records its frames' opaque bounds.
+        gResourceManager->LoadTextureFrames(strips[i], true, false, frames[i], i == 0 ? kSpaceshipDevice : -1,
+                                            kSpaceshipPart);
+    }
+    gDevicePictures[kSpaceshipDevice][kSpaceshipPart] =
+        gResourceManager->LoadTextureCopy(kSpaceshipShape, true, true, 0);
+    gSpaceshipLightTexture = gResourceManager->LoadTexture(kSpaceshipLight, true, 0);
+    gSpaceshipHitTexture = gResourceManager->LoadTexture(kSpaceshipHit, true, 0);
+    gSpaceshipShieldTexture = gResourceManager->LoadTexture(kSpaceshipShield, true, 0);
+    if (mPickupCrystalTexture == nullptr)
+    {
+        mPickupCrystalTexture = gResourceManager->LoadTexture(kCrystalIcon, false, 1);
+    }
+    mSpaceshipTexturesLoaded = 1;
+}
+
+void UI::ReleaseSpaceshipTextures()
+{
+    if (mSpaceshipTexturesLoaded != 1)
+    {
+        return;
+    }
+    Texture** shiny = gDeviceFramePictures[kSpaceshipDevice][kSpaceshipPart];
+    Texture** normal = gDeviceFrameNormalMaps[kSpaceshipDevice][kSpaceshipPart];
+    Texture** outline = gDeviceFrameOutlines[kSpaceshipDevice][kSpaceshipPart];
+    Texture** diffuse = gDeviceFrameDiffuse[kSpaceshipDevice][kSpaceshipPart];
+    for (int32_t frame = 0; frame < kDeviceFrames; ++frame)
+    {
+        if (shiny[frame] == nullptr)
+        {
+            continue;
+        }
+        ReleaseNamed(shiny[frame], kSpaceshipShiny);
+        ReleaseNamed(normal[frame], kSpaceshipNormal);
+        ReleaseNamed(outline[frame], kSpaceshipOutline);
+        ReleaseNamed(diffuse[frame], kSpaceshipDiffuse);
+    }
+    ReleaseNamed(gDevicePictures[kSpaceshipDevice][kSpaceshipPart], kSpaceshipShape);
+    ReleaseNamed(gSpaceshipLightTexture, kSpaceshipLight);
+    ReleaseNamed(gSpaceshipHitTexture, kSpaceshipHit);
+    ReleaseNamed(gSpaceshipShieldTexture, kSpaceshipShield);
+    ReleaseNamed(mPickupCrystalTexture, kCrystalIcon);
+    mSpaceshipTexturesLoaded = 0;
+}
+
+void UI::SelectBackdropWorld()
+{
+    // The world of the page shown, else of the page being left: the world
+    // the backdrop draws and a launched level is played in.
+    const UIPage* pages[2] = {mCurrentPage, mPreviousPage};
+    for (const UIPage* page : pages)
+    {
+        if (page != nullptr && page->mWorldId >= 0 && page->mWorldId < kWorldCount)
+        {
+            gCurrentWorld = mWorlds[page->mWorldId];
+            return;
+        }
+    }
+    gCurrentWorld = nullptr;
 }

@@ -3,9 +3,15 @@
 #include "backgrounds/World.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
+#include "core/draw/PixelRows.h"
+#include "frontend/UIButton.h"
+#include "render/GX.h"
 #include "render/Texture.h"
+#include "workshop/WorkshopFilter.h"
 
 #include <GL/glew.h>
+
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -16,6 +22,7 @@ namespace
 constexpr int32_t kImageSide = 256;
 constexpr int32_t kPlaneBytes = kImageSide * kImageSide;
 constexpr int32_t kShrink = 4;
+constexpr int32_t kFormatRGBA8 = 21; // the device layer's RGBA8 code
 } // namespace
 
 int32_t UI::SaveLevelImage(int32_t mode, int32_t world, int32_t level, Texture* capture)
@@ -95,9 +102,184 @@ int32_t UI::SaveLevelImage(int32_t mode, int32_t world, int32_t level, Texture* 
     }
 }
 
+namespace
+{
+// The picture file of a level button, under the root the loader reads it
+// from: shared levels by the slot the download wrote, own levels under the
+// filter's world, menu levels beside the level in the assets.
+struct LevelImageFile
+{
+    std::string mName;
+    bool mUserFile = false;
+};
+
+LevelImageFile LevelImageFileOf(int32_t players, int32_t playersMode, int32_t mode, int32_t world, int32_t level)
+{
+    if (players >= 2)
+    {
+        if (playersMode == 0)
+        {
+            return {"UserLevels/userlevel" + std::to_string(level) + "_image.txt", true};
+        }
+        return {"UserLevels/lev" + std::to_string(gWorkshopFilter.mWorld) + "_" + std::to_string(level) +
+                    "_image.txt",
+                true};
+    }
+    return {"Levels/p" + std::to_string(players + 1) + "_mode_" + std::to_string(mode) + "_world_" +
+                std::to_string(world) + "_level_" + std::to_string(level) + "_image.txt",
+            false};
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(ResolveFilePath(path), error);
+}
+} // namespace
+
 int32_t UI::LoadLevelImage(int32_t mode, int32_t world, int32_t group, int32_t level, Texture* texture)
 {
-    // Reading the picture files comes with the level lists; until then an
-    // image button keeps its empty texture and draws nothing.
-    return 0;
+    if (gCurrentWorld == nullptr && mPlayers != 0)
+    {
+        return 0;
+    }
+    // The last picture of the page: its world counts as loaded from now,
+    // whether or not the file is there.
+    if (mCurrentPage != nullptr && level + 1 >= mCurrentPage->mEntryCount && group >= 0 && group < kWorldCount)
+    {
+        mWorldImagesLoaded[group] = 1;
+    }
+    ReleaseLevelImagesExcept(group);
+
+    const LevelImageFile file = LevelImageFileOf(mPlayers, mMode, mode, world, level);
+    FileSystem* fs = FileSystem::Instance();
+    const std::string root = file.mUserFile ? fs->GetUserPath() : fs->GetAssetsPath();
+    // A reader creates nothing: a shared or own level without a picture
+    // just shows none; a menu level without one is a fault of the assets.
+    if (file.mUserFile && !FileExists(root + file.mName))
+    {
+        return 0;
+    }
+    try
+    {
+        int32_t size = 0;
+        std::unique_ptr<File> opened(file.mUserFile ? fs->OpenUserFile(file.mName, &size, kFileOpenExisting)
+                                                    : fs->OpenAssetFile(file.mName, &size, kFileOpenExisting));
+        if (file.mUserFile && size == 0)
+        {
+            return 0;
+        }
+        for (uint8_t* plane : mImagePlanes)
+        {
+            if (opened->Read(plane, kPlaneBytes) != kPlaneBytes)
+            {
+                throw "Short level image";
+            }
+        }
+        if (mSnapshotTarget == nullptr || texture == nullptr)
+        {
+            throw "No picture target";
+        }
+        GXRect corner;
+        corner.right = kImageSide;
+        corner.bottom = kImageSide;
+        if (mSnapshotTarget->Lock(0, &mSnapshotTarget->mLocked, &corner, 0) == 0)
+        {
+            return 0;
+        }
+        for (int32_t v = 0; v < kImageSide; ++v)
+        {
+            for (int32_t u = 0; u < kImageSide; ++u)
+            {
+                const int32_t i = v * kImageSide + u;
+                SetTexelRGBA8(mSnapshotTarget, u, v, mImagePlanes[3][i], mImagePlanes[0][i], mImagePlanes[1][i],
+                              mImagePlanes[2][i]);
+            }
+        }
+        mSnapshotTarget->Unlock(&corner);
+        if (!texture->IsValid())
+        {
+            texture->Create(kImageSide, kImageSide, 1, 0, kFormatRGBA8, 0);
+            if (texture->Lock(0, &texture->mLocked, nullptr, 0) != 0)
+            {
+                texture->Unlock(nullptr);
+            }
+            CopyTextureRegion(kImageSide, kImageSide, 0, 0, texture, mSnapshotTarget);
+        }
+        return 1;
+    }
+    catch (...)
+    {
+        LogString(1, "Failed to load LoadLevelImage Levels/p" + std::to_string(mPlayers + 1) + "_mode_" +
+                         std::to_string(mode) + "_world_" + std::to_string(world) + "_level_" +
+                         std::to_string(level) + "_image.txt");
+        return 0;
+    }
+}
+
+void UI::ReleaseLevelImages()
+{
+    // Pages 1 to 86 hold the menu's level lists.
+    for (int32_t id = 1; id <= 86; ++id)
+    {
+        if (mPageDefs[id].mId < 0)
+        {
+            continue;
+        }
+        UIPage& page = mPages[id];
+        for (int32_t i = 0; i < page.mButtonCount; ++i)
+        {
+            UIButton* button = page.mButtons[i];
+            if (button == nullptr || button->mLoadPending == 0 || button->mTexture == nullptr)
+            {
+                continue;
+            }
+            // Through the cache: a picture that failed to load is the shared
+            // default, which stays.
+            ReleaseCachedTexture(button->mTexture, button->mName);
+            button->mTexture = nullptr;
+        }
+    }
+}
+
+int32_t UI::ReleaseLevelImagesExcept(int32_t group)
+{
+    for (UIPage& page : mPages)
+    {
+        for (int32_t i = 0; i < page.mButtonCount; ++i)
+        {
+            UIButton* button = page.mButtons[i];
+            if (button == nullptr || button->mImageIds[2] < 0 || button->mImageIds[2] == group ||
+                button->mImageIds[3] < 0 || button->mTexture == nullptr || !button->mTexture->IsValid())
+            {
+                continue;
+            }
+            if (button->mImageIds[2] < kWorldCount)
+            {
+                mWorldImagesLoaded[button->mImageIds[2]] = 0;
+            }
+            // The object stays with the button, so the lazy load fills it again.
+            button->mTexture->Release();
+        }
+    }
+    return 1;
+}
+
+void UI::ShowLevelImage()
+{
+    UIPage* page = mCurrentPage;
+    if (page == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = 0; i < page->mButtonCount; ++i)
+    {
+        UIButton* button = page->mButtons[i];
+        if (button != nullptr && button->mImageIds[3] == mLevel)
+        {
+            LoadLevelImage(button->mImageIds[0], button->mImageIds[1], button->mImageIds[2], button->mImageIds[3],
+                           button->mTexture);
+            return;
+        }
+    }
 }

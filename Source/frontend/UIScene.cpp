@@ -1,6 +1,7 @@
 #include "frontend/UIScene.h"
 
 #include "frontend/UI.h"
+#include "core/draw/PixelRows.h"
 #include "render/ResourceManager.h"
 
 namespace
@@ -46,6 +47,25 @@ void UIScene::LoadTextures()
     mControllerPicture = LoadCached("ui_controller.png");
     mBackstoryPicture = LoadCached("ui_backstory.png");
     mTexturesLoaded = 1;
+}
+
+void UIScene::ReleaseTextures()
+{
+    if (mTexturesLoaded == 0 || gUI == nullptr)
+    {
+        return;
+    }
+    // Released through the cache, so a picture that failed to load (the
+    // shared default) is left alone and the next load reads the file again.
+    ReleaseCachedTexture(gUI->mEmptyTexture, "ui_empty.png");
+    ReleaseCachedTexture(gUI->mSquareTexture, "ui_square.png");
+    ReleaseCachedTexture(gUI->mCircleTexture, "ui_circle.png");
+    ReleaseCachedTexture(mComicHolderTop, "comic\\ui_comic_holder_top.png");
+    ReleaseCachedTexture(mComicHolderBottom, "comic\\ui_comic_holder_bottom.png");
+    ReleaseCachedTexture(mSquareGlow, "ui_square_glow.png");
+    ReleaseCachedTexture(mControllerPicture, "ui_controller.png");
+    ReleaseCachedTexture(mBackstoryPicture, "ui_backstory.png");
+    mTexturesLoaded = 0;
 }
 
 // No entry has an animated icon yet: the buttons keep their plain pictures.

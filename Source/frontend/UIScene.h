@@ -41,6 +41,9 @@ public:
     // The scene's texture sets, on every entry of the menus: the front
     // end's box faces and the scene's own pictures, cached by name.
     void LoadTextures();
+    // A launch frees the set again (the level needs the memory); the
+    // objects stay, without their pictures, until the menus load it again.
+    void ReleaseTextures();
     // Sets up a picture button's animated icon from its menu entry; an entry
     // without an icon leaves the button as it is.
     void BuildButtonIcon(UIButton* button, int32_t players, int32_t mode, int32_t item);

@@ -270,6 +270,8 @@ public:
     float mCrystalFlash = 0.0f;
     std::string mTitle;
     std::string mName;
+    // The launch: the description the front end gave the level.
+    std::string mDescription;
     float mFogVisibility = 1.0f;
     int32_t mHazardLoopChannels[2] = {-1, -1};
     float mHazardLoopTimers[2] = {};

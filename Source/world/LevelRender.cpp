@@ -1045,6 +1045,11 @@ void Level::UpdateScreenshot(Camera* camera)
             }
         }
         Save();
+        if (gUI != nullptr)
+        {
+            // The new picture shows on its button at once.
+            gUI->ShowLevelImage();
+        }
         mSaveRequest = 0;
         mPublishRequest = 0;
         break;

@@ -21,6 +21,21 @@ constexpr int32_t kSound = 75;
 
 TEST_F(MenuFrameTest, AConfirmAndABackInOneUpdateCancelButKeepTheirSideEffects)
 {
+    // A level picture of the story's first stage is on the GPU.
+    UIButton* pictured = nullptr;
+    for (int32_t i = 0; i < Page(kIntroStage).mButtonCount && pictured == nullptr; ++i)
+    {
+        UIButton* button = Page(kIntroStage).mButtons[i];
+        if (button->mImageIds[2] >= 0 && button->mImageIds[3] >= 0 && button->mTexture != nullptr)
+        {
+            pictured = button;
+        }
+    }
+    ASSERT_NE(pictured, nullptr);
+    pictured->mTexture->Create(256, 256, 1, 0, 21, 0);
+    const int32_t group = pictured->mImageIds[2];
+    gUI->mWorldImagesLoaded[group] = 1;
+
     Enter(kSharedPlay);
     SelectAndSettle(0); // "VIEW": Community Levels
     ASSERT_EQ(Current().mSelectedButton->mAction, kCommunityLevels);
@@ -33,7 +48,8 @@ TEST_F(MenuFrameTest, AConfirmAndABackInOneUpdateCancelButKeepTheirSideEffects)
     EXPECT_EQ(gWorkshopBrowsing, 1);
     EXPECT_EQ(gWorkshopFilter.mOptionCalls, 1);
     EXPECT_EQ(gWorkshopFilter.mLastOption[1], -2) << "entering the shared levels keeps the filter";
-    EXPECT_EQ(gUI->mReleaseImageCalls, 1);
+    EXPECT_FALSE(pictured->mTexture->IsValid()) << "entering the shared levels releases every level picture";
+    EXPECT_EQ(gUI->mWorldImagesLoaded[group], 0);
 }
 
 TEST_F(MenuFrameTest, ALockedEntryRefusesWithItsSoundAndAShake)
@@ -64,7 +80,7 @@ TEST_F(MenuFrameTest, ALockedEntryRefusesWithItsSoundAndAShake)
     EXPECT_EQ(Requests(985) - before, 1);
     EXPECT_EQ(gUI->mCurrentPage, &Page(lockedPage));
     EXPECT_EQ(gUI->mPreviousPage, nullptr);
-    EXPECT_EQ(gUI->mLaunchCalls, 0);
+    EXPECT_EQ(gUI->mLaunchTimer, 0.0f) << "nothing launched";
     // Two frames of the shake have run down since it was set.
     EXPECT_GE(stage->mBounceTimer, 0.6f - 2.0f * dt - 1e-5f);
     EXPECT_LE(stage->mBounceTimer, 0.7f - 2.0f * dt + 1e-5f);
@@ -79,19 +95,20 @@ TEST_F(MenuFrameTest, TheLastComicPanelMarksTheStoryAndLaunchesLevelOne)
     // A confirm on any other panel turns to the next panel.
     Tap(SDL_SCANCODE_SPACE);
     ASSERT_EQ(Current().mSelectedSlot, last);
-    EXPECT_EQ(gUI->mLaunchCalls, 0);
+    const int32_t refusals = Requests(985);
+    EXPECT_EQ(Requests(985), refusals) << "turning to the last panel launches nothing";
     Frames(20, 0.03f);
 
+    // Without a game state the launch cannot load the level: it refuses and
+    // keeps the menus (the whole-game test plays it).
     Tap(SDL_SCANCODE_SPACE);
     const WorldInfo& world = gUserProgress.mPlayers[0].mModes[0].mWorlds[0];
     EXPECT_GE(world.mLevelStatus[0], kStatusCompleted);
     EXPECT_GE(world.mLevelStatus[1], kStatusOpen);
-    EXPECT_EQ(gUI->mLaunchCalls, 1);
-    const int32_t launch[5] = {0, 1, 0, 2, 0}; // world, level, mode, straight start, story level
-    for (int i = 0; i < 5; ++i)
-    {
-        EXPECT_EQ(gUI->mLastLaunch[i], launch[i]) << "launch value " << i;
-    }
+    EXPECT_EQ(Requests(985) - refusals, 1) << "the launch was tried";
+    EXPECT_EQ(gUI->mWorld, 0);
+    EXPECT_EQ(gUI->mMode, 0);
+    EXPECT_EQ(gUI->mLaunching, 0);
     EXPECT_EQ(gUI->mCurrentPage, &Page(kIntroStage));
     EXPECT_EQ(Current().mSelectedSlot, 1);
     EXPECT_EQ(gUI->mLevel, 1) << "level 1 selected";

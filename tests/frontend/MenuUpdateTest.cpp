@@ -5,6 +5,8 @@
 #include "MenuFrameFixture.h"
 
 #include "render/Camera.h"
+#include "render/ResourceManager.h"
+#include "render/Texture.h"
 
 #include <cmath>
 
@@ -282,4 +284,37 @@ TEST_F(MenuFrameTest, SelectionOnAnOptionEntryTracksThePageNotAnOptionSlot)
     EXPECT_EQ(gUI->mWorld, Current().mWorld);
     EXPECT_EQ(gUI->mWorldId, Current().mWorldId);
     EXPECT_EQ(gUI->mCurrentPage, &Page(kVersus));
+}
+
+TEST_F(MenuFrameTest, ReleasingTheLevelPicturesGoesThroughTheCacheAndSparesTheDefaultPicture)
+{
+    Enter(kIntroStage);
+    UIPage& page = Current();
+    const Vector4 at = VectorSet(0.0f, 0.0f, 0.0f, 1.0f);
+    const int32_t missing = page.AddButton(at, "no_such_level_picture.png", "", -1, 0, -1, 0, nullptr, nullptr, 0);
+    const int32_t present = page.AddButton(at, "ui_square_alpha.png", "", -1, 0, -1, 0, nullptr, nullptr, 0);
+    ASSERT_GE(missing, 0);
+    ASSERT_GE(present, 0);
+    // What a button's update does with a picture it loads by name.
+    for (int32_t index : {missing, present})
+    {
+        UIButton* button = page.mButtons[index];
+        ASSERT_EQ(button->mLoadPending, 1);
+        button->mTexture = gResourceManager->LoadTexture(button->mName, false, 1);
+    }
+    Texture* fallback = page.mButtons[missing]->mTexture;
+    Texture* picture = page.mButtons[present]->mTexture;
+    ASSERT_NE(fallback, nullptr) << "a picture that failed shows the default picture";
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->IsValid());
+
+    gUI->ReleaseLevelImages();
+    EXPECT_EQ(page.mButtons[missing]->mTexture, nullptr);
+    EXPECT_EQ(page.mButtons[present]->mTexture, nullptr);
+    EXPECT_TRUE(gResourceManager->GetDefaultTexture()->IsValid()) << "every failed picture still shows the default";
+    EXPECT_FALSE(picture->IsValid());
+    for (const char* name : {"ui_square_alpha.png", "no_such_level_picture.png"})
+    {
+        EXPECT_EQ(gResourceManager->FindTexture(name, 1), nullptr) << name << ": a later load reads it again";
+    }
 }

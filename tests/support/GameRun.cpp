@@ -62,9 +62,21 @@ void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType)
     gUI->mWorld = world;
     gUI->mLevel = level;
     gUI->mGameType = gameType;
-    gCurrentLevelId = 0;
-    gUI->LaunchLevel();
+    ASSERT_TRUE(StartSelectedLevel(0));
     RunGameFrames(40);
+}
+
+bool StartSelectedLevel(int32_t levelId)
+{
+    gUI->mSpaceLevel = 0;
+    gGravityScale = 1.0f;
+    if (!gUI->LoadSelectedLevel(levelId))
+    {
+        return false;
+    }
+    gUI->mLaunching = 0;
+    gStateManager->RequestState(kStateGame);
+    return true;
 }
 
 namespace

@@ -22,8 +22,15 @@ void RunGameFrames(int count, uint64_t milliseconds = 16);
 // Runs frames until done() holds after one, at most limit of them; the
 // number of frames run, or limit + 1 when it never held.
 int32_t RunUntil(int32_t limit, const std::function<bool()>& done);
-// Launches a story level of the first mode for one player as the level menu
-// does, in the given front-end game type, and runs 40 frames of it.
+// Starts the level of the front end's selection (players, mode, world,
+// level) under the play mode and game type the caller set, and switches to
+// the game state, whose first frame runs the level's camera intro. The test
+// levels sit in story slots whose own launch rules they are not played by;
+// launches under those rules go through UI::LaunchLevel. False when the
+// level could not be read.
+bool StartSelectedLevel(int32_t levelId);
+// Starts a story level of the first mode for one player in the given game
+// type (the play mode as set) and runs 40 frames of it.
 void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType);
 // The test window, and its clear colour while a level plays (bytes r, g, b, a
 // in memory).

@@ -1,5 +1,6 @@
 #include "AssetWriter.h"
 #include "StoryLevelLayout.h"
+#include "WorldAssetsLayout.h"
 
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
@@ -121,11 +122,12 @@ void AddCharacter(int32_t slot, int32_t type, Point2 position)
     gCharacters[slot] = character;
 }
 
-// Starts an empty level for the selection (players index 0, mode 0).
-Level* BeginLevel(int32_t world, int32_t levelIndex)
+// Starts an empty level for the selection (players index 0, mode 0 unless
+// given).
+Level* BeginLevel(int32_t world, int32_t levelIndex, int32_t players = 0, int32_t mode = 0)
 {
-    gUI->mPlayers = 0;
-    gUI->mMode = 0;
+    gUI->mPlayers = players;
+    gUI->mMode = mode;
     gUI->mWorld = world;
     gUI->mLevel = levelIndex;
     gCurrentLevelId = 0;
@@ -1269,6 +1271,70 @@ void WriteArcLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kArcLevelWorld, kArcLevelIndex));
 }
 
+// A menu level's thumbnail: its own colour bands, so no two are alike.
+std::vector<uint8_t> MenuLevelThumbnail(int32_t key)
+{
+    using StoryLevelLayout::kThumbnailBytes;
+    constexpr int32_t kSide = 256;
+    constexpr int32_t kPlane = kSide * kSide;
+    std::vector<uint8_t> planes(kThumbnailBytes);
+    for (int32_t v = 0; v < kSide; ++v)
+    {
+        for (int32_t u = 0; u < kSide; ++u)
+        {
+            const int32_t i = v * kSide + u;
+            planes[i] = static_cast<uint8_t>((u + key * 37) & 255);
+            planes[kPlane + i] = static_cast<uint8_t>((v + key * 91) & 255);
+            planes[2 * kPlane + i] = static_cast<uint8_t>(((u ^ v) + key * 13) & 255);
+            planes[3 * kPlane + i] = 255;
+        }
+    }
+    return planes;
+}
+
+// Every level a menu button launches that no level above is written to: a
+// plain level with the ground, the heroes of its world's table (two for
+// co-op) and the exit; and a thumbnail beside each.
+void WriteMenuLevels(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    int32_t key = 0;
+    for (const MenuLevelRange& range : kMenuLevelRanges)
+    {
+        for (int32_t index = range.first; index <= range.last; ++index, ++key)
+        {
+            const std::string stem = MenuLevelStem(range.players, range.mode, range.world, index);
+            if (range.thumbnails)
+            {
+                const std::vector<uint8_t> picture = MenuLevelThumbnail(key);
+                writer.WriteBytes(stem + "_image.txt", picture.data(), picture.size());
+            }
+            if (writer.Written(stem + "_lines.txt.le"))
+            {
+                continue;
+            }
+            Level* level = BeginLevel(range.world, index, range.players, range.mode);
+            gUI->mSnapShotPosition = VectorSet(40.0f + static_cast<float>(index), 20.0f,
+                                               -60.0f - static_cast<float>(range.worldId), 0.0f);
+            int32_t heroes[4] = {};
+            WorldAssetsLayout::HeroFlags(range.worldId, index, heroes);
+            int32_t placed = 0;
+            const int32_t wanted = range.players == 1 ? 2 : 1;
+            for (int32_t type = 0; type < 4; ++type)
+            {
+                level->mAvailableCharacters[type] = heroes[type];
+                if (heroes[type] != 0 && placed < wanted)
+                {
+                    AddCharacter(placed, type, {20.0f + 6.0f * static_cast<float>(placed), 10.0f});
+                    ++placed;
+                }
+            }
+            AddGround(level, 0);
+            FinishLevel(writer, level, scratch, stem + "_lines.txt.le");
+        }
+    }
+}
+
 // Pickups are emitters: the levels are written with a particle manager of
 // default behaviours (an empty behaviours file in the scratch folder), which
 // the level writer asks for the placed pickups.
@@ -1327,6 +1393,7 @@ ASSET_GENERATOR(LevelAssets)
     WriteBackdropLevel(writer, scratch);
     WriteFloatLevel(writer, scratch);
     WritePathLevel(writer, scratch);
+    WriteMenuLevels(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;

@@ -373,6 +373,20 @@ ASSET_GENERATOR(DeviceTextureAssets)
     }
 }
 
+// The spaceship, which only the space level loads: its four strips of
+// square frames and its four single pictures.
+ASSET_GENERATOR(SpaceshipTextureAssets)
+{
+    for (const char* strip : kSpaceshipStripFiles)
+    {
+        WriteTexture(writer, strip, DeviceStrip(strip));
+    }
+    for (const char* picture : kSpaceshipPictureFiles)
+    {
+        WriteTexture(writer, picture, DevicePicture(picture, 64));
+    }
+}
+
 ASSET_GENERATOR(MeshTextureAssets)
 {
     for (const std::string& name : MeshTextureFiles())

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // What the generated story levels hold beyond their own scenery: the ground
 // every level stands on and the decorated shapes a few of them carry. The
@@ -678,4 +679,59 @@ enum PathLevelUid : int32_t
     kPathLeverHandle,
     kPathLeverHinge,
 };
+} // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// Every level a menu button can launch: the levels of a world of a mode for a
+// player setting (0 one player, 1 two), first to last, and the global world
+// id whose page lists them. Slots the levels above fill keep those; the rest
+// get a plain level (ground, the world's heroes, the exit) and every one but
+// the Epilogue's a thumbnail beside it.
+struct MenuLevelRange
+{
+    int32_t players;
+    int32_t mode;
+    int32_t world;
+    int32_t first;
+    int32_t last;
+    int32_t worldId;
+    bool thumbnails;
+};
+constexpr MenuLevelRange kMenuLevelRanges[] = {
+    // Adventure, then the Epilogue story's one level.
+    {0, 0, 0, 1, 3, 0, true},
+    {0, 0, 1, 1, 5, 1, true},
+    {0, 0, 2, 1, 7, 2, true},
+    {0, 0, 3, 1, 6, 3, true},
+    {0, 0, 4, 1, 7, 4, true},
+    {0, 0, 5, 1, 7, 5, true},
+    {0, 0, 6, 1, 7, 6, true},
+    {0, 0, 7, 1, 7, 7, true},
+    {0, 0, 8, 1, 10, 8, true},
+    {0, 0, 9, 1, 4, 9, true},
+    {0, 0, 10, 1, 4, 10, true},
+    {0, 0, 11, 1, 8, 11, true},
+    {0, 0, 12, 1, 1, 12, false},
+    // Bonus.
+    {0, 4, 0, 0, 3, 13, true},
+    {0, 4, 1, 0, 7, 14, true},
+    {0, 4, 2, 0, 9, 15, true},
+    {0, 4, 3, 0, 7, 16, true},
+    {0, 4, 4, 0, 0, 17, true},
+    // Co-Op.
+    {1, 0, 0, 0, 5, 18, true},
+    {1, 0, 1, 0, 2, 19, true},
+    {1, 0, 2, 0, 1, 20, true},
+};
+constexpr int32_t kMenuLevelCount = 118;
+constexpr int32_t kMenuLevelThumbnailCount = 117;
+// A thumbnail file: four 256 x 256 planes, r, g, b, a.
+constexpr int32_t kThumbnailBytes = 4 * 256 * 256;
+// The stem of a menu level's files: "Levels/p1_mode_0_world_2_level_3".
+inline std::string MenuLevelStem(int32_t players, int32_t mode, int32_t world, int32_t level)
+{
+    return "Levels/p" + std::to_string(players + 1) + "_mode_" + std::to_string(mode) + "_world_" +
+           std::to_string(world) + "_level_" + std::to_string(level);
+}
 } // namespace StoryLevelLayout

@@ -113,7 +113,7 @@ bool NextStoryLevelExists()
 // down from before to its value now.
 void SetStartCameraDistance(Camera* camera, const Player* first, float before)
 {
-    const float v = gUI->mLevelCameraValues[3];
+    const float v = gUI->mSnapShotPosition.w;
     const float zoomTimer = first != nullptr ? first->mZoomTimer : 0.0f;
     if (before < 1.0f)
     {
@@ -552,9 +552,9 @@ bool StateGame::UpdateLevelEnd(float dt)
                 Camera* camera = PlayerCamera();
                 if (camera != nullptr)
                 {
-                    camera->mOffset.x = gUI->mLevelCameraValues[0];
-                    camera->mOffset.y = gUI->mLevelCameraValues[1];
-                    camera->SetMinDistance(-gUI->mLevelCameraValues[2]);
+                    camera->mOffset.x = gUI->mSnapShotPosition.x;
+                    camera->mOffset.y = gUI->mSnapShotPosition.y;
+                    camera->SetMinDistance(-gUI->mSnapShotPosition.z);
                 }
             }
             if (gRuleset != nullptr)

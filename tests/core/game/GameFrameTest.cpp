@@ -5,6 +5,7 @@
 
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
+#include "core/files/FileSystem.h"
 #include "core/game/Game.h"
 #include "core/tables/Globals.h"
 #include "core/input/InputSource.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,14 +133,14 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     BootToFrontEnd();
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
 
-    // The slope with a dynamic box, launched as the level menu does.
+    // The slope with a dynamic box, started as the level-end page's retry
+    // does: the launch loads it, the page hands over to the game state.
     gUI->mPlayers = 0;
-    gUI->mMode = 0;
-    gUI->mWorld = 1;
-    gUI->mLevel = 1;
-    gCurrentLevelId = 0;
-    gUI->LaunchLevel();
+    gUI->LaunchLevel(1, 1, 0, 1, 0);
     ASSERT_NE(gLevel, nullptr);
+    gUI->mLaunchTimer = kLaunchDuration;
+    gLevel->mClock = 0.0f;
+    gStateManager->RequestState(kStateGame);
     // Two ground pieces, the slope, the box and nine decorated shapes.
     ASSERT_EQ(LevelFileObjectCount(), 13u);
     GameObject* box = gLevel->mObjects[3];
@@ -388,10 +390,13 @@ TEST(GameFrame, TheExitOfAWorldsLastLevelInGameType3ShowsTheLevelEndPage)
     ScopedUserRoot user;
     BootToFrontEnd();
 
-    // The hinged plank is the last level of world 1: no level 3 ships.
-    LaunchStoryLevel(1, 2, 3);
+    // Level 5 is the last level of world 1: no level 6 ships.
+    const std::string assets = FileSystem::Instance()->GetAssetsPath();
+    ASSERT_TRUE(std::filesystem::exists(assets + "Levels/p1_mode_0_world_1_level_5_lines.txt.le"));
+    ASSERT_FALSE(std::filesystem::exists(assets + "Levels/p1_mode_0_world_1_level_6_lines.txt.le"));
+    LaunchStoryLevel(1, 5, 3);
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
-    ASSERT_EQ(LevelFileObjectCount(), 5u);
+    ASSERT_NE(gLevel, nullptr);
 
     // Reaching its exit ends the run on the level-end page of the level just played.
     gLevel->mExitPortal->mPortalState = kExitPortalReached;
@@ -399,7 +404,7 @@ TEST(GameFrame, TheExitOfAWorldsLastLevelInGameType3ShowsTheLevelEndPage)
     EXPECT_EQ(gUI->mShowLevelEnd, 1);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
     EXPECT_EQ(gLevel, nullptr);
-    EXPECT_EQ(gUI->mLevel, 2);
+    EXPECT_EQ(gUI->mLevel, 5);
 
     gUI->mShowLevelEnd = 0;
     gUI->mGameType = 0;

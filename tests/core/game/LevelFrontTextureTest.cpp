@@ -38,7 +38,7 @@ TEST(LevelFrontTexture, EveryLoadedShapeHoldsItsPaintedMask)
         gUI->mWorld = story.world;
         gUI->mLevel = story.level;
         gCurrentLevelId = 0;
-        gUI->LaunchLevel();
+        ASSERT_TRUE(StartSelectedLevel(gCurrentLevelId));
         RunGameFrames(2);
         ASSERT_NE(gLevel, nullptr);
         for (GameObject* object : gLevel->mObjects)

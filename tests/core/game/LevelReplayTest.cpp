@@ -19,6 +19,7 @@
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
 
+#include "support/GameRun.h"
 #include "support/TestEnv.h"
 
 #include <SDL.h>
@@ -222,7 +223,7 @@ void LaunchStoryLevel(const Launch& launch)
     gUI->mLevel = launch.level;
     gUI->mGameType = 0;
     gCurrentLevelId = 0;
-    gUI->LaunchLevel();
+    ASSERT_TRUE(StartSelectedLevel(gCurrentLevelId));
 }
 
 // Plays the level from its launch, captures it every 50 frames and returns

@@ -56,7 +56,7 @@ TEST(SwapModeStart, TheFirstPlayerStartsOnTheLevelsStartCharacter)
         SCOPED_TRACE(c.name);
         gUI->mPlayMode = c.playMode;
         gCurrentLevelId = c.levelId;
-        gUI->LaunchLevel();
+        ASSERT_TRUE(StartSelectedLevel(gCurrentLevelId));
         ASSERT_NE(gLevel, nullptr);
         EXPECT_EQ(gLevel->mNumBoundPlayers, static_cast<int32_t>(c.playerTypes.size()));
         for (size_t p = 0; p < c.playerTypes.size(); ++p)
