@@ -46,11 +46,6 @@ enum BeamParticle : int32_t
     kAimHalo = 130,
 };
 
-float Dot2(Vector4 a, Vector4 b)
-{
-    return a.x * b.x + a.y * b.y;
-}
-
 ParticleEmitter* Emit(int32_t id, Vector4 at, Vector4 velocity, float alpha, float size, bool bright)
 {
     if (gParticleManager == nullptr)
