@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -122,14 +124,30 @@ TEST(ArcGame, ABlockFiringAtTheHeroStrikesTheWallCrawlsAlongItAndIsGoneAFrameAft
     EXPECT_TRUE(light);
     EXPECT_GT(gPlayers[0]->mCharacter->mHealth, 0.0f) << "the wall keeps the hero out of reach";
 
-    // The arc shows: around the middle of its second segment the window is
-    // brighter while it fires. The game state's update fills the tanks the
-    // drawing then empties.
-    const Vector4 middle = (chain[1]->mArcStart + chain[1]->mArcEnd) * 0.5f;
+    // The arc shows: along its first segments the window is brighter while
+    // it fires than once it stopped (the segments draw as broken strokes, so
+    // points all along them are looked at). The game state's update fills
+    // the tanks the drawing then empties.
+    std::vector<Vector4> along;
+    for (size_t i = 0; i < std::min<size_t>(3, chain.size()); ++i)
+    {
+        for (float t = 0.1f; t < 1.0f; t += 0.2f)
+        {
+            along.push_back(chain[i]->mArcStart + (chain[i]->mArcEnd - chain[i]->mArcStart) * t);
+        }
+    }
     Camera* camera = gPlayers[0]->mCamera;
     ASSERT_NE(camera, nullptr);
+    auto brightness = [&](const std::vector<uint32_t>& pixels) {
+        int sum = 0;
+        for (const Vector4& at : along)
+        {
+            sum += BrightnessAround(pixels, *camera, at);
+        }
+        return sum;
+    };
     gStateGame->Update(Globals::gElapsedTime);
-    const int lit = BrightnessAround(RenderAndReadWindow(), *camera, middle);
+    const int lit = brightness(RenderAndReadWindow());
 
     // Warm frames of firing allocate nothing.
     const int64_t allocations = AllocationCount();
@@ -148,6 +166,6 @@ TEST(ArcGame, ABlockFiringAtTheHeroStrikesTheWallCrawlsAlongItAndIsGoneAFrameAft
     EXPECT_TRUE(LiveSegments(0).empty());
     RunGameFrames(10);
     gStateGame->Update(Globals::gElapsedTime);
-    const int dark = BrightnessAround(RenderAndReadWindow(), *camera, middle);
+    const int dark = brightness(RenderAndReadWindow());
     EXPECT_GT(lit, dark + 200) << "the arc no longer shows";
 }

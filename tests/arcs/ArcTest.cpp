@@ -216,7 +216,16 @@ TEST_F(ArcWorld, AnOutlineHitCutsTheChainStretchesItPastThePointAndCrawlsWithSpa
     }
     const ParticleEmitter* last = chain.back();
     EXPECT_GT(last->mArcEnd.x, 30.0f);
-    EXPECT_LT(last->mArcEnd.x, 30.0f + 0.3f);
+    // The segment reaches a fifth of a unit farther than one of the wall's
+    // outline points, the one it struck.
+    float closest = 1e9f;
+    for (const LinePoint* p : wall->mlinepoints)
+    {
+        const float reach = std::hypot(p->mWorldPos.x - last->mArcStart.x, p->mWorldPos.y - last->mArcStart.y) + 0.2f;
+        closest = std::min(closest, std::fabs(reach - last->mArcLength));
+    }
+    EXPECT_LT(closest, 1e-3f);
+    EXPECT_LT(last->mArcEnd.x, 30.0f + 0.5f) << "not far into the wall";
     // Everything past the hit was cut in the same frame.
     int32_t cut = 0;
     for (const ParticleEmitter* s : open)

@@ -96,11 +96,26 @@ TEST(SwimLevelGame, TheHeroSwimsDivesAndJumpsOutWhileEnemiesDrownAndBurn)
     {
         GTEST_SKIP() << "a real joystick is attached, or SDL has no virtual pads";
     }
+    // The water's enemy starts under the surface and may drown while the
+    // hero swims: it is watched every frame from the start. Under water it
+    // never swims: the frame that finds it submerged turns that into drowning.
+    bool drowned = false;
+    bool swamUnder = false;
+    auto watch = [&] {
+        drowned = drowned || drowning->mWadeState == 2;
+        swamUnder = swamUnder || drowning->mSwimState == 1;
+    };
     RunGameFrames(2);
 
     // Into the water.
     pad.LeftStick(1.0f, 0.0f);
-    EXPECT_LE(RunUntil(120, [&] { return hero->mSwimState != 0; }), 120) << "the hero swims";
+    EXPECT_LE(RunUntil(120,
+                       [&] {
+                           watch();
+                           return hero->mSwimState != 0;
+                       }),
+              120)
+        << "the hero swims";
     // The stick down: it dives under the surface.
     pad.LeftStick(0.0f, -1.0f);
     float lowest = hero->mCentre.y;
@@ -108,6 +123,7 @@ TEST(SwimLevelGame, TheHeroSwimsDivesAndJumpsOutWhileEnemiesDrownAndBurn)
     for (int32_t frame = 0; frame < 60; ++frame)
     {
         RunGameFrames(1);
+        watch();
         lowest = std::min(lowest, hero->mCentre.y);
         submerged = submerged || hero->mSwimState == 1;
     }
@@ -132,6 +148,7 @@ TEST(SwimLevelGame, TheHeroSwimsDivesAndJumpsOutWhileEnemiesDrownAndBurn)
         }
         pad.Button(SDL_CONTROLLER_BUTTON_A, swimming && frame % 10 < 2);
         RunGameFrames(1);
+        watch();
         out = hero->mSwimState == 0 && hero->mCentre.x > kSwimWaterRight && hero->mCentre.x < kSwimAcidLeft &&
               hero->mCentre.y > kGroundTop && hero->mCentre.y < kGroundTop + 1.5f;
     }
@@ -140,17 +157,10 @@ TEST(SwimLevelGame, TheHeroSwimsDivesAndJumpsOutWhileEnemiesDrownAndBurn)
     pad.LeftStick(0.0f, 0.0f);
     pad.Detach();
 
-    // The enemy in the water sinks and drowns (it may still walk out on the
-    // pool's floor); the one in the acid burns. An enemy that fell in may
-    // still bob at the surface for a while, but under it it never swims: the
-    // frame that finds it submerged turns that into drowning.
-    // The hero waits on the middle bank; how long the enemy bobs first
-    // depends on the random generator.
-    bool drowned = false;
-    bool swamUnder = false;
+    // The enemy in the water drowns (it may still walk out on the pool's
+    // floor); the one in the acid burns. The hero waits on the middle bank.
     RunUntil(600, [&] {
-        drowned = drowned || drowning->mWadeState == 2;
-        swamUnder = swamUnder || drowning->mSwimState == 1;
+        watch();
         return drowning->mDead != 0;
     });
     EXPECT_TRUE(drowned) << "under water the enemy drowns";

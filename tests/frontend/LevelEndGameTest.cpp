@@ -121,6 +121,8 @@ TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
     gUI->mPlayers = 0;
     gUI->mMode = 0;
     gUI->mGameType = 0;
+    // The level button's press names the page the level was chosen from.
+    gUI->mLaunchPage = &list;
     gUI->LaunchLevel(1, 1, 0, 2, 0);
     RunGameFrames(40);
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));

@@ -565,22 +565,25 @@ void AddSwimLevelShapes(Level* level)
     using namespace StoryLevelLayout;
     const float half = (kGroundTop - kGroundBottom) * 0.5f;
     const float y = (kGroundTop + kGroundBottom) * 0.5f;
-    auto bank = [&](int32_t uid, float left, float right) {
+    // What the acid touches is metal, which acid leaves alone: the level's
+    // shape stays as drawn however long a test waits.
+    auto bank = [&](int32_t uid, float left, float right, int32_t material) {
         const float w = (right - left) * 0.5f;
-        AddShape(level, uid, kMeshStatic, {left + w, y}, TracedBox(w, half, 0.5f), 0.0f, kMaterialEarth);
+        AddShape(level, uid, kMeshStatic, {left + w, y}, TracedBox(w, half, 0.5f), 0.0f, material);
     };
-    bank(kSwimHeroBank, kSwimPitRight, kSwimWaterLeft);
-    bank(kSwimMiddleBank, kSwimWaterRight, kSwimAcidLeft);
-    bank(kSwimRightGround, kSwimAcidRight, kGroundRight);
+    bank(kSwimHeroBank, kSwimPitRight, kSwimWaterLeft, kMaterialEarth);
+    bank(kSwimMiddleBank, kSwimWaterRight, kSwimAcidLeft, kMaterialMetal);
+    bank(kSwimRightGround, kSwimAcidRight, kGroundRight, kMaterialMetal);
     // Each floor reaches a unit under the banks on both sides.
     const float floorHalf = (kSwimPoolFloor - kGroundBottom) * 0.5f;
     const float floorY = (kSwimPoolFloor + kGroundBottom) * 0.5f;
-    for (const auto& [uid, left, right] : {std::tuple{kSwimWaterFloor, kSwimWaterLeft, kSwimWaterRight},
-                                           std::tuple{kSwimAcidFloor, kSwimAcidLeft, kSwimAcidRight}})
+    for (const auto& [uid, left, right, material] :
+         {std::tuple{kSwimWaterFloor, kSwimWaterLeft, kSwimWaterRight, kMaterialEarth},
+          std::tuple{kSwimAcidFloor, kSwimAcidLeft, kSwimAcidRight, kMaterialMetal}})
     {
         const float w = (right - left) * 0.5f + 1.0f;
         AddShape(level, uid, kMeshStatic, {(left + right) * 0.5f, floorY}, TracedBox(w, floorHalf, 0.5f), 0.0f,
-                 kMaterialEarth);
+                 material);
     }
     gWaterGrib->UpdateActiveSize(level->mLevX, level->mLevY);
     const int32_t width = static_cast<int32_t>(gWaterGrib->mActiveCells.x);
@@ -955,7 +958,7 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         level->mExitPortal->mPosition = VectorSet(kSwimExitX, kSwimExitY, 0.0f, 0.0f);
         level->mAvailableCharacters[kSwimHeroType] = 1;
         AddCharacter(0, kSwimHeroType, {kSwimHeroX, kGroundTop + 0.5f});
-        AddCharacter(4, kSwimEnemyType, {kSwimWaterEnemyX, kSwimEnemyDropY});
+        AddCharacter(4, kSwimEnemyType, {kSwimWaterEnemyX, kSwimWaterEnemyY});
         AddCharacter(5, kSwimEnemyType, {kSwimAcidEnemyX, kSwimEnemyDropY});
         FinishLevel(writer, level, scratch, StoryLevelFile(kSwimLevelWorld, kSwimLevelIndex));
         gWaterGrib->mSaveStagedBlock = false;

@@ -441,6 +441,9 @@ constexpr float kSwimHeroX = 15.0f;
 constexpr float kSwimWaterEnemyX = 30.0f;
 constexpr float kSwimAcidEnemyX = 52.0f;
 constexpr float kSwimEnemyDropY = kGroundTop + 4.0f;
+// The water's enemy starts on the pool's floor, under the surface, so it
+// drowns whatever its first moves are.
+constexpr float kSwimWaterEnemyY = kSwimPoolFloor + 1.5f;
 constexpr int32_t kSwimHeroType = 1;  // the kiwi: the fullest swim ability
 constexpr int32_t kSwimEnemyType = 7; // an enemy that cannot swim
 constexpr float kAcidCode = 200.2f;
