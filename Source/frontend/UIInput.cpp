@@ -251,7 +251,7 @@ bool UI::StepRight(UIPage* page, float delay, bool stepByConfirm)
         MoveSelection(page, page->mSelectedSlot + 1, 1);
     }
     else if (page->mPlayers == 2 && page->mMode == 0 &&
-             gWorkshop.mResultCount > gWorkshop.mItemsPerPage * gWorkshop.mPageNumber)
+             gWorkshop.mReturnedCount > gWorkshop.mItemsPerPage * gWorkshop.mPage)
     {
         PageWorkshop(page, 1);
     }
@@ -273,7 +273,7 @@ bool UI::StepLeft(UIPage* page, float delay)
     {
         MoveSelection(page, page->mSelectedSlot - 1, -1);
     }
-    else if (page->mPlayers == 2 && page->mMode == 0 && gWorkshop.mPageNumber > 1)
+    else if (page->mPlayers == 2 && page->mMode == 0 && gWorkshop.mPage > 1)
     {
         PageWorkshop(page, -1);
     }
@@ -334,11 +334,11 @@ void UI::ApplySetting(UIPage* page)
 void UI::PageWorkshop(UIPage* page, int32_t pageStep)
 {
     page->mEntryCount = gWorkshop.mItemsPerPage;
-    gWorkshop.mPageNumber += pageStep;
+    gWorkshop.mPage += pageStep;
     gWorkshop.mDownloadMode = 2;
     gWorkshopBrowsing = 1;
-    gWorkshop.mSteamPage = (gWorkshop.mPageNumber - 1) / 5 + 1;
-    gWorkshop.StartQuery(1);
+    gWorkshop.mSteamPage = (gWorkshop.mPage - 1) / 5 + 1;
+    gWorkshop.StartQuery(true);
     // The selection then walks a button a frame to the far end of the page.
     page->mPendingSlot = pageStep > 0 ? 0 : gWorkshop.mItemsPerPage - 1;
 }
@@ -470,11 +470,11 @@ void UI::OpenPage(UIPage* page, int32_t target)
     }
     if (target == kCommunityLevelsPage)
     {
-        gWorkshop.mPageNumber = 1;
+        gWorkshop.mPage = 1;
         gWorkshop.mSteamPage = 1;
         gWorkshop.mDownloadMode = 2;
         gWorkshopBrowsing = 1;
-        gWorkshop.StartQuery(1);
+        gWorkshop.StartQuery(true);
     }
 }
 

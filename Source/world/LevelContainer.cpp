@@ -98,7 +98,9 @@ File* OpenContainerToRead(const LevelFileNames& names, int32_t* size)
         {
             return fs->OpenUserFile(names.mContainerPath, size, kFileOpenExisting);
         }
-        if (!CopyTemplate(names.mContainerPath))
+        // An empty or missing download slot holds no level (a refused
+        // download leaves it so): it never becomes the template.
+        if (names.mDownloaded || !CopyTemplate(names.mContainerPath))
         {
             return nullptr;
         }
@@ -275,9 +277,7 @@ void PublishHandOff(const LevelFileNames& names)
         LogString(1, "The level image is missing: " + gPublishImageName);
     }
     gPublishTitle = gLevel->mTitle;
-    gWorkshop.RequestPublish(gPublishTitle, gPublishFileName, gFileTransferBuffer.data(),
-                             static_cast<int32_t>(gFileTransferBuffer.size()), gPublishImageName,
-                             gPublishImageBuffer.data(), kPublishImageSize);
+    gWorkshop.RequestPublish();
 }
 } // namespace
 
@@ -300,6 +300,7 @@ LevelFileNames GetLevelFileNames(int32_t levelId, bool copySlot)
     {
         std::snprintf(buffer, sizeof(buffer), "userlevel%d", ~levelId);
         names.mName = buffer;
+        names.mDownloaded = true;
     }
     else
     {

@@ -41,6 +41,7 @@ struct LevelFileNames
     std::string mContainerPath; // the container, "..._lines.txt.le" or "....txt.le"
     bool mContainerInAssets = false;
     std::string mName;          // the level's mName ("lev2_2", "userlevel4"); empty for story levels
+    bool mDownloaded = false;   // a downloaded level's slot: never made from the template
 };
 
 // The names for a level id: 0 a story level of the front end's selection,

@@ -6,6 +6,8 @@
 
 #include "frontend/UserProgress.h"
 
+#include "platform/StoreClient.h"
+
 namespace
 {
 constexpr int32_t kRoot = 1;
@@ -36,6 +38,13 @@ TEST_F(MenuFrameTest, AConfirmAndABackInOneUpdateCancelButKeepTheirSideEffects)
     const int32_t group = pictured->mImageIds[2];
     gUI->mWorldImagesLoaded[group] = 1;
 
+    // One shared level of the filter's world waits in the store.
+    ScopedStore store;
+    static const std::vector<uint8_t> kLevel = Bytes("level");
+    PublishLevel("lev3_0", kLevel, kLevel, "Factory", PublisherTags("lev3_0", "alice", "background_industrial"));
+    PublishLevel("lev0_0", kLevel, kLevel, "Hill", PublisherTags("lev0_0", "alice", "background_sunnyhills"));
+    gWorkshopFilter.mWorld = 3;
+
     Enter(kSharedPlay);
     SelectAndSettle(0); // "VIEW": Community Levels
     ASSERT_EQ(Current().mSelectedButton->mAction, kCommunityLevels);
@@ -44,10 +53,11 @@ TEST_F(MenuFrameTest, AConfirmAndABackInOneUpdateCancelButKeepTheirSideEffects)
     mKeys.SetMouse(10, 10, 0);
     EXPECT_EQ(gUI->mCurrentPage, &Page(kSharedPlay));
     EXPECT_EQ(gUI->mPreviousPage, nullptr) << "no transition starts";
-    EXPECT_EQ(gWorkshop.mQueryCalls, 1) << "the query of the opened page was started";
+    EXPECT_EQ(gWorkshop.mReturnedCount, 1) << "the query of the opened page ran, narrowed by the filter's world";
+    EXPECT_EQ(gWorkshop.mResultsLeft, 1);
     EXPECT_EQ(gWorkshopBrowsing, 1);
-    EXPECT_EQ(gWorkshopFilter.mOptionCalls, 1);
-    EXPECT_EQ(gWorkshopFilter.mLastOption[1], -2) << "entering the shared levels keeps the filter";
+    EXPECT_EQ(gWorkshopFilter.mWorld, 3) << "entering the shared levels keeps the filter";
+    EXPECT_EQ(gWorkshopFilter.mSlide, 0.0f);
     EXPECT_FALSE(pictured->mTexture->IsValid()) << "entering the shared levels releases every level picture";
     EXPECT_EQ(gUI->mWorldImagesLoaded[group], 0);
 }
@@ -177,22 +187,30 @@ TEST_F(MenuFrameTest, SteppingASettingWritesItsValue)
 
 TEST_F(MenuFrameTest, CommunityLevelsPageForwardAndBackWalkingOneButtonAFrame)
 {
-    gWorkshop.mResultCount = 25;
+    // The store holds 12 levels; the page starts as a query of 25 left it.
+    ScopedStore store;
+    static const std::vector<uint8_t> kLevel = Bytes("level");
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        const std::string name = "lev0_" + std::to_string(i);
+        PublishLevel(name, kLevel, kLevel, name, {name});
+    }
+    gWorkshop.mReturnedCount = 25;
     Enter(kCommunityLevels);
     ASSERT_EQ(Current().mEntryCount, 10);
     // Page 1 is the first: stepping back from its first button pages nothing.
     SelectAndSettle(0);
     Tap(SDL_SCANCODE_LEFT);
-    EXPECT_EQ(gWorkshop.mPageNumber, 1);
-    EXPECT_EQ(gWorkshop.mQueryCalls, 0);
+    EXPECT_EQ(gWorkshop.mPage, 1);
+    EXPECT_EQ(gWorkshop.mReturnedCount, 25) << "no query ran";
 
     SelectAndSettle(9);
     const int32_t moves = Requests(984);
     Tap(SDL_SCANCODE_RIGHT);
-    EXPECT_EQ(gWorkshop.mPageNumber, 2);
+    EXPECT_EQ(gWorkshop.mPage, 2);
     EXPECT_EQ(gWorkshop.mSteamPage, 1);
     EXPECT_EQ(gWorkshop.mDownloadMode, 2);
-    EXPECT_EQ(gWorkshop.mQueryCalls, 1);
+    EXPECT_EQ(gWorkshop.mReturnedCount, 12) << "the next page's query ran";
     EXPECT_EQ(gWorkshopBrowsing, 1);
     // The tap's second frame already took the first step back.
     EXPECT_EQ(Current().mSelectedSlot, 8);
@@ -205,10 +223,12 @@ TEST_F(MenuFrameTest, CommunityLevelsPageForwardAndBackWalkingOneButtonAFrame)
     EXPECT_EQ(Current().mSelectedSlot, 0) << "the walk ends on the first button";
     EXPECT_EQ(Requests(984) - moves, 9);
 
+    // A level published meanwhile shows in the query of the page before.
+    PublishLevel("lev0_12", kLevel, kLevel, "late", {"lev0_12"});
     Frames(20, 0.03f);
     Tap(SDL_SCANCODE_LEFT);
-    EXPECT_EQ(gWorkshop.mPageNumber, 1);
-    EXPECT_EQ(gWorkshop.mQueryCalls, 2);
+    EXPECT_EQ(gWorkshop.mPage, 1);
+    EXPECT_EQ(gWorkshop.mReturnedCount, 13) << "the page before ran its query again";
     EXPECT_EQ(Current().mSelectedSlot, 1);
     Frames(12);
     EXPECT_EQ(Current().mSelectedSlot, 9) << "back to the last button of the page before";
@@ -239,8 +259,10 @@ TEST_F(MenuFrameTest, AConfirmThatLandsOnAnOptionSlotOpensNothing)
         EXPECT_EQ(gUI->mCurrentPage, &Page(c.page));
         EXPECT_EQ(gUI->mCurrentPageIndex, c.page);
         EXPECT_EQ(gUI->mPreviousPage, nullptr);
-        EXPECT_EQ(gWorkshopFilter.mLastOption[0], c.landedTarget);
-        EXPECT_EQ(gWorkshopFilter.mLastOption[1], -2);
+        // Confirming an entry steps no option, whichever the selection reached.
+        EXPECT_EQ(gWorkshopFilter.mSortText, "Relevance");
+        EXPECT_EQ(gWorkshopFilter.mWorld, -1);
+        EXPECT_EQ(gWorkshopFilter.mSlide, 0.0f);
         Frames(3);
         EXPECT_EQ(gUI->mCurrentPage, &Page(c.page));
     }

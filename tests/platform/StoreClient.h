@@ -102,30 +102,54 @@ inline std::vector<uint8_t> DownloadAll(Platform::UGCHandle content)
     return bytes;
 }
 
-class StoreTest : public ::testing::Test
+// A store of the test's own in a fresh folder, started as one player (with
+// requests answering at once); stopped, and the settings given back, when
+// the object goes.
+class ScopedStore
 {
-protected:
-    void SetUp() override
+public:
+    explicit ScopedStore(Platform::AccountId account = kAlice, const std::string& persona = "alice")
     {
         Platform::SetStoreFolder(mFolder / "store");
         Platform::SetCompletionPolls(0);
-        Platform::SetIdentity(kAlice, "alice");
-        ASSERT_TRUE(Platform::IntegrationStart());
+        Platform::SetIdentity(account, persona);
+        mStarted = Platform::IntegrationStart();
+        EXPECT_TRUE(mStarted) << "the store did not start";
     }
-    void TearDown() override
+    ~ScopedStore()
     {
         Platform::IntegrationStop();
         Platform::SetStoreFolder("");
         Platform::SetCompletionPolls(0);
         Platform::ResetIdentity();
     }
+    ScopedStore(const ScopedStore&) = delete;
+    ScopedStore& operator=(const ScopedStore&) = delete;
+
     // Another player's game on the same folder: a restart as that player.
-    void PlayAs(Platform::AccountId account, const std::string& persona)
+    bool PlayAs(Platform::AccountId account, const std::string& persona)
     {
         Platform::IntegrationStop();
         Platform::SetIdentity(account, persona);
-        ASSERT_TRUE(Platform::IntegrationStart());
+        return Platform::IntegrationStart();
     }
+    bool Started() const { return mStarted; }
 
     TempFolder mFolder;
+
+private:
+    bool mStarted = false;
+};
+
+class StoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(mStore.Started()); }
+    void PlayAs(Platform::AccountId account, const std::string& persona)
+    {
+        ASSERT_TRUE(mStore.PlayAs(account, persona));
+    }
+
+    ScopedStore mStore;
+    TempFolder& mFolder = mStore.mFolder;
 };

@@ -723,9 +723,9 @@ TEST_F(LevelFiles, PublishingHandsTheSavedLevelAndAPaddedImageToTheWorkshop)
     level->mTitle = "Hill";
     level->mPublishRequest = 1;
     WriteText(user + "UserLevels/lev0_0_image.txt", "abc");
-    gWorkshop.mPublishPending = 0;
+    gWorkshopState = 0;
     level->Save();
-    EXPECT_EQ(gWorkshop.mPublishPending, 1);
+    EXPECT_EQ(gWorkshopState, 1) << "publishing was requested";
     EXPECT_EQ(gPublishFileName, "UserLevels/lev0_0.txt.le");
     EXPECT_EQ(gPublishImageName, "UserLevels/lev0_0_image.txt");
     EXPECT_EQ(gPublishTitle, "Hill");
@@ -740,10 +740,11 @@ TEST_F(LevelFiles, PublishingHandsTheSavedLevelAndAPaddedImageToTheWorkshop)
 
     // Without an image the thumbnail is blank, and the level still goes.
     std::filesystem::remove(user + "UserLevels/lev0_0_image.txt");
-    gWorkshop.mPublishPending = 0;
+    gWorkshopState = 0;
     level->Save();
-    EXPECT_EQ(gWorkshop.mPublishPending, 1);
+    EXPECT_EQ(gWorkshopState, 1) << "publishing was requested";
     EXPECT_EQ(gPublishImageBuffer[0], 0);
+    gWorkshopState = 0;
 }
 
 TEST_F(LevelFiles, StartPointsAreWrittenInsideTheAreaAndAtMostThirty)

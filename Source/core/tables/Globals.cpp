@@ -19,7 +19,7 @@ float gElapsedTime = 0.0f;
 
 std::string gBackgroundTags[kBackgroundTagCount];
 std::string gModeTags[kModeTagCount];
-std::string gPlayerCountTags[kPlayerCountTagCount];
+std::string gPlayersTags[kPlayersTagCount];
 
 // Defined before gTextShadowOffset so that the copy sees the value.
 const Vector4 COLOR_GOLD = {2.0f, 1.5f, 0.5f, 1.0f};
@@ -152,9 +152,6 @@ int32_t gFramePhase = 0;
 float gHudBlinkTime = 0.0f;
 int32_t gLoadedBackgroundWorld = 0;
 WaterGrib* gWaterGrib = nullptr;
-std::string gPublishTitle;
-std::string gPublishFileName;
-std::string gPublishImageName;
 
 void RecountCharacters()
 {
@@ -168,15 +165,7 @@ void RecountCharacters()
     }
 }
 
-namespace
-{
-bool gGlobalsInitialized = false;
-
-// Whether each hero loads all its animations at start-up; the player code
-// reads the same table.
-const int32_t kHeroLoadsAllAnimations[4] = {1, 1, 1, 1};
-
-void FillTags()
+void Globals::FillWorkshopTags()
 {
     const char* backgrounds[] = {
         "background_sunnyhills", "background_jungle",     "background_volcano", "background_industrial",
@@ -194,11 +183,20 @@ void FillTags()
         gModeTags[i] = i < 7 ? modes[i] : "";
     }
     const char* players[] = {"players_none", "players_one", "players_two", "players_three", "players_four"};
-    for (int32_t i = 0; i < kPlayerCountTagCount; ++i)
+    for (int32_t i = 0; i < kPlayersTagCount; ++i)
     {
-        gPlayerCountTags[i] = players[i];
+        gPlayersTags[i] = players[i];
     }
 }
+
+namespace
+{
+bool gGlobalsInitialized = false;
+
+// Whether each hero loads all its animations at start-up; the player code
+// reads the same table.
+const int32_t kHeroLoadsAllAnimations[4] = {1, 1, 1, 1};
+
 
 void FillReciprocals()
 {
@@ -371,7 +369,7 @@ void GlobalInitialize()
     }
 
     Log(5, "GlobalInitialize(); - 1");
-    FillTags();
+    FillWorkshopTags();
 
     gGravityScale = 1.0f;
     gGravity = 53.0f;

@@ -17,15 +17,19 @@ namespace Globals
 void GlobalInitialize();
 // Whether GlobalInitialize has completed.
 bool IsGloballyInitialized();
+// Fills the Workshop tag vocabulary (gBackgroundTags by background theme,
+// gModeTags by game type, gPlayersTags by player count); the start-up's
+// first step.
+void FillWorkshopTags();
 } // namespace Globals
 
-// Workshop tag names.
+// Workshop tag names; entries past the vocabulary stay empty.
 constexpr int32_t kBackgroundTagCount = 30;
 constexpr int32_t kModeTagCount = 10;
-constexpr int32_t kPlayerCountTagCount = 5;
+constexpr int32_t kPlayersTagCount = 5;
 extern std::string gBackgroundTags[kBackgroundTagCount];
 extern std::string gModeTags[kModeTagCount];
-extern std::string gPlayerCountTags[kPlayerCountTagCount];
+extern std::string gPlayersTags[kPlayersTagCount];
 
 // Completion grade tints and the text drop shadow; valid before the program entry.
 extern const Vector4 COLOR_GOLD;
@@ -183,9 +187,6 @@ extern float gHudBlinkTime;
 // loaded; -1 when none is.
 extern int32_t gLoadedBackgroundWorld;
 extern WaterGrib* gWaterGrib;
-extern std::string gPublishTitle;
-extern std::string gPublishFileName;
-extern std::string gPublishImageName;
 
 // Kinds for FindNearestCharacter.
 constexpr int32_t kFindAnyCharacter = 0;

@@ -195,7 +195,7 @@ TEST_F(GlobalInitializeTest, FillsTablesAndTuningValues)
         EXPECT_EQ(gBackgroundTags[12], "");
         EXPECT_EQ(gModeTags[5], "mode_coop");
         EXPECT_EQ(gModeTags[7], "");
-        EXPECT_EQ(gPlayerCountTags[4], "players_four");
+        EXPECT_EQ(gPlayersTags[4], "players_four");
 
         EXPECT_FLOAT_EQ(gGravity, 53.0f);
         EXPECT_FLOAT_EQ(gGravityScale, 1.0f);

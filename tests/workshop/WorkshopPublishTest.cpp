@@ -1,0 +1,172 @@
+// Publishing the player's own level: a level no own item carries goes out as
+// a new item with its nine tags; published again it updates that item in
+// place. Only an item whose first tag is the level's name carries it.
+
+#include "WorkshopFixture.h"
+
+#include "support/LogCapture.h"
+
+#include <vector>
+
+using namespace Platform;
+
+namespace
+{
+// What the level saver hands over for publishing.
+void HandOver(const std::string& level, const std::string& title, const std::string& bytes, uint8_t picture)
+{
+    gPublishFileName = "UserLevels/" + level + ".txt.le";
+    gPublishImageName = "UserLevels/" + level + "_image.txt";
+    gPublishTitle = title;
+    gFileTransferBuffer.assign(bytes.begin(), bytes.end());
+    gPublishImageBuffer.assign(kPublishImageSize, picture);
+    gWorkshop.RequestPublish();
+}
+
+// Game frames until the publishing is over: each frame pumps the service's
+// results, then gives the Workshop its step. The state after each frame,
+// repeats left out.
+std::vector<int32_t> PublishFrames()
+{
+    std::vector<int32_t> states = {gWorkshopState};
+    for (int32_t frame = 0; frame < 20 && (gWorkshopState != 0 || gWorkshop.mResultsLeft > 0); ++frame)
+    {
+        IntegrationRunCallbacks();
+        gWorkshop.Update();
+        if (states.back() != gWorkshopState)
+        {
+            states.push_back(gWorkshopState);
+        }
+    }
+    return states;
+}
+
+const UGCDetails* Titled(const std::vector<UGCDetails>& items, const std::string& title)
+{
+    for (const UGCDetails& item : items)
+    {
+        if (title == item.mTitle)
+        {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+std::string ItemFile(PublishedFileId id, bool preview)
+{
+    const PublishedFileDetailsResult details = AwaitStoreResult<PublishedFileDetailsResult>(GetPublishedFileDetails(id, 0));
+    const std::vector<uint8_t> bytes = DownloadAll(preview ? details.mPreviewFile : details.mFile);
+    return std::string(bytes.begin(), bytes.end());
+}
+} // namespace
+
+class WorkshopPublishTest : public WorkshopTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkshopTest::SetUp();
+        gPersonaName = "alice";
+        mWorld->mTheme = 3;
+        gCurrentWorld = mWorld.get();
+        gUI->mGameType = 5;
+        // The player is in a level of the own levels' page.
+        gUI->mMode = 1;
+    }
+
+    ScopedStore mStore;
+    std::unique_ptr<World> mWorld = std::make_unique<World>();
+};
+
+TEST_F(WorkshopPublishTest, ANewLevelIsPublishedThenUpdatedAndALongerNameIsLeftAlone)
+{
+    // An item of the player's for a level whose name starts with the new one's.
+    const PublishedFileId twelve = PublishLevel("lev0_12", Bytes("twelve"), std::vector<uint8_t>(262144, 12),
+                                                "Twelve", PublisherTags("lev0_12", "alice", "background_sunnyhills"));
+
+    HandOver("lev0_1", "First", "level one", 1);
+    EXPECT_EQ(gWorkshopState, 1);
+    // The scan of the player's one item finds no carrier; the new item's
+    // result comes through the next frame's pump.
+    EXPECT_EQ(PublishFrames(), (std::vector<int32_t>{1, 4, 5, 0}));
+    EXPECT_EQ(gWorkshopBrowsing, 0);
+    std::vector<UGCDetails> items = QueryAll(1);
+    ASSERT_EQ(items.size(), 2u);
+    const UGCDetails* first = Titled(items, "First");
+    ASSERT_NE(first, nullptr);
+    const PublishedFileId id = first->mPublishedFileId;
+    EXPECT_STREQ(first->mTags, "lev0_1,,,alice,,,background_industrial,,,mode_coop,,,players_two");
+    EXPECT_EQ(ItemFile(id, false), "level one");
+    EXPECT_EQ(ItemFile(id, true), std::string(262144, 1));
+
+    // Another own level published later is scanned first and carries nothing.
+    PublishLevel("lev0_10", Bytes("ten"), std::vector<uint8_t>(262144, 10), "Ten",
+                 PublisherTags("lev0_10", "alice", "background_sunnyhills"));
+
+    // Published again: the item that carries it is updated in place.
+    HandOver("lev0_1", "Renamed", "level one, redrawn", 2);
+    EXPECT_EQ(PublishFrames(), (std::vector<int32_t>{1, 2, 3, 0}));
+    items = QueryAll(1);
+    ASSERT_EQ(items.size(), 3u) << "no new item";
+    first = Titled(items, "First");
+    ASSERT_NE(first, nullptr) << "the title is kept";
+    EXPECT_EQ(first->mPublishedFileId, id);
+    EXPECT_EQ(gPublishedFileId, id);
+    EXPECT_STREQ(first->mTags, "lev0_1,,,alice,,,background_industrial,,,mode_coop,,,players_two");
+    EXPECT_EQ(ItemFile(id, false), "level one, redrawn");
+    EXPECT_EQ(ItemFile(id, true), std::string(262144, 2));
+    EXPECT_EQ(ItemFile(twelve, false), "twelve") << "lev0_12 is not lev0_1";
+    EXPECT_EQ(ItemFile(twelve, true), std::string(262144, 12));
+    EXPECT_EQ(gWorkshop.mBusy, 0);
+    EXPECT_EQ(gWorkshop.mResultsLeft, 0);
+}
+
+TEST_F(WorkshopPublishTest, ANewItemIsTaggedByItsWorldsThemeAndTheGameType)
+{
+    const struct
+    {
+        const char* level;
+        int32_t theme;
+        int32_t gameType;
+        const char* tags;
+        size_t logged;
+    } cases[] = {
+        {"lev4_0", 4, 5, "lev4_0,,,alice,,,background_space,,,mode_coop,,,players_two", 0},
+        {"lev4_1", 4, 6, "lev4_1,,,alice,,,background_space,,,mode_versus,,,players_two", 0},
+        {"lev4_2", 4, 0, "lev4_2,,,alice,,,background_space,,,mode_rorizu,,,players_one", 0},
+        {"lev7_0", 7, 4, "lev7_0,,,alice,,,background_lab,,,mode_choosy,,,players_one", 0},
+        // Outside the vocabulary: an empty tag and a log line each.
+        {"lev15_0", 15, 9, "lev15_0,,,alice,,,,,,,,,players_one", 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        mWorld->mTheme = c.theme;
+        gUI->mGameType = c.gameType;
+        LogCapture log;
+        HandOver(c.level, c.level, "bytes", 0);
+        EXPECT_EQ(PublishFrames().back(), 0);
+        EXPECT_EQ(log.LinesWith("Workshop: no ").size(), c.logged);
+        const UGCDetails* item = Titled(QueryAll(1), c.level);
+        ASSERT_NE(item, nullptr);
+        EXPECT_STREQ(item->mTags, c.tags);
+    }
+}
+
+TEST(WorkshopCarrier, OnlyAnItemWhoseFirstTagIsTheLevelNameCarriesIt)
+{
+    const struct
+    {
+        const char* tags;
+        bool carries;
+    } cases[] = {{"lev0_1,,,alice", true},     {"lev0_1", true},          {"lev0_12,,,alice", false},
+                 {"lev0_10", false},           {"alice,,,lev0_1", false}, {"xlev0_1,,,alice", false},
+                 {"lev0_", false},             {"", false}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ItemCarriesLevel(c.tags, "lev0_1"), c.carries) << c.tags;
+    }
+    EXPECT_FALSE(ItemCarriesLevel("", ""));
+    EXPECT_FALSE(ItemCarriesLevel(nullptr, "lev0_1"));
+}
