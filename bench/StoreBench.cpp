@@ -1,9 +1,15 @@
 // The shared-level store: the pump every frame runs with nothing pending,
 // and a browse over a store of 120 levels (one query page of 50, then the
 // details and level download of one result, as the Workshop takes one per
-// frame).
+// frame); then the Workshop's own frame step, idle and while it lists a
+// browse page (a result's details, level and thumbnail into their slot).
 
+#include "core/files/FileSystem.h"
+#include "core/game/Game.h"
+#include "core/tables/Globals.h"
 #include "platform/Integration.h"
+#include "workshop/Workshop.h"
+#include "workshop/WorkshopFilter.h"
 
 #include "../tests/support/StoreAwait.h"
 
@@ -42,6 +48,9 @@ void OpenSeededStore()
         return;
     }
     seeded = true;
+    // The user folder the Workshop writes its download slots into.
+    std::filesystem::create_directories(folder.mPath + "/user/UserLevels");
+    FileSystem::Instance()->SetPaths(FileSystem::Instance()->GetAssetsPath(), folder.mPath + "/user/");
     Platform::SetStoreFolder(folder.mPath + "/store");
     Platform::SetIdentity(1, "bench");
     Platform::IntegrationStart();
@@ -95,4 +104,52 @@ void BrowsePage(benchmark::State& state)
     }
 }
 BENCHMARK(BrowsePage)->Unit(benchmark::kMillisecond);
+
+// What the start-up gives the Workshop.
+void PrepareWorkshop()
+{
+    OpenSeededStore();
+    if (gDownloadBuffer == nullptr)
+    {
+        gDownloadBuffer = new uint8_t[kDownloadBufferSize];
+        gPreviewBuffer = new uint8_t[kPreviewBufferSize];
+    }
+    Globals::FillWorkshopTags();
+}
+
+void WorkshopIdleStep(benchmark::State& state)
+{
+    PrepareWorkshop();
+    gWorkshop = Workshop{};
+    for (auto _ : state)
+    {
+        gWorkshop.Update();
+    }
+}
+BENCHMARK(WorkshopIdleStep);
+
+// One frame of a browse of page 1 by the industrial world: the frames that
+// take a result on the page; a new query starts (untimed) when one runs out.
+void WorkshopBrowseFrame(benchmark::State& state)
+{
+    PrepareWorkshop();
+    gWorkshop = Workshop{};
+    gWorkshopFilter.mWorld = 3;
+    for (auto _ : state)
+    {
+        if (gWorkshop.mResultsLeft == 0 || gWorkshop.mNextResult >= gWorkshop.mItemsPerPage)
+        {
+            state.PauseTiming();
+            gWorkshop.Update();
+            gWorkshop.mPage = 1;
+            gWorkshop.mSteamPage = 1;
+            gWorkshop.mDownloadMode = 2;
+            gWorkshopBrowsing = 1;
+            gWorkshop.StartQuery(true);
+            state.ResumeTiming();
+        }
+        gWorkshop.Update();
+    }
+}
+BENCHMARK(WorkshopBrowseFrame)->Unit(benchmark::kMillisecond);
 } // namespace
