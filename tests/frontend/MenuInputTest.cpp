@@ -38,7 +38,9 @@ TEST_F(MenuFrameTest, AConfirmAndABackInOneUpdateCancelButKeepTheirSideEffects)
     const int32_t group = pictured->mImageIds[2];
     gUI->mWorldImagesLoaded[group] = 1;
 
-    // One shared level of the filter's world waits in the store.
+    // One shared level of the filter's world waits in the store; the tags
+    // are filled as at start-up.
+    Globals::FillWorkshopTags();
     ScopedStore store;
     static const std::vector<uint8_t> kLevel = Bytes("level");
     PublishLevel("lev3_0", kLevel, kLevel, "Factory", PublisherTags("lev3_0", "alice", "background_industrial"));
