@@ -280,20 +280,19 @@ void Workshop::TakeResult()
     mBusy = 1;
     mLevelPending = 1;
     mPreviewPending = 1;
-    UGCDetails taken;
-    UGCDetails* details = &taken;
-    GetQueryUGCResult(mQuery, static_cast<uint32_t>(mNextResult), details);
+    UGCDetails details;
+    GetQueryUGCResult(mQuery, static_cast<uint32_t>(mNextResult), &details);
     ++mNextResult;
     if (gWorkshopBrowsing == 1)
     {
-        const APICallHandle call = GetPublishedFileDetails(details->mPublishedFileId, 0);
+        const APICallHandle call = GetPublishedFileDetails(details.mPublishedFileId, 0);
         mCalls.mDetails.Set(call, this, &Workshop::OnItemDetails);
         WaitForCall(call);
         return;
     }
-    if (ItemCarriesLevel(details->mTags, PublishedLevelName()))
+    if (ItemCarriesLevel(details.mTags, PublishedLevelName()))
     {
-        gPublishedFileId = details->mPublishedFileId;
+        gPublishedFileId = details.mPublishedFileId;
         gWorkshopState = 3;
     }
     else
@@ -361,13 +360,15 @@ void Workshop::OnItemDetails(PublishedFileDetailsResult* result, bool)
     mPreviewPending = preview ? 1 : 0;
     const UGCHandle file = result->mFile;
     const UGCHandle previewFile = result->mPreviewFile;
+    bool givenUp = false;
     if (level)
     {
         const APICallHandle call = UGCDownload(file, 0);
         mCalls.mLevelDownload.Set(call, this, &Workshop::OnLevelDownloaded);
-        WaitForCall(call);
+        givenUp = !WaitForCall(call);
     }
-    if (preview && (!level || mBusy == 1))
+    // An item given up is dropped whole.
+    if (preview && !givenUp)
     {
         const APICallHandle call = UGCDownload(previewFile, 0);
         mCalls.mPreviewDownload.Set(call, this, &Workshop::OnPreviewDownloaded);
