@@ -5,6 +5,7 @@
 
 #include "WorkshopFixture.h"
 
+#include "support/AllocationCount.h"
 #include "support/LogCapture.h"
 
 #include <chrono>
@@ -267,4 +268,20 @@ TEST_F(WorkshopTest, ADownloadModeOfOneFileLeavesNoFlagPendingAndTheBrowseGoesOn
             EXPECT_EQ(std::filesystem::exists(SlotPath(slot, "_image.txt")), c.picture);
         }
     }
+}
+
+TEST_F(WorkshopTest, AStepWithNothingToBrowseOrPublishAllocatesNothing)
+{
+    ScopedStore store;
+    Seed(2);
+    Browse(1);
+    RunUntilDone();
+    ASSERT_EQ(Page().mEntryCount, 2);
+    const int64_t before = AllocationCount();
+    for (int32_t frame = 0; frame < 1000; ++frame)
+    {
+        IntegrationRunCallbacks();
+        gWorkshop.Update();
+    }
+    EXPECT_EQ(AllocationCount(), before);
 }
