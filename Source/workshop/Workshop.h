@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-
 // The player's persona name, cached at start-up.
 extern std::string gPersonaName;
 

@@ -197,7 +197,6 @@ bool gGlobalsInitialized = false;
 // reads the same table.
 const int32_t kHeroLoadsAllAnimations[4] = {1, 1, 1, 1};
 
-
 void FillReciprocals()
 {
     gReciprocals[0] = 0.0f;

@@ -18,8 +18,8 @@ void GlobalInitialize();
 // Whether GlobalInitialize has completed.
 bool IsGloballyInitialized();
 // Fills the Workshop tag vocabulary (gBackgroundTags by background theme,
-// gModeTags by game type, gPlayersTags by player count); the start-up's
-// first step.
+// gModeTags by game type, gPlayersTags by player count); the first step of
+// GlobalInitialize.
 void FillWorkshopTags();
 } // namespace Globals
 
