@@ -1,17 +1,22 @@
 // The sound manager's frame step with eight sounds playing and the delayed
-// sound queue full, and one load of the whole sound table (start-up grows
-// with the size of the sound set). Run under SDL_AUDIODRIVER=dummy.
+// sound queue full, one frame of the sound events of thirty running
+// characters, and one load of the whole sound table (start-up grows with the
+// size of the sound set). Run under SDL_AUDIODRIVER=dummy.
 
 #include "audio/SoundManager.h"
+#include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
 #include "core/math/Vector4.h"
+#include "core/tables/MaterialTypes.h"
 #include "world/GameObject.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -64,6 +69,54 @@ void UpdateEightSoundsAndAFullQueue(benchmark::State& state)
     sounds.Update(0.0f);
 }
 BENCHMARK(UpdateEightSoundsAndAFullQueue);
+
+// One frame of thirty characters running on earth (the four heroes, with
+// their grass loops, and 26 of the computer's), their run animations spread
+// over the cycle so that steps fall in most frames, then the manager's step
+// that drops the finished sounds.
+void SoundEventsOfThirtyRunners(benchmark::State& state)
+{
+    SoundManager& sounds = Sounds();
+    Mix_HaltChannel(-1);
+    sounds.Update(0.0f);
+    sounds.ClearLoopRecords();
+    InitMaterialTypes();
+    GameObject ground;
+    ground.mMaterialType = kMaterialEarth;
+    std::vector<std::unique_ptr<GO_Character>> runners;
+    for (int32_t i = 0; i < 30; ++i)
+    {
+        auto c = std::make_unique<GO_Character>(i < 4 ? i : 6 + i % 7, i, false);
+        c->mIsAI = i < 4 ? 0 : 1;
+        c->mPlayerIndex = -1;
+        c->mHealth = 50.0f;
+        c->mOnGround = 1;
+        c->mGroundObject = &ground;
+        c->mMoveRequested = 1;
+        c->mVelocity = VectorSet(6.0f, 0.0f, 0.0f, 0.0f);
+        c->mCurrentAnim = 1;
+        c->mAnimPhase = std::fmod(0.031f * static_cast<float>(i), 1.0f);
+        runners.push_back(std::move(c));
+    }
+    for (auto _ : state)
+    {
+        for (const auto& c : runners)
+        {
+            c->mPrevAnimPhase = c->mAnimPhase;
+            c->mAnimPhase = std::fmod(c->mAnimPhase + 0.04f, 1.0f);
+            c->UpdateSoundEvents(1.0f / 60.0f);
+        }
+        sounds.Update(1.0f / 60.0f);
+    }
+    state.counters["records"] = static_cast<double>(sounds.CountRecords(-1));
+    for (const auto& c : runners)
+    {
+        c->StopSounds();
+    }
+    Mix_HaltChannel(-1);
+    sounds.Update(0.0f);
+}
+BENCHMARK(SoundEventsOfThirtyRunners);
 
 // Each load keeps the chunks of the one before, as the game never unloads;
 // a few iterations are enough.

@@ -31,17 +31,6 @@ float Length2D(Vector4 v)
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-// The material of what the character stands on (earth when nothing).
-int32_t GroundMaterialOf(const GO_Character& c)
-{
-    const GameObject* ground = c.mGroundObject;
-    if (ground == nullptr && c.mGroundPoint != nullptr)
-    {
-        ground = c.mGroundPoint->mOwner;
-    }
-    return ground != nullptr ? CheckedMaterialId(ground->mMaterialType) : kMaterialEarth;
-}
-
 // The device whose outline point the cherry digs next to, with that point:
 // the nearest point's owner when it is a device, else the nearest point of
 // another owner when that one is.
@@ -132,7 +121,7 @@ void GO_Character::UpdateBurrowing(float speedScale)
         }
         if (gLevel != nullptr && gLevel->mLightManager != nullptr)
         {
-            Vector4 colour = gMaterialColors[GroundMaterialOf(*this)] * 2.5f;
+            Vector4 colour = gMaterialColors[GroundMaterial()] * 2.5f;
             colour.w = 0.9f;
             gLevel->mLightManager->AddLight(mFeetPoint, colour, 3.0f, 7.0f, 0, 0.0f, -1.5f, 0.0f);
         }
@@ -175,7 +164,7 @@ void GO_Character::EmitSpeedParticles(float countScale, float spread, float size
     {
         return;
     }
-    const Vector4 tint = gMaterialColors[GroundMaterialOf(*this)] * 2.5f;
+    const Vector4 tint = gMaterialColors[GroundMaterial()] * 2.5f;
     for (int32_t i = 0; i < n; ++i)
     {
         const Vector4 at = mPosition + VectorSet(RandomRange(-0.5f, 0.5f), RandomRange(-0.5f, 0.5f), 0.0f, 0.0f);

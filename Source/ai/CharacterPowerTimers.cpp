@@ -1,10 +1,8 @@
-// The character's timed powers and its per-frame sound bookkeeping: the
-// count-down, the transit and burrowing steps, and the look of the power
-// that shows.
+// The character's timed powers: the count-down, the transit and burrowing
+// steps, and the look of the power that shows.
 
 #include "characters/GO_Character.h"
 
-#include "audio/SoundManager.h"
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
@@ -34,19 +32,6 @@ void CountDownPower(float& timer, float dt)
     {
         timer = Clamp(timer - dt, 0.0f, kLongestPower);
     }
-}
-
-// True while some living character was hurt in the last two frames.
-bool AnyoneRecentlyHurt()
-{
-    for (const GO_Character* character : gCharacters)
-    {
-        if (character != nullptr && character->mHealth > 0.0f && character->mRecentHitFrames > 0)
-        {
-            return true;
-        }
-    }
-    return false;
 }
 
 // One frame's light of a power: steady, flickering its outer radius by up to 1.
@@ -200,21 +185,5 @@ void GO_Character::ShowActivePower()
     {
         const Vector4 c = gEffectColors[kFlightColor];
         Show({mCentre, c, c * 0.5f, 2.0f, 8.0f, mCentre, 3.0f, 6.0f, 0.8f, mFlightTimer <= kBlinkSeconds}, mCentre);
-    }
-}
-
-void GO_Character::UpdateSoundEvents(float dt)
-{
-    mVoiceTimer += dt;
-    if (gSoundManager == nullptr)
-    {
-        return;
-    }
-    // The acid or lava burn loop stops once nobody has been hurt for two frames.
-    int32_t& burnLoop = mSoundChannels[kBurnLoopChannel];
-    if (burnLoop >= 0 && !AnyoneRecentlyHurt())
-    {
-        gSoundManager->Stop(burnLoop);
-        burnLoop = -1;
     }
 }

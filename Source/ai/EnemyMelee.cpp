@@ -110,7 +110,8 @@ bool GO_Character::OnFloor() const
 
 int32_t GO_Character::GroundMaterial() const
 {
-    return mGroundObject != nullptr ? mGroundObject->mMaterialType : 0;
+    const GameObject* ground = FootSurface();
+    return ground != nullptr ? CheckedMaterialId(ground->mMaterialType) : kMaterialEarth;
 }
 
 bool GO_Character::MeleeAttack(GO_Character* target, float)

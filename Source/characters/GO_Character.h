@@ -669,6 +669,17 @@ public:
     // Drawing, sounds and voices.
     // The entry of mSoundChannels that holds the acid or lava burn loop.
     static constexpr int32_t kBurnLoopChannel = 2;
+    // Entries of mSoundChannels: the hot dog's jetpack loop, the running
+    // hero's grass loop, a star power's loop and its second loop (the
+    // material a burrowing cherry cuts, or the coconut's flight).
+    static constexpr int32_t kJetpackLoopChannel = 0;
+    static constexpr int32_t kGrassLoopChannel = 7;
+    static constexpr int32_t kStarLoopChannel = 8;
+    static constexpr int32_t kStarFxChannel = 9;
+    // What the feet stand on: the moving object stood on, else the fixed
+    // terrain the centre probe found below (fixed terrain has no body, so it
+    // is never the object stood on); null when neither.
+    GameObject* FootSurface() const;
     // 1: the top shadow, 0: the bottom shadow.
     void DrawShadow(int32_t top);
     // The ground shadow's sprite: from start to end, false when none is drawn.
@@ -899,6 +910,16 @@ public:
     float mAimFollowSkip = 0.0f;      // above 0: the aim point does not follow the hero for one frame
 
 private:
+    // UpdateSoundEvents' steps, in its order.
+    void StopEnemyMoveLoops();
+    void PlayFootsteps();
+    void StopGrassLoop();
+    void UpdateStarPowerLoops();
+    void UpdateBurrowLoop();
+    void UpdateFlightLoop();
+    void StopPowerLoops();
+    void UpdateNoMagicCue(float dt);
+    void StopBurnLoop();
     // UpdateSpecialPower's steps.
     void UpdatePowerMusic();
     void RunSpecialPower(float dt);
@@ -1078,7 +1099,11 @@ private:
     void SwimWithInput(Vector4 input, bool flying, int32_t mode);
 };
 
-// The scramble loop a ledge of this material sounds: earth (and material
-// 48) 966, else by the material's editor category: wood 967, metal 965,
-// anything else (rock) 968. A negative material reads the first row.
+// The row of a material in the tables of sounds that go by the ground's
+// kind: 0 earth (material 0 or 48), else by the material's editor category
+// 1 wood, 2 metal, 3 anything else (rock). A negative material reads the
+// first material's row.
+int32_t MaterialSoundRow(int32_t material);
+// The scramble loop a ledge of this material sounds: earth 966, wood 967,
+// metal 965, rock 968.
 int32_t ScrambleSoundFor(int32_t material);

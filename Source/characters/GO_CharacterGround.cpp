@@ -278,6 +278,16 @@ void GO_Character::HoldOnWall(float dt)
     }
 }
 
+GameObject* GO_Character::FootSurface() const
+{
+    if (mGroundObject != nullptr)
+    {
+        return mGroundObject;
+    }
+    const RayHit& below = mProbeHits[kProbeCentre];
+    return below.mHit ? below.mOwner : nullptr;
+}
+
 void GO_Character::NoteProbeMaterial(const GameObject* owner)
 {
     if (owner == nullptr)

@@ -790,23 +790,30 @@ bool GO_Character::ReleaseSurface(int32_t keepWhileTurning)
     return true;
 }
 
-int32_t ScrambleSoundFor(int32_t material)
+int32_t MaterialSoundRow(int32_t material)
 {
     if (material == kMaterialEarth || material == kMaterialEarthToo)
     {
-        return kSoundScrambleEarth;
+        return 0;
     }
     const int32_t row = material < 0 ? 0 : std::min(material, kMaterialTypeCount - 1);
     const int32_t category = gMaterialTypes[row].category;
     if (category == kCategoryWood)
     {
-        return kSoundScrambleWood;
+        return 1;
     }
     if (category == kCategoryMetal)
     {
-        return kSoundScrambleMetal;
+        return 2;
     }
-    return kSoundScrambleRock;
+    return 3;
+}
+
+int32_t ScrambleSoundFor(int32_t material)
+{
+    constexpr int32_t kScrambleSounds[] = {kSoundScrambleEarth, kSoundScrambleWood, kSoundScrambleMetal,
+                                           kSoundScrambleRock};
+    return kScrambleSounds[MaterialSoundRow(material)];
 }
 
 void GO_Character::StartScramble()

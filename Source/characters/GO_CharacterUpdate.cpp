@@ -31,7 +31,6 @@ constexpr int32_t kAnimVictory = 7;
 constexpr int32_t kAnimLedgeClimb = 26;
 constexpr int32_t kAnimHitForward = 33;
 constexpr int32_t kAnimHitBackward = 34;
-constexpr int32_t kJetpackChannel = 0;      // the entry of mSoundChannels the jetpack loop keeps
 constexpr int32_t kSoundJetpack = 946;
 constexpr int32_t kSoundPortalExit = 333;
 constexpr float kNoClearance = 999.0f;
@@ -125,10 +124,10 @@ bool GO_Character::UpdateFrameStart(float dt, int32_t flag)
     mUnderwaterBlend = Clamp(mUnderwaterBlend + (mSwimState == 1 ? dt : -dt), 0.0f, 1.0f);
 
     TraceStep(this, 4);
-    if (mType == kTypeHotDog && gSoundManager != nullptr && mSoundChannels[kJetpackChannel] == -1 &&
+    if (mType == kTypeHotDog && gSoundManager != nullptr && mSoundChannels[kJetpackLoopChannel] == -1 &&
         gLevel != nullptr && gLevel->mClock > 2.0f)
     {
-        mSoundChannels[kJetpackChannel] = gSoundManager->Play(kSoundJetpack, 0.35f, &mPosition, this);
+        mSoundChannels[kJetpackLoopChannel] = gSoundManager->Play(kSoundJetpack, 0.35f, &mPosition, this);
     }
 
     TraceStep(this, 5);

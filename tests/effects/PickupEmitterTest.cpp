@@ -24,6 +24,7 @@
 #include "world/Level.h"
 
 #include "support/LoadedSounds.h"
+#include "support/LoadedTexts.h"
 #include "support/ScopedFileRoots.h"
 #include "support/ScopedGlobal.h"
 #include "support/ShapeDrawingWorld.h"
@@ -40,16 +41,6 @@
 namespace
 {
 constexpr float kFrame = 1.0f / 60.0f;
-
-// One text manager for the program: it opens the shipped fonts, no GL.
-TextManager& Texts()
-{
-    static TextManager* texts = [] {
-        ScopedGlobal<ResourceManager*> noCache(gResourceManager, nullptr);
-        return new TextManager();
-    }();
-    return *texts;
-}
 
 // A running level with the drawing page, the water process's object grid,
 // the shipped behaviours, the four player slots, the front end and the
@@ -178,7 +169,7 @@ protected:
     ShapeDrawingWorld mWorld;
     SoundManager& mSounds = LoadedSounds();
     ScopedGlobal<SoundManager*> mInstallSounds{gSoundManager, &mSounds};
-    TextManager& mTexts = Texts();
+    TextManager& mTexts = LoadedTexts();
     ScopedGlobal<TextManager*> mInstallTexts{gTextManager, &mTexts};
     UI mUI;
     ScopedGlobal<UI*> mInstallUI{gUI, &mUI};

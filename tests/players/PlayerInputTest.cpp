@@ -144,6 +144,25 @@ TEST_F(PlayerInput, ChangeHandsOverAfterAFullTurnAndRepointsEveryReference)
     EXPECT_GE(hero->mSpeedTimer, 0.1f);
 }
 
+TEST_F(PlayerInput, AChangeEndsTheGoingHerosGrassLoop)
+{
+    // The going hero ran on earth in its last frame; the change's own pass
+    // of its sound events finds it no longer running.
+    GO_Character* old = Hero(2, 0, 0);
+    auto* earth = new GO_Mesh();
+    gLevel->mObjects.push_back(earth);
+    earth->mMaterialType = 0;
+    old->mGroundObject = earth;
+    old->mMoveRequested = 1;
+    old->UpdateSoundEvents(kFrame);
+    ASSERT_GE(old->mSoundChannels[GO_Character::kGrassLoopChannel], 0);
+    players[0].ChangeCharacter(1);
+    EXPECT_EQ(old->mMoveRequested, 0);
+    EXPECT_EQ(old->mSoundChannels[GO_Character::kGrassLoopChannel], -1);
+    ASSERT_NE(old->mChangePartner, nullptr);
+    EXPECT_EQ(old->mChangePartner->mSoundChannels[GO_Character::kGrassLoopChannel], -1) << "the new hero starts silent";
+}
+
 TEST_F(PlayerInput, NewHeroSpinsInAndAQueuedRequestIsServedRightAfter)
 {
     gLevel->mAvailableCharacters[0] = 1;
