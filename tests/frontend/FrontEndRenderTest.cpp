@@ -9,6 +9,7 @@
 
 #include "backgrounds/BackgroundDevice.h"
 #include "backgrounds/World.h"
+#include "core/game/Game.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
 #include "editor/Editor.h"
@@ -441,6 +442,21 @@ TEST_F(FrontEndRenderTest, LoadingOverlayTakesTheSceneTintUnlessGivenAColour)
         EXPECT_LT(text->mX, Width() * 0.5f) << "centred on the screen";
         EXPECT_FLOAT_EQ(text->mY, Height() * 0.5f);
     }
+}
+
+TEST_F(FrontEndRenderTest, APageShownWithoutThePulseReleasesTheBootCoverAndKeepsTheOverlaysPicture)
+{
+    ScopedGlobal<Texture*> cover{gLoadingCover, gResourceManager->LoadTexture("ui_loading_cover.jpg", false, 1)};
+    Texture* picture = gUI->mLoadingTexture;
+    ASSERT_NE(picture, nullptr);
+    Show(kWorldList);
+    gUI->mBackdropPulse = 0.0f;
+    gUI->Render(0);
+    EXPECT_EQ(gLoadingCover, nullptr) << "the boot's cover is done with";
+    EXPECT_EQ(gUI->mLoadingTexture, picture);
+    // A later slow step still has its overlay picture.
+    const Drawn drawn = Capture([] { gUI->RenderLoadingOverlay(VectorSet(0.0f, 0.0f, 0.0f, 0.0f)); });
+    EXPECT_EQ(drawn.With(picture).size(), 1u);
 }
 
 TEST_F(FrontEndRenderTest, SceneLightsEaseOncePerPageAndTurnToTheFrontDuringATransition)
