@@ -552,6 +552,10 @@ protected:
     void SetUp() override
     {
         FrontEndRenderTest::SetUp();
+        // Made once the window is open, for the program.
+        static PredicatedTiling* targets = new PredicatedTiling();
+        mSavedTargets = gPredicatedTiling;
+        gPredicatedTiling = targets;
         gUI->InitializeWorlds();
         mSavedDevice = SetBackgroundDevice(&mDevice);
     }
@@ -559,16 +563,12 @@ protected:
     {
         SetBackgroundDevice(mSavedDevice);
         FrontEndRenderTest::TearDown();
-    }
-    static PredicatedTiling* Targets()
-    {
-        static PredicatedTiling* targets = new PredicatedTiling();
-        return targets;
+        gPredicatedTiling = mSavedTargets;
     }
 
     Editor mEditor;
     ScopedGlobal<Editor*> mEditorGlobal{gEditor, &mEditor};
-    ScopedGlobal<PredicatedTiling*> mTargets{gPredicatedTiling, Targets()};
+    PredicatedTiling* mSavedTargets = nullptr;
     RecordingDevice mDevice;
     BackgroundDevice* mSavedDevice = nullptr;
 };
