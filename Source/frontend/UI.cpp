@@ -118,6 +118,12 @@ UI::~UI()
     }
     DeleteTexture(mSnapshotTarget);
     DeleteTexture(mSnapshotCopy);
+    // The blank texture only ever borrows the screen target's picture
+    // (during a fly-in): the picture is not its own to release.
+    if (mBlankTexture != nullptr)
+    {
+        mBlankTexture->mName = 0;
+    }
     DeleteTexture(mBlankTexture);
     DeleteTexture(mSceneTexture);
     for (uint8_t*& plane : mImagePlanes)
@@ -261,47 +267,9 @@ void UI::LoadCharacterPictures()
     }
 }
 
-void UI::Render(int32_t flag)
-{
-    if (flag != 0)
-    {
-        ++mLoadingRenderCalls;
-    }
-    // The level-end page draws over the level's own world.
-    if (mShowLevelEnd == 0)
-    {
-        SelectBackdropWorld();
-    }
-    BeginButtonFrame();
-    if (mShowLevelEnd == 1)
-    {
-        gLevelEndPage.Render(0);
-        return;
-    }
-    // Until the front end's own render lands: the icons of both pages, then
-    // the page being left under the page shown.
-    UIPage* leaving = mPreviousPage != mCurrentPage ? mPreviousPage : nullptr;
-    if (leaving != nullptr)
-    {
-        leaving->RenderIcons();
-    }
-    if (mCurrentPage != nullptr)
-    {
-        mCurrentPage->RenderIcons();
-    }
-    if (leaving != nullptr)
-    {
-        leaving->Render();
-    }
-    if (mCurrentPage != nullptr)
-    {
-        mCurrentPage->Render();
-    }
-}
-
 void UI::BeginButtonFrame()
 {
-    for (int32_t& drawn : mBackdropDrawn)
+    for (int32_t& drawn : mWorldDrawn)
     {
         drawn = 0;
     }

@@ -65,7 +65,35 @@ public:
     void RaiseProgressStatus(int32_t status, int32_t item);
     // The page's parent becomes the current page, with no transition.
     void ReturnToParent(UIPage* page);
-    void Render(int32_t flag);
+    // One frame of the front end: the menu scene, the page's backdrop world
+    // with its window at the selected button, the pages and the overlays.
+    // loading 1 (the input, before a slow step) adds the loading overlay and
+    // draws nothing when the page about to open has its pictures already.
+    // Nothing here presents the frame.
+    void Render(int32_t loading);
+    // The input's frame before a slow step: Render (1), presented at once
+    // when it drew, since the frame the main loop swaps comes only after the
+    // slow step.
+    void ShowLoadingFrame();
+    // During a transition, the window at the selected button of the page
+    // drawn on top.
+    void RenderTransitionWindow();
+    // The controller hint panel at the bottom right.
+    void RenderButtonHints();
+    // The full-screen colour filter: mode 0 on pages of type 0 to 3, mode 1
+    // on comic pages; any other mode draws nothing.
+    void RenderColourFilter(int32_t mode);
+    // The loading overlay in that colour; a colour without alpha takes the
+    // scene tint at half strength and a smaller text.
+    void RenderLoadingOverlay(Vector4 colour);
+    // The title holder and the title text of the shown page (1 UP, 2 UP and
+    // before any choice only).
+    void RenderPageTitle();
+    // Eases the three menu light directions; run once per page drawn.
+    void UpdateSceneLights();
+    // The three light directions as pixel-shader constants 21 to 23, tilted
+    // by the factor k.
+    void UploadSceneLights(float k);
     // A new frame of button drawing: backdrops may be drawn again and the
     // text count starts again.
     void BeginButtonFrame();
@@ -288,9 +316,10 @@ public:
     float mTextOffset = 0.0f; // x offset of the shown page's texts in a backward transition
     // The colour level-list buttons with an image take their tint from.
     Vector4 mImageTint = {1.0f, 1.0f, 1.0f, 1.0f};
-    // Per global world id, 1 once its backdrop was drawn inside a button in
-    // this frame: each is drawn at most once a frame.
-    int32_t mBackdropDrawn[kWorldCount] = {};
+    // Per global world id, 1 once its backdrop was drawn in this frame, in
+    // the window at the selected button or inside a button: each is drawn
+    // at most once a frame.
+    int32_t mWorldDrawn[kWorldCount] = {};
 
     // A level's preview picture into a button's empty texture; 1 when loaded.
     int32_t LoadLevelImage(int32_t mode, int32_t world, int32_t group, int32_t level, Texture* texture);
@@ -314,7 +343,22 @@ private:
     // The steps of a launch that could not read its level, and of the
     // frame's backdrop world.
     void FailLaunch(int32_t kind);
-    void SelectBackdropWorld();
+    // Sets gCurrentWorld for the frame and answers the world id whose
+    // backdrop is drawn, or -1.
+    int32_t SelectBackdropWorld();
+    // The steps of Render: the frame (false when nothing was drawn), the
+    // loading shortcut, the start-up switch, the fly-in capture, the scene
+    // and icons, the backdrop world, the windows cut at a page's selected
+    // button, and the pages.
+    bool RenderFrame(int32_t loading);
+    bool NextPageImagesLoaded() const;
+    void AutoLaunch();
+    void RenderFlyInCapture();
+    void RenderSceneAndIcons();
+    void RenderBackdropWorld(int32_t worldId);
+    void LookAtFromEye(const Vector4& eye);
+    void RenderButtonWindow(const UIPage* page, float side, int32_t raise);
+    void RenderPages();
     // The steps of Update and HandleInput.
     void UpdateMusic();
     void TrackSelection();
@@ -347,5 +391,12 @@ extern int32_t gCurrentLevelId;
 extern int32_t gMenuMusicChannel;
 extern int32_t gStoryMusicChannel;
 extern int32_t gWinMusicChannel;
+// The fly-in fraction from which the backdrop shows the level's frame:
+// 0.9 at start, recomputed in every fly-in frame from the level's camera
+// distance.
+extern float gLaunchFadeStart;
+// A start-up switch: 0 or more launches that level of the first world of
+// the Adventure at once. Nothing sets it.
+extern int32_t gAutoLaunchLevel;
 // Not 0: the level-end page shows at once. Nothing sets it.
 extern int32_t gLevelEndPreview;

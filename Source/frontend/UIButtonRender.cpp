@@ -520,6 +520,8 @@ void UIButton::RenderPicture(ButtonLook& look)
     ButtonCanvas& canvas = *GetButtonCanvas();
     canvas.SetPixelConstant(kLightRegister, VectorSet(1.0f + 0.5f * mHighlight, 1.0f + 0.5f * mHighlight,
                                                       1.0f + 0.5f * mHighlight, 1.0f));
+    // The menu lights lean over a highlighted button.
+    gUI->UploadSceneLights(mHighlight);
     RenderBackdrop(look);
     PictureColour(look);
     if (FaceByName(look))
@@ -551,14 +553,14 @@ void UIButton::RenderPicture(ButtonLook& look)
 void UIButton::RenderBackdrop(const ButtonLook& look)
 {
     const int32_t world = mBackdropWorld;
-    if (world <= 0 || world >= UI::kWorldCount || gUI->mWorlds[world] == nullptr || gUI->mBackdropDrawn[world] != 0 ||
+    if (world <= 0 || world >= UI::kWorldCount || gUI->mWorlds[world] == nullptr || gUI->mWorldDrawn[world] != 0 ||
         mSelected == 0)
     {
         return;
     }
     mBackdropShift = (mOwner->mViewCentre.x - mPosition.x) * 13.0f;
     GetButtonCanvas()->DrawBackdrop(gUI->mWorlds[world], look.mPoint, mSize, mBackdropShift, Globals::gElapsedTime);
-    gUI->mBackdropDrawn[world] = 1;
+    gUI->mWorldDrawn[world] = 1;
 }
 
 void UIButton::PictureColour(ButtonLook& look)

@@ -450,7 +450,7 @@ void UI::OpenPage(UIPage* page, int32_t target)
         }
         if (page->mType == 2)
         {
-            Render(1);
+            ShowLoadingFrame();
         }
         mCurrentPageIndex = target;
         mCurrentPage = &mPages[target];
@@ -486,7 +486,7 @@ bool UI::ConfirmLevel(UIPage* page, int32_t target, bool lastComic)
         LockedEntry(button);
         return false;
     }
-    Render(1);
+    ShowLoadingFrame();
     if (lastComic)
     {
         // The story of the world has been read: its first level opens and

@@ -267,18 +267,29 @@ void UI::ReleaseSpaceshipTextures()
     mSpaceshipTexturesLoaded = 0;
 }
 
-void UI::SelectBackdropWorld()
+int32_t UI::SelectBackdropWorld()
 {
-    // The world of the page shown, else of the page being left: the world
-    // the backdrop draws and a launched level is played in.
+    // The backdrop is the world of the page shown, else of the page being
+    // left, when that page shows its world: level pages do, their inverse
+    // faces being windows into it. Without one, the current world is still
+    // the world of either page (a launched level is played in it).
     const UIPage* pages[2] = {mCurrentPage, mPreviousPage};
+    for (const UIPage* page : pages)
+    {
+        if (page != nullptr && page->mWorldId >= 0 && page->mWorldId < kWorldCount && page->mInverse != 0)
+        {
+            gCurrentWorld = mWorlds[page->mWorldId];
+            return page->mWorldId;
+        }
+    }
     for (const UIPage* page : pages)
     {
         if (page != nullptr && page->mWorldId >= 0 && page->mWorldId < kWorldCount)
         {
             gCurrentWorld = mWorlds[page->mWorldId];
-            return;
+            return -1;
         }
     }
     gCurrentWorld = nullptr;
+    return -1;
 }

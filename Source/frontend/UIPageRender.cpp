@@ -1,4 +1,5 @@
 #include "core/base/Helpers.h"
+#include "core/game/Game.h"
 #include "editor/Editor.h"
 #include "frontend/ButtonCanvas.h"
 #include "frontend/UI.h"
@@ -97,6 +98,7 @@ void UIPage::Render()
         camera.mPosition.y = mViewCentre.y;
         camera.BuildMatrices();
     }
+    gUI->UpdateSceneLights();
     gUI->mScene.mMaxHighlightScale = 1.0f;
     RenderPasses();
     if (StepLoadingPulse())
@@ -220,11 +222,14 @@ bool UIPage::StepLoadingPulse()
     }
     if (gUI->mBackdropPulse <= 0.0f)
     {
-        if (gUI->mLoadingTexture != nullptr && gResourceManager != nullptr)
+        // The boot's loading cover is done with once a page has shown
+        // without the pulse; the front end's own loading picture stays for
+        // the loading overlay.
+        if (gLoadingCover != nullptr && gResourceManager != nullptr)
         {
-            gResourceManager->Release(gUI->mLoadingTexture);
+            gResourceManager->Release(gLoadingCover);
         }
-        gUI->mLoadingTexture = nullptr;
+        gLoadingCover = nullptr;
         return false;
     }
     gUI->mBackdropPulse -= FrameScale() * 0.0166f;

@@ -82,3 +82,26 @@ void UIScene::RenderButtonIcon(UIButton*, int32_t)
 void UIScene::RenderLinks(UIPage*)
 {
 }
+
+// The scene's passes draw nothing of their own yet: the front end's frame
+// shows the page's backdrop world and the pages.
+void UIScene::Render()
+{
+}
+
+void UIScene::RenderBackdropTint(int32_t, int32_t)
+{
+}
+
+void UIScene::RenderBackdrop(int32_t)
+{
+}
+
+void UIScene::RenderTitleLogo()
+{
+    ++mTitleLogoCalls;
+}
+
+void UIScene::RenderFeaturingPanel()
+{
+}

@@ -73,6 +73,20 @@ public:
     Vector4* PickCharacterSpot(Vector4* out, GO_Character* character, int32_t spread);
     UISceneEntry mEntries[kEntryCount];
 
+    // The front end's render passes of the scene.
+    // The scene itself, before the pages are drawn.
+    void Render();
+    // The tint panels: pass 0 unmasked, pass 1 only the tint picture masked
+    // by the window in pixel-shader constants 27 and 28.
+    void RenderBackdropTint(int32_t pass, int32_t picture);
+    void RenderBackdrop(int32_t masked);
+    // The title pass: once a frame, before or after the pages.
+    void RenderTitleLogo();
+    int32_t mTitleLogoCalls = 0;
+    void RenderFeaturingPanel();
+    // The colour filter's current colour, eased by the front end's render.
+    Vector4 mFilterColor = {};
+
     // What the menu buttons draw besides their own pictures.
     Texture* mComicHolderTop = nullptr;
     Texture* mComicHolderBottom = nullptr;

@@ -456,8 +456,12 @@ TEST(MenuPageGame, TheLoadingOverlayAndABuiltPageShowInTheWindow)
             lit += dot.inside && ((dot.value >> 8) & 0xFFu) > 100u ? 1 : 0;
         }
         EXPECT_EQ(lit, 12);
+        // Inside the ring the frame's magenta clear shows (no world behind
+        // the root), under the colour filter's faint tint.
         const WindowPixel middle = PixelAt(pixels, camera, centre.x, centre.y, centre.z);
-        EXPECT_EQ(middle.value & 0xFFFFFFu, 0u) << std::hex << middle.value;
+        EXPECT_GT(middle.value & 0xFFu, 200u) << std::hex << middle.value;
+        EXPECT_LT((middle.value >> 8) & 0xFFu, 40u) << std::hex << middle.value;
+        EXPECT_GT((middle.value >> 16) & 0xFFu, 200u) << std::hex << middle.value;
 
         // The menu tree's steps for one small page: stamp it, build its items.
         const int32_t id = gUI->mCurrentPageIndex;
@@ -476,19 +480,26 @@ TEST(MenuPageGame, TheLoadingOverlayAndABuiltPageShowInTheWindow)
         const UIButton& box = *page.mButtons[first];
         ASSERT_NE(box.mTexture, nullptr);
         pixels = RenderStateAndReadWindow();
-        // The level box's rim, in its face colour (the page's item colour
-        // three quarters of the way to white) at the box's alpha, over black.
+        // The level box's rim, in its light face colour (the page's item
+        // colour three quarters of the way to white), over the backdrop of
+        // the page's world, which shows just beside the box; the colour
+        // filter tints the whole frame a little, so the rim is told by
+        // standing out from what lies beside it.
         const WindowPixel rim = PixelAt(pixels, *gUI->mCamera, box.mPosition.x + 4.8f, box.mPosition.y, box.mPosition.z);
+        const WindowPixel beside =
+            PixelAt(pixels, *gUI->mCamera, box.mPosition.x + 6.5f, box.mPosition.y, box.mPosition.z);
         ASSERT_TRUE(rim.inside);
-        Vector4 face = gUI->ItemColor(0, 1, 0);
-        const float alpha = box.mCurrentColor.w * box.mOpacity;
-        const int expected = static_cast<int>(std::min(face.x + (1.0f - face.x) * 0.75f, 1.0f) * alpha * 255.0f);
-        EXPECT_NEAR(static_cast<int>(rim.value & 0xFFu), expected, 4) << std::hex << rim.value;
+        ASSERT_TRUE(beside.inside);
+        const int rimRed = static_cast<int>(rim.value & 0xFFu);
+        EXPECT_GT(rimRed, 200) << "light";
+        EXPECT_GT(rimRed, static_cast<int>(beside.value & 0xFFu) + 40)
+            << std::hex << rim.value << " " << beside.value;
         const WindowPixel inside =
             PixelAt(pixels, *gUI->mCamera, box.mPosition.x + 2.0f, box.mPosition.y + 2.0f, box.mPosition.z);
         // The box is a frame: its middle stays far darker than its rim (the
-        // selected box, as this one is, is drawn brighter as a whole).
+        // selected box, as this one is, is drawn brighter as a whole), the
+        // world showing through.
         EXPECT_EQ(box.mSelected, 1);
-        EXPECT_LT(static_cast<int>(inside.value & 0xFFu), expected / 2) << std::hex << inside.value;
+        EXPECT_LT(static_cast<int>(inside.value & 0xFFu), rimRed - 40) << std::hex << inside.value;
     });
 }
