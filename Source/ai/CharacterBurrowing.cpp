@@ -24,7 +24,6 @@ constexpr int32_t kSpeedDust = 74;     // pool particle of the speed dust
 constexpr int32_t kSpeedPuff = 58;     // and its occasional puff
 constexpr float kDeviceDigDamage = 200.0f;
 constexpr float kDeviceDigReach = 2.0f;
-constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 float Length2D(Vector4 v)
 {

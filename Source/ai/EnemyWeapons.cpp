@@ -19,7 +19,6 @@ using namespace EnemyAI;
 
 namespace
 {
-constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 enum WeaponEmitter : int32_t
 {

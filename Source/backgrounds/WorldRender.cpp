@@ -38,8 +38,6 @@ constexpr int32_t kRegisterRenderInfo = 182;
 constexpr uint32_t kAddressWrap = 1;
 
 constexpr float kPi = std::numbers::pi_v<float>;
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
-const Vector4 kZero = {0.0f, 0.0f, 0.0f, 0.0f};
 
 // One row of the panorama's swaying layers.
 struct SwayingRow

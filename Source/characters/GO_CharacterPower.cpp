@@ -22,7 +22,6 @@ bool gUnlimitedMagic = false;
 namespace
 {
 constexpr float kHalfPi = 1.5707963f;
-constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 enum PowerType : int32_t
 {

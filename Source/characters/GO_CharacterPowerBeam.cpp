@@ -27,8 +27,6 @@
 
 namespace
 {
-constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Vector4 kZero = {0.0f, 0.0f, 0.0f, 0.0f};
 constexpr Vector4 kBeamLight = {0.9f, 0.6f, 0.9f, 0.5f};
 constexpr int32_t kLeverDevice = 6;
 constexpr int32_t kSoundCoconutLoop = 63;

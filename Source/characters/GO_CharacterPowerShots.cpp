@@ -23,8 +23,6 @@
 
 namespace
 {
-constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Vector4 kZero = {0.0f, 0.0f, 0.0f, 0.0f};
 constexpr int32_t kSpecialAction = 34;
 constexpr int32_t kWater = 0;
 

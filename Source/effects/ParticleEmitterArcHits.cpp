@@ -24,7 +24,6 @@ namespace
 {
 constexpr float kPortalCatchRadius = 3.0f;
 constexpr int32_t kCrawlDepthLimit = static_cast<int32_t>(kArcChainLimit);
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // A random unit direction and a small drift for the sparks a portal throws.
 void PortalSparkMotion(Vector4* dir, Vector4* vel)

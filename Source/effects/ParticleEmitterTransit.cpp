@@ -31,7 +31,6 @@ constexpr float kLongestSweep = 10.0f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr int32_t kCornerReach = 4; // ring steps a corner probe may land from the hit
 constexpr int32_t kMaxSweepSteps = 16;
-constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 float Length2D(Vector4 v)
 {

@@ -14,7 +14,6 @@
 
 namespace
 {
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // The same quad into the emitter's tank and its outline tank.
 void AddToTanks(ParticleEmitter& e, Vector4 c, Vector4 u, Vector4 v, float s, float t, float k, Vector4 color,

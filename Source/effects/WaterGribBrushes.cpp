@@ -27,7 +27,6 @@ constexpr int32_t kLavaType = 2;
 constexpr int32_t kLastColumn = kWaterGribWidth - 1;
 constexpr int32_t kLastRow = kWaterGribHeight - 1;
 
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 bool LockedWhole(const Texture* image, bool forWriting)
 {

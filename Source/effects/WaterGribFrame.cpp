@@ -47,7 +47,6 @@ constexpr int32_t kAddressWrap = 1;
 constexpr int32_t kAddressClamp = 3;
 constexpr int32_t kFilterPoint = 1;
 
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 bool LiquidOn()
 {

@@ -27,7 +27,6 @@ namespace
 constexpr int32_t kReadBackSteps = 8;
 constexpr int32_t kLastColumn = kWaterGribWidth - 1;
 constexpr int32_t kLastRow = kWaterGribHeight - 1;
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // Particle ids of the scans (their looks come from the behaviours file).
 constexpr int32_t kAcidBubble = 25;

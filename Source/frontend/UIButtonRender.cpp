@@ -46,7 +46,6 @@ constexpr int32_t kLightRegister = 4;
 constexpr int32_t kTintRegister = 6;
 constexpr int32_t kStripFrames = 32;
 constexpr size_t kTextBytes = 256;
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 const Vector4 kGlowColour = {0.15f, 0.15f, -0.1f, -0.1f};
 const Vector4 kScoreGrey = {0.9f, 0.9f, 0.9f, 1.0f};
 const Vector4 kBoxTextStyle = {-1.5f, 1.5f, 1.05f, 1.0f};

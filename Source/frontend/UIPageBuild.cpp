@@ -9,7 +9,6 @@ namespace
 constexpr int32_t kActionComicLink = -2;
 constexpr int32_t kActionExtraText = -3;
 constexpr int32_t kComicChapterAction = 1020;
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 const Vector4 kLevelBoxColour = {1.0f, 0.6f, 0.6f, 1.0f};
 // Where the four extra texts of an item stand below the view centre.
 const float kExtraTextY[4] = {-7.0f, -9.0f, -10.5f, -12.0f};

@@ -50,7 +50,6 @@ constexpr int32_t kMaterialLamp = 33;
 constexpr int32_t kTintedBehavior = 140;
 constexpr int32_t kMineSound = 221;
 constexpr int32_t kWasteSound = 222;
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 void ReleaseEmitter(ParticleEmitter*& emitter)
 {

@@ -31,7 +31,6 @@ constexpr int32_t kHotTop = 3;
 constexpr int32_t kFlammableTopEdge = 6;
 constexpr float kBubbleHeat = 5.0f;
 
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 const Vector4 kNone = {0.0f, 0.0f, 0.0f, 0.0f};
 
 Vector4 Unit3(const Vector4& v)

@@ -30,7 +30,6 @@ constexpr int32_t kFizzB = 25;
 constexpr int32_t kFizzPairA = 31;
 constexpr int32_t kFizzPairB = 32;
 constexpr int32_t kSplash = 119;
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 bool FrontEndFrozen()
 {

@@ -105,5 +105,16 @@ void Render::CreateWindow()
 
 void Render::SwapWindow()
 {
+    if (mCapture != nullptr)
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(mDevice->GetWindow(), &width, &height);
+        mCapture->resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, mCapture->data());
+        mCapture = nullptr;
+    }
     SDL_GL_SwapWindow(mDevice->GetWindow());
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -39,6 +40,10 @@ public:
     void SetFullscreen(uint8_t fullscreen);
     void CreateWindow();
     void SwapWindow();
+    // Reads the next frame into pixels (rows bottom first, bytes r, g, b, a)
+    // just before it is presented: a screenshot of exactly what the player
+    // sees, without drawing anything a second time.
+    void CaptureNextFrame(std::vector<uint32_t>* pixels) { mCapture = pixels; }
 
     float GetWidth() const { return mWidth; }
     float GetHeight() const { return mHeight; }
@@ -57,6 +62,7 @@ private:
     float mScale = 0.0f;
     uint8_t mFullscreen = 0;
     RenderDevice* mDevice = nullptr;
+    std::vector<uint32_t>* mCapture = nullptr;
 };
 
 extern Render* gRender;

@@ -28,7 +28,6 @@ constexpr uint32_t kRegZOff = 55;           // pixel "g_zoff"
 constexpr uint32_t kRegLava = 59;           // pixel "g_lava"
 constexpr int32_t kMaterialLiquid = 35;
 
-constexpr Vector4 kZero = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
 constexpr Vector4 kOne = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
 
 // "g_zoff2" (vertex) and "g_zoff" (pixel) always move together.

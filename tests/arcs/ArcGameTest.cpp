@@ -6,7 +6,6 @@
 
 #include "characters/GO_Character.h"
 #include "core/math/MathUtil.h"
-#include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "effects/ParticleArc.h"
@@ -126,8 +125,8 @@ TEST(ArcGame, ABlockFiringAtTheHeroStrikesTheWallCrawlsAlongItAndIsGoneAFrameAft
 
     // The arc shows: along its first segments the window is brighter while
     // it fires than once it stopped (the segments draw as broken strokes, so
-    // points all along them are looked at). The game state's update fills
-    // the tanks the drawing then empties.
+    // points all along them are looked at), read from the frames as the
+    // game presents them.
     std::vector<Vector4> along;
     for (size_t i = 0; i < std::min<size_t>(3, chain.size()); ++i)
     {
@@ -146,8 +145,9 @@ TEST(ArcGame, ABlockFiringAtTheHeroStrikesTheWallCrawlsAlongItAndIsGoneAFrameAft
         }
         return sum;
     };
-    gStateGame->Update(Globals::gElapsedTime);
-    const int lit = brightness(RenderAndReadWindow());
+    const Vector4 aimAtHero = Vector3Normalize(gPlayers[0]->mCharacter->mCentre - muzzle);
+    gun->FireArc(muzzle, VectorSet(aimAtHero.x, aimAtHero.y, 0.0f, 0.0f), Globals::gElapsedTime, 1.0f);
+    const int lit = brightness(RunFrameAndReadWindow());
 
     // Warm frames of firing allocate nothing.
     const int64_t allocations = AllocationCount();
@@ -165,7 +165,6 @@ TEST(ArcGame, ABlockFiringAtTheHeroStrikesTheWallCrawlsAlongItAndIsGoneAFrameAft
     RunGameFrames(1);
     EXPECT_TRUE(LiveSegments(0).empty());
     RunGameFrames(10);
-    gStateGame->Update(Globals::gElapsedTime);
-    const int dark = brightness(RenderAndReadWindow());
+    const int dark = brightness(RunFrameAndReadWindow());
     EXPECT_GT(lit, dark + 200) << "the arc no longer shows";
 }

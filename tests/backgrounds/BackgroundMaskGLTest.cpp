@@ -10,7 +10,6 @@ namespace
 {
 constexpr int32_t kPixelScreenMask = 37;
 constexpr int32_t kVertexScreenMask = 25;
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 class BackgroundMaskTest : public QuadTest
 {

@@ -21,6 +21,7 @@
 #include "effects/LiquidCells.h"
 #include "support/ScopedGlobal.h"
 #include "support/ShapeDrawingWorld.h"
+#include "support/ShapeParticleWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = ShapeParticleWorld::kFrame;
 constexpr float kWater = 100.1f;
 constexpr float kAcid = 200.2f;
 constexpr float kLava = 300.3f;
@@ -36,7 +37,7 @@ constexpr float kOil = 400.4f;
 constexpr int32_t kKiwi = 1;
 constexpr int32_t kCheddar = 7;
 
-class CharacterLiquid : public QuadTest
+class CharacterLiquid : public QuadTest, protected ShapeParticleWorld
 {
 protected:
     void SetUp() override
@@ -90,16 +91,6 @@ protected:
     }
 
     WaterGrib* grib = nullptr;
-    // The particle manager reads its behaviours from the assets when it is made.
-    struct AssetsPath
-    {
-        AssetsPath() { FileSystem::Instance()->InitAssetsPath(); }
-    } assets;
-    ShapeDrawingWorld world;
-    ParticleManager particles;
-    ScopedGlobal<ParticleManager*> savedParticles{gParticleManager, &particles};
-    ScopedGlobal<float> elapsed{Globals::gElapsedTime, kFrame};
-    ScopedGlobal<uint32_t> savedRandom{gRandomState, 1u};
 };
 } // namespace
 

@@ -4,7 +4,6 @@
 // allocate nothing.
 
 #include "characters/GO_Character.h"
-#include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
@@ -114,14 +113,11 @@ TEST(ParticleEmittersGame, EmittersFallFadeEndAndDrawInTheirGroups)
     for (int tank : {0, 3, 4, 6, 1, 2})
     {
         SCOPED_TRACE(testing::Message() << "tank " << tank);
-        // The game's update fills the tanks and its render draws and empties
-        // them, so each read follows one update.
-        gStateGame->Update(1.0f / 60.0f);
-        const std::vector<uint32_t> before = RenderAndReadWindow();
+        // Two presented frames, the second with the emitter started before it.
+        const std::vector<uint32_t> before = RunFrameAndReadWindow();
         ParticleEmitter* e = Start(at, tank, false);
         e->mColor = VectorSet(0.1f, 1.0f, 0.1f, 1.0f);
-        gStateGame->Update(1.0f / 60.0f);
-        const std::vector<uint32_t> after = RenderAndReadWindow();
+        const std::vector<uint32_t> after = RunFrameAndReadWindow();
         if (tank != 1 && tank != 2)
         {
             // The refracting types only bend what lies behind them.

@@ -19,6 +19,7 @@
 #include "effects/LiquidCells.h"
 #include "support/ScopedGlobal.h"
 #include "support/ShapeDrawingWorld.h"
+#include "support/ShapeParticleWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = ShapeParticleWorld::kFrame;
 // Kind codes with a fill share of 0.8 (the hundreds give the kind).
 constexpr float kWater = 190.0f;
 constexpr float kAcid = 290.0f;
@@ -37,7 +38,7 @@ constexpr int32_t kBamboo = 13;
 constexpr int32_t kBark = 12;
 constexpr int32_t kSandstone = 20;
 
-class MeshLiquid : public QuadTest
+class MeshLiquid : public QuadTest, protected ShapeParticleWorld
 {
 protected:
     void SetUp() override
@@ -131,15 +132,6 @@ protected:
     }
 
     WaterGrib* grib = nullptr;
-    struct AssetsPath
-    {
-        AssetsPath() { FileSystem::Instance()->InitAssetsPath(); }
-    } assets;
-    ShapeDrawingWorld world;
-    ParticleManager particles;
-    ScopedGlobal<ParticleManager*> savedParticles{gParticleManager, &particles};
-    ScopedGlobal<float> elapsed{Globals::gElapsedTime, kFrame};
-    ScopedGlobal<uint32_t> savedRandom{gRandomState, 1u};
     // The game's gravity, as the start-up sets it.
     ScopedGlobal<float> gravity{gGravity, 53.0f};
 };

@@ -19,6 +19,7 @@
 
 #include "support/ScopedGlobal.h"
 #include "support/ShapeDrawingWorld.h"
+#include "support/ShapeParticleWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,9 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = ShapeParticleWorld::kFrame;
 
-class MeshPath : public QuadTest
+class MeshPath : public QuadTest, protected ShapeParticleWorld
 {
 protected:
     // A fresh level past its first frame (which counts the joint refresh
@@ -129,15 +130,6 @@ protected:
     }
 
     int32_t mUid = 100;
-    struct AssetsPath
-    {
-        AssetsPath() { FileSystem::Instance()->InitAssetsPath(); }
-    } assets;
-    ShapeDrawingWorld world;
-    ParticleManager particles;
-    ScopedGlobal<ParticleManager*> savedParticles{gParticleManager, &particles};
-    ScopedGlobal<float> elapsed{Globals::gElapsedTime, kFrame};
-    ScopedGlobal<uint32_t> savedRandom{gRandomState, 1u};
 };
 } // namespace
 

@@ -3,12 +3,15 @@
 // sinks to the floor, the earth block standing in the acid is eaten, and a
 // burning edge that dips into the water goes out. On the path level the
 // platform rides a full lap round the path while the lever's channel is on
-// and hangs from a fixed pin once the lever is thrown off.
+// and hangs from a fixed pin once the lever is thrown off; its sparkles show
+// on screen, dimmer once the channel is off.
 
 #include "StoryLevelLayout.h"
 
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
+#include "players/Player.h"
+#include "render/Camera.h"
 #include "world/Level.h"
 
 #include "support/GameRun.h"
@@ -18,8 +21,54 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace StoryLevelLayout;
+
+namespace
+{
+// Window pixels over the path's box (a unit around it) that show the green
+// of the path's channel, against the same box 12 units further right, where
+// the level has nothing but its clear colour.
+struct SparkleCount
+{
+    int32_t samples = 0;
+    int32_t inside = 0;
+    int32_t outside = 0;
+    float green = 0.0f;
+};
+
+bool Greenish(uint32_t rgba)
+{
+    const int r = static_cast<int>(rgba & 0xFFu);
+    const int g = static_cast<int>((rgba >> 8) & 0xFFu);
+    const int b = static_cast<int>((rgba >> 16) & 0xFFu);
+    return g > r + 40 && g > b + 40;
+}
+
+SparkleCount CountSparkles(const std::vector<uint32_t>& pixels)
+{
+    const Camera& camera = *gPlayers[0]->mCamera;
+    SparkleCount count;
+    for (float y = kPathBottom - 1.0f; y <= kPathTop + 1.0f; y += 0.25f)
+    {
+        for (float x = kPathLeft - 1.0f; x <= kPathRight + 1.0f; x += 0.25f)
+        {
+            const WindowPixel here = PixelAt(pixels, camera, x, y);
+            const WindowPixel away = PixelAt(pixels, camera, x + 12.0f, y);
+            EXPECT_TRUE(here.inside && away.inside) << "the path is in view";
+            ++count.samples;
+            if (Greenish(here.value))
+            {
+                ++count.inside;
+                count.green += static_cast<float>((here.value >> 8) & 0xFFu);
+            }
+            count.outside += Greenish(away.value) ? 1 : 0;
+        }
+    }
+    return count;
+}
+} // namespace
 
 TEST(LiquidLevelPlay, ACrateFloatsUprightAStoneSinksAcidEatsEarthAndWaterPutsFireOut)
 {
@@ -77,6 +126,11 @@ TEST(PathLevelPlay, ThePlatformRidesALapWhileTheChannelIsOnAndHangsFromAPinWhenI
     ASSERT_NE(rider, nullptr);
     ASSERT_NE(platform, nullptr);
     ASSERT_EQ(rider->mOnPath, 1) << "the rider caught its path as the level started";
+    // The path shows as the channel's sparkles along its outline, and
+    // nothing of the sort stands in the same area further along the level.
+    const SparkleCount on = CountSparkles(RunFrameAndReadWindow());
+    ASSERT_GT(on.inside, on.samples / 4) << "sparkles along the path";
+    EXPECT_EQ(on.outside, 0) << "and not elsewhere";
 
     // The angle swept round the path's centre.
     const float cx = (kPathLeft + kPathRight) * 0.5f;
@@ -109,4 +163,9 @@ TEST(PathLevelPlay, ThePlatformRidesALapWhileTheChannelIsOnAndHangsFromAPinWhenI
     ASSERT_NE(platform->mBody, nullptr);
     EXPECT_LT(platform->mPosition.y, pin.y);
     EXPECT_NEAR(std::hypot(platform->mPosition.x - pin.x, platform->mPosition.y - pin.y), kPathPlatformDrop, 0.3f);
+
+    // With its channel off the path still sparkles, dimmer.
+    const SparkleCount off = CountSparkles(RunFrameAndReadWindow());
+    ASSERT_GT(off.inside, off.samples / 4);
+    EXPECT_LT(off.green / off.inside, on.green / on.inside) << "dimmer while off";
 }

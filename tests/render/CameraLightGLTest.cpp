@@ -13,7 +13,6 @@
 
 namespace
 {
-const Vector4 kWhite = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
 
 // A program that keeps every camera and light uniform alive.
 const char* const kVertexSource = R"(#version 330 core

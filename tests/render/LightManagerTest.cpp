@@ -42,7 +42,6 @@ private:
     uint32_t mState = 1;
 };
 
-const Vector4 kWhite = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
 
 class LightManagerTest : public ::testing::Test
 {

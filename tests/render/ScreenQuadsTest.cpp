@@ -5,7 +5,6 @@
 
 namespace
 {
-const Vector4 kWhite = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
 const Vector4 kGreen = VectorSet(0.0f, 1.0f, 0.0f, 1.0f);
 const Vector4 kMagenta = VectorSet(1.0f, 0.0f, 1.0f, 1.0f);
 

@@ -8,6 +8,7 @@
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/Portal.h"
+#include "render/Render.h"
 #include "render/Camera.h"
 #include "world/Level.h"
 
@@ -90,6 +91,16 @@ std::vector<uint32_t> ReadWindow()
     return pixels;
 }
 } // namespace
+
+std::vector<uint32_t> RunFrameAndReadWindow(uint64_t milliseconds)
+{
+    std::vector<uint32_t> pixels;
+    gRender->CaptureNextFrame(&pixels);
+    RunGameFrames(1, milliseconds);
+    gRender->CaptureNextFrame(nullptr);
+    EXPECT_EQ(pixels.size(), static_cast<size_t>(kWindowWidth) * kWindowHeight) << "the frame was presented";
+    return pixels;
+}
 
 std::vector<uint32_t> RenderAndReadWindow()
 {

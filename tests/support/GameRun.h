@@ -37,6 +37,9 @@ void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType);
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
 constexpr uint32_t kPlayingClearRed = 0xFF0000FFu;
+// Runs one production frame and reads the window as that frame presented
+// it: nothing is updated or drawn a second time.
+std::vector<uint32_t> RunFrameAndReadWindow(uint64_t milliseconds = 16);
 // Draws the game state's frame again and reads the window's back buffer,
 // the bottom row first, before anything swaps it.
 std::vector<uint32_t> RenderAndReadWindow();

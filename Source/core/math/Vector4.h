@@ -17,6 +17,10 @@ constexpr Vector4 VectorSet(float x, float y, float z, float w)
     return Vector4{x, y, z, w};
 }
 
+// The colours and vector most code starts from.
+inline constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr Vector4 kZero = {0.0f, 0.0f, 0.0f, 0.0f};
+
 // Component-wise arithmetic on all four floats. A scalar product scales all
 // four too; callers that want w left alone set it afterwards.
 constexpr Vector4 operator+(const Vector4& a, const Vector4& b)
