@@ -25,7 +25,6 @@ constexpr float kTitleTextScale = 0.3f;
 constexpr int32_t kButtonA = 0;
 constexpr int32_t kButtonB = 1;
 
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 bool CanDraw()
 {
