@@ -92,6 +92,8 @@ TEST(TurretLevelGame, OnTheLeversChannelTheGunsTrackAndFireAndTheDisruptorHoldsT
         return arc && bolts;
     });
     EXPECT_LT(frames, 600) << "both guns fired";
+    // A second for the laser's top to settle on the hero.
+    RunGameFrames(60);
     EXPECT_TRUE(arc);
     EXPECT_TRUE(bolts);
     for (int32_t turret = 0; turret < 3; ++turret)
@@ -100,7 +102,8 @@ TEST(TurretLevelGame, OnTheLeversChannelTheGunsTrackAndFireAndTheDisruptorHoldsT
         EXPECT_EQ(Part(turret, 1)->mHidden, 0);
     }
     EXPECT_EQ(laser->mTarget, gPlayers[0]->mCharacter);
-    EXPECT_LT(AimOffHero(laser), 0.35f) << "the laser's top turned toward the hero";
+    EXPECT_LT(AimOffHero(laser), 0.1f) << "the laser's top turned toward the hero";
+    EXPECT_LT(AimOffHero(electro), 0.1f) << "and the electro gun's";
     EXPECT_NE(laser->mSoundChannels[GO_Mesh::kSoundTurnLoop], -1);
     for (int32_t k = 0; k < 2; ++k)
     {

@@ -1274,19 +1274,26 @@ void WriteArcLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kArcLevelWorld, kArcLevelIndex));
 }
 
-// A turret as the editor builds one: its base on the ground, its top on a
-// hinge inside both and the hinge part joining them, UIDs firstUid
+// A turret as the editor builds one: its base on the ground, its top above
+// it on a hinge and the hinge part joining them, UIDs firstUid
 // to firstUid + 2, every part on the channel. The parts reach each other
 // through the hinge's joint links (first the base, then the top).
 void AddTurret(Level* level, int32_t firstUid, int32_t deviceType, float x, float channel)
 {
     using namespace StoryLevelLayout;
     GO_Mesh* base = AddShape(level, firstUid, kMeshStatic, {x, kGroundTop + kTurretBaseHalfHeight},
-                             TracedBox(kTurretBaseHalfWidth, kTurretBaseHalfHeight, 0.3f), 0.0f, kMaterialMetal);
+                             TracedBox(kTurretBaseHalfWidth, kTurretBaseHalfHeight, 0.5f), 0.0f, kMaterialMetal);
     GO_Mesh* top = AddShape(level, firstUid + 1, kMeshStatic, {x, kTurretTopY},
                             TracedBox(kTurretTopHalfWidth, kTurretTopHalfHeight, 0.3f), kTurretTopMass, kMaterialMetal);
-    GO_Mesh* hinge = AddShape(level, firstUid + 2, kMeshPart, {x, kTurretHingeY}, Box(0.1f, 0.1f), 0.0f, 0);
+    GO_Mesh* hinge = AddShape(level, firstUid + 2, kMeshPart, {x, kTurretTopY}, Box(0.1f, 0.1f), 0.0f, 0);
+    // The editor's link of a two-part device: a hinge with stops well past
+    // a half turn either way.
     hinge->mJointType = 0;
+    hinge->mJointStrength = 2.0f;
+    hinge->mJointLoStop = -3.5f;
+    hinge->mJointHiStop = 3.5f;
+    hinge->mJointStopERP = 0.2f;
+    hinge->mJointStopCFM = 0.4f;
     for (GO_Mesh* part : {base, top})
     {
         part->mDeviceType = deviceType;
@@ -1301,11 +1308,12 @@ void AddTurret(Level* level, int32_t firstUid, int32_t deviceType, float x, floa
     hinge->mJointsLinked.push_back(new ObjectLink{top, top->mUID});
     Join(hinge, base);
     Join(hinge, top);
+    hinge->ComputeJointOffsets(base, top);
 }
 
-// The turret level: the lever (on), an electro gun and a laser gun left of
-// a portal disruptor that stands between two paired portals, the exit far
-// to the right, the cherry left of the guns.
+// The turret level: the lever (on), a laser gun and an electro gun with the
+// cherry between them, a portal disruptor that stands between two paired
+// portals, and the exit far to the right.
 void WriteTurretLevel(AssetWriter& writer, const std::string& scratch)
 {
     using namespace StoryLevelLayout;
