@@ -17,6 +17,7 @@
 
 #include "support/AllocationCount.h"
 #include "support/GameRun.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +68,13 @@ TEST(TurretLevelGame, OnTheLeversChannelTheGunsTrackAndFireAndTheDisruptorHoldsT
 {
     ScopedUserRoot user;
     BootToFrontEnd();
+    LogCapture log;
     LaunchStoryLevel(kTurretLevelWorld, kTurretLevelIndex, 0);
     ASSERT_NE(gLevel, nullptr);
+    for (const std::string& line : log.Lines())
+    {
+        EXPECT_NE(line[0], '1') << "the level loads whole: " << line;
+    }
     for (int32_t turret = 0; turret < 3; ++turret)
     {
         for (int32_t part = 0; part < 2; ++part)
