@@ -127,12 +127,12 @@ void GO_Mesh::FireLaserBolt(Vector4 dir)
     const float side = mPicObjectFrame == 1 ? 0.2f : -0.2f;
     const Vector4 o = mPosition - mParticleOffset[0] + VectorSet(dir.y * side, -dir.x * side, 0.0f, 0.0f);
     mShotClock = 0.0f;
-    if (gParticleManager != nullptr)
+    ParticleEmitter* bolt = gParticleManager != nullptr
+                                ? gParticleManager->AddEmitter(kBoltBehavior, o, dir * 1.5f, 1.0f, 1.0f, 0.0f, kWhite)
+                                : nullptr;
+    if (bolt != nullptr)
     {
-        if (ParticleEmitter* bolt = gParticleManager->AddEmitter(kBoltBehavior, o, dir * 1.5f, 1.0f, 1.0f, 0.0f, kWhite))
-        {
-            bolt->mSource = this;
-        }
+        bolt->mSource = this;
     }
     if (gLevel != nullptr && gLevel->mLightManager != nullptr)
     {

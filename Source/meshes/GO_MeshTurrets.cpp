@@ -29,19 +29,6 @@ constexpr int32_t kLowBarrel = 1;
 constexpr int32_t kHighBarrel = 7;
 const Vector4 kUp = {0.0f, 1.0f, 0.0f, 0.0f};
 
-float AngularVelocityZ(const GameObject& object)
-{
-    return object.mBody != nullptr ? static_cast<float>(dBodyGetAngularVel(object.mBody)[2]) : 0.0f;
-}
-
-void AddTorqueZ(GameObject& object, float z)
-{
-    if (object.mBody != nullptr)
-    {
-        dBodyAddTorque(object.mBody, dReal(0), dReal(0), dReal(z));
-    }
-}
-
 // The angle whose direction (-sin a, cos a) is the unit vector.
 float AngleOfAim(Vector4 aim)
 {
@@ -162,10 +149,7 @@ void GO_Mesh::TurnTurretTop(GameObject& base, float a, bool gun, float cap)
     {
         // Locked onto the base while it is closed or closing.
         SetRotationEuler(mAngles.x, mAngles.y, base.mAngles.z, mAngles.w);
-        if (mBody != nullptr)
-        {
-            dBodySetAngularVel(mBody, dReal(0), dReal(0), dReal(0));
-        }
+        SetAngularVelocityZ(0.0f);
         return;
     }
     float e = mAngles.z - a;
@@ -177,7 +161,7 @@ void GO_Mesh::TurnTurretTop(GameObject& base, float a, bool gun, float cap)
     {
         e += 2.0f * kPi;
     }
-    const float z = AngularVelocityZ(*this);
+    const float z = AngularVelocityZ();
     float k = mMass * 100.0f;
     float brake = 10.0f;
     if (gun)
@@ -196,9 +180,9 @@ void GO_Mesh::TurnTurretTop(GameObject& base, float a, bool gun, float cap)
     // Turning on past the aim is braked hard, from either side.
     if (z > 0.0f && e > 0.0f)
     {
-        AddTorqueZ(*this, -brake * e * k);
+        AddTorqueZ(-brake * e * k);
     }
-    AddTorqueZ(*this, z < 0.0f && e < 0.0f ? -brake * e * k : -e * k);
+    AddTorqueZ(z < 0.0f && e < 0.0f ? -brake * e * k : -e * k);
 }
 
 void GO_Mesh::HoldPortal(float dt, Portal* portal, bool exitPortal, bool baseOpen)

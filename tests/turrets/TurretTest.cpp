@@ -28,11 +28,6 @@ struct PlayCounter
     int32_t mId;
     int32_t mStart;
 };
-
-float AngularVelocityZ(const GameObject* object)
-{
-    return static_cast<float>(dBodyGetAngularVel(object->mBody)[2]);
-}
 } // namespace
 
 TEST_F(TurretWorld, APoweredOpenDisruptorHoldsTheExitPortalOnlyWithinTwentyFiveUnits)
@@ -170,7 +165,7 @@ TEST_F(TurretWorld, AnUnpoweredBaseClosesOnlyOnceItsTopIsWithinATenthOfARadian)
     t.top->SetRotationEuler(0.0f, 0.0f, 0.09f, 0.0f);
     Frame();
     EXPECT_EQ(t.top->mAngles.z, t.base->mAngles.z);
-    EXPECT_EQ(AngularVelocityZ(t.top), 0.0f);
+    EXPECT_EQ(t.top->AngularVelocityZ(), 0.0f);
     int32_t frames = 1;
     while (t.base->mPicObjectFrame > 0 && frames < 100)
     {
@@ -207,7 +202,7 @@ TEST_F(TurretWorld, BelowItsLastFrameTheBaseHidesItsTopAndLocksItToItsAngle)
         if (s.hidden)
         {
             EXPECT_LT(TurnFromBase(t), 1e-3f) << "locked to the base";
-            EXPECT_EQ(AngularVelocityZ(t.top), 0.0f);
+            EXPECT_EQ(t.top->AngularVelocityZ(), 0.0f);
         }
         else
         {
