@@ -529,12 +529,13 @@ private:
     void RunDeviceHandler(float dt);
     void UpdateLeverBase();
     void DriveLeverHandle(float dt, GameObject* base);
-    // Steps of the turrets: the base's frames and state emitter (false when
-    // a gun's base stops for the editor), the top's shorting by water, its
-    // turn toward the angle a (with the torque cap of a gun's sweep), the
-    // disruptor's portal holds, the gun's barrels, target and sweep (which
-    // return the target angle and the cap), and the gun's firing.
-    bool UpdateTurretBase(float dt, bool gun, bool editorOpen);
+    // Steps of the turrets: the base's frames and state emitter (a gun's
+    // base only keeps its emitter while the editor is open), the top's
+    // shorting by water, its turn toward the angle a (with the torque cap
+    // of a gun's sweep), the disruptor's portal holds, the gun's barrels,
+    // target and sweep (which return the target angle and the cap), and the
+    // gun's firing.
+    void UpdateTurretBase(float dt, bool gun, bool editorOpen);
     void UpdateTurretShorting(float dt, const GameObject& base);
     void TurnTurretTop(GameObject& base, float a, bool gun, float cap);
     void HoldPortal(float dt, Portal* portal, bool exitPortal, bool baseOpen);

@@ -72,7 +72,7 @@ GameObject* GO_Mesh::JointedTop() const
     return joint->mJointsLinked[1]->mObject;
 }
 
-bool GO_Mesh::UpdateTurretBase(float dt, bool gun, bool editorOpen)
+void GO_Mesh::UpdateTurretBase(float dt, bool gun, bool editorOpen)
 {
     mFrameStep = gun ? kGunFrameStep : kDisruptorFrameStep;
     GO_Mesh* top = AsMesh(JointedTop());
@@ -91,7 +91,7 @@ bool GO_Mesh::UpdateTurretBase(float dt, bool gun, bool editorOpen)
     UpdateStateEmitter(mParticleOffset[0], gun ? 157 : 155, gun ? 156 : 154, 1.0f);
     if (gun && editorOpen)
     {
-        return false;
+        return;
     }
     if (mStatePowered > 0.0f)
     {
@@ -119,7 +119,6 @@ bool GO_Mesh::UpdateTurretBase(float dt, bool gun, bool editorOpen)
     {
         top->mHidden = mPicObjectFrame < kOpenFrame ? 1 : 0;
     }
-    return true;
 }
 
 void GO_Mesh::UpdateTurretShorting(float dt, const GameObject& base)
