@@ -8,6 +8,7 @@
 class GO_Character;
 class ParticleEmitter;
 class PointLight;
+class Portal;
 class RenderMesh;
 class Texture;
 struct LinePoint;
@@ -52,13 +53,15 @@ public:
     void ClearPortalReferences();
     // Ends every beam of mArcs that reaches for the target (dt is not read).
     void UnlinkArcsTo(float dt, GameObject* target);
-    // Electric arcs of a device: a disruptor's wires to the objects it holds.
-    // AddWire starts a wire to the far object in the first free slot of
-    // mArcs (null when all 50 are taken); UpdateWires re-aims every wire
-    // from the device and walks it. The device fires its wires while its
+    // A disruptor's beams to the objects it holds, one per object in mArcs.
+    // LinkArcTo starts a beam (a wire arc) from the muzzle to the target in
+    // the first free slot, unless a slot already reaches for it; null when
+    // one does or when all 50 are taken. UpdateArcs re-aims every beam from
+    // the muzzle, walks it and leaves mAim pointing at the beams' mean
+    // direction (zero without beams). The device fires its beams while its
     // mArcActive is set.
-    ParticleEmitter* AddWire(GameObject* target);
-    void UpdateWires(float dt);
+    ParticleEmitter* LinkArcTo(float dt, GameObject* target);
+    void UpdateArcs(float dt);
     // Every level object riding this mesh as its path leaves it.
     void ReleasePathFollowers();
     // State 0 leaves the path (a rider's towed object then hangs from a
@@ -86,6 +89,9 @@ public:
     // The hum of an arc that struck something (sound 330), kept in this
     // slot of the firing mesh's channels; -1 while silent.
     static constexpr int32_t kSoundArcHum = 2;
+    // A powered gun's turning loop and the electro gun's firing loop.
+    static constexpr int32_t kSoundTurnLoop = 0;
+    static constexpr int32_t kSoundFireLoop = 1;
     static constexpr int32_t kMaxArcs = 50;
     // Looping sound channels, -1 none.
     int32_t mSoundChannels[kSoundChannelCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -477,6 +483,20 @@ public:
     void UpdateMagnet(float dt);
     void UpdateSparkEmitter(float dt);
     void UpdateBalloon(float dt);
+    // Turrets: the base opens with its channel's power and the top turns
+    // toward its aim. The disruptor's top holds the portals near it with
+    // beams; a gun's top searches the heroes, sweeps without a target and
+    // fires an electric arc (electro gun) or bolts from two barrels (laser
+    // gun). Both run while the editor is open too; a gun only aims there.
+    void UpdateDisruptor(float dt);
+    void UpdateGun(float dt, bool editorOpen);
+    // Starts the electro arc from the point along the unit direction on the
+    // first frame of firing, re-aims it afterwards and walks it; the arc's
+    // tint follows its glow.
+    void UpdateElectroArc(Vector4 from, Vector4 dir, float dt, float strength);
+    // The turret's top as its base reaches it through the hinge's second
+    // link; null when a link the editor makes is missing.
+    GameObject* JointedTop() const;
     // One emitter of behaviour 140 at the position, tinted with the colour;
     // nothing when the emitter table is full.
     void SpawnTintedEmitter(Vector4 position, Vector4 colour);
@@ -491,6 +511,12 @@ public:
     ParticleEmitter* mOffEmitter = nullptr; // the state emitters kept by UpdateStateEmitter
     ParticleEmitter* mOnEmitter = nullptr;
     int32_t mDeviceActive = 0;        // 1 while a working device that sparks attract
+    // Turret tops.
+    GO_Character* mTarget = nullptr;  // the gun's hero, null while it sweeps
+    float mShotClock = 0.0f;          // laser: seconds since the last bolt
+    float mShortTimer = 0.0f;         // seconds the top stays shorted by water
+    int32_t mBeamFiring = 0;          // 1 while the top's beam or arc fires
+    float mViewMargin = -1.0f;        // the top's distance from the edge of player 0's view, -1 outside
     bool mDeviceIndexLogged = false;  // set once a channel or device type outside the tables was logged
 
 private:
@@ -503,6 +529,22 @@ private:
     void RunDeviceHandler(float dt);
     void UpdateLeverBase();
     void DriveLeverHandle(float dt, GameObject* base);
+    // Steps of the turrets: the base's frames and state emitter (a gun's
+    // base only keeps its emitter while the editor is open), the top's
+    // shorting by water, its turn toward the angle a (with the torque cap
+    // of a gun's sweep), the disruptor's portal holds, the gun's barrels,
+    // target and sweep (which return the target angle and the cap), and the
+    // gun's firing.
+    void UpdateTurretBase(float dt, bool gun, bool editorOpen);
+    void UpdateTurretShorting(float dt, const GameObject& base);
+    void TurnTurretTop(GameObject& base, float a, bool gun, float cap);
+    void HoldPortal(float dt, Portal* portal, bool exitPortal, bool baseOpen);
+    void StepLaserBarrels(float dt);
+    void UpdateGunTarget();
+    float AimGunTop(float dt, float d, float* cap);
+    void FireGun(float dt, const GameObject& base);
+    void StopElectroFire(float dt);
+    void FireLaserBolt(Vector4 dir);
     void AdvanceMushroomFrames(float dt);
     void BounceCharacter(GO_Character* character);
     // Logs, once per device, a channel or device type from the level file

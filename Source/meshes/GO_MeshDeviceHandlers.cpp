@@ -36,27 +36,6 @@ constexpr int32_t kMagnetRays = 10;
 constexpr int32_t kChainRope = 3;
 const Vector4 kSparkColour = {1.4f, 1.9f, 1.9f, 1.0f};
 
-float AngularVelocityZ(const GameObject& object)
-{
-    return object.mBody != nullptr ? static_cast<float>(dBodyGetAngularVel(object.mBody)[2]) : 0.0f;
-}
-
-void SetAngularVelocityZ(GameObject& object, float z)
-{
-    if (object.mBody != nullptr)
-    {
-        dBodySetAngularVel(object.mBody, dReal(0), dReal(0), dReal(z));
-    }
-}
-
-void AddTorqueZ(GameObject& object, float z)
-{
-    if (object.mBody != nullptr)
-    {
-        dBodyAddTorque(object.mBody, dReal(0), dReal(0), dReal(z));
-    }
-}
-
 // Metals, plates, sharp objects and chains answer a magnet.
 bool Magnetic(const GameObject* object)
 {
@@ -79,7 +58,7 @@ void GO_Mesh::UpdateMine(float dt)
     {
         // Water drag on a floating mine.
         SetVelocity(mVelocity.x * 0.995f, mVelocity.y * 0.995f, mVelocity.z * 0.995f, mVelocity.w * 0.995f);
-        SetAngularVelocityZ(*this, 0.988f * AngularVelocityZ(*this));
+        SetAngularVelocityZ(0.988f * AngularVelocityZ());
     }
     if (KillIfHeatedOrFresh())
     {
@@ -350,7 +329,7 @@ void GO_Mesh::DriveLeverHandle(float dt, GameObject* base)
         if (Vector3DotScalar(m, g) > 0.0f)
         {
             // A push the way the handle already turns throws it over.
-            const float z = AngularVelocityZ(*this);
+            const float z = AngularVelocityZ();
             if (z > 0.5f && s >= 1.0f)
             {
                 s = -0.01f;
@@ -402,33 +381,33 @@ void GO_Mesh::DriveLeverHandle(float dt, GameObject* base)
     const bool below = s != 0.0f && e < 0.0f;
     const float over = Clamp(std::fabs(a) - 0.9f, 0.0f, 10.0f);
     const float h = held ? 0.3f : 1.0f;
-    const float v = Clamp(AngularVelocityZ(*this), -15.0f, 15.0f);
+    const float v = Clamp(AngularVelocityZ(), -15.0f, 15.0f);
     const bool free = over > 0.0f && mHasContact == 0;
     if (below && v < 0.0f)
     {
-        AddTorqueZ(*this, w * k * h);
-        SetAngularVelocityZ(*this, 0.05f * v * h);
+        AddTorqueZ(w * k * h);
+        SetAngularVelocityZ(0.05f * v * h);
     }
     else if (below)
     {
-        AddTorqueZ(*this, 0.3f * w * k * h);
+        AddTorqueZ(0.3f * w * k * h);
         if (free)
         {
-            SetAngularVelocityZ(*this, 0.6f * v * h);
+            SetAngularVelocityZ(0.6f * v * h);
         }
     }
     else if (v < 0.0f)
     {
-        AddTorqueZ(*this, -0.3f * w * k * h);
+        AddTorqueZ(-0.3f * w * k * h);
         if (free)
         {
-            SetAngularVelocityZ(*this, 0.6f * v * h);
+            SetAngularVelocityZ(0.6f * v * h);
         }
     }
     else
     {
-        AddTorqueZ(*this, -w * k * h);
-        SetAngularVelocityZ(*this, 0.05f * v * h);
+        AddTorqueZ(-w * k * h);
+        SetAngularVelocityZ(0.05f * v * h);
     }
 }
 
@@ -477,11 +456,11 @@ void GO_Mesh::UpdateBalloon(float)
     // It rights itself.
     if (mAngles.z > 0.01f)
     {
-        AddTorqueZ(*this, -5.0f);
+        AddTorqueZ(-5.0f);
     }
     else if (mAngles.z < 0.01f)
     {
-        AddTorqueZ(*this, 5.0f);
+        AddTorqueZ(5.0f);
     }
 }
 
@@ -509,7 +488,7 @@ void GO_Mesh::UpdateMagnet(float)
         const float f = (kMagnetReach - d) * 3.0f + 40.0f;
         hit.mOwner->AddForce(-dir.x * f, -dir.y * f, 0);
         AddForce(dir.x * f, dir.y * f, 0);
-        SetAngularVelocityZ(*this, 0.5f * AngularVelocityZ(*this));
+        SetAngularVelocityZ(0.5f * AngularVelocityZ());
     }
 }
 

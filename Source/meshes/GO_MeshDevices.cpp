@@ -128,11 +128,20 @@ void GO_Mesh::UpdateDevice(float dt)
         mDamageFlash = Clamp(mDamageFlash - dt, 0.0f, 10000.0f);
     }
     // Levers and turrets answer the editor too, so they can be set up there.
+    const bool editorOpen = EditorOpen();
     if (mDeviceType == kLever)
     {
         UpdateLever(dt);
     }
-    if (EditorOpen())
+    else if (mDeviceType == kPortalDisruptor)
+    {
+        UpdateDisruptor(dt);
+    }
+    else if (mDeviceType == kElectroGun || mDeviceType == kLaserGun)
+    {
+        UpdateGun(dt, editorOpen);
+    }
+    if (editorOpen)
     {
         return;
     }

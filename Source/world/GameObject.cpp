@@ -348,6 +348,27 @@ void GameObject::SetRotationEuler(float roll, float yaw, float pitch, float w)
     ApplyRotationToBody();
 }
 
+float GameObject::AngularVelocityZ() const
+{
+    return mBody != nullptr ? static_cast<float>(dBodyGetAngularVel(mBody)[2]) : 0.0f;
+}
+
+void GameObject::SetAngularVelocityZ(float z)
+{
+    if (mBody != nullptr)
+    {
+        dBodySetAngularVel(mBody, dReal(0), dReal(0), dReal(z));
+    }
+}
+
+void GameObject::AddTorqueZ(float z)
+{
+    if (mBody != nullptr)
+    {
+        dBodyAddTorque(mBody, dReal(0), dReal(0), dReal(z));
+    }
+}
+
 void GameObject::SetOrientationMatrix(const float* values)
 {
     for (int r = 0; r < 4; ++r)

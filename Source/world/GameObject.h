@@ -114,6 +114,11 @@ public:
     void SetSphereMass(float mass, float radius);
     void ApplyRotationToBody();
     void SetRotationEuler(float roll, float yaw, float pitch, float w);
+    // The body's turn about the view axis: its rate (0 without a body), and
+    // setting it or pushing it with a torque (nothing without a body).
+    float AngularVelocityZ() const;
+    void SetAngularVelocityZ(float z);
+    void AddTorqueZ(float z);
     void SetOrientationMatrix(const float* values);
     Vector4 GetDirection();
 

@@ -83,25 +83,25 @@ float WrapHalfTurn(float a)
     return a;
 }
 
+// The drive's objects may be missing.
 float AngularZ(GameObject* object)
 {
-    return object != nullptr && object->mBody != nullptr ? static_cast<float>(dBodyGetAngularVel(object->mBody)[2])
-                                                         : 0.0f;
+    return object != nullptr ? object->AngularVelocityZ() : 0.0f;
 }
 
 void SetAngularZ(GameObject* object, float z)
 {
-    if (object != nullptr && object->mBody != nullptr)
+    if (object != nullptr)
     {
-        dBodySetAngularVel(object->mBody, dReal(0), dReal(0), dReal(z));
+        object->SetAngularVelocityZ(z);
     }
 }
 
 void AddTorqueZ(GameObject* object, float z)
 {
-    if (object != nullptr && object->mBody != nullptr)
+    if (object != nullptr)
     {
-        dBodyAddTorque(object->mBody, dReal(0), dReal(0), dReal(z));
+        object->AddTorqueZ(z);
     }
 }
 

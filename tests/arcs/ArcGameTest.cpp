@@ -1,6 +1,6 @@
 // An arc in a running level: the metal block fires at the hero through the
-// object's own firing call (standing in for the gun device, whose turn in
-// the device pass comes with the turrets), the arc strikes the wall in the
+// object's own firing call (as a gun would, at a place the test chooses),
+// the arc strikes the wall in the
 // way and crawls along it with sparks and a light, shows on screen, costs
 // the frames no allocation, and is gone a frame after the firing stops.
 

@@ -484,12 +484,12 @@ TEST_F(ArcWorld, AWireIsCaughtByAnyPortalNearItNeverCrawlsAndDrawsThin)
     RebuildGrid();
     Portal* far = AddPortal(VectorSet(40.0f, 50.0f, 0.0f, 0.0f), 1);
     disruptor->mParticleOffset[0] = VectorSet(2.0f, 0.0f, 0.0f, 0.0f);
-    ParticleEmitter* wire = disruptor->AddWire(far);
+    ParticleEmitter* wire = disruptor->LinkArcTo(kFrame, far);
     ASSERT_NE(wire, nullptr);
     EXPECT_EQ(disruptor->mArcs[0], wire);
     for (int32_t frame = 0; frame < 20; ++frame)
     {
-        disruptor->UpdateWires(kFrame);
+        disruptor->UpdateArcs(kFrame);
         mParticles->Update(kFrame);
         EXPECT_TRUE(Segments(1).empty()) << "frame " << frame;
     }

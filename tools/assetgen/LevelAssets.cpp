@@ -1274,6 +1274,79 @@ void WriteArcLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kArcLevelWorld, kArcLevelIndex));
 }
 
+// A turret as the editor builds one: its base on the ground, its top above
+// it on a hinge and the hinge part joining them, UIDs firstUid
+// to firstUid + 2, every part on the channel. The parts reach each other
+// through the hinge's joint links (first the base, then the top).
+void AddTurret(Level* level, int32_t firstUid, int32_t deviceType, float x, float channel)
+{
+    using namespace StoryLevelLayout;
+    GO_Mesh* base = AddShape(level, firstUid, kMeshStatic, {x, kGroundTop + kTurretBaseHalfHeight},
+                             TracedBox(kTurretBaseHalfWidth, kTurretBaseHalfHeight, 0.5f), 0.0f, kMaterialMetal);
+    GO_Mesh* top = AddShape(level, firstUid + 1, kMeshStatic, {x, kTurretTopY},
+                            TracedBox(kTurretTopHalfWidth, kTurretTopHalfHeight, 0.3f), kTurretTopMass, kMaterialMetal);
+    GO_Mesh* hinge = AddShape(level, firstUid + 2, kMeshPart, {x, kTurretTopY}, Box(0.1f, 0.1f), 0.0f, 0);
+    // The editor's link of a two-part device: a hinge with stops well past
+    // a half turn either way.
+    hinge->mJointType = 0;
+    hinge->mJointStrength = 2.0f;
+    hinge->mJointLoStop = -3.5f;
+    hinge->mJointHiStop = 3.5f;
+    hinge->mJointStopERP = 0.2f;
+    hinge->mJointStopCFM = 0.4f;
+    for (GO_Mesh* part : {base, top})
+    {
+        part->mDeviceType = deviceType;
+        part->mPicObject = deviceType;
+        part->mElectricColor = channel;
+        part->mJointsLinked.push_back(new ObjectLink{hinge, hinge->mUID});
+    }
+    hinge->mElectricColor = channel;
+    base->mPicIndex = 0;
+    top->mPicIndex = 1;
+    hinge->mJointsLinked.push_back(new ObjectLink{base, base->mUID});
+    hinge->mJointsLinked.push_back(new ObjectLink{top, top->mUID});
+    Join(hinge, base);
+    Join(hinge, top);
+    hinge->ComputeJointOffsets(base, top);
+}
+
+// The turret level: the lever (on), a laser gun and an electro gun with the
+// cherry between them, a portal disruptor that stands between two paired
+// portals, and the exit far to the right.
+void WriteTurretLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kTurretLevelWorld, kTurretLevelIndex);
+    level->mExitPortal->mPosition = VectorSet(kTurretExitX, kGroundTop + 3.0f, 0.0f, 0.0f);
+    AddTracedGround(level);
+    AddEndWalls(level);
+    AddLever(level, kTurretLever, kTurretLeverX, kTurretChannel, 1.0f);
+    for (int32_t turret = 0; turret < 3; ++turret)
+    {
+        AddTurret(level, TurretUid(turret, 0), kTurretDeviceType[turret], kTurretX[turret], kTurretChannel);
+    }
+    Portal* portals[2] = {};
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        portals[k] = new Portal();
+        portals[k]->mUID = kTurretPortals[k];
+        portals[k]->mPosition = VectorSet(kTurretPortalX[k], kTurretPortalY, 0.0f, 0.0f);
+        portals[k]->mStartPosition = portals[k]->mPosition;
+        // As the editor places a pair: number 0 faces left, turned by pi.
+        portals[k]->mPortalType = 1;
+        portals[k]->mMeshType = 7;
+        portals[k]->mPortalNumber = k;
+        portals[k]->mFacing = VectorSet(k == 0 ? -1.0f : 1.0f, 0.0f, 0.0f, 0.0f);
+        portals[k]->mAngles.z = k == 0 ? 3.14159265f : 0.0f;
+        level->mObjects.push_back(portals[k]);
+    }
+    portals[0]->mPortalBrother.push_back(new ObjectLink{portals[1], portals[1]->mUID});
+    portals[1]->mPortalBrother.push_back(new ObjectLink{portals[0], portals[0]->mUID});
+    AddCharacter(0, 2, {kTurretHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kTurretLevelWorld, kTurretLevelIndex));
+}
+
 // A menu level's thumbnail: its own colour bands, so no two are alike.
 std::vector<uint8_t> MenuLevelThumbnail(int32_t key)
 {
@@ -1396,6 +1469,7 @@ ASSET_GENERATOR(LevelAssets)
     WriteBackdropLevel(writer, scratch);
     WriteFloatLevel(writer, scratch);
     WritePathLevel(writer, scratch);
+    WriteTurretLevel(writer, scratch);
     WriteMenuLevels(writer, scratch);
 
     delete gParticleManager;

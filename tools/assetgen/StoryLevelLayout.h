@@ -738,3 +738,45 @@ inline std::string MenuLevelStem(int32_t players, int32_t mode, int32_t world, i
            std::to_string(world) + "_level_" + std::to_string(level);
 }
 } // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The turret level (world 5, level 8): a lever, an electro gun, a laser gun
+// and a portal disruptor between a pair of portals, the turrets on the
+// lever's channel, which is on at the start; the cherry stands between the
+// guns, in their sweep.
+constexpr int32_t kTurretLevelWorld = 5;
+constexpr int32_t kTurretLevelIndex = 8;
+constexpr float kTurretChannel = 4.0f;
+constexpr int32_t kTurretLever = kGroundPieces + 2; // its base, handle and hinge follow
+constexpr float kTurretLeverX = 10.0f;
+// Per turret: base, top, hinge.
+constexpr int32_t kTurretFirstUid = kTurretLever + 3;
+enum TurretKind : int32_t
+{
+    kTurretElectro = 0,
+    kTurretLaser = 1,
+    kTurretDisruptor = 2,
+};
+constexpr int32_t TurretUid(int32_t turret, int32_t part)
+{
+    return kTurretFirstUid + turret * 3 + part;
+}
+constexpr int32_t kTurretDeviceType[3] = {8, 9, 7};
+// The hero stands between the guns, so neither is in the other's line.
+constexpr float kTurretX[3] = {38.0f, 20.0f, 72.0f};
+// The top stands just above its base and turns about its own centre, where
+// its hinge is (so its weight never turns it), and from where the guns look
+// for the heroes, clear of the base's outline.
+constexpr float kTurretBaseHalfWidth = 0.5f;
+constexpr float kTurretBaseHalfHeight = 0.5f;
+constexpr float kTurretTopHalfWidth = 0.3f;
+constexpr float kTurretTopHalfHeight = 0.4f;
+constexpr float kTurretTopY = kGroundTop + 2.0f * kTurretBaseHalfHeight + kTurretTopHalfHeight + 0.05f;
+constexpr float kTurretTopMass = 0.3f;
+constexpr int32_t kTurretPortals[2] = {TurretUid(3, 0), TurretUid(3, 1)};
+constexpr float kTurretPortalX[2] = {64.0f, 80.0f};
+constexpr float kTurretPortalY = kGroundTop + 3.0f;
+constexpr float kTurretExitX = 112.0f; // far beyond the disruptor's reach
+constexpr float kTurretHeroX = 28.0f;
+} // namespace StoryLevelLayout
