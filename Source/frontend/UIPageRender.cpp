@@ -97,7 +97,7 @@ void UIPage::Render()
         camera.mPosition.y = mViewCentre.y;
         camera.BuildMatrices();
     }
-    gUI->mScene.mMaxHighlightScale = 1.0f;
+    gUI->mScene.mButtonPulse = 1.0f;
     RenderPasses();
     if (StepLoadingPulse())
     {
