@@ -108,6 +108,18 @@ void CopyTargetInto(Texture* texture, int32_t w, int32_t h, int32_t x)
     gGX.Resolve(0, &rect, texture, &at);
 }
 
+// Clears the top-left w x h of the bound window-sized target: all that a
+// morph step draws and copies out. Clearing the whole target around every
+// step would cost a window of fill per step for nothing.
+void ClearTopLeft(int32_t w, int32_t h)
+{
+    const int32_t height = gRender != nullptr ? static_cast<int32_t>(gRender->GetHeight()) : h;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, height - h, w, h);
+    ClearColourToTransparent();
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void Play(GO_Character& c, int32_t anim, int32_t next)
 {
     c.PlayAnimation(anim, 0.3f, next, 1.0f, 0, 0.0f, 0.25f);
@@ -230,7 +242,7 @@ void UIScene::BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_
     offscreen->ApplyViewport();
     offscreen->BuildMatrices();
     gShaderPipe->SetCamera(offscreen);
-    ClearColourToTransparent();
+    ClearTopLeft(a->mWidth, a->mHeight);
 
     const float w = static_cast<float>(a->mWidth);
     const float h = static_cast<float>(a->mHeight);
@@ -247,7 +259,7 @@ void UIScene::BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_
     gShaderPipe->DrawScreenRectParam(0.0f, 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f, 0.0f, pixelShader,
                                      kVertexMorph, 0.0f, t, 0.0f);
     CopyTargetInto(target, a->mWidth, a->mHeight, 0);
-    ClearColourToTransparent();
+    ClearTopLeft(a->mWidth, a->mHeight);
     if (pixelShader == kPixelMorphUI)
     {
         gGX.SetTexture(0, target, 0);
@@ -256,7 +268,7 @@ void UIScene::BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_
         gShaderPipe->DrawScreenRectParam(0.0f, 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f, 0.0f, kPixelMorphUI2,
                                          kVertexMorph, 0.0f, t, 0.0f);
         CopyTargetInto(target, a->mWidth, a->mHeight, 0);
-        ClearColourToTransparent();
+        ClearTopLeft(a->mWidth, a->mHeight);
     }
     gShaderPipe->SetCamera(saved);
 }

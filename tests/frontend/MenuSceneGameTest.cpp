@@ -8,6 +8,7 @@
 // The front end's render calls the scene's passes before it draws the
 // pages; the tests here call them between frames the same way.
 
+#include "audio/SoundManager.h"
 #include "backgrounds/World.h"
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
@@ -232,4 +233,11 @@ TEST(MenuSceneGame, SettingsCharactersStandAtTheOriginAndLaunchesDropTheSet)
     EXPECT_NE(gUI->mSquareTexture, nullptr);
     EXPECT_TRUE(gUI->mSceneTexture->IsValid());
     EXPECT_TRUE(scene.mIconTargets[0][0]->IsValid());
+
+    // The menus' music may have started meanwhile; the next boot in this
+    // process starts its own.
+    if (gMenuMusicChannel >= 0)
+    {
+        gMenuMusicChannel = gSoundManager->StopMusic(gMenuMusicChannel);
+    }
 }
