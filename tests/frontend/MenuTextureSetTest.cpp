@@ -1,18 +1,24 @@
 // The front end's texture sets with a window: the menu set loaded twice (as
 // the boot does) and released leaves no slot, cache entry or picture
 // behind; the pickup icons load and release once however often they are
-// asked; a title world without pictures gets no title copies.
+// asked; a title world without pictures gets no title copies. And the
+// backdrop morph draws only into the morph targets it has.
 
 #include "backgrounds/World.h"
+#include "core/draw/PixelRows.h"
+#include "editor/Editor.h"
 #include "frontend/UI.h"
+#include "render/Camera.h"
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
 
 #include "OwnedUIFixture.h"
+#include "support/ScopedGlobal.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,4 +211,65 @@ TEST_F(MenuTextureSetTest, TitleWorldWithoutPicturesGetsNoTitleCopies)
         EXPECT_TRUE(target->IsValid());
     }
     EXPECT_EQ(scene.mTexturesLoaded, 1);
+}
+
+TEST_F(MenuTextureSetTest, BackdropMorphDrawsOnlyIntoItsFiftyTargets)
+{
+    Editor editor;
+    editor.LoadOnce();
+    std::unique_ptr<Camera> camera(editor.mOffscreenCamera);
+    ScopedGlobal<Editor*> editorGlobal(gEditor, &editor);
+    UIScene& scene = mUI->mScene;
+    World* morph = scene.mWorlds[6];
+    ASSERT_GT(morph->mTextureCount, 0);
+    // Textured records past the table's 50 slots: nothing may be drawn for them.
+    for (int32_t slot = UIScene::kMorphTargetCount; slot < UIScene::kMorphTargetCount + 20; ++slot)
+    {
+        morph->mObjects[slot]->mTextureIndex = 0;
+    }
+    scene.mMorphLower = scene.mMorphUpper = 6;
+    scene.mMorphWorld = morph;
+    mUI->mCurrentPage = &mUI->mPages[1];
+    mUI->mBackdropPulse = 0.0f;
+    // The icon targets hold nothing before the pass.
+    std::vector<Texture*> icons;
+    for (auto& row : scene.mIconTargets)
+    {
+        icons.insert(icons.end(), std::begin(row), std::end(row));
+    }
+    icons.insert(icons.end(), std::begin(scene.mIconTargetsExtra), std::end(scene.mIconTargetsExtra));
+    icons.insert(icons.end(), std::begin(scene.mIconMorphTargets), std::end(scene.mIconMorphTargets));
+    for (Texture* icon : icons)
+    {
+        ClearTextureRect(icon, icon->mWidth, icon->mHeight);
+    }
+
+    scene.RenderMorph(1);
+
+    int32_t drawn = 0;
+    for (const Texture* target : scene.mMorphTargets)
+    {
+        std::vector<uint8_t> rgba;
+        if (target != nullptr && target->ReadPixelsRGBA8(rgba))
+        {
+            bool any = false;
+            for (size_t i = 3; i < rgba.size() && !any; i += 4)
+            {
+                any = rgba[i] > 0;
+            }
+            drawn += any ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 0) << "the slots with targets are morphed";
+    for (const Texture* icon : icons)
+    {
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(icon->ReadPixelsRGBA8(rgba));
+        bool empty = true;
+        for (const uint8_t byte : rgba)
+        {
+            empty = empty && byte == 0;
+        }
+        EXPECT_TRUE(empty) << "no morph lands outside the table";
+    }
 }
