@@ -13,6 +13,7 @@
 #include "render/Texture.h"
 
 #include "OwnedUIFixture.h"
+#include "support/AssetOverlay.h"
 #include "support/ScopedGlobal.h"
 
 #include <GL/glew.h>
@@ -272,4 +273,29 @@ TEST_F(MenuTextureSetTest, BackdropMorphDrawsOnlyIntoItsFiftyTargets)
         }
         EXPECT_TRUE(empty) << "no morph lands outside the table";
     }
+}
+
+TEST_F(MenuTextureSetTest, AMissingPictureLeavesTheSharedDefaultWhole)
+{
+    UIScene& scene = mUI->mScene;
+    scene.ReleaseTextures();
+    AssetOverlay overlay;
+    overlay.Remove("UI/ui_logo_oval.png");
+    overlay.Remove("UI/comic/ui_comic_background.png");
+    scene.LoadTextures();
+    Texture* fallback = gResourceManager->GetDefaultTexture();
+    ASSERT_NE(fallback, nullptr);
+    ASSERT_NE(scene.mLogoOval, nullptr);
+    EXPECT_TRUE(scene.mLogoOval->IsValid()) << "a missing picture still gives its slot the default picture";
+    ASSERT_NE(scene.mComicBackground, nullptr);
+    EXPECT_TRUE(scene.mComicBackground->IsValid());
+    const uint32_t name = fallback->mName;
+
+    scene.ReleaseTextures();
+    EXPECT_EQ(scene.mLogoOval, nullptr);
+    EXPECT_EQ(scene.mComicBackground, nullptr);
+    EXPECT_EQ(fallback->mName, name);
+    EXPECT_TRUE(fallback->IsValid()) << "the default picture other slots fall back to stays";
+    EXPECT_EQ(glIsTexture(name), GL_TRUE);
+    EXPECT_EQ(gResourceManager->FindTexture("ui_logo_oval.png", 1), nullptr);
 }
