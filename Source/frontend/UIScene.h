@@ -140,12 +140,6 @@ public:
     // spread, beside the view (where a walker enters), else inside it.
     Vector4* PickCharacterSpot(Vector4* out, GO_Character* character, int32_t spread);
 
-    // The scene world 100 + index (index 0..9); null outside.
-    World* SceneWorld(int32_t index) const
-    {
-        return index >= 0 && index < kWorldCount ? mWorlds[index] : nullptr;
-    }
-
     UISceneEntry mEntries[kEntryCount];
 
     Texture* mLogoNormalMaps[kLogoNormalMapCount] = {};
