@@ -208,7 +208,6 @@ public:
     // What the in-game HUD reads of the front end: the phase of the space
     // level's lives strip (the launched level's title is mLevelDescription).
     float mLivesAnimPhase = 0.0f;
-    Texture* mPickupCrystalTexture = nullptr; // the lives icon strip, 32 frames
     Texture* mHeroIcons[4] = {};
     // Large character pictures by character type; banana and pineapple have
     // none. The skinned characters' outline pass draws with them.
@@ -320,6 +319,13 @@ public:
     // the window at the selected button or inside a button: each is drawn
     // at most once a frame.
     int32_t mWorldDrawn[kWorldCount] = {};
+
+    // Draws menu character index (mode not 0), or the holder's icon
+    // character at index (mode 0), into the 256 x 256 target through the
+    // editor's off-screen camera, at the framing scale; the second value is
+    // not read. Nothing before the editor and player slot 0 exist.
+    void RenderMenuCharacter(int32_t index, float ignored, float scale, Texture* target, UIButton* holder,
+                             int32_t mode);
 
     // A level's preview picture into a button's empty texture; 1 when loaded.
     int32_t LoadLevelImage(int32_t mode, int32_t world, int32_t group, int32_t level, Texture* texture);

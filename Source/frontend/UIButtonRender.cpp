@@ -295,9 +295,9 @@ bool UIButton::ComputeFades(ButtonLook& look)
     const UIPage& page = *mOwner;
     look.mLevelList = page.mType == 3;
     look.mHighlightScale = 1.0f + (0.1f * std::sin(5.0f * gUI->mClock) + 0.1f) * mHighlight;
-    if (look.mHighlightScale > gUI->mScene.mMaxHighlightScale)
+    if (look.mHighlightScale > gUI->mScene.mButtonPulse)
     {
-        gUI->mScene.mMaxHighlightScale = look.mHighlightScale;
+        gUI->mScene.mButtonPulse = look.mHighlightScale;
     }
     look.mSizeFactor = page.mType == 3 || page.mType == 4 ? 1.0f : 1.0f + 0.2f * (look.mHighlightScale - 1.0f);
     const UIButton* box = PageButton(mLink);

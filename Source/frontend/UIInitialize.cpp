@@ -102,7 +102,13 @@ void UI::LoadLoadingPassTextures()
     mLoadingBlobTexture = LoadUiTexture("loading_blob.png");
     mLoadingBlobNormalTexture = LoadUiTexture("loading_blob_normal.png");
     mStarAnimTexture = LoadUiTexture("ui_star_anim.png");
-    mPickupCrystalTexture = LoadUiTexture("ui_pickup_crystal.png");
+    // The lives icon strip of the space level's HUD, in the scene's crystal
+    // slot that the spaceship set and the pickup icons share.
+    Texture*& crystal = mScene.mPickupIcons[UIScene::kCrystalIcon];
+    if (crystal == nullptr)
+    {
+        crystal = LoadUiTexture("ui_pickup_crystal.png");
+    }
     mTickAnimTexture = LoadUiTexture("ui_tick_anim.png");
 }
 

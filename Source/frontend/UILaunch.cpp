@@ -231,9 +231,9 @@ void UI::LoadSpaceshipTextures()
     gSpaceshipLightTexture = gResourceManager->LoadTexture(kSpaceshipLight, true, 0);
     gSpaceshipHitTexture = gResourceManager->LoadTexture(kSpaceshipHit, true, 0);
     gSpaceshipShieldTexture = gResourceManager->LoadTexture(kSpaceshipShield, true, 0);
-    if (mPickupCrystalTexture == nullptr)
+    if (mScene.mPickupIcons[UIScene::kCrystalIcon] == nullptr)
     {
-        mPickupCrystalTexture = gResourceManager->LoadTexture(kCrystalIcon, false, 1);
+        mScene.mPickupIcons[UIScene::kCrystalIcon] = gResourceManager->LoadTexture(kCrystalIcon, false, 1);
     }
     mSpaceshipTexturesLoaded = 1;
 }
@@ -263,7 +263,7 @@ void UI::ReleaseSpaceshipTextures()
     ReleaseNamed(gSpaceshipLightTexture, kSpaceshipLight);
     ReleaseNamed(gSpaceshipHitTexture, kSpaceshipHit);
     ReleaseNamed(gSpaceshipShieldTexture, kSpaceshipShield);
-    ReleaseNamed(mPickupCrystalTexture, kCrystalIcon);
+    ReleaseNamed(mScene.mPickupIcons[UIScene::kCrystalIcon], kCrystalIcon);
     mSpaceshipTexturesLoaded = 0;
 }
 

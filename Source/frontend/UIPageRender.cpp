@@ -99,7 +99,7 @@ void UIPage::Render()
         camera.BuildMatrices();
     }
     gUI->UpdateSceneLights();
-    gUI->mScene.mMaxHighlightScale = 1.0f;
+    gUI->mScene.mButtonPulse = 1.0f;
     RenderPasses();
     if (StepLoadingPulse())
     {

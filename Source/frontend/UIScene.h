@@ -9,6 +9,7 @@ class GO_Character;
 class Texture;
 class UIButton;
 class UIPage;
+class World;
 
 // One entry of the scene's table: everything zero but the two scales.
 struct UISceneEntry
@@ -27,55 +28,121 @@ struct UISceneEntry
     float mAlpha = 1.0f;
 };
 
-// The 3-D menu scene: its own worlds, render targets and scene textures.
+// The second light of the enemy menu characters, kept from frame to frame:
+// its direction follows the selected button, its colour the selected entry
+// (and the first pad's right stick and trigger nudge it).
+extern Vector4 gMenuLightDirection;
+extern Vector4 gMenuLightColor;
+
+// The living backdrop of the front end: ten scene worlds (100..103 the
+// title backdrops by page type, 104 the menu horizon, 105 the start
+// backdrop, 106..109 the morph backdrops by page type) blended as the
+// player moves between page types, two scene cameras, the ring strip, a
+// morphing sky, the backdrop's pictures morphed on the graphics card, the
+// menu characters animated, lit and drawn into their own pictures, and the
+// ground's gloss fading between the materials of the selected entries. It
+// also holds the front end's scene-wide textures, which come and go as one
+// set (LoadTextures, ReleaseTextures). Built once with the UI.
 class UIScene
 {
 public:
     static constexpr int32_t kEntryCount = 100;
-
+    static constexpr int32_t kWorldCount = 10;
+    static constexpr int32_t kFirstWorldIndex = 100;
+    static constexpr int32_t kTitleCopyCount = 50;
+    static constexpr int32_t kMorphTargetCount = 50;
+    static constexpr int32_t kLogoNormalMapCount = 17;
+    static constexpr int32_t kSkyCount = 4;
     static constexpr int32_t kPickupIconCount = 10;
+    static constexpr int32_t kPickupIconFiles = 7;
+    // The crystal's slot, shared with the space level's pictures; the HUD
+    // draws the lives from it.
+    static constexpr int32_t kCrystalIcon = 6;
     static constexpr int32_t kIconRowCount = 6;
+    static constexpr int32_t kIconExtraCount = 3;
+    static constexpr int32_t kIconMorphCount = 4;
+    static constexpr int32_t kCharacterOrderCount = 20;
+    static constexpr int32_t kPointLightCount = 14;
+    static constexpr int32_t kTargetSize = 256;
+    static constexpr int32_t kSceneTextureWidth = 2048;
+    static constexpr int32_t kSceneTextureHeight = 256;
+    static constexpr int32_t kSkyMorphWidth = 512;
+    static constexpr int32_t kSkyMorphHeight = 128;
+    // Pixel slots of the texture morphs, by their programs.
+    static constexpr int32_t kPixelLavaMorph = 20;
+    static constexpr int32_t kPixelMorphUI = 50;
+    static constexpr int32_t kPixelMorphUI2 = 51;
 
-    // One-time set-up, run by the UI's constructor.
+    UIScene();
+    ~UIScene();
+    UIScene(const UIScene&) = delete;
+    UIScene& operator=(const UIScene&) = delete;
+
+    // One-time set-up, run by the UI's constructor: the scene worlds, the
+    // empty texture objects the texture set fills, the morph targets and the
+    // sky, and the scene's starting values.
     void Init();
-    // The scene's texture sets, on every entry of the menus: the front
-    // end's box faces and the scene's own pictures, cached by name.
+    // The front end's per-frame scene step: title and morph blends with
+    // their cameras, and the horizon world. Nothing on comic pages.
+    void Update(float dt);
+    // The scene's passes of the frame, before the pages are drawn: the ring
+    // strip, the sky, the ground fade and, while the texture set is loaded,
+    // the backdrop morph and the menu characters. Nothing on comic pages.
+    void Render();
+    // The horizon world into the two halves of the UI's scene texture.
+    void RenderRing();
+    // The sky cycle; the sky picture is morphed on every sixth call only.
+    void UpdateSky();
+    // The ground's material fade toward the selected entry's material.
+    void UpdateGround(float dt);
+    // The morph world's pictures morphed from the lower to the upper world's.
+    void RenderMorph(int32_t force);
+    // The menu characters: posed, animated, lit and drawn into their pictures.
+    void RenderMenuCharacters(float dt);
+    // The enemies' lights: the scene light toward the selected button and
+    // the point light before the camera.
+    void SetEnemyLights(GO_Character* character);
+    // One point light of the menus from position toward target; the other
+    // thirteen are dark.
+    void SetPointLight(Vector4 position, Vector4 target);
+    // The front end's one texture-morph pass: target gets a blended from a to
+    // b by t. select picks what the pass continues from (stage 0): b when
+    // positive, a when negative, target's own last picture at 0.
+    void BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_t select, int32_t pixelShader);
+    // The float fields of every record both worlds use go from 'from' toward
+    // 'to' by t into result; links, texture and highlight stay.
+    static void BlendWorlds(const World* from, const World* to, World* result, float t);
+
+    // The scene's texture sets, loaded at boot and on every entry of the
+    // menus: the front end's shared pictures, the scene's own pictures and
+    // images for the scene's render targets.
     void LoadTextures();
     // A launch frees the set again (the level needs the memory); the
-    // objects stay, without their pictures, until the menus load it again.
+    // objects of the targets stay, without their pictures.
     void ReleaseTextures();
+    // The pictures of the pickups information page, loaded on entering the
+    // information pages and released on leaving them.
+    void LoadPickupIcons();
+    void ReleasePickupIcons();
+
     // Sets up a picture button's animated icon from its menu entry; an entry
     // without an icon leaves the button as it is.
     void BuildButtonIcon(UIButton* button, int32_t players, int32_t mode, int32_t item);
     // Draws a button's icon into its face (slot -1) or into a morph slot.
     void RenderButtonIcon(UIButton* button, int32_t slot);
-    // The scene's per-frame step: the menu enemies walk (the rest of the
-    // scene's animation is not there yet).
-    void Update(float dt);
-    // The pictures of the pickups information page, loaded on entering the
-    // information pages and released on leaving them.
-    void LoadPickupIcons();
-    void ReleasePickupIcons();
-    int32_t mUpdateCalls = 0;
-    int32_t mPickupIconsLoaded = 0;
     // The links drawn between a page's buttons, before its texts.
     void RenderLinks(UIPage* page);
 
-    // Menu-scene enemy walkers.
-    // The seven menu enemies stroll about the view outside the Settings
-    // pages; run by the scene's update.
-    void WalkMenuEnemies();
     // One frame of one enemy's walk: in from beside the view to a point,
     // turn toward it, run there, now and then an idle with a voice line.
     void UpdateMenuEnemy(GO_Character* character);
     // A walk point in front of the front-end camera at height 40: with
     // spread, beside the view (where a walker enters), else inside it.
     Vector4* PickCharacterSpot(Vector4* out, GO_Character* character, int32_t spread);
+
     UISceneEntry mEntries[kEntryCount];
 
-    // The front end's render passes of the scene.
-    // The scene itself, before the pages are drawn.
-    void Render();
+    // The front end's backdrop passes, drawn around the pages.
     // The tint panels: pass 0 unmasked, pass 1 only the tint picture masked
     // by the window in pixel-shader constants 27 and 28.
     void RenderBackdropTint(int32_t pass, int32_t picture);
@@ -84,24 +151,111 @@ public:
     void RenderTitleLogo();
     int32_t mTitleLogoCalls = 0;
     void RenderFeaturingPanel();
-    // The colour filter's current colour, eased by the front end's render.
-    Vector4 mFilterColor = {};
 
-    // What the menu buttons draw besides their own pictures.
-    Texture* mComicHolderTop = nullptr;
-    Texture* mComicHolderBottom = nullptr;
-    Texture* mSquareGlow = nullptr;
-    Texture* mControllerPicture = nullptr;
-    Texture* mBackstoryPicture = nullptr;
-    Texture* mPickupIcons[kPickupIconCount] = {}; // by item of the pickups page
+    Texture* mLogoNormalMaps[kLogoNormalMapCount] = {};
+    // Per layer texture of title world 100; images come with the texture set.
+    Texture* mTitleCopies[kTitleCopyCount] = {};
+    Texture* mTitleCopiesAlt[kTitleCopyCount] = {};
+    // Per record slot 0..49 of morph world 105: the slot's morphed picture,
+    // the size of the record's own texture; null for slots without one.
+    Texture* mMorphTargets[kMorphTargetCount] = {};
     // The animated icons of the shown page's buttons (row 0, by item) and of
     // the page being left (row 1); the extra icons; the morph sources' icons
     // by page type.
     Texture* mIconTargets[2][kIconRowCount] = {};
-    Texture* mIconTargetsExtra[3] = {};
-    Texture* mIconMorphTargets[4] = {};
+    Texture* mIconTargetsExtra[kIconExtraCount] = {};
+    Texture* mIconMorphTargets[kIconMorphCount] = {};
+    Texture* mSkyTextures[kSkyCount] = {};
+    Texture* mSkyMorph = nullptr; // the morphed sky, 512 x 128
+    Texture* mSelectedTexture = nullptr;
+    Texture* mLeftLightTexture = nullptr;
+    // What the menu buttons and backdrop panels draw besides their own pictures.
+    Texture* mComicHolderTop = nullptr;
+    Texture* mComicHolderBottom = nullptr;
+    Texture* mComicSpots = nullptr;
+    Texture* mSquareGlow = nullptr;
+    Texture* mComicBackground = nullptr;
+    Texture* mCharacterShadow = nullptr;
+    Texture* mLogoOval = nullptr;
+    Texture* mControllerPicture = nullptr;
+    Texture* mBackstoryPicture = nullptr;
+    Texture* mPickupIcons[kPickupIconCount] = {}; // by item of the pickups page
+    Texture* mLogoTexture = nullptr;
+
+    float mSkyPhase = 0.0f;    // 0..4 through the four skies
+    float mSkyFraction = 0.0f; // the phase's fractional part
+    int32_t mSkyRestart = 1;   // 1 until the first sky morph ran
+    int32_t mSkyCalls = 0;     // sky updates since the last sky morph
+    int32_t mSkyFrom = 0;      // the two skies of the phase: from, and to (the next, 4 wraps to 1)
+    int32_t mSkyTo = 1;
+    Vector4 mSkyScroll = {};
+    Vector4 mRingWindow = {};
+    int32_t mUseAltCopies = 0;
+
+    World* mWorlds[kWorldCount] = {};
+    int32_t mTitleLower = 0;
+    int32_t mTitleUpper = 0;
+    float mTitleFraction = 0.0f;
+    float mTitlePosition = 0.0f;
+    Vector4 mTitleCameraKeys[4] = {};
+    Vector4 mTitleCamera = {};
+    Vector4 mRingOrigin = {};
+    float mRingSecondX = 0.0f;
+    Vector4 mRingColor = {};
+    World* mTitleBlend = nullptr;
+    World* mTitleWorld = nullptr;
+    int32_t mMorphLower = 5;
+    int32_t mMorphUpper = 5;
+    float mMorphFraction = 0.0f;
+    float mMorphPosition = 0.0f;
+    Vector4 mMorphCameraKeys[3] = {};
+    Vector4 mMorphCamera = {};
+    World* mMorphBlend = nullptr;
+    World* mMorphWorld = nullptr;
+    int32_t mMorphBlending = 0;
+
+    float mFeatureLight = 0.0f;
+    Vector4 mFeatureLightColor = {};
+    Vector4 mSkyColor = {};
+    Vector4 mSkyTargetColor = {};
+    Vector4 mRaysColor = {};
+    Vector4 mRaysTargetColor = {};
+    float mCoconutBob = 0.0f;
+    // x the inner radius of the menu point light, y its outer radius as last set.
+    Vector4 mPointLight = {};
+    Vector4 mPointLightColor = {};
+    Vector4 mGroundLightColor = {};
+    Vector4 mGroundLightParams = {};
+    float mGroundFadeTime = 0.0f;
+    float mGroundBlend = 0.0f; // 0..1 through the fade
+    int32_t mGroundMaterial = 0;      // the material the ground fades to
+    int32_t mGroundMaterialShown = 1; // the material it fades from
+    float mGroundGloss = 1.0f;
+    int32_t mCharacterOrder[kCharacterOrderCount] = {};
+    float mGroundAnchorX = 0.0f;
+    Vector4 mFilterColor = {};
+    // The brightest button highlight of the last page render: pages set it
+    // to 1 before their buttons raise it.
+    float mButtonPulse = 0.0f;
     int32_t mTexturesLoaded = 0;
+    int32_t mPickupIconsLoaded = 0;
     int32_t mIconsEnabled = 0; // the icon switch: icons are drawn into faces while it is on
-    float mGlowLevel = 1.0f;         // scales the glow colour of reflections and box shapes
-    float mMaxHighlightScale = 1.0f; // the largest button highlight scale of the frame
+    float mGlowLevel = 1.0f;   // scales the glow colour of reflections and box shapes
+
+private:
+    // The steps of Update.
+    void UpdateTitleBlend(int32_t pageType, float dt);
+    void UpdateTitleCamera();
+    void UpdateMorphBlend(int32_t pageType, float dt);
+    void UpdateMorphWorlds(float dt);
+    void UpdateMorphCamera();
+    // The steps of RenderMenuCharacters, by where the character stands.
+    void PoseOnSettingsPage(GO_Character& character);
+    void PoseHero(GO_Character& character);
+    void SetHeroLights();
+    // The steps of Init and LoadTextures.
+    void CreateMorphTargets();
+    void LoadMenuSetFiles();
+    void GiveTargetImages();
+    void ReleaseTargetImages();
 };

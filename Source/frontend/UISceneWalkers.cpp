@@ -3,7 +3,6 @@
 
 #include "frontend/UIScene.h"
 
-#include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/base/FrameTime.h"
 #include "core/math/MathUtil.h"
@@ -18,9 +17,6 @@ namespace
 {
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 2.0f * kPi;
-constexpr int32_t kFirstMenuEnemy = 6;
-constexpr int32_t kLastMenuEnemy = 12;
-constexpr int32_t kSettingsPlayers = 3;
 constexpr int32_t kAnimRun = 1;
 constexpr int32_t kAnimFirstIdle = 57;
 constexpr int32_t kIdleCount = 6;
@@ -115,23 +111,6 @@ void StepTowardTarget(GO_Character& c, float step)
 UISceneEntry::UISceneEntry() = default;
 
 UISceneEntry::~UISceneEntry() = default;
-
-void UIScene::WalkMenuEnemies()
-{
-    const UIPage* page = gUI != nullptr ? gUI->mCurrentPage : nullptr;
-    if (page == nullptr || page->mType < 0 || gUI->mPageFading != 0.0f || page->mPlayers == kSettingsPlayers)
-    {
-        return;
-    }
-    for (int32_t type = kFirstMenuEnemy; type <= kLastMenuEnemy; ++type)
-    {
-        GO_Character* character = gUI->mMenuCharacters[type];
-        if (character != nullptr && character->mDef != nullptr && character->mDef->mDefinitionLoaded != 0)
-        {
-            UpdateMenuEnemy(character);
-        }
-    }
-}
 
 Vector4* UIScene::PickCharacterSpot(Vector4* out, GO_Character*, int32_t spread)
 {

@@ -461,13 +461,14 @@ void Player::DrawLivesAndStar(const HudFrame& f)
         return;
     }
     UI& ui = *gUI;
-    if (f.spaceLevel && gLevel != nullptr && ui.mPickupCrystalTexture != nullptr)
+    Texture* crystal = ui.mScene.mPickupIcons[UIScene::kCrystalIcon];
+    if (f.spaceLevel && gLevel != nullptr && crystal != nullptr)
     {
         ui.mLivesAnimPhase = AdvanceStrip(ui.mLivesAnimPhase, dt);
         const float n = static_cast<float>(StripFrame(ui.mLivesAnimPhase));
         for (int32_t i = 0; i < gLevel->mLives; ++i)
         {
-            HudQuad(100.0f + 80.0f * static_cast<float>(i) - 35.0f, 115.0f, 70.0f, 70.0f, ui.mPickupCrystalTexture,
+            HudQuad(100.0f + 80.0f * static_cast<float>(i) - 35.0f, 115.0f, 70.0f, 70.0f, crystal,
                     VectorSet(1.0f, 1.0f, 1.0f, 1.0f), n / 32.0f, 0.0f, (n + 1.0f) / 32.0f, 1.0f);
         }
     }

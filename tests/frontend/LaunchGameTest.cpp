@@ -230,7 +230,7 @@ TEST(LaunchGame, TheSpaceLevelsGravityAndSpaceshipGoWithTheNextLaunchAndARetryKe
     EXPECT_NE(gSpaceshipLightTexture, nullptr);
     EXPECT_NE(gDeviceFramePictures[kSpaceshipDevice][0][0], nullptr);
     EXPECT_NE(gDevicePictures[kSpaceshipDevice][0], nullptr);
-    EXPECT_NE(gUI->mPickupCrystalTexture, nullptr);
+    EXPECT_NE(gUI->mScene.mPickupIcons[UIScene::kCrystalIcon], nullptr);
     EXPECT_EQ(gUI->mScene.mTexturesLoaded, 1) << "a retry keeps the menu textures";
     EXPECT_EQ(gUI->mLevelDescription, "this and that kind of stuff in this level") << "no level list launched it";
 

@@ -480,13 +480,13 @@ TEST_F(HudGame, StarTintLivesAndTimers)
     pass = DrawHud();
     gUI->mSpaceLevel = 0;
     // Both pictures are horizontal strips of 32 square frames.
-    for (const Texture* strip : {gUI->mPickupCrystalTexture, gUI->mStarAnimTexture})
+    for (const Texture* strip : {gUI->mScene.mPickupIcons[UIScene::kCrystalIcon], gUI->mStarAnimTexture})
     {
         ASSERT_NE(strip, nullptr);
         EXPECT_GT(strip->mHeight, 0);
         EXPECT_EQ(strip->mWidth, 32 * strip->mHeight);
     }
-    const std::vector<ScreenRectRecord> lives = pass.With(gUI->mPickupCrystalTexture);
+    const std::vector<ScreenRectRecord> lives = pass.With(gUI->mScene.mPickupIcons[UIScene::kCrystalIcon]);
     ASSERT_EQ(lives.size(), 3u);
     for (int i = 0; i < 3; ++i)
     {

@@ -1,5 +1,7 @@
 #version 330 core
-// Character pictures seen through moving water.
+// Character pictures seen through moving water: the picture on unit 0 bent
+// by the water's normals on unit 1. An empty water picture (alpha 0), as
+// the menu scene's copy binds, leaves the picture straight.
 
 in vec2 vUV;
 
@@ -11,7 +13,8 @@ out vec4 fragColor;
 
 void main()
 {
-    vec2 bend = (texture(WaterTexture, vUV).xy - 0.5) * 0.02;
+    vec4 water = texture(WaterTexture, vUV);
+    vec2 bend = (water.xy - 0.5) * 0.02 * water.a;
     vec4 texel = texture(DiffTexture, vUV + bend);
     fragColor = texel * g_vHue;
 }

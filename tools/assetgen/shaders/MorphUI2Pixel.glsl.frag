@@ -1,9 +1,13 @@
 #version 330 core
-// Menu backdrop pictures, second step: the source blended into the destination by the per-vertex blend, the second destination drifting over it.
+// Menu backdrop pictures, second step: the first step's result taken on
+// toward the mixed pictures, keeping their outline (alpha) exactly.
 
-#include "morph_pixel.glsl"
+#include "menu_morph_pixel.glsl"
 
 void main()
 {
-    fragColor = Morph(0.5) * g_vHue;
+    vec4 colour = MenuMorph(0.5);
+    float factor = clamp(vParam.x, 0.0, 1.0);
+    colour.a = mix(texture(DestTexture, vUV).a, texture(DestTexture2, vUV).a, factor);
+    fragColor = colour * g_vHue;
 }

@@ -1,9 +1,10 @@
 #version 330 core
-// Menu backdrop pictures, first step: the source blended into the destination by the per-vertex blend, the second destination drifting over it.
+// Menu backdrop pictures, first step: from the previous result half way
+// toward the two pictures mixed by the per-vertex factor.
 
-#include "morph_pixel.glsl"
+#include "menu_morph_pixel.glsl"
 
 void main()
 {
-    fragColor = Morph(0.25) * g_vHue;
+    fragColor = MenuMorph(0.5) * g_vHue;
 }

@@ -1,0 +1,580 @@
+// The menu scene's passes of the frame: the horizon world into the ring
+// strip, the sky and backdrop morphs on the graphics card, and the menu
+// characters posed, lit and drawn into their own pictures. Every pass that
+// borrows the editor's off-screen camera gives the active camera back, and
+// every pass that changes the current world puts it back.
+
+#include "frontend/UIScene.h"
+
+#include "backgrounds/World.h"
+#include "characters/CharacterDef.h"
+#include "characters/GO_Character.h"
+#include "core/base/Helpers.h"
+#include "core/input/Controller.h"
+#include "core/input/InputManager.h"
+#include "core/math/MathUtil.h"
+#include "core/math/Random.h"
+#include "core/tables/Globals.h"
+#include "editor/Editor.h"
+#include "frontend/UI.h"
+#include "frontend/UIButton.h"
+#include "players/Player.h"
+#include "render/Camera.h"
+#include "render/GX.h"
+#include "render/PredicatedTiling.h"
+#include "render/Render.h"
+#include "render/ShaderPipe.h"
+#include "render/Texture.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr float kPi = 3.14159265f;
+constexpr int32_t kHorizonWorld = 4; // world 104
+constexpr int32_t kSettingsPlayers = 3;
+constexpr int32_t kHeroCount = 4;
+constexpr int32_t kFirstEnemy = 6;
+constexpr int32_t kLastEnemy = 12;
+constexpr int32_t kSteak = 10;
+constexpr float kSteakScale = 1.37f;
+constexpr float kPoseStep = 0.016f;
+constexpr float kMorphSettleSeconds = 3.0f;
+
+// AnimIds the scene plays.
+constexpr int32_t kAnimStand = 0;
+constexpr int32_t kAnimDance = 4;
+constexpr int32_t kAnimLookAround = 5;
+constexpr int32_t kAnimStand2 = 6;
+constexpr int32_t kAnimVictory = 7;
+constexpr int32_t kAnimFloating = 45;
+
+// Shader slots and registers.
+constexpr int32_t kVertexMorph = 17;
+constexpr int32_t kPixelCharacterBlur = 35;
+constexpr int32_t kPixelCharacterUI = 46;
+constexpr uint32_t kRegWorldViewProj = 4;
+constexpr uint32_t kRegMainLightDir = 21;
+constexpr uint32_t kRegMainLightDir2 = 22;
+constexpr uint32_t kRegCameraPosition = 24;
+constexpr uint32_t kRegRenderInfoVert = 182;
+constexpr uint32_t kRegAmbient = 3;
+constexpr uint32_t kRegMainLightColor = 4;
+constexpr uint32_t kRegMainLightColor2 = 5;
+constexpr uint32_t kRegCamPos = 24;
+constexpr uint32_t kRegNumLights = 30;
+constexpr uint32_t kRegTexInfo = 180;
+constexpr uint32_t kRegRenderInfo2 = 181;
+constexpr uint32_t kRegRenderInfo = 182;
+constexpr uint32_t kRegLightPos = 215;
+constexpr uint32_t kRegLightColor = 230;
+constexpr uint32_t kBlendOne = 2;
+constexpr uint32_t kBlendZero = 1;
+constexpr uint32_t kAddressClamp = 3;
+
+const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
+const Vector4 kZero = {0.0f, 0.0f, 0.0f, 0.0f};
+
+Camera* OffscreenCamera()
+{
+    return gEditor != nullptr ? gEditor->mOffscreenCamera : nullptr;
+}
+
+Texture* MainScreenTarget()
+{
+    return gPredicatedTiling != nullptr ? gPredicatedTiling->mSceneTarget : nullptr;
+}
+
+void PixelConstant(uint32_t reg, const Vector4& value)
+{
+    gGX.SetPixelShaderConstant(reg, value);
+}
+
+void VertexConstant(uint32_t reg, const Vector4& value)
+{
+    gGX.SetVertexShaderConstant(reg, value);
+}
+
+// Copies the top-left w x h of the bound colour target into the texture at x.
+void CopyTargetInto(Texture* texture, int32_t w, int32_t h, int32_t x)
+{
+    GXRect rect;
+    rect.right = w;
+    rect.bottom = h;
+    GXPoint at;
+    at.x = x;
+    gGX.Resolve(0, &rect, texture, &at);
+}
+
+// Clears the top-left w x h of the bound window-sized target: all that a
+// morph step draws and copies out. Clearing the whole target around every
+// step would cost a window of fill per step for nothing.
+void ClearTopLeft(int32_t w, int32_t h)
+{
+    const int32_t height = gRender != nullptr ? static_cast<int32_t>(gRender->GetHeight()) : h;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, height - h, w, h);
+    ClearColourToTransparent();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Play(GO_Character& c, int32_t anim, int32_t next)
+{
+    c.PlayAnimation(anim, 0.3f, next, 1.0f, 0, 0.0f, 0.25f);
+}
+
+// A character's lift while it is drawn, as the level's character pass lifts
+// its characters.
+float DrawLift(const GO_Character& c)
+{
+    return c.mSize * 0.5f + 2.0f;
+}
+} // namespace
+
+void UIScene::Render()
+{
+    const UI* ui = gUI;
+    const UIPage* page = ui != nullptr ? ui->mCurrentPage : nullptr;
+    Camera* offscreen = OffscreenCamera();
+    if (page == nullptr || page->mType < 0 || offscreen == nullptr || gShaderPipe == nullptr ||
+        ui->mPageFading != 0.0f)
+    {
+        return;
+    }
+    World* savedWorld = gCurrentWorld;
+    Camera* savedCamera = gShaderPipe->GetCamera();
+    gGX.SetRenderTarget(0, MainScreenTarget());
+    RenderRing();
+    UpdateSky();
+    UpdateGround(Globals::gElapsedTime);
+    gCurrentWorld = mTitleWorld;
+    if (mTexturesLoaded == 0)
+    {
+        gCurrentWorld = savedWorld;
+        return;
+    }
+    if (gPredicatedTiling != nullptr)
+    {
+        gGX.SetRenderTarget(0, gPredicatedTiling->mCharacterTarget);
+    }
+    PixelConstant(kRegAmbient, kWhite);
+    offscreen->SetViewport(0, 0, kTargetSize, kTargetSize);
+    gShaderPipe->SetCamera(offscreen);
+    VertexConstant(kRegCameraPosition, mTitleCamera);
+    RenderMorph(0);
+    RenderMenuCharacters(FrameScale() * 0.016f);
+    gShaderPipe->SetCamera(savedCamera);
+    gGX.SetRenderTarget(0, MainScreenTarget());
+    gCurrentWorld = savedWorld;
+}
+
+void UIScene::RenderRing()
+{
+    World* horizon = mWorlds[kHorizonWorld];
+    if (horizon == nullptr || gUI == nullptr || gUI->mSceneTexture == nullptr || !gUI->mSceneTexture->IsValid())
+    {
+        return;
+    }
+    World* saved = gCurrentWorld;
+    VertexConstant(kRegRenderInfoVert, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
+    PixelConstant(kRegRenderInfo, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
+    gCurrentWorld = horizon;
+    const Vector4 maskX = VectorSet(-2.0f, -2.0f, 2.0f, 2.0f);
+    const Vector4 maskY = VectorSet(2.0f, -2.0f, -2.0f, 2.0f);
+    const float ringX[2] = {0.0f, mRingSecondX};
+    const int32_t half = kSceneTextureWidth / 2;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        ClearColourToTransparent();
+        horizon->RenderBackground(horizon->mTheme, kZero, 0.0f, maskX, maskY, 0.0f, ringX[i]);
+        CopyTargetInto(gUI->mSceneTexture, half, kSceneTextureHeight, half * i);
+    }
+    gCurrentWorld = saved;
+}
+
+void UIScene::UpdateSky()
+{
+    mSkyPhase += 0.4f * Globals::gElapsedTime;
+    if (mSkyPhase >= 4.0f)
+    {
+        mSkyPhase -= 4.0f;
+    }
+    mSkyFrom = static_cast<int32_t>(mSkyPhase);
+    if (mSkyFrom > kSkyCount - 1)
+    {
+        mSkyFrom = kSkyCount - 1;
+    }
+    mSkyFraction = mSkyPhase - static_cast<float>(mSkyFrom);
+    mSkyTo = (mSkyFrom + 1) % kSkyCount;
+    // The sky moves slowly: a morph every sixth frame is enough.
+    if (++mSkyCalls < 6)
+    {
+        return;
+    }
+    mSkyCalls = 0;
+    for (int32_t pass = 0; pass < 2; ++pass)
+    {
+        BlendPass(mSkyMorph, mSkyTextures[mSkyFrom], mSkyTextures[mSkyTo], mSkyFraction, mSkyRestart,
+                  kPixelLavaMorph);
+    }
+    mSkyRestart = 0;
+}
+
+void UIScene::BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_t select, int32_t pixelShader)
+{
+    Camera* offscreen = OffscreenCamera();
+    if (offscreen == nullptr || gShaderPipe == nullptr || target == nullptr || a == nullptr || b == nullptr ||
+        !target->IsValid())
+    {
+        return;
+    }
+    Camera* saved = gShaderPipe->GetCamera();
+    if (saved != nullptr)
+    {
+        offscreen->mPosition = saved->mPosition;
+        offscreen->mLookAt = saved->mLookAt;
+    }
+    const uint32_t width = gRender != nullptr ? static_cast<uint32_t>(gRender->GetWidth()) : 0;
+    const uint32_t height = gRender != nullptr ? static_cast<uint32_t>(gRender->GetHeight()) : 0;
+    offscreen->SetViewport(0, 0, width, height);
+    offscreen->ApplyViewport();
+    offscreen->BuildMatrices();
+    gShaderPipe->SetCamera(offscreen);
+    ClearTopLeft(a->mWidth, a->mHeight);
+
+    const float w = static_cast<float>(a->mWidth);
+    const float h = static_cast<float>(a->mHeight);
+    PixelConstant(kRegTexInfo, VectorSet(w, h, 1.0f, 0.0f));
+    gGX.SetRenderState(kRenderStateSourceBlend, kBlendOne);
+    gGX.SetRenderState(kRenderStateDestBlend, kBlendZero);
+    // Stage 0 is what the pass continues from: the picture morphed to, the
+    // picture morphed from (a restart), or its own last result.
+    Texture* previous = select > 0 ? b : (select < 0 ? a : target);
+    gGX.SetTexture(0, previous, 0);
+    gGX.SetTexture(1, a, 0);
+    gGX.SetTexture(2, b, 0);
+    gGX.SetVertexShaderConstant(kRegWorldViewProj, MatrixIdentity().Data(), 4);
+    gShaderPipe->DrawScreenRectParam(0.0f, 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f, 0.0f, pixelShader,
+                                     kVertexMorph, 0.0f, t, 0.0f);
+    CopyTargetInto(target, a->mWidth, a->mHeight, 0);
+    ClearTopLeft(a->mWidth, a->mHeight);
+    if (pixelShader == kPixelMorphUI)
+    {
+        gGX.SetTexture(0, target, 0);
+        gGX.SetTexture(1, a, 0);
+        gGX.SetTexture(2, b, 0);
+        gShaderPipe->DrawScreenRectParam(0.0f, 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f, 0.0f, kPixelMorphUI2,
+                                         kVertexMorph, 0.0f, t, 0.0f);
+        CopyTargetInto(target, a->mWidth, a->mHeight, 0);
+        ClearTopLeft(a->mWidth, a->mHeight);
+    }
+    gShaderPipe->SetCamera(saved);
+}
+
+void UIScene::RenderMorph(int32_t force)
+{
+    const UI* ui = gUI;
+    const World* from = mWorlds[mMorphLower];
+    const World* to = mWorlds[mMorphUpper];
+    if (ui == nullptr || from == nullptr || to == nullptr)
+    {
+        return;
+    }
+    World* saved = gCurrentWorld;
+    gCurrentWorld = mMorphWorld;
+    for (uint32_t stage = 0; stage < 3; ++stage)
+    {
+        gGX.SetSamplerState(stage, kSamplerAddressU, kAddressClamp);
+        gGX.SetSamplerState(stage, kSamplerAddressV, kAddressClamp);
+    }
+    gGX.SetRenderTarget(0, MainScreenTarget());
+    PixelConstant(kRegRenderInfo2, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
+    const float timeOnPage = ui->mCurrentPage != nullptr ? ui->mCurrentPage->mTimeShown : 0.0f;
+    // The table holds one target per slot 0..49: only those slots morph.
+    for (int32_t slot = kMorphTargetCount - 1; slot >= 0; --slot)
+    {
+        Texture* target = mMorphTargets[slot];
+        const BackgroundObject* a = from->mObjects[slot];
+        const BackgroundObject* b = to->mObjects[slot];
+        if (target == nullptr || a == nullptr || b == nullptr || a->mTextureIndex < 0 || b->mTextureIndex < 0 ||
+            from->LayerTexture(a->mTextureIndex) == nullptr || to->LayerTexture(b->mTextureIndex) == nullptr)
+        {
+            continue;
+        }
+        int32_t select = 0;
+        if (ui->mBackdropPulse > 0.9f)
+        {
+            select = -1;
+        }
+        else if (timeOnPage > kMorphSettleSeconds || force != 0)
+        {
+            select = 1;
+        }
+        if (ui->mPreviousPage == nullptr && timeOnPage < kMorphSettleSeconds)
+        {
+            mMorphFraction = 1.0f;
+        }
+        for (int32_t pass = 0; pass < 2; ++pass)
+        {
+            BlendPass(target, from->mTextures[a->mTextureIndex], to->mTextures[b->mTextureIndex], mMorphFraction,
+                      select, kPixelMorphUI);
+        }
+    }
+    PixelConstant(kRegRenderInfo2, kZero);
+    gCurrentWorld = saved;
+}
+
+void UIScene::RenderMenuCharacters(float dt)
+{
+    UI* ui = gUI;
+    if (ui == nullptr)
+    {
+        return;
+    }
+    (void)dt; // the walk runs on the frame time; the poses on a fixed step
+    const UIPage* page = ui->mCurrentPage;
+    const bool settings = page != nullptr && page->mPlayers == kSettingsPlayers;
+    for (int32_t type = 0; type <= kLastEnemy; ++type)
+    {
+        const bool hero = type < kHeroCount;
+        if (!hero && type < kFirstEnemy)
+        {
+            continue;
+        }
+        GO_Character* c = ui->mMenuCharacters[type];
+        if (c == nullptr || (!hero && (c->mDef == nullptr || c->mDef->mDefinitionLoaded == 0)))
+        {
+            continue;
+        }
+        if (settings)
+        {
+            PoseOnSettingsPage(*c);
+        }
+        else if (hero)
+        {
+            PoseHero(*c);
+        }
+        else
+        {
+            UpdateMenuEnemy(c);
+        }
+        if (hero)
+        {
+            SetHeroLights();
+        }
+        else
+        {
+            SetEnemyLights(c);
+        }
+        ui->RenderMenuCharacter(type, 0.0f, type == kSteak ? kSteakScale : 1.0f, c->mTrailTextures[0], nullptr, -2);
+    }
+}
+
+// The settings pages show every character standing at the origin; the one
+// whose button is lit turns to the viewer and now and then gestures.
+void UIScene::PoseOnSettingsPage(GO_Character& c)
+{
+    c.mPosition = kZero;
+    c.mCentre = kZero;
+    c.mAngles.x = 0.0f;
+    c.mAngles.y = kPi - kPi * c.mMenuHighlight;
+    if (c.mMenuHighlight > 0.5f)
+    {
+        if (c.GetCurrentAnim() == kAnimStand && Random01() > 0.9f)
+        {
+            Play(c, RandomInt(0, 6) + 1, kAnimStand);
+        }
+    }
+    else
+    {
+        Play(c, kAnimStand, -1);
+    }
+    c.UpdateCharacter(kPoseStep, 1);
+}
+
+void UIScene::PoseHero(GO_Character& c)
+{
+    const int32_t anim = c.GetCurrentAnim();
+    if (Random01() > 0.99f)
+    {
+        if (anim == kAnimStand || anim == kAnimStand2)
+        {
+            const int32_t byType[kHeroCount] = {kAnimFloating, kAnimLookAround, kAnimDance, kAnimVictory};
+            Play(c, byType[c.mType], kAnimStand2);
+        }
+        else if (anim == kAnimFloating)
+        {
+            Play(c, kAnimDance, kAnimStand2);
+        }
+    }
+    if (c.GetCurrentAnim() == kAnimFloating)
+    {
+        mCoconutBob = std::sin(2.0f * c.mAnimTime - 0.4f);
+    }
+    c.mAngles.x = -0.2f;
+    c.mAngles.y = 0.0f;
+    c.UpdateCharacter(kPoseStep, 1);
+}
+
+void UIScene::SetHeroLights()
+{
+    VertexConstant(kRegMainLightDir, VectorSet(0.3f, 0.8f, 0.4f, 1.0f));
+    VertexConstant(kRegMainLightDir2, VectorSet(-0.2f, -0.9f, 0.15f, 1.0f));
+    PixelConstant(kRegMainLightColor, mFeatureLightColor * (mFeatureLight * mFeatureLight));
+    PixelConstant(kRegMainLightColor2, VectorSet(0.4f, 0.5f, 0.8f, 1.0f));
+}
+
+void UIScene::SetEnemyLights(GO_Character* character)
+{
+    if (character == nullptr || gUI == nullptr)
+    {
+        return;
+    }
+    GO_Character& c = *character;
+    const Camera* active = gShaderPipe != nullptr ? gShaderPipe->GetCamera() : nullptr;
+    const Vector4 eye = active != nullptr ? active->mPosition : kZero;
+    VertexConstant(kRegCameraPosition, eye);
+    PixelConstant(kRegCamPos, eye);
+    VertexConstant(kRegMainLightDir, VectorSet(0.5f, 0.7f, 0.5f, 0.0f));
+    PixelConstant(kRegMainLightColor, VectorSet(0.6f, 0.6f, 0.7f, 0.0f));
+    const UIPage* page = gUI->mCurrentPage;
+    if (page != nullptr && gInputManager != nullptr)
+    {
+        // The first pad's right stick and left stick's y nudge the light's colour.
+        const InputAction axes[3] = {kAxisRightX, kAxisRightY, kAxisLeftY};
+        float* channels[3] = {&gMenuLightColor.x, &gMenuLightColor.y, &gMenuLightColor.z};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            const float axis = gInputManager->GetAxis(axes[i], 0);
+            if (std::fabs(axis) > 0.1f)
+            {
+                *channels[i] = Clamp(*channels[i] + axis * 0.02f, -1.0f, 1.0f);
+            }
+        }
+    }
+    if (page != nullptr && page->mSelectedButton != nullptr)
+    {
+        Vector4 direction = Vector3Normalize(c.mPosition - page->mSelectedButton->mPosition);
+        direction.z += 0.6f;
+        gMenuLightDirection = Vector3Normalize(direction);
+        if (page->mType < 3)
+        {
+            const Vector4 item = gUI->ItemColor(page->mPlayers, page->mMode, page->mSelectedSlot);
+            gMenuLightColor = VectorSet(0.65f * item.x, 0.65f * item.y, 0.65f * item.z, 0.0f);
+        }
+    }
+    VertexConstant(kRegMainLightDir2, gMenuLightDirection);
+    PixelConstant(kRegMainLightColor2, gMenuLightColor);
+    PixelConstant(kRegAmbient, VectorSet(0.45f, 0.45f, 0.45f, 1.0f));
+    c.mCurrentFacing = c.mAngles.y;
+    SetPointLight(c.mPosition, VectorSet(-5.0f, -80.0f, -50.0f, 0.0f));
+    // The enemies' point light sits before the front-end camera, wider and
+    // slower to pulse than the buttons'.
+    const Vector4 camera = gUI->mCamera != nullptr ? gUI->mCamera->mPosition : kZero;
+    Vector4 position = camera + VectorSet(3.0f, 40.0f, 80.0f, 0.0f) - c.mPosition;
+    position.w = mPointLight.x;
+    const float r = (std::sin(5.0f * gUI->mClock) + 1.0f) * 250.0f + 100.0f;
+    mPointLight.y = r;
+    Vector4 colour = mPointLightColor;
+    colour.w = 1.0f / (r - mPointLight.x);
+    PixelConstant(kRegLightPos, position);
+    PixelConstant(kRegLightColor, colour);
+}
+
+void UIScene::SetPointLight(Vector4 position, Vector4 target)
+{
+    for (uint32_t i = 0; i < static_cast<uint32_t>(kPointLightCount); ++i)
+    {
+        PixelConstant(kRegLightPos + i, kZero);
+        PixelConstant(kRegLightColor + i, kZero);
+    }
+    const float clock = gUI != nullptr ? gUI->mClock : 0.0f;
+    const float r = (std::sin(5.0f * clock) + 1.0f) * 100.0f + 30.0f;
+    mPointLight.y = r;
+    PixelConstant(kRegLightPos,
+                  VectorSet(target.x - position.x, target.y - position.y, target.z, mPointLight.x));
+    PixelConstant(kRegLightColor, VectorSet(mPointLightColor.x, mPointLightColor.y, mPointLightColor.z,
+                                            1.0f / (r - mPointLight.x)));
+    PixelConstant(kRegNumLights, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target, UIButton* holder, int32_t mode)
+{
+    Camera* offscreen = OffscreenCamera();
+    PredicatedTiling* tiling = gPredicatedTiling;
+    if (offscreen == nullptr || gShaderPipe == nullptr || tiling == nullptr || tiling->mCharacterTarget == nullptr ||
+        index < 0 || index >= kMenuCharacterCount || mMenuCharacters[index] == nullptr || gPlayers[0] == nullptr)
+    {
+        return;
+    }
+    GO_Character* holderCharacter = nullptr;
+    if (holder != nullptr)
+    {
+        holderCharacter = index < UIButton::kIconCharacterCount ? holder->mIconCharacters[index] : nullptr;
+        if (holderCharacter == nullptr)
+        {
+            return;
+        }
+    }
+    GO_Character* c = mode != 0 ? mMenuCharacters[index] : holderCharacter;
+    if (c == nullptr)
+    {
+        return;
+    }
+
+    gGX.SetRenderTarget(0, tiling->mCharacterTarget);
+    gGX.SetRenderTarget(1, tiling->mCharacterTarget2);
+    if (tiling->mCharacterDepthTarget != nullptr && tiling->mCharacterDepthTarget->IsValid())
+    {
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                               tiling->mCharacterDepthTarget->mName, 0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    Camera* saved = gShaderPipe->GetCamera();
+    offscreen->SetViewport(0, 0, UIScene::kTargetSize, UIScene::kTargetSize);
+    gShaderPipe->SetCamera(offscreen);
+
+    const float lift = DrawLift(*c);
+    c->mPosition.y += lift;
+    c->mTrailIndex = 0;
+    // The framing scale is the drawing's own scale: the eye comes nearer.
+    c->DrawCharacter(0, mode + 1, scale);
+    c->mPosition.y -= lift;
+
+    if (target != nullptr && target->IsValid())
+    {
+        // The picture goes through the copy program of its use: an outlined
+        // icon, or the menu scene's soft copy.
+        Texture* picture = tiling->mSmallTargets[0];
+        gGX.BlitTextureRegion(tiling->mCharacterTarget, picture, nullptr);
+        ClearColourToTransparent();
+        PixelConstant(kRegTexInfo, VectorSet(0.5f, 0.5f, 0.5f, 1.0f));
+        if (mode != 0)
+        {
+            // The soft copy reads the picture on unit 0 and bends it by unit
+            // 1, as the level's character sprites do; the empty picture
+            // leaves it straight.
+            gGX.SetTexture(0, picture, 0);
+            gGX.SetTexture(1, gShaderPipe->mEmptyTexture, 0);
+        }
+        else
+        {
+            gGX.SetTexture(0, gShaderPipe->mEmptyTexture, 0);
+            gGX.SetTexture(1, picture, 0);
+        }
+        gShaderPipe->DrawScreenRect(0.0f, 0.0f, static_cast<float>(UIScene::kTargetSize),
+                                    static_cast<float>(UIScene::kTargetSize), nullptr, kWhite, 0.0f, 0.0f, 1.0f, 1.0f,
+                                    mode != 0 ? kPixelCharacterBlur : kPixelCharacterUI, kVertexScreen, 0.0f);
+        CopyTargetInto(target, UIScene::kTargetSize, UIScene::kTargetSize, 0);
+        ClearColourToTransparent();
+    }
+    ClearColourToTransparent();
+    gShaderPipe->SetCamera(saved);
+    gGX.SetRenderTarget(0, MainScreenTarget());
+    gGX.SetRenderTarget(1, nullptr);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+}

@@ -1,0 +1,243 @@
+// The menu scene in the running game: its passes draw every menu character
+// into its own picture (the steak framed larger), morph the sky and the
+// backdrop into targets made once, allocate nothing and give back the
+// camera and the current world; on the settings pages the characters stand
+// at the origin facing by their buttons' highlight; a launch drops the
+// texture set and the menus load it again.
+//
+// The front end's render calls the scene's passes before it draws the
+// pages; the tests here call them between frames the same way.
+
+#include "audio/SoundManager.h"
+#include "backgrounds/World.h"
+#include "characters/CharacterDef.h"
+#include "characters/GO_Character.h"
+#include "core/game/State.h"
+#include "core/game/StateManager.h"
+#include "core/tables/Globals.h"
+#include "editor/Editor.h"
+#include "frontend/UI.h"
+#include "render/ResourceManager.h"
+#include "render/ShaderPipe.h"
+#include "render/Texture.h"
+#include "world/Level.h"
+
+#include "support/AllocationCount.h"
+#include "support/GameRun.h"
+#include "support/ScopedGlobal.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kSteak = 10;
+constexpr float kPi = 3.14159265f;
+
+// Texels with any alpha.
+int32_t OpaqueTexels(const Texture* texture)
+{
+    std::vector<uint8_t> rgba;
+    if (texture == nullptr || !texture->ReadPixelsRGBA8(rgba))
+    {
+        return 0;
+    }
+    int32_t n = 0;
+    for (size_t i = 3; i < rgba.size(); i += 4)
+    {
+        n += rgba[i] > 0 ? 1 : 0;
+    }
+    return n;
+}
+
+// The alpha of every texel.
+std::vector<uint8_t> Alphas(const Texture* texture)
+{
+    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> alphas;
+    if (texture != nullptr && texture->ReadPixelsRGBA8(rgba))
+    {
+        for (size_t i = 3; i < rgba.size(); i += 4)
+        {
+            alphas.push_back(rgba[i]);
+        }
+    }
+    return alphas;
+}
+
+// Texels covered in one picture and not in the other.
+int32_t Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    int32_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        n += (a[i] > 0) != (b[i] > 0) ? 1 : 0;
+    }
+    return n;
+}
+
+std::vector<int32_t> MenuCharacterTypes()
+{
+    return {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12};
+}
+} // namespace
+
+TEST(MenuSceneGame, ScenePassesDrawCharactersSkyAndBackdrop)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    RunGameFrames(30);
+    ScopedGlobal<float> frame(Globals::gElapsedTime, 1.0f / 60.0f);
+    UIScene& scene = gUI->mScene;
+    ASSERT_EQ(scene.mTexturesLoaded, 1);
+    ASSERT_NE(gEditor, nullptr);
+    ASSERT_NE(gEditor->mOffscreenCamera, nullptr);
+    Camera* camera = gShaderPipe->GetCamera();
+    World* world = gCurrentWorld;
+    std::vector<Texture*> morphTargets(std::begin(scene.mMorphTargets), std::end(scene.mMorphTargets));
+    int32_t targets = 0;
+    for (const Texture* target : morphTargets)
+    {
+        targets += target != nullptr ? 1 : 0;
+    }
+    EXPECT_GT(targets, 0) << "the start backdrop's textured records have morph targets";
+
+    scene.Render();
+    EXPECT_EQ(gShaderPipe->GetCamera(), camera);
+    EXPECT_EQ(gCurrentWorld, world);
+
+    // Every menu character with its definition drew into its own picture.
+    for (const int32_t type : MenuCharacterTypes())
+    {
+        GO_Character* c = gUI->mMenuCharacters[type];
+        ASSERT_NE(c, nullptr) << type;
+        ASSERT_NE(c->mDef, nullptr);
+        if (type >= 6 && c->mDef->mDefinitionLoaded == 0)
+        {
+            continue;
+        }
+        EXPECT_GT(OpaqueTexels(c->mTrailTextures[0]), 0) << "character " << type;
+    }
+    // The steak is framed at 1.37: its picture from the scene matches a
+    // drawing at 1.37 much better than one at 1.0 (each a frame apart).
+    Texture* steak = gUI->mMenuCharacters[kSteak]->mTrailTextures[0];
+    gUI->RenderMenuCharacter(kSteak, 0.0f, 1.0f, steak, nullptr, -2);
+    const std::vector<uint8_t> plain = Alphas(steak);
+    scene.RenderMenuCharacters(0.016f);
+    const std::vector<uint8_t> framed = Alphas(steak);
+    gUI->RenderMenuCharacter(kSteak, 0.0f, 1.37f, steak, nullptr, -2);
+    const std::vector<uint8_t> direct = Alphas(steak);
+    EXPECT_LT(Differing(framed, direct) * 3, Differing(framed, plain));
+
+    // The backdrop morph filled its targets, which stay the same objects.
+    int32_t filled = 0;
+    for (const Texture* target : morphTargets)
+    {
+        filled += OpaqueTexels(target) > 0 ? 1 : 0;
+    }
+    EXPECT_GT(filled, 0);
+
+    // The passes of a frame allocate nothing (once their programs are linked).
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        scene.Render();
+    }
+    const int64_t before = AllocationCount();
+    for (int32_t i = 0; i < 30; ++i)
+    {
+        scene.Render();
+    }
+    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(std::vector<Texture*>(std::begin(scene.mMorphTargets), std::end(scene.mMorphTargets)), morphTargets);
+
+    // Late in sky 4's morph into sky 1 the sky shows sky 1's blue top (the
+    // generated skies: sky 1 (60, 130, 230) at the top, sky 4 (40, 170, 120)).
+    scene.mSkyPhase = 3.9f;
+    scene.mSkyCalls = 0;
+    scene.mSkyRestart = 1;
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        scene.UpdateSky();
+    }
+    std::vector<uint8_t> sky;
+    ASSERT_TRUE(scene.mSkyMorph->ReadPixelsRGBA8(sky));
+    const size_t width = static_cast<size_t>(scene.mSkyMorph->mWidth);
+    const size_t height = static_cast<size_t>(scene.mSkyMorph->mHeight);
+    // Rows in GL order: the picture's top row is the last or the first;
+    // either holds the sky's darker top colour somewhere.
+    bool blueTop = false;
+    for (const size_t row : {size_t{0}, height - 1})
+    {
+        const uint8_t* p = &sky[(row * width + width / 2) * 4];
+        blueTop = blueTop || (std::abs(p[0] - 60) < 20 && std::abs(p[1] - 130) < 20 && std::abs(p[2] - 230) < 20);
+    }
+    EXPECT_TRUE(blueTop);
+}
+
+TEST(MenuSceneGame, SettingsCharactersStandAtTheOriginAndLaunchesDropTheSet)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    RunGameFrames(10);
+    UIScene& scene = gUI->mScene;
+    UIPage* settings = nullptr;
+    for (UIPage& page : gUI->mPages)
+    {
+        if (page.mPlayers == 3 && page.mButtonCount > 0 && page.mType >= 0 && page.mType < 4)
+        {
+            settings = &page;
+            break;
+        }
+    }
+    ASSERT_NE(settings, nullptr);
+    UIPage* root = gUI->mCurrentPage;
+    gUI->mCurrentPage = settings;
+    // The buttons that show the characters give them their highlight.
+    gUI->mMenuCharacters[0]->mMenuHighlight = 0.8f;
+    gUI->mMenuCharacters[8]->mMenuHighlight = 0.25f;
+    gUI->mMenuCharacters[8]->PlaceAt(VectorSet(30.0f, 40.0f, 70.0f, 0.0f), 0.0f);
+    scene.RenderMenuCharacters(0.016f);
+    for (const int32_t type : MenuCharacterTypes())
+    {
+        const GO_Character& c = *gUI->mMenuCharacters[type];
+        if (type >= 6 && c.mDef->mDefinitionLoaded == 0)
+        {
+            continue;
+        }
+        EXPECT_EQ(c.mPosition.x, 0.0f) << type;
+        EXPECT_EQ(c.mPosition.z, 0.0f) << type;
+        EXPECT_NEAR(c.mAngles.y, kPi - kPi * c.mMenuHighlight, 1e-5f) << type;
+    }
+    EXPECT_NEAR(gUI->mMenuCharacters[0]->mAngles.y, kPi * 0.2f, 1e-5f) << "a lit button turns its character round";
+    gUI->mCurrentPage = root;
+
+    // A launch from the menus drops the set, names and pictures.
+    Texture* square = gUI->mSquareTexture;
+    ASSERT_NE(square, nullptr);
+    gUI->LaunchLevel(1, 1, 0, 0, 0);
+    ASSERT_NE(gLevel, nullptr);
+    EXPECT_EQ(scene.mTexturesLoaded, 0);
+    EXPECT_EQ(gUI->mSquareTexture, nullptr);
+    EXPECT_EQ(gResourceManager->FindTexture("ui_square.png", 1), nullptr);
+    EXPECT_FALSE(gUI->mSceneTexture->IsValid());
+    RunGameFrames(120);
+
+    // Back in the menus the set is loaded again.
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(2);
+    EXPECT_EQ(scene.mTexturesLoaded, 1);
+    EXPECT_NE(gUI->mSquareTexture, nullptr);
+    EXPECT_TRUE(gUI->mSceneTexture->IsValid());
+    EXPECT_TRUE(scene.mIconTargets[0][0]->IsValid());
+
+    // The menus' music may have started meanwhile; the next boot in this
+    // process starts its own.
+    if (gMenuMusicChannel >= 0)
+    {
+        gMenuMusicChannel = gSoundManager->StopMusic(gMenuMusicChannel);
+    }
+}
