@@ -5,8 +5,8 @@
 // at the origin facing by their buttons' highlight; a launch drops the
 // texture set and the menus load it again.
 //
-// The front end's render calls the scene's passes before it draws the
-// pages; the tests here call them between frames the same way.
+// The front end's render runs the scene's passes before it draws the
+// pages, so the production frames draw them here.
 
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
@@ -106,7 +106,7 @@ TEST(MenuSceneGame, ScenePassesDrawCharactersSkyAndBackdrop)
     }
     EXPECT_GT(targets, 0) << "the start backdrop's textured records have morph targets";
 
-    scene.Render();
+    RunGameFrames(1);
     EXPECT_EQ(gShaderPipe->GetCamera(), camera);
     EXPECT_EQ(gCurrentWorld, world);
 
@@ -141,16 +141,11 @@ TEST(MenuSceneGame, ScenePassesDrawCharactersSkyAndBackdrop)
     }
     EXPECT_GT(filled, 0);
 
-    // The passes of a frame allocate nothing (once their programs are linked).
-    for (int32_t i = 0; i < 6; ++i)
-    {
-        scene.Render();
-    }
+    // Front-end frames with the scene allocate nothing (once its programs
+    // are linked).
+    RunGameFrames(6);
     const int64_t before = AllocationCount();
-    for (int32_t i = 0; i < 30; ++i)
-    {
-        scene.Render();
-    }
+    RunGameFrames(30);
     EXPECT_EQ(AllocationCount(), before);
     EXPECT_EQ(std::vector<Texture*>(std::begin(scene.mMorphTargets), std::end(scene.mMorphTargets)), morphTargets);
 
