@@ -135,7 +135,8 @@ Level* BeginLevel(int32_t world, int32_t levelIndex, int32_t players = 0, int32_
     auto* level = new Level();
     gLevel = level;
     level->mExitPortal = new Portal();
-    level->mExitPortal->mPosition = VectorSet(90.0f, 12.0f, 0.0f, 0.0f);
+    level->mExitPortal->mPosition =
+        VectorSet(StoryLevelLayout::kOutOfReachExitX, StoryLevelLayout::kOutOfReachExitY, 0.0f, 0.0f);
     level->mLevX = 128.0f;
     level->mLevY = 64.0f;
     level->mLevTime = 120.0f;
@@ -1345,7 +1346,6 @@ void WritePortalLevel(AssetWriter& writer, const std::string& scratch)
 {
     using namespace StoryLevelLayout;
     Level* level = BeginLevel(kPortalLevelWorld, kPortalLevelIndex);
-    level->mExitPortal->mPosition = VectorSet(kPortalLevelExitX, kPortalLevelExitY, 0.0f, 0.0f);
     AddTracedGround(level);
     AddEndWalls(level);
     AddTallWall(level, kPortalWall, kPortalWallX);

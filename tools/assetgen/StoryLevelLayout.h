@@ -777,9 +777,11 @@ constexpr float kPortalWaterRight = 31.0f;
 constexpr float kPortalWaterBottom = 14.0f;
 constexpr float kPortalWaterTop = 17.0f;
 constexpr float kPortalWaterCode = 190.0f;
-// Out of reach: the pair level is not left through its exit.
-constexpr float kPortalLevelExitX = 118.0f;
-constexpr float kPortalLevelExitY = 60.0f;
+// The exit portal of a level that is not about its exit: high over the
+// level's right end, out of every hero's reach, so that no test walk ends
+// the level by the way.
+constexpr float kOutOfReachExitX = 118.0f;
+constexpr float kOutOfReachExitY = 60.0f;
 
 // The exit levels: the players start high over the exit portal and fall to
 // the ground beside it, for one player and for two.
