@@ -379,6 +379,8 @@ void Portal::HoldStart()
             continue;
         }
         c->PlaceCentreAt(gLevel->mPlayMode == 0 ? mStartPoint : c->mCentre);
+        // Its discs stay with the body, where the level's outline tests look.
+        c->PlaceDiscs();
         c->SetVelocity(0.0f, 0.0f, 0.0f, 0.0f);
         c->SetForce(0.0f, 0.0f, 0);
     }

@@ -409,6 +409,21 @@ TEST_F(LevelFiles, APortalPairSavesItsOwnAttributesFirstAndComesBackLinked)
     EXPECT_EQ(b->mPortalColorNumber, 4);
 }
 
+TEST_F(LevelFiles, AFlipPortalWithoutABrotherLoadsAndCarriesNothing)
+{
+    WriteText(user + "UserLevels/lone.xml", R"(<Level>
+  <FlipPortal mPortalType="1" mPortalNumber="0" mFacingx="-1" mFacingy="0" mPortalColorNumber="99" UID="3" mesh_type="7" x="40" y="20"/>
+</Level>)");
+    level->Load("lone.xml", 1);
+    ASSERT_EQ(level->mObjects.size(), 1u);
+    auto* portal = dynamic_cast<Portal*>(level->mObjects[0]);
+    ASSERT_NE(portal, nullptr);
+    EXPECT_EQ(portal->Brother(), nullptr);
+    EXPECT_EQ(portal->mPortalColorNumber, 99) << "kept as the file says; its colour falls back when drawn";
+    portal->Transport(1.0f / 60.0f, 0);
+    EXPECT_FLOAT_EQ(portal->mOpeningA.x, 40.0f) << "its own frame is kept, nothing is carried";
+}
+
 TEST_F(LevelFiles, AUserLevelNeverSavedStartsFromACopyOfTheTemplate)
 {
     AddShape(1, kMeshStatic, 64.0f, 4.0f, 10.0f, 0.0f);
