@@ -74,9 +74,6 @@ constexpr uint32_t kBlendOne = 2;
 constexpr uint32_t kBlendZero = 1;
 constexpr uint32_t kAddressClamp = 3;
 
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
-const Vector4 kZero = {0.0f, 0.0f, 0.0f, 0.0f};
-
 Camera* OffscreenCamera()
 {
     return gEditor != nullptr ? gEditor->mOffscreenCamera : nullptr;

@@ -28,7 +28,6 @@ constexpr int32_t kElectroFireSound = 328;
 constexpr int32_t kElectroHitEndSound = 329;
 constexpr int32_t kLaserFireSounds = 334; // eight of them from here
 constexpr int32_t kBoltBehavior = 121;
-const Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 void StopLoop(int32_t& channel)
 {

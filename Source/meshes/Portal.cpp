@@ -46,8 +46,6 @@ constexpr int32_t kSoundExitTaken = 350;
 constexpr int32_t kSoundExitLoop = 351;
 constexpr int32_t kVoiceExit = 1;
 
-constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
-
 Vector4 TurnedAboutZ(Vector4 v, float angle)
 {
     return Vector3Transform(v, MatrixRotationRollPitchYaw(0.0f, 0.0f, angle));
