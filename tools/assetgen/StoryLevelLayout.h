@@ -779,6 +779,8 @@ constexpr float kTurretPortalX[2] = {64.0f, 80.0f};
 constexpr float kTurretPortalY = kGroundTop + 3.0f;
 constexpr float kTurretExitX = 112.0f; // far beyond the disruptor's reach
 constexpr float kTurretHeroX = 28.0f;
+} // namespace StoryLevelLayout
+
 // The portal levels.
 namespace StoryLevelLayout
 {
