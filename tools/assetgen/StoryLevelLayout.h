@@ -738,3 +738,34 @@ inline std::string MenuLevelStem(int32_t players, int32_t mode, int32_t world, i
            std::to_string(world) + "_level_" + std::to_string(level);
 }
 } // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The missile level: a cheddar chunk on open ground fires at the cherry,
+// whose missiles climb a little as they fly, pass over the hero and strike
+// the earth wall behind it.
+constexpr int32_t kMissileLevelWorld = 3;
+constexpr int32_t kMissileLevelIndex = 0;
+constexpr int32_t kCheddarType = 7;
+constexpr float kMissileCheddarX = 36.0f;
+constexpr float kMissileHeroX = 52.0f;
+constexpr int32_t kMissileWall = kGroundPieces;
+constexpr float kMissileWallLeft = 58.0f;
+constexpr float kMissileWallRight = 61.0f;
+constexpr float kMissileWallTop = kGroundTop + 12.0f;
+
+// The gas level: a gorgonzola far to the right of the carrot lobs its bombs,
+// which land, bounce and come to rest well short of the hero; left of the
+// carrot a ramp rises gently, for the carrot's blasts to graze.
+constexpr int32_t kGasLevelWorld = 5;
+constexpr int32_t kGasLevelIndex = 0;
+constexpr int32_t kGorgonzolaType = 12;
+constexpr int32_t kCarrotType = 3;
+constexpr float kGasHeroX = 34.0f;
+constexpr float kGasGorgonzolaX = 66.0f;
+constexpr int32_t kGasRamp = kGroundPieces;
+constexpr float kGasRampLeft = 12.0f;
+constexpr float kGasRampRight = 28.0f;
+// The ramp's top rises 0.27 per unit toward the left (15 degrees).
+constexpr float kGasRampRise = 0.27f * (kGasRampRight - kGasRampLeft);
+} // namespace StoryLevelLayout
