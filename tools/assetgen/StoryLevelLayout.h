@@ -741,17 +741,17 @@ inline std::string MenuLevelStem(int32_t players, int32_t mode, int32_t world, i
 
 namespace StoryLevelLayout
 {
-// The missile level: a cheddar chunk on open ground fires at the cherry,
-// whose missiles climb a little as they fly, pass over the hero and strike
-// the earth wall behind it.
+// The missile level: a cheddar chunk on open ground, which turns to its left
+// when it wakes, fires at the cherry there; its missiles strike the ground
+// before the hero, the hero, or the earth wall behind it.
 constexpr int32_t kMissileLevelWorld = 3;
 constexpr int32_t kMissileLevelIndex = 0;
 constexpr int32_t kCheddarType = 7;
-constexpr float kMissileCheddarX = 36.0f;
-constexpr float kMissileHeroX = 52.0f;
+constexpr float kMissileCheddarX = 48.0f;
+constexpr float kMissileHeroX = 32.0f;
 constexpr int32_t kMissileWall = kGroundPieces;
-constexpr float kMissileWallLeft = 58.0f;
-constexpr float kMissileWallRight = 61.0f;
+constexpr float kMissileWallLeft = 24.0f;
+constexpr float kMissileWallRight = 27.0f;
 constexpr float kMissileWallTop = kGroundTop + 12.0f;
 
 // The gas level: a gorgonzola far to the right of the carrot lobs its bombs,
