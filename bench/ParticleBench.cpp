@@ -16,6 +16,7 @@
 #include "BenchGame.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
+#include "effects/WaterProcess.h"
 #include "render/Camera.h"
 #include "render/ShaderPipe.h"
 #include "world/Level.h"
@@ -115,7 +116,14 @@ void StartHandled(ParticleManager* particles, int i, Vector4 centre)
 // emitters (any that ended started again before each frame).
 std::vector<double> TimeHandledFrames(ParticleManager* particles, Vector4 centre)
 {
-    particles->Clear();
+    // The mixed load ends first: every emitter dies at its next update and
+    // the water process lets its point go, as the game's frame does.
+    for (int i = 0; i < ParticleManager::kMaxEmitters; ++i)
+    {
+        particles->mEmitters[i].mLife = -1.0f;
+    }
+    particles->Update(0.016f);
+    gWaterProcess->PruneDeadPieces();
     std::vector<double> update;
     for (int frame = 0; frame < kHandledWarmFrames + kHandledFrames; ++frame)
     {
@@ -132,6 +140,7 @@ std::vector<double> TimeHandledFrames(ParticleManager* particles, Vector4 centre
         {
             update.push_back(Milliseconds(start));
         }
+        gWaterProcess->PruneDeadPieces();
         for (int pool = 0; pool < ParticleManager::kPoolCount; ++pool)
         {
             // The draws would empty the pools' spawn counts; keep spawning possible.
@@ -161,6 +170,9 @@ std::vector<double> TimeDetonations(ParticleManager* particles, Vector4 centre)
         const Clock::time_point start = Clock::now();
         bomb->UpdateGasBomb(0.016f);
         times.push_back(Milliseconds(start));
+        bomb->mLife = -1.0f;
+        particles->Update(0.016f);
+        gWaterProcess->PruneDeadPieces();
     }
     return times;
 }
@@ -254,6 +266,12 @@ int main(int argc, char** argv)
                 spawned, probes[0], probes[1], probes[2]);
 
     Print("handled", TimeHandledFrames(particles, centre));
+    int handled = 0;
+    for (int i = 0; i < ParticleManager::kMaxEmitters; ++i)
+    {
+        handled += particles->mEmitters[i].mActive > 0 && particles->mEmitters[i].mPoint != nullptr ? 1 : 0;
+    }
+    std::printf("emitters with their points after the handled frames %d\n", handled);
     Print("detonation", TimeDetonations(particles, centre));
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("LP_NUM_THREADS=%s\n", threads != nullptr ? threads : "(unset)");
