@@ -522,3 +522,47 @@ TEST_F(GasBombs, ACanisterBouncesWhileFastAndBurstsWhenItStops)
     }
 }
 } // namespace
+
+namespace
+{
+// The emitter's own frame hands it to its handler: a debris behaviour of
+// collide mode 3 to the heavy piece's handler only with id 105 and a
+// piece's energy, else to the loose debris's; a kind of 2.0 makes any id a
+// rocket.
+TEST_F(EmitterHandlers, TheFrameHandsEachEmitterToItsHandler)
+{
+    Entered(kCherry, 30.0f, 40.0f);
+    const struct
+    {
+        int32_t id;
+        float kind;
+        bool onHero;
+        bool ends;  // the loose debris ends on the character
+        bool blast; // the rocket blows up at it
+    } cases[] = {
+        {105, 13.0f, false, false, false}, // heavy: cuts the floor instead
+        {105, 0.0f, true, true, false},
+        {117, 13.0f, true, true, false},
+        {131, 2.0f, true, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.id << " kind " << c.kind);
+        const Vector4 from = c.onHero ? VectorSet(28.5f, 40.0f, 0, 0) : VectorSet(50.0f, kFloorTop + 1.0f, 0, 0);
+        const Vector4 velocity = c.onHero ? VectorSet(1.5f, 0.0f, 0, 0) : kDown;
+        ParticleEmitter* e = Flying(c.id, from, velocity);
+        e->mPosition = from;
+        e->mCollideMode = c.kind == 2.0f ? 0 : 3;
+        e->mProjectileKind = c.kind;
+        e->mSize = 0.3f;
+        e->mGravity = 0.0f;
+        e->mAccel = 0.0f;
+        const int32_t blasts = gExplosionRequests;
+        e->Update(kFrame);
+        EXPECT_EQ(e->mLife <= 0.0f, c.ends || (c.id == 105 && c.kind > 3.0f));
+        EXPECT_EQ(gExplosionRequests > blasts, c.blast);
+        // The heavy piece's cut, or the rocket blast's.
+        EXPECT_EQ(TakeCuts().size(), (c.id == 105 && c.kind > 3.0f) || c.blast ? 1u : 0u);
+    }
+}
+} // namespace
