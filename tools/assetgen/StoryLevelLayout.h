@@ -507,12 +507,16 @@ constexpr int32_t SwitchLeverUid(int32_t lever, int32_t part)
 }
 constexpr DevicePlace kSwitchLamp = {kSwitchFirstUid + 6, 32.0f, kGroundTop + 1.0f, 0.5f, 1.0f};
 constexpr float kSwitchHeroX = 36.0f;
+// The mine's blast reaches ten units and its fire and debris fly further: the
+// mushroom stands thirty units on, out of their way, so it is still there
+// when the hero walking on from the blast comes to it. The devices after it
+// leave room for the hero's landing from the mushroom's throw.
 constexpr DevicePlace kSwitchMine = {kSwitchFirstUid + 7, 46.0f, kGroundTop + 0.5f, 1.0f, 0.5f};
-constexpr DevicePlace kSwitchMushroom = {kSwitchFirstUid + 8, 62.0f, kGroundTop + 1.0f, 1.5f, 1.0f};
-constexpr DevicePlace kSwitchGenerator = {kSwitchFirstUid + 9, 76.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
-constexpr DevicePlace kSwitchBalloon = {kSwitchFirstUid + 10, 88.0f, kGroundTop + 3.0f, 1.0f, 1.0f};
-constexpr DevicePlace kSwitchMagnet = {kSwitchFirstUid + 11, 104.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
-constexpr DevicePlace kSwitchCrate = {kSwitchFirstUid + 12, 104.0f, kGroundTop + 8.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchMushroom = {kSwitchFirstUid + 8, 76.0f, kGroundTop + 1.0f, 1.5f, 1.0f};
+constexpr DevicePlace kSwitchGenerator = {kSwitchFirstUid + 9, 90.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchBalloon = {kSwitchFirstUid + 10, 100.0f, kGroundTop + 3.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchMagnet = {kSwitchFirstUid + 11, 112.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchCrate = {kSwitchFirstUid + 12, 112.0f, kGroundTop + 8.0f, 1.0f, 1.0f};
 } // namespace StoryLevelLayout
 
 namespace StoryLevelLayout
