@@ -5,12 +5,18 @@
 // ParticleManager::Update and of drawing the three pools (DrawPools, waited
 // for with glFinish) and the three tank groups (DrawTanks), with the
 // spawning's own time beside them. Emitters of mixed ids (100..199) that end
-// are started again before each frame, so all 3000 run every update. Run it where
-// a display exists (xvfb-run works), with LP_NUM_THREADS as the tests use it.
+// are started again before each frame, so all 3000 run every update. Then,
+// with the pools left alone, two gameplay loads of the behaviour handlers:
+// gas bomb detonations (each asks for about 340 emitters at once, most of
+// them of a full ring) and frames of 3000 emitters that all run a handler
+// (projectiles, flames, drops, sparks, bombs and canisters flying over the
+// level). Run it where a display exists (xvfb-run works), with
+// LP_NUM_THREADS as the tests use it.
 
 #include "BenchGame.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
+#include "effects/WaterProcess.h"
 #include "render/Camera.h"
 #include "render/ShaderPipe.h"
 #include "world/Level.h"
@@ -19,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,8 +35,11 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFrames = 300;
+constexpr int kFrames = 30;
 constexpr int kWarmFrames = 30;
+constexpr int kDetonations = 50;
+constexpr int kHandledWarmFrames = 100;
+constexpr int kHandledFrames = 10;
 
 double Milliseconds(Clock::time_point start)
 {
@@ -80,6 +90,91 @@ int SpawnToTheCaps(const int* ids, Vector4 centre)
         }
     }
     return made;
+}
+
+// One emitter of every handler in turn: what it is started as by the game.
+void StartHandled(ParticleManager* particles, int i, Vector4 centre)
+{
+    struct Kind
+    {
+        int id;
+        float projectileKind;
+    };
+    static const Kind kKinds[] = {{100, 2.0f}, {101, 2.0f}, {102, 0.1f}, {103, 0.0f}, {104, 0.0f},
+                                  {109, 0.0f}, {110, 0.0f}, {116, 1.0f}, {121, 0.0f}, {141, 0.0f},
+                                  {142, 0.0f}, {143, 0.0f}, {159, 0.0f}, {186, 0.0f}, {187, 0.0f}};
+    const Kind& kind = kKinds[i % (sizeof(kKinds) / sizeof(kKinds[0]))];
+    const float angle = static_cast<float>(i) * 2.399963f;
+    const Vector4 at = VectorSet(centre.x + static_cast<float>(i % 61) * 0.4f - 12.0f,
+                                 centre.y + static_cast<float>(i % 37) * 0.4f - 7.0f, 0.0f, 0.0f);
+    ParticleEmitter* e = particles->AddEmitter(kind.id, at, VectorSet(std::cos(angle), std::sin(angle), 0, 0) * 0.4f,
+                                               1.0f, 1.0f, 0.0f, VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
+    e->mProjectileKind = kind.projectileKind;
+}
+
+// The time of one update of the ring over and over full of handled
+// emitters (any that ended started again before each frame).
+std::vector<double> TimeHandledFrames(ParticleManager* particles, Vector4 centre)
+{
+    // The mixed load ends first: every emitter dies at its next update and
+    // the water process lets its point go, as the game's frame does.
+    for (int i = 0; i < ParticleManager::kMaxEmitters; ++i)
+    {
+        particles->mEmitters[i].mLife = -1.0f;
+    }
+    particles->Update(0.016f);
+    gWaterProcess->PruneDeadPieces();
+    std::vector<double> update;
+    for (int frame = 0; frame < kHandledWarmFrames + kHandledFrames; ++frame)
+    {
+        for (int i = 0; i < ParticleManager::kMaxEmitters; ++i)
+        {
+            if (particles->mEmitters[i].mActive <= 0)
+            {
+                StartHandled(particles, i, centre);
+            }
+        }
+        const Clock::time_point start = Clock::now();
+        particles->Update(0.016f);
+        if (frame >= kHandledWarmFrames)
+        {
+            update.push_back(Milliseconds(start));
+        }
+        gWaterProcess->PruneDeadPieces();
+        for (int pool = 0; pool < ParticleManager::kPoolCount; ++pool)
+        {
+            // The draws would empty the pools' spawn counts; keep spawning possible.
+            particles->mSpawnCount[pool] = 0;
+        }
+    }
+    return update;
+}
+
+// The time of single detonations of a gas bomb at rest in a ring that is
+// already full.
+std::vector<double> TimeDetonations(ParticleManager* particles, Vector4 centre)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kDetonations; ++i)
+    {
+        for (int k = 0; k < ParticleManager::kMaxEmitters; ++k)
+        {
+            if (particles->mEmitters[k].mActive <= 0)
+            {
+                StartHandled(particles, k, centre);
+            }
+        }
+        ParticleEmitter* bomb = particles->AddEmitter(104, centre, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 1.0f,
+                                                      0.0f, VectorSet(1.0f, 1.0f, 1.0f, 1.0f));
+        bomb->mFuse = -2.0f;
+        const Clock::time_point start = Clock::now();
+        bomb->UpdateGasBomb(0.016f);
+        times.push_back(Milliseconds(start));
+        bomb->mLife = -1.0f;
+        particles->Update(0.016f);
+        gWaterProcess->PruneDeadPieces();
+    }
+    return times;
 }
 } // namespace
 
@@ -169,6 +264,15 @@ int main(int argc, char** argv)
     Print("spawn", spawn);
     std::printf("active emitters %d, pool particles spawned in the last frame %d, probes %d / %d / %d\n", active,
                 spawned, probes[0], probes[1], probes[2]);
+
+    Print("handled", TimeHandledFrames(particles, centre));
+    int handled = 0;
+    for (int i = 0; i < ParticleManager::kMaxEmitters; ++i)
+    {
+        handled += particles->mEmitters[i].mActive > 0 && particles->mEmitters[i].mPoint != nullptr ? 1 : 0;
+    }
+    std::printf("emitters with their points after the handled frames %d\n", handled);
+    Print("detonation", TimeDetonations(particles, centre));
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("LP_NUM_THREADS=%s\n", threads != nullptr ? threads : "(unset)");
     bench::StopGame(folder);

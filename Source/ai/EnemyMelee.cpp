@@ -201,7 +201,7 @@ void GO_Character::RollStrike(GO_Character* target)
     const float defence = mDef != nullptr ? mDef->mDefense : 0.0f;
     target->ApplyDamage(Clamp(10.0f - defence, 0.0f, 10.0f) * (speed + 5.0f) * 2.0f * 0.1f * f, kDamageBlow, this);
     SpawnImpactBurst((mCentre + target->mCentre) * 0.5f, (Flat(mVelocity) + knock) * 0.025f, GroundMaterial(),
-                     VectorSet(150.0f, 1.0f, 1.5f, 0.0f), 1.0f, 1.0f, 0.0f, 1);
+                     150.0f, 1.0f, 1.5f, 1, 1.0f, 1.0f, 0.0f);
     PlaySound(kSoundRollHit, 1.0f, &mPosition);
     if (target->HasStarPower())
     {
@@ -370,5 +370,5 @@ void GO_Character::LandPunch(GO_Character* target, Vector4 fist)
     const float defence = target->mDef != nullptr ? target->mDef->mDefense : 0.0f;
     target->ApplyDamage((10.0f - defence) * base * 0.1f, kDamageBlow, this);
     SpawnImpactBurst((Flat(fist) + target->mCentre) * 0.5f, VectorSet(mFacing > 0.0f ? -0.4f : 0.4f, 0.0f, 0.0f, 0.0f),
-                     GroundMaterial(), VectorSet(100.0f, 0.8f, 1.4f, 0.0f), 1.2f, 1.0f, 0.0f, 1);
+                     GroundMaterial(), 100.0f, 0.8f, 1.4f, 1, 1.2f, 1.0f, 0.0f);
 }

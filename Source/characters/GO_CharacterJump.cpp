@@ -327,7 +327,7 @@ void GO_Character::KickOffClungWall()
         SetFacing(kHalfPi, false);
     }
     SpawnImpactBurst(mPosition, VectorSet(0.0f, 0.5f, 0.0f, 0.0f), mTouchedMaterial,
-                     VectorSet(30.0f, 1.0f, 1.0f, 0.0f), 0.9f, 0.8f, 0.0f, 0);
+                     30.0f, 1.0f, 1.0f, 0, 0.9f, 0.8f, 0.0f);
 }
 
 // Steps 7 and 8 look for the same point: the nearest static outline point
@@ -539,7 +539,7 @@ void GO_Character::PushJump(float strength, int32_t bounce, bool ropeJump, float
         return;
     }
     SpawnImpactBurst(mPosition, VectorSet(0.0f, 0.5f, 0.0f, 0.0f), mTouchedMaterial,
-                     VectorSet(30.0f, 1.0f, 1.0f, 0.0f), 0.9f, 0.8f, 0.0f, 0);
+                     30.0f, 1.0f, 1.0f, 0, 0.9f, 0.8f, 0.0f);
 }
 
 void GO_Character::StartJump(float)

@@ -269,7 +269,7 @@ void GO_Character::UpdateLedgeScramble(Vector4, float)
     const Vector4 ledgePoint = mLedgeStart.mPoint;
     SpawnImpactBurst(VectorSet(ledgePoint.x, ledgePoint.y + 0.3f, ledgePoint.z, ledgePoint.w),
                      VectorSet(0.5f * d.x, 0.5f * d.y + 0.1f, 0.5f * d.z, 0.5f * d.w), mLedgeStart.mMaterial,
-                     VectorSet(4.0f, 1.1f, 1.0f, 0.0f), 0.65f, 0.9f, 0.0f, 0);
+                     4.0f, 1.1f, 1.0f, 0, 0.65f, 0.9f, 0.0f);
 }
 
 // Steps 5, 7 and 8 of the scramble: the push toward the ledge with the

@@ -227,7 +227,7 @@ void GO_Character::ArmWallKickOff(const RayHit& hit, float upSpeed)
     mKickLaunched = 0;
     BeginJumpState(3, 0.2f);
     SpawnImpactBurst(mKickPoint, VectorSet(0.0f, 0.5f, 0.0f, 0.0f), mTouchedMaterial,
-                     VectorSet(25.0f, 1.0f, 1.0f, 0.0f), 0.9f, 0.8f, 0.0f, 0);
+                     25.0f, 1.0f, 1.0f, 0, 0.9f, 0.8f, 0.0f);
 }
 
 // The armed kick-off holds the character at the wall while the air turn
@@ -265,7 +265,7 @@ void GO_Character::UpdateKickOff(float)
         return;
     }
     SpawnImpactBurst(mKickPoint, VectorSet(0.8f * mMoveInput.x, 0.8f * (mMoveInput.y - 0.3f), 0.0f, 0.0f), mKickMaterial,
-                     VectorSet(15.0f * c, 1.0f, 1.0f, 0.0f), 0.9f, 0.8f, 0.0f, 0);
+                     15.0f * c, 1.0f, 1.0f, 0, 0.9f, 0.8f, 0.0f);
     PlayAnimation(kAnimKickOff, 0.1f, kAnimJumpUp, 1.4f + 0.3f * c, 3, 0.1f, 0.25f);
     const int32_t sound = KickPushSound(mType);
     if (c > 0.5f && mKickoffSoundDelay <= 0.0f)

@@ -177,8 +177,7 @@ void GO_Character::SetOnGround(bool onGround)
         if (s > 5.0f)
         {
             SpawnImpactBurst(mPosition, VectorSet(0.0f, 0.3f, 0.0f, 0.0f), mGroundObject->mMaterialType,
-                             VectorSet(s - 5.0f, s * 0.005f + 0.45f, s * 0.003f + 0.95f, 0.0f), 0.9f,
-                             s * 0.007f + 0.8f, 0.0f, 0);
+                             s - 5.0f, s * 0.005f + 0.45f, s * 0.003f + 0.95f, 0, 0.9f, s * 0.007f + 0.8f, 0.0f);
         }
     }
     mOnGround = onGround ? 1 : 0;

@@ -80,16 +80,12 @@ int32_t ParticleEmitter::Update(float dt)
         mLife = 0.0f;
         return 0;
     }
-    // The behaviour handlers come with their own work; until then an
-    // emitter runs only the shots' path test and the transit cloud's.
-    TestShotPath();
-    if (mId == ParticleManager::kTransitBehavior)
+    RunHandlers(dt);
+    // Other handlers end their emitter at the next frame's start; the
+    // transit cloud leaves its character at once.
+    if (mId == ParticleManager::kTransitBehavior && mLife <= 0.0f)
     {
-        UpdateTransitCarrier(dt);
-        if (mLife <= 0.0f)
-        {
-            return 0;
-        }
+        return 0;
     }
     if (mPickup != 0 && UpdatePickup(dt) == 0)
     {
@@ -154,7 +150,7 @@ void ParticleEmitter::FollowCarrier()
     mPosition += mCarrier->mMuzzlePoint - mCarrier->mPrevMuzzlePoint;
 }
 
-bool ParticleEmitter::Collide(float)
+bool ParticleEmitter::Collide(float dt)
 {
     if (mCollideMode < 0)
     {
@@ -169,7 +165,14 @@ bool ParticleEmitter::Collide(float)
     mTravel += mSpeedSq;
     if (mCollideMode == 3)
     {
-        // The debris handlers come with the handler work.
+        if (mId == 105 && mProjectileKind > 3.0f)
+        {
+            UpdateHeavyDebris(dt);
+        }
+        else
+        {
+            UpdateBouncingDebris(dt, 0);
+        }
         mCollisionState = 2;
         return true;
     }

@@ -84,6 +84,36 @@ public:
     // the sparkles pickups throw off (behaviour 171) or send into their taker.
     bool IsPlacedPickup() const { return mPickup == 1 && mId != 171; }
 
+    // The handler of the emitter's behaviour or projectile kind: the first
+    // and second chains of the dispatch (the debris handlers run with the
+    // collision step).
+    void RunHandlers(float dt);
+    // The behaviour handlers, run by Update after the generic motion. A
+    // handler ends its emitter by setting mLife to 0 and marks what struck
+    // or blew up through its point's mRemoval (10).
+    //
+    // Loose debris (collide mode 3): bounces off outlines, ends on
+    // characters; mode 1 ends it on any hit.
+    void UpdateBouncingDebris(float dt, int32_t mode);
+    // A heavy piece of thrown terrain (id 105, kind 3 plus its energy):
+    // cuts what is softer than its energy, bounces off the rest.
+    void UpdateHeavyDebris(float dt);
+    // The hot dog's flame spray (109 with a trail, 110 without).
+    void UpdateFlameDrop(float dt);
+    // Drops that run along surfaces and push what they touch (141 to 143).
+    void UpdateSlidingDrop(float dt);
+    // A spark that bursts into smaller ones (186) and those sparks (187).
+    void UpdateSparkBurst(float dt);
+    // The projectiles.
+    void UpdateBullet(float dt);
+    void UpdateRocket(float dt);
+    void UpdateWedge(float dt);
+    void UpdateFireBlast(float dt);
+    void UpdateGunBolt(float dt);
+    // The gorgonzola's gas bomb (104) and the canisters it spreads (159).
+    void UpdateGasBomb(float dt);
+    void UpdateGasCanister(float dt);
+
 private:
     // A segment's own frame in place of the generic update: energy and fade
     // by kind, and the end of a spent segment (0), else 2 (drawn as a quad).
@@ -105,10 +135,29 @@ private:
     bool Collide(float dt);
     void Bounce();
     void SpawnTrail();
-    // The enemies' shots (missile, bullet, wedge, gorgonzola, flames) test
-    // their path each frame and hurt what it crosses with their behaviour's
-    // damage; they fly on through it.
-    void TestShotPath();
+    // What the handlers share. The path of this frame against the level and
+    // the characters (extra: added to the distance flown), with the unit
+    // direction it was tested along.
+    int32_t TestPath(float extra, Vector4* direction);
+    // The direction d turned off the last outline hit by the factor k, and
+    // the bounce with that direction: speed kept at 1 - loss, placed just
+    // off the surface.
+    Vector4 BounceDirection(Vector4 d, float k) const;
+    void BounceOffHit(Vector4 b, float loss);
+    // A grille lever lets debris through: never pushed, and half the time
+    // the piece passes (true: nothing more this frame).
+    bool PassesLeverGrille();
+    // The emitter's knock on the character it hit.
+    void Knock(GO_Character* character) const;
+    // Rockets and wedges: where the blast goes for the hit of the result.
+    Vector4 ImpactPoint(int32_t result, Vector4 d) const;
+    // A rocket's or a wedge's blast at its impact, with the sound.
+    void ExplodeShot(int32_t result, Vector4 d, float size, int32_t sound);
+    void DrawRocketExhaust();
+    void DrawFireBlastTrail();
+    void DrawBoltSparks(Vector4 d);
+    // The gas bomb's detonation at the blast point.
+    void DetonateGasBomb(Vector4 p);
     void TurnToVelocity();
     bool Pull();
     // Steps of ReactToLiquid: the reaction of a wet emitter by its id, the

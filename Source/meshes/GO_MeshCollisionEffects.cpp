@@ -128,11 +128,10 @@ void SpawnImpactBursts(GO_Mesh& mesh, const ImpactFrame& frame)
         {
             continue;
         }
-        const Vector4 burst = VectorSet(amount, half, spread, 0.0f);
-        SpawnImpactBurst(mid, pv, mesh.mMaterialType, burst, 0.7f, fine, dust, 0);
+        SpawnImpactBurst(mid, pv, mesh.mMaterialType, amount, half, spread, 0, 0.7f, fine, dust);
         if (!withCharacter)
         {
-            SpawnImpactBurst(mid, pv, owner->mMaterialType, burst, 0.7f, fine, dust, 0);
+            SpawnImpactBurst(mid, pv, owner->mMaterialType, amount, half, spread, 0, 0.7f, fine, dust);
         }
     }
 }

@@ -944,8 +944,7 @@ void Level::SparkSharpContacts(GO_Mesh* mesh)
             continue;
         }
         SpawnImpactBurst((near->mWorldPos + point->mWorldPos) * 0.5f, sparkVelocity, owner->mMaterialType,
-                         VectorSet(size, 1.0f, 1.2f, 0.0f), 0.8f, strength,
-                         2.0f + 2.0f * std::max(mesh->mCutTimer, 0.0f), 0);
+                         size, 1.0f, 1.2f, 0, strength, 2.0f + 2.0f * std::max(mesh->mCutTimer, 0.0f), 0.0f);
     }
 }
 

@@ -1372,6 +1372,49 @@ std::vector<uint8_t> MenuLevelThumbnail(int32_t key)
 // Every level a menu button launches that no level above is written to: a
 // plain level with the ground, the heroes of its world's table (two for
 // co-op) and the exit; and a thumbnail beside each.
+// The missile level: a cheddar chunk, the cherry and the wall behind it.
+void WriteMissileLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kMissileLevelWorld, kMissileLevelIndex);
+    AddTracedGround(level);
+    AddBlockOnGround(level, kMissileWall, kMissileWallLeft, kMissileWallRight, kMissileWallTop, kMaterialEarth);
+    AddCharacter(0, 2, {kMissileHeroX, kGroundTop + 0.5f});
+    AddCharacter(4, kCheddarType, {kMissileCheddarX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kMissileLevelWorld, kMissileLevelIndex));
+}
+
+// The gas level: the carrot between its ramp and a far gorgonzola.
+void WriteGasLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kGasLevelWorld, kGasLevelIndex);
+    AddTracedGround(level);
+    const float x = (kGasRampLeft + kGasRampRight) * 0.5f;
+    const float half = (kGasRampRight - kGasRampLeft) * 0.5f;
+    // A wedge sunk one unit into the ground, its top sloping up to the left,
+    // with a point every half unit so that the level's point grid holds its
+    // whole top.
+    const OutlinePoint corners[4] = {{-half, -1.0f}, {half, -1.0f}, {half, 0.0f}, {-half, kGasRampRise}};
+    std::vector<OutlinePoint> ramp;
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        const OutlinePoint a = corners[c];
+        const OutlinePoint b = corners[(c + 1) % 4];
+        const int32_t pieces = std::max(1, static_cast<int32_t>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.5f)));
+        for (int32_t i = 0; i < pieces; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(pieces);
+            ramp.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
+    }
+    AddShape(level, kGasRamp, kMeshStatic, {x, kGroundTop}, ramp, 0.0f, kMaterialEarth);
+    AddMagicRow(level, kGasHeroX - 1.5f);
+    AddCharacter(0, kCarrotType, {kGasHeroX, kGroundTop + 0.5f});
+    AddCharacter(4, kGorgonzolaType, {kGasGorgonzolaX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kGasLevelWorld, kGasLevelIndex));
+}
+
 void WriteMenuLevels(AssetWriter& writer, const std::string& scratch)
 {
     using namespace StoryLevelLayout;
@@ -1548,6 +1591,8 @@ ASSET_GENERATOR(LevelAssets)
     WriteMenuLevels(writer, scratch);
     WritePortalLevel(writer, scratch);
     WriteExitLevels(writer, scratch);
+    WriteMissileLevel(writer, scratch);
+    WriteGasLevel(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;

@@ -423,6 +423,13 @@ void FillBehaviors(ParticleManager& manager)
             }
         }
     }
+    // The gas bomb and its canisters are lobbed: they fall, and their own
+    // handlers bounce them and tell when they rest.
+    for (const int id : {104, 159})
+    {
+        manager.mBehaviors[id].mGravity = -0.05f;
+        manager.mBehaviors[id].mCollideable = 0.0f;
+    }
     // The explosion layers: a glow burst in front, smoke behind.
     manager.mBehaviors[17] = RoleBehavior(kBurst, false);
     manager.mBehaviors[16].mOutlineEffect = 0.0f;

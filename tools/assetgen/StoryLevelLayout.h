@@ -507,12 +507,16 @@ constexpr int32_t SwitchLeverUid(int32_t lever, int32_t part)
 }
 constexpr DevicePlace kSwitchLamp = {kSwitchFirstUid + 6, 32.0f, kGroundTop + 1.0f, 0.5f, 1.0f};
 constexpr float kSwitchHeroX = 36.0f;
+// The mine's blast reaches ten units and its fire and debris fly further: the
+// mushroom stands thirty units on, out of their way, so it is still there
+// when the hero walking on from the blast comes to it. The devices after it
+// leave room for the hero's landing from the mushroom's throw.
 constexpr DevicePlace kSwitchMine = {kSwitchFirstUid + 7, 46.0f, kGroundTop + 0.5f, 1.0f, 0.5f};
-constexpr DevicePlace kSwitchMushroom = {kSwitchFirstUid + 8, 62.0f, kGroundTop + 1.0f, 1.5f, 1.0f};
-constexpr DevicePlace kSwitchGenerator = {kSwitchFirstUid + 9, 76.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
-constexpr DevicePlace kSwitchBalloon = {kSwitchFirstUid + 10, 88.0f, kGroundTop + 3.0f, 1.0f, 1.0f};
-constexpr DevicePlace kSwitchMagnet = {kSwitchFirstUid + 11, 104.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
-constexpr DevicePlace kSwitchCrate = {kSwitchFirstUid + 12, 104.0f, kGroundTop + 8.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchMushroom = {kSwitchFirstUid + 8, 76.0f, kGroundTop + 1.0f, 1.5f, 1.0f};
+constexpr DevicePlace kSwitchGenerator = {kSwitchFirstUid + 9, 90.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchBalloon = {kSwitchFirstUid + 10, 100.0f, kGroundTop + 3.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchMagnet = {kSwitchFirstUid + 11, 112.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchCrate = {kSwitchFirstUid + 12, 112.0f, kGroundTop + 8.0f, 1.0f, 1.0f};
 } // namespace StoryLevelLayout
 
 namespace StoryLevelLayout
@@ -835,4 +839,31 @@ constexpr float kExitLevelExitX = 60.0f;
 constexpr float kExitLevelExitY = 9.5f;
 constexpr float kExitLevelStartY = 20.0f;
 constexpr float kExitLevelStartOffsets[2] = {-3.0f, 3.0f};
+// The missile level: a cheddar chunk on open ground, which turns to its left
+// when it wakes, fires at the cherry there; its missiles strike the ground
+// before the hero, the hero, or the earth wall behind it.
+constexpr int32_t kMissileLevelWorld = 3;
+constexpr int32_t kMissileLevelIndex = 0;
+constexpr int32_t kCheddarType = 7;
+constexpr float kMissileCheddarX = 48.0f;
+constexpr float kMissileHeroX = 32.0f;
+constexpr int32_t kMissileWall = kGroundPieces;
+constexpr float kMissileWallLeft = 24.0f;
+constexpr float kMissileWallRight = 27.0f;
+constexpr float kMissileWallTop = kGroundTop + 12.0f;
+
+// The gas level: a gorgonzola far to the right of the carrot lobs its bombs,
+// which land, bounce and come to rest well short of the hero; left of the
+// carrot a ramp rises gently, for the carrot's blasts to graze.
+constexpr int32_t kGasLevelWorld = 5;
+constexpr int32_t kGasLevelIndex = 0;
+constexpr int32_t kGorgonzolaType = 12;
+constexpr int32_t kCarrotType = 3;
+constexpr float kGasHeroX = 34.0f;
+constexpr float kGasGorgonzolaX = 66.0f;
+constexpr int32_t kGasRamp = kGroundPieces;
+constexpr float kGasRampLeft = 12.0f;
+constexpr float kGasRampRight = 28.0f;
+// The ramp's top rises 0.27 per unit toward the left (15 degrees).
+constexpr float kGasRampRise = 0.27f * (kGasRampRight - kGasRampLeft);
 } // namespace StoryLevelLayout

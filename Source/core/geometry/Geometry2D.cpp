@@ -173,12 +173,11 @@ Vector4 SegmentIntersect2DNear(Vector4 p1, Vector4 p2, Vector4 q1, Vector4 q2, f
     return CrossSegments(p1, p2, q1, q2, &collinear);
 }
 
-Vector4 BounceDirection2D(Vector4 normal, Vector4 direction, float k)
+Vector4 BounceDirection2D(Vector4 direction, Vector4 normal, float k)
 {
-    const Vector4 n = Vector3Normalize(Flat(normal));
     const Vector4 d = Vector3Normalize(Flat(direction));
-    const Vector4 reflected = Vector3Reflect(-d, n);
-    return Vector3Normalize(reflected + n * k);
+    const Vector4 n = Vector3Normalize(Flat(normal));
+    return Vector3Normalize(Vector3Reflect(d, n) + d * k);
 }
 
 Vector4 LocalToWorld(const Vector4* point, const GameObject* object)

@@ -35,9 +35,10 @@ Vector4 SegmentIntersect2D(Vector4 p1, Vector4 p2, Vector4 q1, Vector4 q2);
 // The crossing test of SegmentIntersect2D without its collinear case, and
 // zeros at once when the squared distance p1-q1 times scale exceeds 5.
 Vector4 SegmentIntersect2DNear(Vector4 p1, Vector4 p2, Vector4 q1, Vector4 q2, float scale);
-// The direction d bounced off a surface of normal n, pushed k along n and
-// normalised.
-Vector4 BounceDirection2D(Vector4 normal, Vector4 direction, float k);
+// The direction d bounced off a surface of normal n, plus k times d (a
+// positive k keeps some of the travel, a negative one holds it back), as a
+// unit vector in the play plane (z and w 0).
+Vector4 BounceDirection2D(Vector4 direction, Vector4 normal, float k);
 // An object-local point in the world: turned by the object's rotation and
 // moved by its position (all four components).
 Vector4 LocalToWorld(const Vector4* point, const GameObject* object);

@@ -126,14 +126,21 @@ TEST(Geometry2DTest, SegmentCrossings)
 TEST(Geometry2DTest, BounceOffAWall)
 {
     const float h = std::sqrt(0.5f);
-    // Off a wall facing +x, a direction toward the upper right comes back
-    // mirrored in the wall; k pushes it out along the normal.
-    ExpectNear(P(h, -h), BounceDirection2D(P(5.0f, 0.0f, 3.0f), P(1.0f, 1.0f, 7.0f), 0.0f));
-    const Vector4 pushed = BounceDirection2D(P(1.0f, 0.0f), P(1.0f, 1.0f), 1.0f);
-    const float len = std::sqrt((h + 1.0f) * (h + 1.0f) + h * h);
-    ExpectNear(P((h + 1.0f) / len, -h / len), pushed);
-    // Straight along the normal it stays on the normal.
-    ExpectNear(P(0.0f, 1.0f), BounceDirection2D(P(0.0f, 2.0f), P(0.0f, 1.0f), 0.5f));
+    // Off a wall facing +x, a direction toward the lower left comes back
+    // mirrored in the wall; z and w play no part.
+    ExpectNear(P(h, -h), BounceDirection2D(P(-1.0f, -1.0f, 7.0f), P(5.0f, 0.0f, 3.0f), 0.0f));
+    // A drop falling on a floor at 45 degrees leaves upward and keeps going
+    // the way it travelled: k adds the travel, it never turns it back.
+    const Vector4 kept = BounceDirection2D(P(h, -h), P(0.0f, 1.0f), 0.5f);
+    const float len = std::sqrt(1.5f * 1.5f + 0.5f * 0.5f);
+    ExpectNear(P(1.5f / len, 0.5f / len), kept);
+    EXPECT_GT(kept.x, 0.0f);
+    EXPECT_GT(kept.y, 0.0f);
+    // A negative k holds it back: a bomb's bounce of -0.5 leaves steeper.
+    const Vector4 held = BounceDirection2D(P(h, -h), P(0.0f, 1.0f), -0.5f);
+    ExpectNear(P(0.5f / len * 1.0f, 1.5f / len), held);
+    // Straight into a floor it comes straight back up, whatever k adds.
+    ExpectNear(P(0.0f, 1.0f), BounceDirection2D(P(0.0f, -2.0f), P(0.0f, 1.0f), 0.5f));
 }
 
 TEST(Geometry2DTest, RotationsAndBezier)
