@@ -22,7 +22,6 @@ int32_t gBurrowDebrisRequests = 0;
 
 namespace
 {
-constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // One layer of an explosion: its behaviour, its count, its speed factor
 // and whether it is an emitter (else a pool particle).

@@ -21,7 +21,6 @@
 
 namespace
 {
-constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float kArmedFuse = 2.0f;
 constexpr float kDetonateNow = -2.0f;
 

@@ -29,7 +29,6 @@ constexpr int32_t kRubber = 17;
 constexpr int32_t kWood = 11;
 // How hard a hit knocks a character: its hit animation decays from here.
 constexpr float kHitReactionStrength = 0.3f;
-constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
 float Density(int32_t material)
 {

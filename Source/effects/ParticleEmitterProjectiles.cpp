@@ -28,7 +28,6 @@
 namespace
 {
 constexpr int32_t kRubber = 17;
-constexpr Vector4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 // A hit projectile tells its owner for this long (the enemy AI reads it).
 constexpr float kHitCredit = 2.0f;
 
