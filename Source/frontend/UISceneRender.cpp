@@ -569,8 +569,12 @@ void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target,
     }
     ClearColourToTransparent();
     gShaderPipe->SetCamera(saved);
-    gGX.SetRenderTarget(0, MainScreenTarget());
+    // The menu's drawing writes the second image too; a level's characters
+    // read it under each picture as clear, so it is left clear again.
     gGX.SetRenderTarget(1, nullptr);
+    gGX.SetRenderTarget(0, tiling->mCharacterTarget2);
+    ClearColourToTransparent();
+    gGX.SetRenderTarget(0, MainScreenTarget());
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
