@@ -154,10 +154,7 @@ TEST(MenuSceneGame, ScenePassesDrawCharactersSkyAndBackdrop)
     scene.mSkyPhase = 3.9f;
     scene.mSkyCalls = 0;
     scene.mSkyRestart = 1;
-    for (int32_t i = 0; i < 6; ++i)
-    {
-        scene.UpdateSky();
-    }
+    RunGameFrames(6); // the sky morphs on the sixth frame's scene pass
     std::vector<uint8_t> sky;
     ASSERT_TRUE(scene.mSkyMorph->ReadPixelsRGBA8(sky));
     const size_t width = static_cast<size_t>(scene.mSkyMorph->mWidth);
