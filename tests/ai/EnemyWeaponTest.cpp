@@ -70,7 +70,7 @@ TEST_F(EnemyWeapons, TheGunWarmsUpThenFiresPacedBulletsWithItsLoopUntilTheBurstE
         const ParticleEmitter* newest = nullptr;
         for (const ParticleEmitter* shot : shots)
         {
-            const Vector4 back = ham->mHandPoint - shot->mPosition;
+            const Vector4 back = ham->mHandsPoint - shot->mPosition;
             const float along = (back.x * shot->mVelocity.x + back.y * shot->mVelocity.y) /
                                 Vector3LengthScalar(shot->mVelocity);
             const float aside = std::fabs(back.x * shot->mVelocity.y - back.y * shot->mVelocity.x) /
@@ -273,7 +273,7 @@ TEST_F(EnemyWeapons, ThrowsAndMissilesLeaveOnlyInTheirClipWindows)
             const ParticleEmitter* shot = shots.back();
             for (const ParticleEmitter* s : shots)
             {
-                shot = s->mPosition.x == enemy->mHandPoint.x && s->mPosition.y == enemy->mHandPoint.y ? s : shot;
+                shot = s->mPosition.x == enemy->mHandsPoint.x && s->mPosition.y == enemy->mHandsPoint.y ? s : shot;
             }
             if (c.type == kCheddar)
             {
