@@ -119,38 +119,38 @@ bool GO_Character::AimAndFire(Vector4 n, float d, Vector4 eye, float dt)
     mAimDir.x += RandomRange(-0.03f, 0.03f);
     mAimDir.y += RandomRange(-0.03f, 0.03f);
     const float fx = GetFacingVector().x;
-    mHandPoint = eye;
+    mHandsPoint = eye;
     if (mType == kHotdogType)
     {
-        mHandPoint.x += 1.9f * fx;
-        mHandPoint.y -= 0.9f;
+        mHandsPoint.x += 1.9f * fx;
+        mHandsPoint.y -= 0.9f;
         if (FiringUp(mCurrentAnim))
         {
-            mHandPoint.y += 1.7f;
-            mHandPoint.x -= fx;
+            mHandsPoint.y += 1.7f;
+            mHandsPoint.x -= fx;
         }
         else if (FiringDown(mCurrentAnim))
         {
-            mHandPoint.y -= 1.6f;
-            mHandPoint.x -= 0.4f * fx;
+            mHandsPoint.y -= 1.6f;
+            mHandsPoint.x -= 0.4f * fx;
         }
     }
     else if (mType == kHamType)
     {
-        mHandPoint.x += 2.5f * fx;
+        mHandsPoint.x += 2.5f * fx;
         if (FiringUp(mCurrentAnim))
         {
-            mHandPoint.y += 1.5f;
-            mHandPoint.x -= 2.0f * fx;
+            mHandsPoint.y += 1.5f;
+            mHandsPoint.x -= 2.0f * fx;
         }
         else if (FiringDown(mCurrentAnim))
         {
-            mHandPoint.y -= 1.8f;
+            mHandsPoint.y -= 1.8f;
         }
     }
     else
     {
-        mHandPoint.x += 3.0f * fx;
+        mHandsPoint.x += 3.0f * fx;
     }
     if (mOnGround != 0 && !OnSlipperySurface(*this))
     {
@@ -237,7 +237,7 @@ void GO_Character::PlayFireAnimation(Vector4 n, float d, float dt)
     // The throw: its voice and whoosh on the way up, the shot at the top of
     // the swing, at most once a second.
     PlayAnimation(kAnimThrow, 0.2f, 0, 1.0f, 0, mAnimTime, 0.25f);
-    mHandPoint = mPosition + VectorSet(GetFacingVector().x, 3.0f, 0.0f, 0.0f);
+    mHandsPoint = mPosition + VectorSet(GetFacingVector().x, 3.0f, 0.0f, 0.0f);
     if (ClipTimePassed(0.05f))
     {
         PlayVoice(kVoiceThrow, RandomRange(0.8f, 0.9f));
@@ -281,7 +281,7 @@ bool GO_Character::FireCheddarMissile(float dt)
         return false;
     }
     const float rise = anim == kAnimFireStraight ? 2.0f : anim == kAnimFireUp ? 2.8f : 1.0f;
-    mHandPoint = mPosition + VectorSet(GetFacingVector().x, rise, 0.0f, 0.0f);
+    mHandsPoint = mPosition + VectorSet(GetFacingVector().x, rise, 0.0f, 0.0f);
     if (mWeaponCharge > 0.0f)
     {
         EmitChargeEffect(dt, 4.0f);

@@ -83,7 +83,7 @@ void GO_Character::EmitChargeEffect(float, float c)
     {
         return;
     }
-    Vector4 p = mHandPoint;
+    Vector4 p = mHandsPoint;
     p.x += RandomRange(-0.6f, 0.6f);
     p.y += RandomRange(-0.4f, 0.68f);
     const float s = Clamp(0.2f * (c - 1.0f), 0.0f, 0.2f) + 0.15f;
@@ -131,7 +131,7 @@ void GO_Character::FireUziGun(float dt, float speed)
     mPowerShotTime = 0.0f;
     Vector4 v = mAimDir * (speed * 1.1f * (1.0f + RandomRange(-0.1f, 0.1f)));
     v = Jitter(v, 0.1f);
-    const Vector4 start = mHandPoint + v * RandomRange(-0.3f, 0.0f);
+    const Vector4 start = mHandsPoint + v * RandomRange(-0.3f, 0.0f);
     if (ParticleEmitter* bullet = Shot(kBulletEmitter, start, v, this))
     {
         bullet->mProjectileKind = kBulletKind;
@@ -145,7 +145,7 @@ void GO_Character::FireMissile(float, float speed)
         return;
     }
     mPowerShotTime = 0.0f;
-    if (ParticleEmitter* missile = Shot(kMissileEmitter, mHandPoint, mAimDir * (50.0f * speed * 0.01f), this))
+    if (ParticleEmitter* missile = Shot(kMissileEmitter, mHandsPoint, mAimDir * (50.0f * speed * 0.01f), this))
     {
         missile->mProjectileKind = kRocketKind;
     }
@@ -159,7 +159,7 @@ void GO_Character::TossWedge(float, float speed)
         return;
     }
     mPowerShotTime = 0.0f;
-    if (ParticleEmitter* wedge = Shot(kWedgeEmitter, mHandPoint, mAimDir * (speed * 0.35f), this))
+    if (ParticleEmitter* wedge = Shot(kWedgeEmitter, mHandsPoint, mAimDir * (speed * 0.35f), this))
     {
         wedge->mCollideMode = 2;
     }
@@ -172,7 +172,7 @@ void GO_Character::GorgonzolaAttack(float, float speed)
         return;
     }
     mPowerShotTime = 0.0f;
-    Shot(kGorgonzolaEmitter, mHandPoint, mAimDir * (speed * 0.35f), this);
+    Shot(kGorgonzolaEmitter, mHandsPoint, mAimDir * (speed * 0.35f), this);
 }
 
 void GO_Character::SprayFlames(float dt, float speed)
@@ -180,7 +180,7 @@ void GO_Character::SprayFlames(float dt, float speed)
     mGunTime += dt;
     if (gLevel != nullptr && gLevel->mLightManager != nullptr)
     {
-        gLevel->mLightManager->AddLight(mHandPoint + mAimDir * 3.0f, VectorSet(1.0f, 0.8f, 0.5f, 0.0f), 4.5f, 6.5f, 0,
+        gLevel->mLightManager->AddLight(mHandsPoint + mAimDir * 3.0f, VectorSet(1.0f, 0.8f, 0.5f, 0.0f), 4.5f, 6.5f, 0,
                                         0.0f, 0.0f, 0.0f);
     }
     // The flames, then a wider mist of them, each from a spread along its own way.
@@ -198,7 +198,7 @@ void GO_Character::SprayFlames(float dt, float speed)
         {
             Vector4 v = Jitter(mAimDir * (50.0f * speed * 0.01f * spray.factor), spray.jitter);
             v = v * (1.0f + RandomRange(-0.1f, 0.1f));
-            Shot(spray.id, mHandPoint + v * RandomRange(-spray.spread, spray.spread), v, this);
+            Shot(spray.id, mHandsPoint + v * RandomRange(-spray.spread, spray.spread), v, this);
         }
     }
     Vector4 v = Jitter(mAimDir * (speed * 0.8f), 0.06f);
@@ -206,7 +206,7 @@ void GO_Character::SprayFlames(float dt, float speed)
     if (gParticleManager != nullptr)
     {
         ParticleEmitter* streak =
-            gParticleManager->AddEmitter(kFlameStreakEmitter, mHandPoint + v * RandomRange(-0.03f, 0.03f) + v, v, 1.0f,
+            gParticleManager->AddEmitter(kFlameStreakEmitter, mHandsPoint + v * RandomRange(-0.03f, 0.03f) + v, v, 1.0f,
                                          1.0f, 0.0f, kWhite);
         if (streak != nullptr)
         {

@@ -76,7 +76,10 @@ struct CharacterLife
     Vector4 mFeetPoint = {};
     Vector4 mRightHandPoint = {};
     Vector4 mLeftHandPoint = {};
-    Vector4 mHandsPoint = {};   // between the hands: where carried things and ropes are held
+    // Between the hands, rewritten at every pose: where carried things and
+    // ropes are held and where the heroes' powers leave from. An enemy's AI
+    // moves it onto its muzzle just before a shot; the next pose puts it back.
+    Vector4 mHandsPoint = {};
     Vector4 mHandsOffset = {};  // mHandsPoint minus the position, x and y only
 
     // Facing and tilt. Facing angles: -pi/2 faces +x, +pi/2 faces -x.
@@ -386,8 +389,7 @@ struct CharacterLife
     int32_t mNavJumped = 0;
     int32_t mNavSwitch = 0;           // the type's navigation switch: 0 for every type
 
-    // --- Enemy weapons and melee: the muzzle, the bursts and the strikes ---
-    Vector4 mHandPoint = {};          // the muzzle a shot leaves from; the AI places it before a shot
+    // --- Enemy weapons and melee: the aim, the bursts and the strikes ---
     Vector4 mAimDir = {};             // the direction of the next shot
     float mGunTime = 0.0f;            // seconds into the burst under way; 0 between bursts
     float mHitCooldown = 0.0f;        // a roll or a punch cannot strike this character while above 0

@@ -261,7 +261,7 @@ void GO_Character::FizzleAtHand()
     const float facing = GetDirection().x;
     const float rx = RandomRange(-0.3f, 0.3f);
     const float ry = RandomRange(-0.3f, 0.3f);
-    const Vector4 p = VectorSet(mHandPoint.x + 0.5f * facing + rx, mHandPoint.y + 0.5f + ry, mHandPoint.z, mHandPoint.w);
+    const Vector4 p = VectorSet(mHandsPoint.x + 0.5f * facing + rx, mHandsPoint.y + 0.5f + ry, mHandsPoint.z, mHandsPoint.w);
     Vector4 v = {};
     for (int32_t i = 0; i < 10; ++i)
     {
@@ -296,7 +296,7 @@ void GO_Character::AimSpecial(float dt)
     if (!SteersAimPoint(mType))
     {
         TurnToward(mMoveInput.x, 0.05f);
-        mAimPoint = mHandPoint;
+        mAimPoint = mHandsPoint;
         mAimSpeed = mDef != nullptr ? mDef->mAimSpeed : 0.0f;
         if (steered)
         {

@@ -266,7 +266,7 @@ void GO_Character::HoldBeamCharacters(int32_t release)
 void GO_Character::DrawBeam()
 {
     mAimDir = Vector3Normalize(mAimPoint - mCentre);
-    const Vector4 start = mHandPoint + mAimDir * 2.0f;
+    const Vector4 start = mHandsPoint + mAimDir * 2.0f;
     const float distance = Vector3LengthScalar(start - mAimPoint);
     const int32_t steps = distance > 3.0f ? static_cast<int32_t>(std::floor(distance - 3.0f + 1.0f)) : 0;
     const int32_t stream = mSpeedTimer != 0.0f ? kBeamStreamFast : kBeamStream;

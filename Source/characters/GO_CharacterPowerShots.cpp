@@ -195,7 +195,7 @@ void GO_Character::CherryPower(float dt)
     mGlowSpread = 0.05f;
     mGlowRate = 40.0f;
     mGlowRate2 = 20.0f;
-    mAimPoint = GetVisiblePoint(mHandPoint);
+    mAimPoint = GetVisiblePoint(mHandsPoint);
     float f = 0.99f;
     int32_t extra = 0;
     if (mSpeedTimer > 0.0f)
@@ -208,7 +208,7 @@ void GO_Character::CherryPower(float dt)
     const Vector4 colour = gMaterialColors[material];
     const float density = gMaterialTypes[material].density;
     // Spray points never pass through a wall: a blocked one is the body centre.
-    auto sprayPoint = [this](float reach) { return GetVisiblePoint(mHandPoint + mAimDir * RandomRange(0.0f, reach)); };
+    auto sprayPoint = [this](float reach) { return GetVisiblePoint(mHandsPoint + mAimDir * RandomRange(0.0f, reach)); };
     for (int32_t i = 0; i < 5 + extra; ++i)
     {
         const Vector4 at = Jitter(sprayPoint(2.0f), 0.3f);

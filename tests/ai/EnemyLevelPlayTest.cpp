@@ -7,12 +7,16 @@
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
 #include "core/game/Game.h"
+#include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
 #include "players/Ruleset.h"
 #include "world/Level.h"
 
+#include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,8 @@ void RunUntil(float clock, Check check)
 TEST(EnemyLevelPlay, EnemiesPatrolNoticeTheHeroAfterThreeSecondsAndCelebrateItsDeath)
 {
     ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
     BootToFrontEnd();
     LaunchStoryLevel(kEnemyLevelWorld, kEnemyLevelIndex, 0);
     ASSERT_NE(gLevel, nullptr);
@@ -81,9 +87,19 @@ TEST(EnemyLevelPlay, EnemiesPatrolNoticeTheHeroAfterThreeSecondsAndCelebrateItsD
     float patrolStart = -1.0f;
     float turnClock = -1.0f;
     float backStart = -1.0f;
-    for (int32_t frame = 0; frame < 2000 && gLevel->mClock < 12.0f && hero->mHealth > 0.0f; ++frame)
+    // How fast the punches fell the hero depends on their random draws too:
+    // until the far steak has turned, the hero steps back (away from the
+    // near steak, on its -x side) whenever the near one comes close.
+    for (int32_t frame = 0; frame < 3000 && gLevel->mClock < 20.0f && hero->mHealth > 0.0f; ++frame)
     {
-        RunGameFrames(1);
+        if (turnX < 0.0f && near->mAlert > 0.0f && near->mCentre.x - hero->mCentre.x < 5.0f)
+        {
+            HoldKeys(keys, {SDL_SCANCODE_LEFT}, 1);
+        }
+        else
+        {
+            RunGameFrames(1);
+        }
         heroX = hero->mCentre.x;
         if (noticedAt < 0.0f && near->mAlert > 0.0f)
         {
@@ -156,5 +172,6 @@ TEST(EnemyLevelPlay, EnemiesPatrolNoticeTheHeroAfterThreeSecondsAndCelebrateItsD
     }
     EXPECT_GT(nearCelebrated, near->mVictoryDelay - 0.05f);
     EXPECT_GT(farCelebrated, far->mVictoryDelay - 0.05f);
+    SetInputSource(nullptr);
     GameShutdown();
 }

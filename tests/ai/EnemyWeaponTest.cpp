@@ -70,7 +70,7 @@ TEST_F(EnemyWeapons, TheGunWarmsUpThenFiresPacedBulletsWithItsLoopUntilTheBurstE
         const ParticleEmitter* newest = nullptr;
         for (const ParticleEmitter* shot : shots)
         {
-            const Vector4 back = ham->mHandPoint - shot->mPosition;
+            const Vector4 back = ham->mHandsPoint - shot->mPosition;
             const float along = (back.x * shot->mVelocity.x + back.y * shot->mVelocity.y) /
                                 Vector3LengthScalar(shot->mVelocity);
             const float aside = std::fabs(back.x * shot->mVelocity.y - back.y * shot->mVelocity.x) /
@@ -85,11 +85,18 @@ TEST_F(EnemyWeapons, TheGunWarmsUpThenFiresPacedBulletsWithItsLoopUntilTheBurstE
     EXPECT_GE(bullets, 10u) << "a second of burst after the warm-up";
     EXPECT_LE(bullets, 21u);
 
-    // The hero goes: the burst ends, its loop stops; a new hero, a new burst.
+    // The hero goes: the burst ends, its loop stops, and with no shot to
+    // place the muzzle for, the pose puts the hand point back between the
+    // hands; a new hero, a new burst.
     gCharacters[0]->ApplyDamage(1000.0f, 0, nullptr);
+    const Vector4 muzzle = ham->mHandsPoint;
     Step(ham);
     EXPECT_EQ(ham->mGunTime, 0.0f);
     EXPECT_EQ(ham->mSoundChannels[GO_Character::kGunLoopChannel], -1);
+    const Vector4 hands = ham->GetHandsPosition();
+    EXPECT_NEAR(ham->mHandsPoint.x, hands.x, 1e-4f);
+    EXPECT_NEAR(ham->mHandsPoint.y, hands.y, 1e-4f);
+    EXPECT_GT(Vector3LengthScalar(ham->mHandsPoint - muzzle), 0.1f);
     Hero(kEnemyX + 8.0f);
     Step(ham);
     EXPECT_EQ(sound.CountRecords(kGunStart), starts + 2);
@@ -273,7 +280,7 @@ TEST_F(EnemyWeapons, ThrowsAndMissilesLeaveOnlyInTheirClipWindows)
             const ParticleEmitter* shot = shots.back();
             for (const ParticleEmitter* s : shots)
             {
-                shot = s->mPosition.x == enemy->mHandPoint.x && s->mPosition.y == enemy->mHandPoint.y ? s : shot;
+                shot = s->mPosition.x == enemy->mHandsPoint.x && s->mPosition.y == enemy->mHandsPoint.y ? s : shot;
             }
             if (c.type == kCheddar)
             {

@@ -2,7 +2,7 @@
 // whole on the test clock: the cheddar chunk's missile strikes the ground
 // and explodes with its fire, light and queued terrain cut;
 // the gorgonzola's bomb lands, bounces, arms, comes to rest and bursts into
-// canisters and clouds.
+// canisters and clouds; the carrot's blast grazing a ramp splashes along it.
 
 #include "StoryLevelLayout.h"
 
@@ -42,6 +42,7 @@ constexpr int32_t kBomb = 104;
 constexpr int32_t kCanister = 159;
 constexpr int32_t kCloud = 158;
 constexpr int32_t kBlastRing = 160;
+constexpr int32_t kFireBlast = 116;
 
 struct EffectLevel
 {
@@ -211,4 +212,58 @@ TEST(EffectLevelsGame, AGorgonzolaBombBouncesArmsComesToRestAndBursts)
         clouds = std::max(clouds, later.Emitters(kCloud));
     }
     EXPECT_GE(clouds, 40);
+}
+
+TEST(EffectLevelsGame, TheCarrotsBlastGrazingTheRampSplashesAlongIt)
+{
+    EffectLevel game(kGasLevelWorld, kGasLevelIndex);
+    ASSERT_NE(gLevel, nullptr);
+    GO_Character* carrot = gPlayers[0]->mCharacter;
+    ASSERT_NE(carrot, nullptr);
+    ASSERT_EQ(carrot->mType, kCarrotType);
+    RunGameFrames(2);
+    ASSERT_LE(RunUntil(120, [&] { return carrot->mMagic >= 10.0f; }), 120) << "the magic under the hero is taken";
+    // A tap to the left turns the carrot toward the ramp; then it stands.
+    HoldKeys(game.keys, {SDL_SCANCODE_LEFT}, 4);
+    RunGameFrames(30);
+    ASSERT_LT(carrot->GetFacingVector().x, 0.0f);
+
+    // Held, the special fires a level blast from the hands every quarter
+    // second; at the hands' height it meets the gentle slope at a glance (a
+    // blast jittered down to the ground at the feet grazes that instead).
+    // Its splashes fall, which is how they differ from the blast itself.
+    const auto overRamp = [](Vector4 p) {
+        const float top = kGroundTop + kGasRampRise * (kGasRampRight - p.x) / (kGasRampRight - kGasRampLeft);
+        return p.x > kGasRampLeft && p.x < kGasRampRight && std::fabs(p.y - top) < 1.0f;
+    };
+    const auto blast = [&](const ParticleEmitter& e) { return e.mOwner == carrot && e.mGravity == 0.0f; };
+    const auto splash = [&](const ParticleEmitter& e) { return e.mOwner == carrot && e.mGravity != 0.0f; };
+    const auto rampSplash = [&](const ParticleEmitter& e) { return splash(e) && overRamp(e.mPosition); };
+    game.keys.SetKey(SDL_SCANCODE_C, true);
+    int32_t blasts = 0;
+    int32_t rampHits = 0;
+    int32_t rampSplashes = 0;
+    for (int32_t frame = 0; frame < 100 && carrot->mMagic >= 2.0f; ++frame)
+    {
+        const int32_t explosions = gExplosionRequests;
+        const SpawnRecord record(*gParticleManager);
+        RunGameFrames(1);
+        blasts += record.Emitters(kFireBlast, blast);
+        const int32_t started = record.Emitters(kFireBlast, rampSplash);
+        // One blast ends in a frame: its splashes are five at most.
+        EXPECT_LE(record.Emitters(kFireBlast, splash), 5);
+        rampSplashes += started;
+        // The blast's own burst where it met the ramp's top (a falling
+        // splash's smaller one may come later in the frame and hide it).
+        rampHits += gExplosionRequests > explosions && gLastExplosion.mSize == 1.0f &&
+                            overRamp(gLastExplosion.mPosition)
+                        ? 1
+                        : 0;
+    }
+    game.keys.SetKey(SDL_SCANCODE_C, false);
+    EXPECT_GE(blasts, 4);
+    EXPECT_GE(rampHits, 3) << "the blasts met the ramp";
+    // Each grazing hit splashes with better than even odds: over three or
+    // more hits none at all is all but impossible.
+    EXPECT_GE(rampSplashes, 1);
 }

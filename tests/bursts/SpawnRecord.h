@@ -28,11 +28,19 @@ public:
     // restarted since holds a new point).
     int32_t Emitters(int32_t id) const
     {
+        return Emitters(id, [](const ParticleEmitter&) { return true; });
+    }
+
+    // Those of them the predicate keeps.
+    template <typename Keep>
+    int32_t Emitters(int32_t id, Keep keep) const
+    {
         int32_t count = 0;
         for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
         {
             const ParticleEmitter& e = mManager.mEmitters[i];
-            count += e.mActive > 0 && e.mId == id && (mBefore[i] == nullptr || mBefore[i] != e.mPoint) ? 1 : 0;
+            count += e.mActive > 0 && e.mId == id && (mBefore[i] == nullptr || mBefore[i] != e.mPoint) && keep(e) ? 1
+                                                                                                                    : 0;
         }
         return count;
     }

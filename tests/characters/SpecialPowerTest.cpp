@@ -439,7 +439,7 @@ TEST_F(SpecialPower, TheCherrySpraysItsGroundMaterialAndNeverThroughAWall)
     c->mGroundObject = ground;
     Block(41.0f, 20.0f, 43.0f, 30.0f); // a wall between the body and the hand
     world.mWater.Update();
-    c->mHandPoint = c->mCentre + VectorSet(3.0f, 0.0f, 0.0f, 0.0f);
+    c->mHandsPoint = c->mCentre + VectorSet(3.0f, 0.0f, 0.0f, 0.0f);
     Frame(c, 2, Stick(0.0f, 0.0f));
     for (int32_t frame = 0; frame < 40; ++frame)
     {
