@@ -1514,13 +1514,8 @@ ASSET_GENERATOR(LevelAssets)
     WritePathLevel(writer, scratch);
     WriteTurretLevel(writer, scratch);
     WriteMenuLevels(writer, scratch);
-<<<<<<< HEAD
-    WritePortalLevel(writer, scratch);
-    WriteExitLevels(writer, scratch);
     WriteMissileLevel(writer, scratch);
     WriteGasLevel(writer, scratch);
-=======
->>>>>>> parent of 2239278 (Merge h74 (portals))
 
     delete gParticleManager;
     gParticleManager = savedParticles;
