@@ -142,11 +142,17 @@ TEST(EnemyLevelPlay, EnemiesPatrolNoticeTheHeroAfterThreeSecondsAndCelebrateItsD
     }
     else
     {
-        // Otherwise it stood a while, then walks back at its patrol pace.
+        // Otherwise it stood a while, then walks back at its patrol pace
+        // (once it has been walking long enough for its start from rest
+        // not to count).
         EXPECT_GT(backStart, turnClock + waitAfterTurn);
         const float pace = farWalked / (turnClock - patrolStart);
         const float walkTime = gLevel->mClock - backStart;
-        EXPECT_GT(far->mCentre.x - turnX, 0.5f * pace * walkTime) << "and walks back";
+        EXPECT_GT(far->mCentre.x, turnX) << "and walks back";
+        if (walkTime > 0.5f)
+        {
+            EXPECT_GT(far->mCentre.x - turnX, 0.5f * pace * walkTime);
+        }
         EXPECT_LT(far->mCentre.x - turnX, 1.2f * pace * walkTime + 0.05f);
     }
 
