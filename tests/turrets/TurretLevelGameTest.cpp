@@ -104,6 +104,8 @@ TEST(TurretLevelGame, OnTheLeversChannelTheGunsTrackAndFireAndTheDisruptorHoldsT
     EXPECT_TRUE(bolts);
     for (int32_t turret = 0; turret < 3; ++turret)
     {
+        ASSERT_NE(Part(turret, 0), nullptr) << "turret " << turret << " stands";
+        ASSERT_NE(Part(turret, 1), nullptr) << "turret " << turret << " has its top";
         EXPECT_EQ(Part(turret, 0)->mPicObjectFrame, 15) << "turret " << turret << " is open";
         EXPECT_EQ(Part(turret, 1)->mHidden, 0);
     }
