@@ -1514,8 +1514,13 @@ ASSET_GENERATOR(LevelAssets)
     WritePathLevel(writer, scratch);
     WriteTurretLevel(writer, scratch);
     WriteMenuLevels(writer, scratch);
+<<<<<<< HEAD
+    WritePortalLevel(writer, scratch);
+    WriteExitLevels(writer, scratch);
     WriteMissileLevel(writer, scratch);
     WriteGasLevel(writer, scratch);
+=======
+>>>>>>> parent of 2239278 (Merge h74 (portals))
 
     delete gParticleManager;
     gParticleManager = savedParticles;

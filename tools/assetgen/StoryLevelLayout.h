@@ -783,10 +783,63 @@ constexpr float kTurretPortalX[2] = {64.0f, 80.0f};
 constexpr float kTurretPortalY = kGroundTop + 3.0f;
 constexpr float kTurretExitX = 112.0f; // far beyond the disruptor's reach
 constexpr float kTurretHeroX = 28.0f;
+<<<<<<< HEAD
 } // namespace StoryLevelLayout
 
+// The portal levels.
 namespace StoryLevelLayout
 {
+// The pair level: a portal lying on its back over the ground takes what
+// falls into it (the hero, a small crate, a water column; a large crate only
+// flashes it) and its brother, standing beyond a wall high enough that
+// nothing it puts out (moving +x) falls back into it.
+constexpr int32_t kPortalLevelWorld = 6;
+constexpr int32_t kPortalLevelIndex = 0;
+enum PortalLevelUid : int32_t
+{
+    kPortalIn = 40, // number 0, facing up
+    kPortalOut,     // number 1, facing +x
+    kPortalWall,
+    kPortalSmallCrate,
+    kPortalLargeCrate,
+};
+constexpr float kPortalInX = 30.0f;
+constexpr float kPortalInY = 12.5f;
+constexpr float kPortalOutX = 70.0f;
+constexpr float kPortalOutY = 20.0f;
+// The wall between the two: beyond it only the portal leads.
+constexpr float kPortalWallX = 62.0f;
+constexpr float kPortalHeroX = 27.5f;
+constexpr float kPortalHeroY = 22.0f;
+constexpr float kPortalSmallCrateX = 33.0f;
+constexpr float kPortalSmallCrateY = 26.0f;
+constexpr float kPortalSmallCrateRadius = 1.0f;
+constexpr float kPortalLargeCrateX = 32.0f;
+constexpr float kPortalLargeCrateY = 40.0f;
+constexpr float kPortalLargeCrateRadius = 3.2f;
+constexpr float kPortalCrateMass = 0.5f;
+// The water column over the lying portal, in world units.
+constexpr float kPortalWaterLeft = 28.5f;
+constexpr float kPortalWaterRight = 31.0f;
+constexpr float kPortalWaterBottom = 14.0f;
+constexpr float kPortalWaterTop = 17.0f;
+constexpr float kPortalWaterCode = 190.0f;
+// The exit portal of a level that is not about its exit: high over the
+// level's right end, out of every hero's reach, so that no test walk ends
+// the level by the way.
+constexpr float kOutOfReachExitX = 118.0f;
+constexpr float kOutOfReachExitY = 60.0f;
+
+// The exit levels: the players start high over the exit portal and fall to
+// the ground beside it, for one player and for two.
+constexpr int32_t kExitLevelWorld = 6;
+constexpr int32_t kExitLevelIndex = 8;
+constexpr int32_t kTwoPlayerExitLevelWorld = 3;
+constexpr int32_t kTwoPlayerExitLevelIndex = 0;
+constexpr float kExitLevelExitX = 60.0f;
+constexpr float kExitLevelExitY = 9.5f;
+constexpr float kExitLevelStartY = 20.0f;
+constexpr float kExitLevelStartOffsets[2] = {-3.0f, 3.0f};
 // The missile level: a cheddar chunk on open ground, which turns to its left
 // when it wakes, fires at the cherry there; its missiles strike the ground
 // before the hero, the hero, or the earth wall behind it.
@@ -814,4 +867,6 @@ constexpr float kGasRampLeft = 12.0f;
 constexpr float kGasRampRight = 28.0f;
 // The ramp's top rises 0.27 per unit toward the left (15 degrees).
 constexpr float kGasRampRise = 0.27f * (kGasRampRight - kGasRampLeft);
+=======
+>>>>>>> parent of 2239278 (Merge h74 (portals))
 } // namespace StoryLevelLayout
