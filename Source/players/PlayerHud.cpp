@@ -150,7 +150,7 @@ void Player::RenderHud()
     f.tournament = gTournamentMode > 0;
     f.spaceLevel = gUI != nullptr && gUI->mSpaceLevel != 0;
 
-    const bool exitOpen = gLevel != nullptr && gLevel->mExitPortal != nullptr && gLevel->mExitPortal->mPortalState == 0;
+    const bool exitOpen = gLevel != nullptr && gLevel->mExitPortal != nullptr && gLevel->mExitPortal->mPlayersThrough == 0;
     if (gLevel != nullptr && f.camera != nullptr &&
         (mZoomTimer > 0.0f || (gUI != nullptr && gUI->mMode == 2 && exitOpen)))
     {

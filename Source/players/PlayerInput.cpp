@@ -213,7 +213,7 @@ bool Player::PassInputGates(float)
     {
         return false;
     }
-    return !(gLevel != nullptr && gLevel->mExitPortal != nullptr && gLevel->mExitPortal->mPortalState > 0);
+    return !(gLevel != nullptr && gLevel->mExitPortal != nullptr && gLevel->mExitPortal->mPlayersThrough > 0);
 }
 
 // Step 7: the jump that closed the pause menu counts only once let go.

@@ -349,7 +349,7 @@ Camera::FollowInputs::FollowInputs(GameObject* target) : character(AsCharacter(t
     }
     first = gPlayers[0];
     portal = level->mExitPortal;
-    portalState = portal != nullptr ? portal->mPortalState : 0;
+    portalState = portal != nullptr ? portal->mPlayersThrough : 0;
     f = FrameScale();
     clock = level->mClock;
     snapshot = gCaptureMode == 2;
@@ -844,7 +844,7 @@ void Camera::CloseInOnExitPortal(const FollowInputs& in)
     level->mIntroCameraDistance -= f * level->mIntroCameraSpeed;
     if (level->mIntroCameraDistance < 20.0f && in.portal != nullptr)
     {
-        in.portal->mPortalState = kExitPortalReached;
+        in.portal->mPlayersThrough = kExitPortalReached;
     }
     mOffset.y = std::fmax(0.0f, -3.0f * level->mIntroCameraSpeed);
     mOffset.z = -level->mIntroCameraDistance;

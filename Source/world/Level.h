@@ -278,6 +278,8 @@ public:
     int32_t mLeverCooldown = 1;
     Vector4 mSpecialPickupPosition = {};
     int32_t mHasSpecialPickup = 0;
+    // 1 plays the exit portal's arrival sound while the players arrive.
+    int32_t mArrivalSound = 0;
     int32_t mLives = 0;
     int32_t mRulesetValue = 0;
     Vector4 mRenderVector = {};

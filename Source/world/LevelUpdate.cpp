@@ -326,7 +326,7 @@ void Level::UpdateTimeLimit(float dt, bool editorOpen)
     {
         return;
     }
-    if (mExitPortal != nullptr && mExitPortal->mPortalState != 0)
+    if (mExitPortal != nullptr && mExitPortal->mPlayersThrough != 0)
     {
         gTimeLeftAtExit = mTimeLeft;
         return;
@@ -473,7 +473,7 @@ void Level::UpdateObjects(float dt)
         {
             if (Portal* portal = dynamic_cast<Portal*>(object))
             {
-                portal->UpdatePortal(dt, 0);
+                portal->Update(dt, 0);
                 continue;
             }
         }
@@ -564,7 +564,7 @@ void Level::UpdateWorld(float dt)
     NavUpdateMovedObjects(nullptr, 0.0f);
     if (mExitPortal != nullptr)
     {
-        mExitPortal->UpdatePortal(dt, 0);
+        mExitPortal->Update(dt, 0);
     }
     UpdateJointRebinding();
     UpdateEndFade(dt);

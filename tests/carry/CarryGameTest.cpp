@@ -30,7 +30,9 @@ TEST(CarryGame, TheHeroLiftsCarriesAndThrowsTheCrateAndPushesTheBlock)
     BootToFrontEnd();
     LaunchStoryLevel(kCarryLevelWorld, kCarryLevelIndex, 0);
     ASSERT_NE(gLevel, nullptr);
-    RunGameFrames(60);
+    // The exit portal holds the hero where it starts for the level's first
+    // 0.9 s; then it drops to the ground and settles.
+    RunGameFrames(120);
     GO_Character* hero = gPlayers[0]->mCharacter;
     ASSERT_NE(hero, nullptr);
     GO_Mesh* crate = MeshByUid(kCarryCrate);

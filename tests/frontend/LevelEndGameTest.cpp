@@ -70,7 +70,7 @@ void WinLevel()
 {
     ASSERT_NE(gLevel, nullptr);
     ASSERT_NE(gLevel->mExitPortal, nullptr);
-    gLevel->mExitPortal->mPortalState = kExitPortalReached;
+    gLevel->mExitPortal->mPlayersThrough = kExitPortalReached;
     RunGameFrames(3);
     ASSERT_EQ(gUI->mShowLevelEnd, 1);
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));

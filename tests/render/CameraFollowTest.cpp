@@ -227,17 +227,17 @@ TEST_F(CameraFollowTest, TheExitPortalFlightEndsTheExit)
     Run(200, 3.5f);
     Portal* portal = gLevel->mExitPortal;
     portal->mPosition = VectorSet(150.0f, 70.0f, 0.0f, 0.0f);
-    portal->mPortalState = 2;
+    portal->mPlayersThrough = 2;
     mHeroes[0].mExitState = 2;
     const float startDistance = gLevel->mIntroCameraDistance;
     int frames = 0;
-    while (portal->mPortalState != kExitPortalReached && frames < 2000)
+    while (portal->mPlayersThrough != kExitPortalReached && frames < 2000)
     {
         Run(1, 10.0f);
         ++frames;
         ASSERT_LE(gLevel->mIntroCameraDistance, startDistance);
     }
-    EXPECT_EQ(portal->mPortalState, kExitPortalReached);
+    EXPECT_EQ(portal->mPlayersThrough, kExitPortalReached);
     EXPECT_LT(gLevel->mIntroCameraDistance, 20.0f);
     // The camera has closed in on the portal.
     EXPECT_NEAR(mCamera.mLookAt.x, 150.0f, 10.0f);

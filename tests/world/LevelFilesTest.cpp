@@ -364,6 +364,66 @@ TEST_F(LevelFiles, SaveThenReloadGivesTheSameObjectsAndTheSameBytes)
         << "a third save writes the same bytes, but for the top strips' new placement";
 }
 
+TEST_F(LevelFiles, APortalPairSavesItsOwnAttributesFirstAndComesBackLinked)
+{
+    Portal* first = nullptr;
+    Portal* second = nullptr;
+    Portal::MakeEditorPair(VectorSet(40.0f, 20.0f, 0.0f, 0.0f), 12, 13, &first, &second);
+    first->mPortalColorNumber = 4;
+    second->mPortalColorNumber = 4;
+    level->mObjects.push_back(first);
+    level->mObjects.push_back(second);
+    level->Save();
+
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.LoadFile((user + "UserLevels/lev0_0.xml").c_str()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement("FlipPortal");
+    ASSERT_NE(element, nullptr);
+    const char* const order[] = {"mPortalType", "mPortalNumber", "mFacingx", "mFacingy", "mPortalColorNumber"};
+    const tinyxml2::XMLAttribute* attribute = element->FirstAttribute();
+    for (const char* name : order)
+    {
+        ASSERT_NE(attribute, nullptr);
+        EXPECT_STREQ(attribute->Name(), name);
+        attribute = attribute->Next();
+    }
+    EXPECT_STREQ(element->Attribute("mPortalBrother_count"), "1");
+    EXPECT_STREQ(element->Attribute("mPortalBrother_UID0"), "13");
+
+    DropLevel();
+    NewLevel();
+    ASSERT_TRUE(LoadLineObjectsOneFile("lev0_0.xml", 1));
+    level->Load("lev0_0.xml", 1);
+    ASSERT_EQ(level->mObjects.size(), 2u);
+    auto* a = dynamic_cast<Portal*>(level->mObjects[0]);
+    auto* b = dynamic_cast<Portal*>(level->mObjects[1]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->Brother(), b);
+    EXPECT_EQ(b->Brother(), a);
+    EXPECT_EQ(a->mPortalType, 1);
+    EXPECT_EQ(b->mPortalNumber, 1);
+    EXPECT_FLOAT_EQ(a->mFacing.x, -1.0f);
+    EXPECT_FLOAT_EQ(b->mFacing.x, 1.0f);
+    EXPECT_EQ(a->mMeshType, kMeshPortal);
+    EXPECT_EQ(b->mPortalColorNumber, 4);
+}
+
+TEST_F(LevelFiles, AFlipPortalWithoutABrotherLoadsAndCarriesNothing)
+{
+    WriteText(user + "UserLevels/lone.xml", R"(<Level>
+  <FlipPortal mPortalType="1" mPortalNumber="0" mFacingx="-1" mFacingy="0" mPortalColorNumber="99" UID="3" mesh_type="7" x="40" y="20"/>
+</Level>)");
+    level->Load("lone.xml", 1);
+    ASSERT_EQ(level->mObjects.size(), 1u);
+    auto* portal = dynamic_cast<Portal*>(level->mObjects[0]);
+    ASSERT_NE(portal, nullptr);
+    EXPECT_EQ(portal->Brother(), nullptr);
+    EXPECT_EQ(portal->mPortalColorNumber, 99) << "kept as the file says; its colour falls back when drawn";
+    portal->Transport(1.0f / 60.0f, 0);
+    EXPECT_FLOAT_EQ(portal->mOpeningA.x, 40.0f) << "its own frame is kept, nothing is carried";
+}
+
 TEST_F(LevelFiles, AUserLevelNeverSavedStartsFromACopyOfTheTemplate)
 {
     AddShape(1, kMeshStatic, 64.0f, 4.0f, 10.0f, 0.0f);

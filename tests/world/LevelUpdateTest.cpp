@@ -285,7 +285,7 @@ TEST_F(LevelUpdateFixture, TheTimeLimitRunsOutUntilTheExitIsReached)
     EXPECT_FLOAT_EQ(hero->mHealth, 100.0f);
 
     level->mExitPortal = new Portal();
-    level->mExitPortal->mPortalState = 2;
+    level->mExitPortal->mPlayersThrough = 2;
     level->mTimeLeft = 7.0f;
     level->UpdateDevices(kFrame);
     EXPECT_FLOAT_EQ(level->mTimeLeft, 7.0f);

@@ -135,7 +135,8 @@ Level* BeginLevel(int32_t world, int32_t levelIndex, int32_t players = 0, int32_
     auto* level = new Level();
     gLevel = level;
     level->mExitPortal = new Portal();
-    level->mExitPortal->mPosition = VectorSet(90.0f, 12.0f, 0.0f, 0.0f);
+    level->mExitPortal->mPosition =
+        VectorSet(StoryLevelLayout::kOutOfReachExitX, StoryLevelLayout::kOutOfReachExitY, 0.0f, 0.0f);
     level->mLevX = 128.0f;
     level->mLevY = 64.0f;
     level->mLevTime = 120.0f;
@@ -1454,6 +1455,80 @@ void WriteMenuLevels(AssetWriter& writer, const std::string& scratch)
     }
 }
 
+// The pair level: a paired portal lying on its back over the ground, its
+// brother standing beyond a wall facing +x, and what falls into the first:
+// the hero, a small crate, a water column and a crate too large to pass.
+void WritePortalLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kPortalLevelWorld, kPortalLevelIndex);
+    AddTracedGround(level);
+    AddEndWalls(level);
+    AddTallWall(level, kPortalWall, kPortalWallX);
+    Portal* in = nullptr;
+    Portal* out = nullptr;
+    Portal::MakeEditorPair(VectorSet(50.0f, 12.0f, 0.0f, 0.0f), kPortalIn, kPortalOut, &in, &out);
+    // Turned as the editor turns a portal: the first faces up, the second +x.
+    in->mFacing = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
+    in->mPosition = VectorSet(kPortalInX, kPortalInY, 0.0f, 0.0f);
+    out->mPosition = VectorSet(kPortalOutX, kPortalOutY, 0.0f, 0.0f);
+    in->mStartPosition = in->mPosition;
+    out->mStartPosition = out->mPosition;
+    level->mObjects.push_back(in);
+    level->mObjects.push_back(out);
+    const float small = kPortalSmallCrateRadius / std::sqrt(2.0f);
+    const float large = kPortalLargeCrateRadius / std::sqrt(2.0f);
+    AddShape(level, kPortalSmallCrate, kMeshStatic, {kPortalSmallCrateX, kPortalSmallCrateY},
+             TracedBox(small, small, 0.4f), kPortalCrateMass, kMaterialWood);
+    AddShape(level, kPortalLargeCrate, kMeshStatic, {kPortalLargeCrateX, kPortalLargeCrateY},
+             TracedBox(large, large, 0.4f), kPortalCrateMass, kMaterialWood);
+
+    gWaterGrib->UpdateActiveSize(level->mLevX, level->mLevY);
+    const int32_t width = static_cast<int32_t>(gWaterGrib->mActiveCells.x);
+    const int32_t height = static_cast<int32_t>(gWaterGrib->mActiveCells.y);
+    for (int32_t a = 0; a < 3; ++a)
+    {
+        std::fill_n(gFluidBlockBuffers[a], width * height, 0.0f);
+    }
+    for (int32_t y = static_cast<int32_t>(kPortalWaterBottom * 2.0f); y < static_cast<int32_t>(kPortalWaterTop * 2.0f);
+         ++y)
+    {
+        for (int32_t x = static_cast<int32_t>(kPortalWaterLeft * 2.0f);
+             x < static_cast<int32_t>(kPortalWaterRight * 2.0f); ++x)
+        {
+            gFluidBlockBuffers[0][y * width + x] = kLiquidAmount;
+            gFluidBlockBuffers[1][y * width + x] = kPortalWaterCode;
+        }
+    }
+    level->mHasLiquid = 1;
+    gWaterGrib->mSaveStagedBlock = true;
+    AddCharacter(0, 2, {kPortalHeroX, kPortalHeroY});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kPortalLevelWorld, kPortalLevelIndex));
+    gWaterGrib->mSaveStagedBlock = false;
+}
+
+// The exit levels: the heroes start high over the exit portal, for one
+// player and (players index 1) for two.
+void WriteExitLevels(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    for (int32_t players = 0; players < 2; ++players)
+    {
+        const int32_t world = players == 0 ? kExitLevelWorld : kTwoPlayerExitLevelWorld;
+        const int32_t index = players == 0 ? kExitLevelIndex : kTwoPlayerExitLevelIndex;
+        Level* level = BeginLevel(world, index, players);
+        level->mExitPortal->mPosition = VectorSet(kExitLevelExitX, kExitLevelExitY, 0.0f, 0.0f);
+        AddGround(level, 0);
+        for (int32_t slot = 0; slot <= players; ++slot)
+        {
+            AddCharacter(slot, 2, {kExitLevelExitX + kExitLevelStartOffsets[slot], kExitLevelStartY});
+        }
+        FinishLevel(writer, level, scratch,
+                    "Levels/p" + std::to_string(players + 1) + "_mode_0_world_" + std::to_string(world) + "_level_" +
+                        std::to_string(index) + "_lines.txt.le");
+    }
+}
+
 // Pickups are emitters: the levels are written with a particle manager of
 // default behaviours (an empty behaviours file in the scratch folder), which
 // the level writer asks for the placed pickups.
@@ -1514,13 +1589,10 @@ ASSET_GENERATOR(LevelAssets)
     WritePathLevel(writer, scratch);
     WriteTurretLevel(writer, scratch);
     WriteMenuLevels(writer, scratch);
-<<<<<<< HEAD
     WritePortalLevel(writer, scratch);
     WriteExitLevels(writer, scratch);
     WriteMissileLevel(writer, scratch);
     WriteGasLevel(writer, scratch);
-=======
->>>>>>> parent of 2239278 (Merge h74 (portals))
 
     delete gParticleManager;
     gParticleManager = savedParticles;

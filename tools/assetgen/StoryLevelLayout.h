@@ -783,7 +783,6 @@ constexpr float kTurretPortalX[2] = {64.0f, 80.0f};
 constexpr float kTurretPortalY = kGroundTop + 3.0f;
 constexpr float kTurretExitX = 112.0f; // far beyond the disruptor's reach
 constexpr float kTurretHeroX = 28.0f;
-<<<<<<< HEAD
 } // namespace StoryLevelLayout
 
 // The portal levels.
@@ -867,6 +866,4 @@ constexpr float kGasRampLeft = 12.0f;
 constexpr float kGasRampRight = 28.0f;
 // The ramp's top rises 0.27 per unit toward the left (15 degrees).
 constexpr float kGasRampRise = 0.27f * (kGasRampRight - kGasRampLeft);
-=======
->>>>>>> parent of 2239278 (Merge h74 (portals))
 } // namespace StoryLevelLayout

@@ -16,7 +16,7 @@ namespace
 {
 bool ExitFinished()
 {
-    return gLevel != nullptr && gLevel->mExitPortal != nullptr && gLevel->mExitPortal->mPortalState == kExitPortalReached;
+    return gLevel != nullptr && gLevel->mExitPortal != nullptr && gLevel->mExitPortal->mPlayersThrough == kExitPortalReached;
 }
 
 // The result banner holds the world still, apart from its first moment.

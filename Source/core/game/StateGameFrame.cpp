@@ -524,7 +524,7 @@ bool StateGame::UpdateLevelEnd(float dt)
 {
     Level* level = mLevel;
     const Portal* exit = level != nullptr ? level->mExitPortal : nullptr;
-    const bool exitReached = exit != nullptr && exit->mPortalState == kExitPortalReached;
+    const bool exitReached = exit != nullptr && exit->mPlayersThrough == kExitPortalReached;
     const bool lost = gRuleset->mEndCountdown < 0.0f;
     if (exitReached || lost)
     {
@@ -828,7 +828,7 @@ void StateGame::RenderExitFade(Level* level)
 {
     // The fade as the camera flies into the exit.
     const Portal* exit = level->mExitPortal;
-    if (exit != nullptr && exit->mPortalState > 1 && level->mIntroCameraDistance < 85.0f && gUI != nullptr)
+    if (exit != nullptr && exit->mPlayersThrough > 1 && level->mIntroCameraDistance < 85.0f && gUI != nullptr)
     {
         const float linear = 0.7f - ((level->mIntroCameraDistance - 25.0f) / 60.0f) * 0.7f;
         const float width = gRender != nullptr ? gRender->GetWidth() : 1280.0f;

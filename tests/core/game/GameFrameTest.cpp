@@ -302,7 +302,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
     RunGameFrames(5);
     MarkRunning();
     gUI->mGameType = 3;
-    gLevel->mExitPortal->mPortalState = kExitPortalReached;
+    gLevel->mExitPortal->mPlayersThrough = kExitPortalReached;
     RunGameFrames(1);
     ASSERT_TRUE(Reloaded());
     EXPECT_EQ(gUI->mLevel, 2);
@@ -376,7 +376,7 @@ TEST(GameFrame, LevelEndsReloadsTheScreenshotSequenceAndThePaste)
 
     // Reaching the exit in any other game type shows the level-end page in the front end.
     gUI->mGameType = 0;
-    gLevel->mExitPortal->mPortalState = kExitPortalReached;
+    gLevel->mExitPortal->mPlayersThrough = kExitPortalReached;
     RunGameFrames(2);
     EXPECT_EQ(gUI->mShowLevelEnd, 1);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
@@ -399,7 +399,7 @@ TEST(GameFrame, TheExitOfAWorldsLastLevelInGameType3ShowsTheLevelEndPage)
     ASSERT_NE(gLevel, nullptr);
 
     // Reaching its exit ends the run on the level-end page of the level just played.
-    gLevel->mExitPortal->mPortalState = kExitPortalReached;
+    gLevel->mExitPortal->mPlayersThrough = kExitPortalReached;
     RunGameFrames(2);
     EXPECT_EQ(gUI->mShowLevelEnd, 1);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
