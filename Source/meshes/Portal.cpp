@@ -30,10 +30,6 @@ constexpr float kPi = 3.14159265f;
 constexpr float kExitReach = 5.0f;
 constexpr float kEffectPeriod = 0.3f;
 constexpr float kArrivalPeriod = 0.2f;
-// The level clock's start hold: the players' characters stay put from the
-// first to the last of these while the camera settles.
-constexpr float kStartRecordedBefore = 0.1f;
-constexpr float kStartHeldBefore = 0.9f;
 
 constexpr int32_t kArrivalEffect = 111;
 constexpr int32_t kExitEffect = 112;

@@ -11,6 +11,11 @@ struct LinePoint;
 constexpr int32_t kExitPortalReached = 3;
 // The exit portal's state while the players are going in.
 constexpr int32_t kExitPortalEntered = 2;
+// The level clock's start hold: the exit portal records player 0's start
+// before the first time and holds the players' characters still until the
+// second, while the camera settles on them.
+constexpr float kStartRecordedBefore = 0.1f;
+constexpr float kStartHeldBefore = 0.9f;
 
 // A portal: the level's exit (type 0, kept by the level outside its object
 // list), or one of a pair (type 1, "FlipPortal" in the level file) that

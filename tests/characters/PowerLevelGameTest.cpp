@@ -15,6 +15,7 @@
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "meshes/GO_Mesh.h"
+#include "meshes/Portal.h"
 #include "players/Player.h"
 #include "world/Level.h"
 
@@ -323,6 +324,9 @@ TEST(PowerLevelGame, TheCoconutsBeamSetsTheWaterFlowingTowardItsAimOnlyWhileHeld
         GTEST_SKIP() << "a real joystick is attached, or SDL has no virtual pads";
     }
     ASSERT_TRUE(TakeTheMagic());
+    // The level's start hold keeps the hero where it stands until it ends;
+    // the push comes after it.
+    ASSERT_LE(RunUntil(60, [] { return gLevel->mClock >= kStartHeldBefore; }), 60);
     // A short push turns the hero toward the basin; the water settles.
     pad.LeftStick(-1.0f, 0.0f);
     RunGameFrames(4);
