@@ -180,6 +180,14 @@ bool SortLevelHit(ParticleEmitter* e, Vector4 direction, float length, GameObjec
         gParticleHit.mHit = false;
         return true;
     }
+    // What emitted the particle is never hit, so it is not pushed either: a
+    // laser top's bolts leave from behind its centre and cross its outline,
+    // and a push there would set off each bolt's blast on its own gun.
+    if (mesh == e->mSource)
+    {
+        gParticleHit.mHit = false;
+        return true;
+    }
     if (IsStatic(mesh))
     {
         return true;

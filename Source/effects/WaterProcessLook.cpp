@@ -176,6 +176,9 @@ Camera* WaterProcess::BeginLookPass(uint32_t width, uint32_t height)
     mCamera.ApplyViewport();
     mCamera.BuildMatrices();
     gShaderPipe->SetCamera(&mCamera);
+    // Whatever the character pass left set (a hit flash draws differently)
+    // must not change how the look passes draw.
+    gShaderPipe->SetDefaultStates();
     ReplaceBlending();
     const Matrix4x4 identity = MatrixIdentity();
     gGX.SetVertexShaderConstant(4, identity.Data(), 4);

@@ -390,6 +390,37 @@ TEST_F(EmitterHandlers, AGunBoltPassesItsOwnGunAndSparksOnWhatItHits)
     EXPECT_FLOAT_EQ(cuts[0].mRadius, 1.0f);
 }
 
+TEST_F(EmitterHandlers, ABoltLeavingAMovableGunNeitherPushesNorBlowsUpItsOwnGun)
+{
+    // A laser top has a body, and its bolts leave from behind its centre:
+    // their first steps cross the top's own outline.
+    world.DrawPath(ShapeDrawingWorld::DenseRectangle(40.0f, 30.0f, 44.0f, 34.0f));
+    GO_Mesh* gun = world.mPage->CreateLineObject(world.mPath, nullptr, kMeshDynamic, 4.0f, kMaterialMetal, -1);
+    ASSERT_NE(gun, nullptr);
+    // A drawn shape, as a level's device parts are loaded, with a body.
+    gun->mMeshType = kMeshStatic;
+    gun->mDeviceType = 9;
+    gun->SetMass(1.0f);
+    gun->CreatePhysics(0);
+    world.mWater.AddObject(gun);
+    world.mWater.Update();
+    ASSERT_NE(gun->mBody, nullptr);
+    dBodySetForce(gun->mBody, 0, 0, 0);
+    gLastExplosion = ExplosionRecord{};
+    const float health = gun->mHealth;
+    const SpawnRecord record(*mParticles);
+    ParticleEmitter* bolt = Flying(121, VectorSet(39.0f, 32.0f, 0, 0), VectorSet(1.5f, 0.0f, 0, 0));
+    bolt->mSource = gun;
+    bolt->RunHandlers(kFrame);
+    EXPECT_EQ(bolt->mPoint->mRemoval, 0) << "the bolt flies on";
+    EXPECT_EQ(gLastExplosion.mSize, 0.0f) << "no blast at the muzzle";
+    EXPECT_EQ(gun->mHealth, health);
+    EXPECT_TRUE(TakeCuts().empty());
+    const dReal* force = dBodyGetForce(gun->mBody);
+    EXPECT_EQ(force[0], 0.0);
+    EXPECT_EQ(force[1], 0.0);
+}
+
 // The gas bomb and its canisters, with the game's sound table to hear the
 // clatter.
 struct GasBombs : EmitterHandlers
