@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -30,11 +31,12 @@ int UsedPoints()
                                           [](const LinePoint& p) { return p.mFree == 0; }));
 }
 
-// A cast from the left at the height through the level's plain filter.
-bool CastFromLeft(float y, RayHit* hit)
+// A cast rightwards through the level's plain filter from six units left of
+// x at the height y.
+bool CastFromLeftOf(float x, float y, RayHit* hit)
 {
-    return gLevel->RayCast(VectorSet(StoryLevelLayout::kFallingBoxX - 6.0f, y, 0.0f, 0.0f), VectorSet(1, 0, 0, 0),
-                           12.0f, hit, 0, nullptr, nullptr, 0, 0, 1, 1);
+    return gLevel->RayCast(VectorSet(x - 6.0f, y, 0.0f, 0.0f), VectorSet(1, 0, 0, 0), 12.0f, hit, 0, nullptr,
+                           nullptr, 0, 0, 1, 1);
 }
 
 // A burst of falling, bouncing emitters that fade out within a second.
@@ -77,15 +79,28 @@ TEST(ObjectGridGame, RaysFindTheFallingBoxEmittersBounceAndBurstsGiveTheirPoints
         const float x = box->mPosition.x;
         const float y = box->mPosition.y;
         RayHit hit;
-        ASSERT_TRUE(CastFromLeft(y, &hit));
+        ASSERT_TRUE(CastFromLeftOf(x, y, &hit));
         EXPECT_EQ(hit.mOwner, box);
         EXPECT_NEAR(hit.mPoint.x, x - kFallingBoxHalf, 0.1f);
         RayHit old;
-        EXPECT_FALSE(CastFromLeft(kFallingBoxStartY + 0.5f, &old) && old.mOwner == box) << "nothing where it started";
+        EXPECT_FALSE(CastFromLeftOf(kFallingBoxX, kFallingBoxStartY + 0.5f, &old) && old.mOwner == box)
+            << "nothing where it started";
         RunGameFrames(240);
         if (stage == 0)
         {
-            EXPECT_LT(box->mPosition.y, kGroundTop + kFallingBoxHalf + 0.3f) << "it landed";
+            // It came to rest upright with its bottom on the ground's top,
+            // as a ray beside it finds that top. The resting contact leaves
+            // a small gap, so the bottom may sit up to 0.75 above it.
+            RayHit ground;
+            ASSERT_TRUE(gLevel->RayCast(VectorSet(box->mPosition.x - 2.0f * kFallingBoxHalf, kFallingBoxStartY, 0, 0),
+                                        VectorSet(0, -1, 0, 0), kFallingBoxStartY, &ground, 0, nullptr, nullptr, 0, 0,
+                                        1, 1));
+            EXPECT_NEAR(ground.mPoint.y, kGroundTop, 0.1f);
+            const float gap = box->mPosition.y - kFallingBoxHalf - ground.mPoint.y;
+            EXPECT_GT(gap, -0.1f) << "it landed";
+            EXPECT_LT(gap, 0.75f) << "it landed";
+            EXPECT_LT(std::fabs(box->mVelocity.x) + std::fabs(box->mVelocity.y), 0.05f) << "and lies still";
+            EXPECT_LT(std::fabs(std::remainder(box->mAngles.z, 1.5707964f)), 0.05f) << "on a side";
         }
     }
 

@@ -355,7 +355,8 @@ constexpr float kLavaCode = 300.3f;
 constexpr float kLiquidHeroX = 36.0f;
 
 // The object-grid level (world 3, level 4): the traced ground, a wooden box
-// that falls from high above onto it and a hero well away from both; a test
+// that falls from high above onto a flat stretch of it, away from the seam
+// of its pieces and any other shape, and a hero well away from both; a test
 // starts bursts of bouncing emitters over the open ground.
 constexpr int32_t kGridLevelWorld = 3;
 constexpr int32_t kGridLevelIndex = 4;
@@ -363,7 +364,7 @@ enum GridLevelUid : int32_t
 {
     kFallingBox = kGroundPieces,
 };
-constexpr float kFallingBoxX = 60.0f;
+constexpr float kFallingBoxX = 40.0f;
 constexpr float kFallingBoxStartY = kGroundTop + 20.0f;
 constexpr float kFallingBoxHalf = 1.0f;
 constexpr float kFallingBoxMass = 0.5f;
@@ -375,7 +376,8 @@ namespace StoryLevelLayout
 {
 // The rope level: a beam high over the ground holding a rope from its one
 // fixed end, a rope fixed at both ends (to the beam and the ground) and a
-// vine, and a block of terrain beside the first rope.
+// vine, and a block of terrain well left of the first rope, out of reach of
+// its swing, so a swinging hero is never driven into it.
 constexpr int32_t kRopeLevelWorld = 4;
 constexpr int32_t kRopeLevelIndex = 4;
 constexpr float kRopeBeamBottom = kGroundTop + 9.5f;
@@ -385,8 +387,8 @@ constexpr float kVineX = 60.0f;
 constexpr int32_t kHangingRopePieces = 8;
 constexpr int32_t kTautRopePieces = 9;
 constexpr int32_t kVinePieces = 8;
-constexpr float kRopeStepBlockLeft = 34.0f;
-constexpr float kRopeStepBlockRight = 38.5f;
+constexpr float kRopeStepBlockLeft = 22.0f;
+constexpr float kRopeStepBlockRight = 26.5f;
 constexpr float kRopeStepBlockTop = kGroundTop + 5.0f;
 constexpr float kRopeHeroX = 42.0f;
 constexpr int32_t kRopeLevelFirstUid = 100;
