@@ -107,17 +107,6 @@ void Run(const char* name, Before before)
     std::printf("  allocations in %d warm frames: %lld\n", kFrames, static_cast<long long>(allocated));
 }
 
-// The milliseconds of one pass, the graphics work finished on both sides.
-template <typename Pass>
-double TimePass(Pass pass)
-{
-    glFinish();
-    const Clock::time_point start = Clock::now();
-    pass();
-    glFinish();
-    return bench::Milliseconds(Clock::now() - start);
-}
-
 // Every scene pass once, each timed into its list when lists are given.
 struct ScenePassTimes
 {
@@ -130,11 +119,11 @@ struct ScenePassTimes
 
 void ScenePasses(UIScene& scene, ScenePassTimes* times)
 {
-    const double settled = TimePass([&scene] { scene.RenderMorph(0); });
-    const double ring = TimePass([&scene] { scene.RenderRing(); });
-    const double sky = TimePass([&scene] { scene.UpdateSky(); });
-    const double characters = TimePass([&scene] { scene.RenderMenuCharacters(kFrameTime); });
-    const double passes = TimePass([&scene] { scene.Render(); });
+    const double settled = bench::TimedToFinish([&scene] { scene.RenderMorph(0); });
+    const double ring = bench::TimedToFinish([&scene] { scene.RenderRing(); });
+    const double sky = bench::TimedToFinish([&scene] { scene.UpdateSky(); });
+    const double characters = bench::TimedToFinish([&scene] { scene.RenderMenuCharacters(kFrameTime); });
+    const double passes = bench::TimedToFinish([&scene] { scene.Render(); });
     if (times != nullptr)
     {
         times->settled.push_back(settled);
@@ -181,7 +170,7 @@ void RunScenePasses()
     const int64_t movingRuns = scene.mMorphPassesRun;
     for (int i = 0; i < kScenePasses; ++i)
     {
-        moving.push_back(TimePass([&scene] {
+        moving.push_back(bench::TimedToFinish([&scene] {
             scene.mMorphSteadyFrames = 0;
             scene.RenderMorph(0);
         }));
