@@ -1,9 +1,9 @@
 // Plays the generated busy level (four heroes bound to the players, eight
 // enemies, over two hundred dynamic shapes, ropes, hinged pairs, a piston,
 // a path sparkling, water, oil and lava) on the test clock, with keyboard
-// input that keeps the heroes running back and forth and jumping.
+// input that keeps the first hero running back and forth and jumping.
 //
-//   bench_BusyLevelBench            1000 warm frames of the production frame:
+//   bench_BusyLevelBench [frame [n]] 1000 (n) warm frames of the production frame:
 //                                   median and 99th percentile of the frame,
 //                                   the update and its passes, the liquid's
 //                                   GPU passes (each closed by a glFinish) and
@@ -15,12 +15,15 @@
 //                                   llvmpipe, and the mode to run under
 //                                   valgrind --tool=callgrind (a few hundred
 //                                   frames).
-//   bench_BusyLevelBench soak       10000 frames; resident memory at frames
-//                                   1000 and 10000.
+//   bench_BusyLevelBench soak [update]
+//                                   10000 frames (of the update alone with
+//                                   "update"); resident memory at frames 1000
+//                                   and 10000.
 //   bench_BusyLevelBench digest [n] the level played twice in this process for
 //                                   n frames (600) from the same start; the
 //                                   digest of each run. Run it twice to compare
 //                                   two processes.
+// A third argument "small" plays the determinism test's smaller level.
 //
 // Run it where a display exists (xvfb-run works); it writes its user files
 // into a fresh temporary folder.
@@ -320,13 +323,13 @@ int Measure(TestInputSource& keys, bool render, int frames)
     return 0;
 }
 
-int Soak(TestInputSource& keys)
+int Soak(TestInputSource& keys, bool render)
 {
     int64_t at1000 = -1;
     for (int i = 0; i < kSoakFrames && gLevel != nullptr; ++i)
     {
         SteerHeroes(keys, kWarmUpFrames + i);
-        RunFrame(true);
+        RunFrame(render);
         if (i + 1 == 1000)
         {
             at1000 = ResidentKilobytes();
@@ -344,6 +347,13 @@ int Soak(TestInputSource& keys)
 // clock and the input as at the first launch.
 uint64_t DigestRun(TestInputSource& keys, int32_t world, int32_t index, int frames)
 {
+    // Each run leaves for the menus first, so both start from the front end.
+    if (gStateManager->mCurrent != gStateManager->mStates[kStateFrontEnd])
+    {
+        gStateManager->RequestState(kStateFrontEnd);
+        bench::gTicks += 16;
+        GameRunFrame();
+    }
     gRandomState = 1;
     LaunchBusyLevel(world, index);
     keys.ReleaseAll();
@@ -367,8 +377,9 @@ int main(int argc, char** argv)
     }
     TestInputSource keys;
     SetInputSource(&keys);
-    const int32_t world = StoryLevelLayout::kBusyLevelWorld;
-    const int32_t index = StoryLevelLayout::kBusyLevelIndex;
+    const bool small = argc > 3 && std::strcmp(argv[3], "small") == 0;
+    const int32_t world = small ? StoryLevelLayout::kSmallBusyLevelWorld : StoryLevelLayout::kBusyLevelWorld;
+    const int32_t index = small ? StoryLevelLayout::kSmallBusyLevelIndex : StoryLevelLayout::kBusyLevelIndex;
     int status = 0;
     if (mode == "digest")
     {
@@ -382,15 +393,16 @@ int main(int argc, char** argv)
     else
     {
         LaunchBusyLevel(world, index);
-        const bool render = mode != "update";
+        // "soak update" soaks the update alone, in a tenth of the time.
+        const bool render = mode != "update" && !(mode == "soak" && argc > 2 && std::strcmp(argv[2], "update") == 0);
         Warm(keys, render);
         if (mode == "soak")
         {
-            status = Soak(keys);
+            status = Soak(keys, render);
         }
         else
         {
-            status = Measure(keys, render, mode == "update" && count > 0 ? count : kFrames);
+            status = Measure(keys, render, count > 0 ? count : kFrames);
         }
     }
     SetInputSource(nullptr);
