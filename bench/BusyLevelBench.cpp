@@ -72,24 +72,25 @@ struct Figure
     const char* name;
     const char* mark; // a prefix of the trace marks that open it
     bool finish;
+    bool drawing; // a pass of the render, which the update-only mode skips
     double sum = 0.0;
     std::vector<double> values;
 };
 Figure gFigures[] = {
-    {"characters", "Level::UpdateCharacters", false},
-    {"objects", "Level::UpdateDevices", false},
-    {"point grid", "WaterProcess::Update", false},
-    {"particles", "ParticleManager::Update", false},
-    {"world", "Level::UpdateWorld", false},
-    {"upkeep", "Level::UpdateMeshVertices", false},
-    {"physics", "RunGameJob 5", false},
-    {"liquid read-back", "WaterGrib::Update", false},
-    {"liquid passes", "WaterGrib::Simulate", true},
-    {"liquid composite", "WaterGrib::Render", true},
-    {"character draw", "Level::RenderCharacterPass", false},
-    {"backdrop", "Level::RenderBackdrop", false},
-    {"particle draw", "ParticleManager::Draw", false},
-    {"object draw", "Level::RenderObjects", false},
+    {"characters", "Level::UpdateCharacters", false, false},
+    {"objects", "Level::UpdateDevices", false, false},
+    {"point grid", "WaterProcess::Update", false, false},
+    {"particles", "ParticleManager::Update", false, false},
+    {"world", "Level::UpdateWorld", false, false},
+    {"upkeep", "Level::UpdateMeshVertices", false, false},
+    {"physics", "RunGameJob 5", false, false},
+    {"liquid read-back", "WaterGrib::Update", false, false},
+    {"liquid passes", "WaterGrib::Simulate", true, true},
+    {"liquid composite", "WaterGrib::Render", true, true},
+    {"character draw", "Level::RenderCharacterPass", false, true},
+    {"backdrop", "Level::RenderBackdrop", false, true},
+    {"particle draw", "ParticleManager::Draw", false, true},
+    {"object draw", "Level::RenderObjects", false, true},
 };
 constexpr size_t kFigureCount = sizeof(gFigures) / sizeof(gFigures[0]);
 
@@ -307,7 +308,7 @@ int Measure(TestInputSource& keys, bool render, int frames)
     bench::PrintMedianAndP99("update", 18, update);
     for (const Figure& figure : gFigures)
     {
-        if (render || !figure.finish)
+        if (render || !figure.drawing)
         {
             bench::PrintMedianAndP99(figure.name, 18, figure.values);
         }
