@@ -23,7 +23,7 @@
 //                                   n frames (600) from the same start; the
 //                                   digest of each run. Run it twice to compare
 //                                   two processes.
-// A third argument "small" plays the determinism test's smaller level.
+// A third argument "small" plays the smaller busy level (world 4, level 14).
 //
 // Run it where a display exists (xvfb-run works); it writes its user files
 // into a fresh temporary folder.

@@ -1711,8 +1711,8 @@ void WriteBusyLevel(AssetWriter& writer, const std::string& scratch, const BusyL
     gWaterGrib->mSaveStagedBlock = false;
 }
 
-// The busy level of the frame benchmark and the small one of the
-// determinism test.
+// The busy level of the frame benchmark and the small one for comparing
+// two runs.
 void WriteBusyLevels(AssetWriter& writer, const std::string& scratch)
 {
     using namespace StoryLevelLayout;

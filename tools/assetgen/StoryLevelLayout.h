@@ -821,10 +821,10 @@ namespace StoryLevelLayout
 // The busy level, played by the frame benchmark where the game is heavy:
 // a hero pen on the left (a slope, ropes from a beam, a wading basin of
 // water under oil with a path whose rider tows a platform through it), a
-// field of dynamic shapes of mixed sizes and materials dropped over hinged
-// pairs and a piston lift in the middle, a walled lava pit, and an enemy
-// pen on the right, out of the heroes' reach. The small level holds a few
-// of each, for the determinism test.
+// field of dynamic shapes of mixed sizes and materials dropped into a basin
+// of water over hinged pairs and a piston lift in the middle, lava in a cup
+// held up in the air, and an enemy pen on the right, out of the heroes'
+// reach. The small level holds a few of each, for two-run comparisons.
 constexpr int32_t kBusyLevelWorld = 5;
 constexpr int32_t kBusyLevelIndex = 9;
 constexpr int32_t kSmallBusyLevelWorld = 4;
