@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
 #include <numbers>
 #include <string>
@@ -93,17 +94,16 @@ std::string StoryLevelFile(int32_t world, int32_t index)
     return "Levels/p1_mode_0_world_" + std::to_string(world) + "_level_" + std::to_string(index) + "_lines.txt.le";
 }
 
-// A box with a point every step or less along its edges, as the drawing
-// page's tracing leaves a drawn outline.
-std::vector<OutlinePoint> TracedBox(float halfWidth, float halfHeight, float step)
+// A closed outline through the corners with a point every step or less
+// along each edge, as the drawing page's tracing leaves a drawn outline.
+std::vector<OutlinePoint> TracedOutline(std::initializer_list<OutlinePoint> corners, float step)
 {
+    const std::vector<OutlinePoint> c(corners);
     std::vector<OutlinePoint> points;
-    const OutlinePoint corners[4] = {
-        {-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
-    for (int32_t c = 0; c < 4; ++c)
+    for (size_t k = 0; k < c.size(); ++k)
     {
-        const OutlinePoint a = corners[c];
-        const OutlinePoint b = corners[(c + 1) % 4];
+        const OutlinePoint a = c[k];
+        const OutlinePoint b = c[(k + 1) % c.size()];
         const float length = std::hypot(b.x - a.x, b.y - a.y);
         const int32_t pieces = std::max(1, static_cast<int32_t>(std::ceil(length / step)));
         for (int32_t i = 0; i < pieces; ++i)
@@ -113,6 +113,14 @@ std::vector<OutlinePoint> TracedBox(float halfWidth, float halfHeight, float ste
         }
     }
     return points;
+}
+
+// A box with a point every step or less along its edges, as the drawing
+// page's tracing leaves a drawn outline.
+std::vector<OutlinePoint> TracedBox(float halfWidth, float halfHeight, float step)
+{
+    return TracedOutline(
+        {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}}, step);
 }
 
 void AddCharacter(int32_t slot, int32_t type, Point2 position)
@@ -1394,19 +1402,8 @@ void WriteGasLevel(AssetWriter& writer, const std::string& scratch)
     // A wedge sunk one unit into the ground, its top sloping up to the left,
     // with a point every half unit so that the level's point grid holds its
     // whole top.
-    const OutlinePoint corners[4] = {{-half, -1.0f}, {half, -1.0f}, {half, 0.0f}, {-half, kGasRampRise}};
-    std::vector<OutlinePoint> ramp;
-    for (int32_t c = 0; c < 4; ++c)
-    {
-        const OutlinePoint a = corners[c];
-        const OutlinePoint b = corners[(c + 1) % 4];
-        const int32_t pieces = std::max(1, static_cast<int32_t>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.5f)));
-        for (int32_t i = 0; i < pieces; ++i)
-        {
-            const float t = static_cast<float>(i) / static_cast<float>(pieces);
-            ramp.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
-        }
-    }
+    const std::vector<OutlinePoint> ramp =
+        TracedOutline({{-half, -1.0f}, {half, -1.0f}, {half, 0.0f}, {-half, kGasRampRise}}, 0.5f);
     AddShape(level, kGasRamp, kMeshStatic, {x, kGroundTop}, ramp, 0.0f, kMaterialEarth);
     AddMagicRow(level, kGasHeroX - 1.5f);
     AddCharacter(0, kCarrotType, {kGasHeroX, kGroundTop + 0.5f});
@@ -1508,19 +1505,8 @@ void AddBusySlope(Level* level, int32_t uid)
 {
     using namespace StoryLevelLayout;
     const float half = (kBusySlopeRight - kBusySlopeLeft) * 0.5f;
-    const OutlinePoint corners[4] = {{-half, -1.0f}, {half, -1.0f}, {half, 0.0f}, {-half, kBusySlopeRise}};
-    std::vector<OutlinePoint> wedge;
-    for (int32_t c = 0; c < 4; ++c)
-    {
-        const OutlinePoint a = corners[c];
-        const OutlinePoint b = corners[(c + 1) % 4];
-        const int32_t pieces = std::max(1, static_cast<int32_t>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.5f)));
-        for (int32_t i = 0; i < pieces; ++i)
-        {
-            const float t = static_cast<float>(i) / static_cast<float>(pieces);
-            wedge.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
-        }
-    }
+    const std::vector<OutlinePoint> wedge =
+        TracedOutline({{-half, -1.0f}, {half, -1.0f}, {half, 0.0f}, {-half, kBusySlopeRise}}, 0.5f);
     AddShape(level, uid, kMeshStatic, {kBusySlopeLeft + half, kGroundTop}, wedge, 0.0f, kMaterialEarth);
 }
 
