@@ -10,6 +10,7 @@
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -26,6 +27,18 @@ namespace bench
 inline double Milliseconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The milliseconds of work with the graphics work finished on both sides,
+// so that what the software rasteriser does for it is counted.
+template <typename Work>
+double TimedToFinish(Work work)
+{
+    glFinish();
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    work();
+    glFinish();
+    return Milliseconds(std::chrono::steady_clock::now() - start);
 }
 
 // One line: the name padded to width, the median and the 99th percentile.

@@ -1,18 +1,29 @@
 // One front-end frame, as the front-end state runs it: UI::Update then
 // UI::Render (with glFinish, so the software rasteriser's work is counted),
 // on the root page at rest and on a level page while the page transition
-// from its world list runs (held mid-way frame after frame), milliseconds.
+// from its world list runs (held mid-way frame after frame), milliseconds of
+// wall time and of the process's CPU time (the rasteriser's threads
+// included), and the allocations of the measured frames.
+//
+// Then the menu scene's passes of the frame, each timed alone between two
+// glFinish calls: the backdrop morph of every textured record of the morph
+// world (two passes of two steps each) settled and in motion, the ring
+// strip, the sky, the menu characters and all scene passes together; the
+// number of morph targets and whether they stayed the same objects.
 // Run under Xvfb: xvfb-run -a build/bin/bench_FrontEndBench
 
 #include "BenchGame.h"
 
 #include "frontend/UIPage.h"
+#include "frontend/UIScene.h"
 #include "render/TextManager.h"
+#include "support/AllocationCount.h"
 
 #include <GL/glew.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -20,16 +31,26 @@ namespace
 using Clock = std::chrono::steady_clock;
 constexpr int kWarmUpFrames = 60;
 constexpr int kFrames = 600;
+constexpr int kScenePasses = 300;
 constexpr float kFrameTime = 1.0f / 60.0f;
 // The Adventure's world list and the level page of its first stage.
 constexpr int32_t kWorldList = 3;
 constexpr int32_t kLevelPage = 4;
+
+// The CPU time of the whole process (every thread), milliseconds.
+double CpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
 
 struct Times
 {
     std::vector<double> update;
     std::vector<double> render;
     std::vector<double> frame;
+    std::vector<double> cpu;
 };
 
 // One frame of the front end, the text frame around it as the main loop
@@ -41,6 +62,7 @@ void Frame(Times* times, Before before)
     Globals::gElapsedTime = kFrameTime;
     gUI->mClock += kFrameTime;
     gTextManager->BeginFrame();
+    const double cpuStart = CpuMilliseconds();
     const Clock::time_point start = Clock::now();
     gUI->Update(kFrameTime);
     const Clock::time_point middle = Clock::now();
@@ -48,12 +70,14 @@ void Frame(Times* times, Before before)
     gUI->Render(0);
     glFinish();
     const Clock::time_point end = Clock::now();
+    const double cpuEnd = CpuMilliseconds();
     gTextManager->EndFrame();
     if (times != nullptr)
     {
         times->update.push_back(bench::Milliseconds(middle - start));
         times->render.push_back(bench::Milliseconds(end - middle));
         times->frame.push_back(bench::Milliseconds(end - start));
+        times->cpu.push_back(cpuEnd - cpuStart);
     }
 }
 
@@ -65,14 +89,108 @@ void Run(const char* name, Before before)
         Frame(nullptr, before);
     }
     Times times;
+    times.update.reserve(kFrames);
+    times.render.reserve(kFrames);
+    times.frame.reserve(kFrames);
+    times.cpu.reserve(kFrames);
+    const int64_t allocations = AllocationCount();
     for (int i = 0; i < kFrames; ++i)
     {
         Frame(&times, before);
     }
+    const int64_t allocated = AllocationCount() - allocations;
     std::printf("%s\n", name);
     bench::PrintMedianAndP99("  update", 10, times.update);
     bench::PrintMedianAndP99("  render", 10, times.render);
     bench::PrintMedianAndP99("  frame", 10, times.frame);
+    bench::PrintMedianAndP99("  cpu", 10, times.cpu);
+    std::printf("  allocations in %d warm frames: %lld\n", kFrames, static_cast<long long>(allocated));
+}
+
+// Every scene pass once, each timed into its list when lists are given.
+struct ScenePassTimes
+{
+    std::vector<double> settled;
+    std::vector<double> ring;
+    std::vector<double> sky;
+    std::vector<double> characters;
+    std::vector<double> passes;
+};
+
+void ScenePasses(UIScene& scene, ScenePassTimes* times)
+{
+    const double settled = bench::TimedToFinish([&scene] { scene.RenderMorph(0); });
+    const double ring = bench::TimedToFinish([&scene] { scene.RenderRing(); });
+    const double sky = bench::TimedToFinish([&scene] { scene.UpdateSky(); });
+    const double characters = bench::TimedToFinish([&scene] { scene.RenderMenuCharacters(kFrameTime); });
+    const double passes = bench::TimedToFinish([&scene] { scene.Render(); });
+    if (times != nullptr)
+    {
+        times->settled.push_back(settled);
+        times->ring.push_back(ring);
+        times->sky.push_back(sky);
+        times->characters.push_back(characters);
+        times->passes.push_back(passes);
+    }
+}
+
+// The scene's passes after each of many front-end frames on the root page,
+// then the backdrop morph in motion: every target morphed again each time,
+// as while the backdrop blends between two page types.
+void RunScenePasses()
+{
+    UIScene& scene = gUI->mScene;
+    const std::vector<Texture*> targets(std::begin(scene.mMorphTargets), std::end(scene.mMorphTargets));
+    int morphTargets = 0;
+    for (const Texture* target : targets)
+    {
+        morphTargets += target != nullptr ? 1 : 0;
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i)
+    {
+        bench::gTicks += 16;
+        GameRunFrame();
+        ScenePasses(scene, nullptr);
+    }
+    ScenePassTimes times;
+    for (std::vector<double>* v : {&times.settled, &times.ring, &times.sky, &times.characters, &times.passes})
+    {
+        v->reserve(kScenePasses);
+    }
+    std::vector<double> moving;
+    moving.reserve(kScenePasses);
+    const int64_t allocations = AllocationCount();
+    const int64_t settledRuns = scene.mMorphPassesRun;
+    for (int i = 0; i < kScenePasses; ++i)
+    {
+        bench::gTicks += 16;
+        GameRunFrame();
+        ScenePasses(scene, &times);
+    }
+    const int64_t movingRuns = scene.mMorphPassesRun;
+    for (int i = 0; i < kScenePasses; ++i)
+    {
+        moving.push_back(bench::TimedToFinish([&scene] {
+            scene.mMorphSteadyFrames = 0;
+            scene.RenderMorph(0);
+        }));
+    }
+    const int64_t allocated = AllocationCount() - allocations;
+    const double perFrame = static_cast<double>(kScenePasses);
+    const bool same = std::vector<Texture*>(std::begin(scene.mMorphTargets), std::end(scene.mMorphTargets)) == targets;
+    std::printf("menu scene passes (root page, after each frame)\n");
+    bench::PrintMedianAndP99("  backdrop morph, settled", 31, times.settled);
+    bench::PrintMedianAndP99("  backdrop morph, in motion", 31, moving);
+    bench::PrintMedianAndP99("  ring strip", 31, times.ring);
+    bench::PrintMedianAndP99("  sky", 31, times.sky);
+    bench::PrintMedianAndP99("  menu characters", 31, times.characters);
+    bench::PrintMedianAndP99("  all scene passes", 31, times.passes);
+    std::printf("  morph targets %d, made once: %s\n", morphTargets, same ? "yes" : "no");
+    std::printf("  blend passes: %lld in the %d settled frames, %.1f a call in motion\n",
+                static_cast<long long>(movingRuns - settledRuns), kScenePasses,
+                static_cast<double>(scene.mMorphPassesRun - movingRuns) / perFrame);
+    std::printf("  allocations in %d frames with their passes: %lld\n", 2 * kScenePasses,
+                static_cast<long long>(allocated));
 }
 } // namespace
 
@@ -89,7 +207,10 @@ int main()
         bench::gTicks += 16;
         GameRunFrame();
     }
+    UIPage* root = gUI->mCurrentPage;
+    const int32_t rootIndex = gUI->mCurrentPageIndex;
     Run("root page", [] {});
+    RunScenePasses();
 
     // The level page of the first stage, entered from the world list and
     // held at the transition's middle.
@@ -103,6 +224,9 @@ int main()
         gUI->mCurrentPageIndex = kLevelPage;
         gUI->mTransitionTime = 0.5f * kPageTransitionTime;
     });
+    gUI->mPreviousPage = nullptr;
+    gUI->mCurrentPage = root;
+    gUI->mCurrentPageIndex = rootIndex;
     bench::StopGame(folder);
     return 0;
 }

@@ -29,20 +29,8 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 constexpr int kFrames = 120;
 constexpr int kWarmFrames = 10;
-
-template <typename Work>
-double Timed(Work work)
-{
-    glFinish();
-    const Clock::time_point start = Clock::now();
-    work();
-    glFinish();
-    return bench::Milliseconds(Clock::now() - start);
-}
 
 // Water over the cells [x0, x1) x [y0, y1), poured through the lock and marked.
 void Pour(int x0, int x1, int y0, int y1)
@@ -75,14 +63,14 @@ struct BrushTimes
 BrushTimes Brushes(int cx, int cy)
 {
     BrushTimes t{};
-    t.inLock = Timed([cx, cy] {
+    t.inLock = bench::TimedToFinish([cx, cy] {
         LockWaterGribTextures(nullptr, false);
         gWaterGrib->Splash(cx, cy, 0.5f, 4, VectorSet(0.1f, 0.2f, 0.0f, 0.0f), 0.0f, 0.0f);
         gWaterGrib->Evaporate(cx, cy, 0.001f, 3);
         gWaterGrib->AddHeat(cx, cy, 0.01f, 3);
         UnlockWaterGribTextures(false);
     });
-    t.addFluid = Timed([cx, cy] {
+    t.addFluid = bench::TimedToFinish([cx, cy] {
         gWaterGrib->AddFluid(0, Vector4{}, VectorSet(cx * 0.5f, cy * 0.5f, 0.0f, 0.0f), 2, 0.001f);
     });
     return t;
@@ -93,12 +81,12 @@ void Run(const char* scenario, int cx, int cy)
     std::vector<double> update, simulate, texture, render, locks, inLock, addFluid;
     for (int frame = 0; frame < kWarmFrames + kFrames; ++frame)
     {
-        const double u = Timed([] { gWaterGrib->Update(0.016f); });
+        const double u = bench::TimedToFinish([] { gWaterGrib->Update(0.016f); });
         const BrushTimes b = Brushes(cx, cy);
-        const double s = Timed([] { gWaterGrib->Simulate(); });
-        const double t = Timed([] { gWaterGrib->RenderLiquidTexture(); });
-        const double r = Timed([] { gWaterGrib->Render(); });
-        const double l = Timed([] {
+        const double s = bench::TimedToFinish([] { gWaterGrib->Simulate(); });
+        const double t = bench::TimedToFinish([] { gWaterGrib->RenderLiquidTexture(); });
+        const double r = bench::TimedToFinish([] { gWaterGrib->Render(); });
+        const double l = bench::TimedToFinish([] {
             LockWaterGribTextures(nullptr, false);
             UnlockWaterGribTextures(false);
         });

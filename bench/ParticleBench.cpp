@@ -17,6 +17,7 @@
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterProcess.h"
+#include "meshes/LinePoint.h"
 #include "render/Camera.h"
 #include "render/ShaderPipe.h"
 #include "world/Level.h"
@@ -229,6 +230,10 @@ int main(int argc, char** argv)
         start = Clock::now();
         particles->Update(0.016f);
         const double updateTime = Milliseconds(start);
+        // The game frame's water process lets the dead emitters' points go
+        // every frame; without it the 20,000 line points fill up and every
+        // emitter start scans the whole full pool in vain.
+        gWaterProcess->PruneDeadPieces();
 
         glFinish();
         start = Clock::now();
@@ -262,8 +267,14 @@ int main(int argc, char** argv)
     Print("drawpools", draw);
     Print("drawtanks", tanks);
     Print("spawn", spawn);
-    std::printf("active emitters %d, pool particles spawned in the last frame %d, probes %d / %d / %d\n", active,
-                spawned, probes[0], probes[1], probes[2]);
+    int pointsInUse = 0;
+    for (const LinePoint& point : gLinePointPool)
+    {
+        pointsInUse += point.mFree == 0 ? 1 : 0;
+    }
+    std::printf("active emitters %d, pool particles spawned in the last frame %d, probes %d / %d / %d, "
+                "line points in use %d\n",
+                active, spawned, probes[0], probes[1], probes[2], pointsInUse);
 
     Print("handled", TimeHandledFrames(particles, centre));
     int handled = 0;

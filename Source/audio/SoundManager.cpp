@@ -20,6 +20,14 @@ float gMusicVolume = 5.0f;
 int32_t gMusicChannel = -1;
 SoundManager* gSoundManager = nullptr;
 
+void PlaySoundAt(int32_t soundId, float volume, const Vector4& position)
+{
+    if (gSoundManager != nullptr)
+    {
+        gSoundManager->Play(soundId, volume, &position, nullptr);
+    }
+}
+
 SoundManager::SoundManager()
 {
     mPlaying.reserve(kRecordPoolSize);

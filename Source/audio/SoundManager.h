@@ -119,6 +119,10 @@ private:
 
 extern SoundManager* gSoundManager;
 
+// A one-shot sound at a place, owned by nothing; nothing plays without the
+// manager.
+void PlaySoundAt(int32_t soundId, float volume, const Vector4& position);
+
 // The queue of sounds to start after a delay, and the loader of the table.
 class SoundBank
 {

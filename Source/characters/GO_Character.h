@@ -717,7 +717,8 @@ public:
         Vector4 mPosition = {};
         int32_t mChannel = -1;
     };
-    // The heavy landing, then the ground material's own impact sound.
+    // The heavy landing, then the impact sound of the material of what the
+    // feet meet (FootSurface); nothing over no surface.
     struct LandingSounds
     {
         SoundRequest mHeavy;

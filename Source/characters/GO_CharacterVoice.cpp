@@ -214,11 +214,14 @@ GO_Character::SoundRequest GO_Character::PlayVoice(int32_t event, float volume)
 GO_Character::LandingSounds GO_Character::PlayLandingSound(float volume)
 {
     LandingSounds sounds;
-    if (mGroundObject == nullptr)
+    // Fixed terrain has no body, so it is never the object stood on: the
+    // landing hears what the feet meet, as the footsteps do.
+    const GameObject* ground = FootSurface();
+    if (ground == nullptr)
     {
         return sounds;
     }
-    const int32_t material = mGroundObject->mMaterialType;
+    const int32_t material = ground->mMaterialType;
     const float kind = material >= 0 && material < kMaterialTypeCount ? gMaterialTypes[material].soundKind : 0.0f;
     const SoundChoice impact = LandingImpactSound(kind);
     sounds.mHeavy.mSoundId = kHeavyLanding;

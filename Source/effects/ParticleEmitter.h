@@ -10,6 +10,52 @@ class ParticleTank;
 struct LinePoint;
 struct RayHit;
 
+// The active flag of an emitter slot, read and written as the int it is
+// (above 0 while the slot is in use). The particle manager binds each of its
+// slots to one bit of its table of busy slots, and every write keeps that bit
+// in step, wherever the write comes from (the frame's end of an emitter, a
+// handler, a mesh letting go of its emitters), so that the slot search can
+// pass 64 busy slots at a time. A copy takes the value only: an emitter
+// copied out of the table is bound to nothing.
+class EmitterSlotFlag
+{
+public:
+    EmitterSlotFlag() = default;
+    EmitterSlotFlag(const EmitterSlotFlag& other) : mValue(other.mValue) {}
+    EmitterSlotFlag& operator=(const EmitterSlotFlag& other)
+    {
+        Set(other.mValue);
+        return *this;
+    }
+    EmitterSlotFlag& operator=(int32_t value)
+    {
+        Set(value);
+        return *this;
+    }
+    operator int32_t() const { return mValue; }
+    // Ties the flag to its bit of the manager's table and writes it there.
+    void Bind(uint64_t* word, uint64_t bit)
+    {
+        mWord = word;
+        mBit = bit;
+        Set(mValue);
+    }
+
+private:
+    void Set(int32_t value)
+    {
+        mValue = value;
+        if (mWord != nullptr)
+        {
+            *mWord = value > 0 ? (*mWord | mBit) : (*mWord & ~mBit);
+        }
+    }
+
+    int32_t mValue = 0;
+    uint64_t* mWord = nullptr;
+    uint64_t mBit = 0;
+};
+
 // One CPU-simulated particle of the particle manager's 3000 slots: a
 // missile, a flame, a drop of liquid, a pickup, a spark of an arc. The
 // manager starts it (ParticleManager::AddEmitter), runs its Update every
@@ -203,7 +249,7 @@ public:
     Vector4 mVelocity = {};     // units per 1/60 s
     Vector4 mColor = {1.0f, 1.0f, 1.0f, 1.0f};
     Vector4 mColorChange = {}; // colour loss per 1/60 s
-    int32_t mActive = 0;       // above 0 while the slot is in use
+    EmitterSlotFlag mActive;   // above 0 while the slot is in use
     float mSize = 0.0f;
     float mGrowth = 0.0f; // size change per second
     float mRotation = 0.0f;

@@ -24,14 +24,6 @@ namespace
 constexpr float kArmedFuse = 2.0f;
 constexpr float kDetonateNow = -2.0f;
 
-void PlayAt(int32_t sound, float volume, const Vector4& position)
-{
-    if (gSoundManager != nullptr)
-    {
-        gSoundManager->Play(sound, volume, &position, nullptr);
-    }
-}
-
 // A unit direction in the play plane drawn from the square of half side r.
 Vector4 RandomDirection(float r)
 {
@@ -75,7 +67,7 @@ void ParticleEmitter::UpdateGasBomb(float dt)
             BounceOffHit(b, std::max(0.0f, (1.0f - Vector3DotScalar(b, d)) * 0.25f + 0.1f));
             if (Vector3LengthScalar(mVelocity) > 0.1f)
             {
-                PlayAt(236 + clatter, 4.0f, mPosition);
+                PlaySoundAt(236 + clatter, 4.0f, mPosition);
             }
             if (mFuse == 0.0f)
             {
@@ -108,8 +100,8 @@ void ParticleEmitter::UpdateGasBomb(float dt)
 
 void ParticleEmitter::DetonateGasBomb(Vector4 p)
 {
-    PlayAt(238, 1.0f, mPosition);
-    PlayAt(239, 0.5f, mPosition);
+    PlaySoundAt(238, 1.0f, mPosition);
+    PlaySoundAt(239, 0.5f, mPosition);
     if (gParticleManager == nullptr)
     {
         return;

@@ -31,14 +31,6 @@ constexpr int32_t kRubber = 17;
 // A hit projectile tells its owner for this long (the enemy AI reads it).
 constexpr float kHitCredit = 2.0f;
 
-void PlayAt(int32_t sound, float volume, const Vector4& position)
-{
-    if (gSoundManager != nullptr)
-    {
-        gSoundManager->Play(sound, volume, &position, nullptr);
-    }
-}
-
 Vector4 Jitter(float r)
 {
     const float x = RandomRange(-r, r);
@@ -93,7 +85,7 @@ void ParticleEmitter::ExplodeShot(int32_t result, Vector4 d, float size, int32_t
         CreditOwner(*this);
     }
     SpawnExplosion(p, size, 1, 1.0f, 1.0f, ExplosionSource(*this));
-    PlayAt(sound, 1.5f, mPosition);
+    PlaySoundAt(sound, 1.5f, mPosition);
 }
 
 void ParticleEmitter::UpdateBullet(float)
@@ -155,7 +147,7 @@ void ParticleEmitter::UpdateRocket(float)
     {
         MarkStruck(mPoint, 10);
         SpawnExplosion(mPosition, 1.5f, 1, 1.0f, 1.0f, ExplosionSource(*this));
-        PlayAt(sound, 1.5f, mPosition);
+        PlaySoundAt(sound, 1.5f, mPosition);
         return;
     }
     if (mPoint != nullptr)
@@ -208,7 +200,7 @@ void ParticleEmitter::UpdateWedge(float)
     {
         MarkStruck(mPoint, 10);
         SpawnExplosion(mPosition, 2.5f, 1, 1.0f, 1.0f, ExplosionSource(*this));
-        PlayAt(sound, 1.5f, mPosition);
+        PlaySoundAt(sound, 1.5f, mPosition);
         return;
     }
     if (mPoint == nullptr)
@@ -266,7 +258,7 @@ void ParticleEmitter::UpdateFireBlast(float)
             }
         }
         SpawnExplosion(at, size, 0, 1.0f, 1.0f, ExplosionSource(*this));
-        PlayAt(219, 1.0f, mPosition);
+        PlaySoundAt(219, 1.0f, mPosition);
     }
     DrawFireBlastTrail();
 }
@@ -333,7 +325,7 @@ void ParticleEmitter::UpdateGunBolt(float)
         }
         SpawnSparkBurst(q, d, 1.0f, 1);
         const int32_t sound = 342 + GameRand() % 3;
-        PlayAt(sound, RandomRange(0.5f, 0.6f), mPosition);
+        PlaySoundAt(sound, RandomRange(0.5f, 0.6f), mPosition);
     }
     if (CircleInView(mPosition, 3.0f))
     {

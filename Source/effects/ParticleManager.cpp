@@ -17,6 +17,10 @@ int32_t gDrawParticlePools = 1;
 ParticleManager::ParticleManager()
     : mBehaviors(new ParticleBehavior[kBehaviorCount]), mEmitters(new ParticleEmitter[kMaxEmitters])
 {
+    for (int32_t i = 0; i < kMaxEmitters; ++i)
+    {
+        mEmitters[i].mActive.Bind(&mBusySlots[i / 64], uint64_t{1} << (i % 64));
+    }
     for (PoolParticle*& pool : mPools)
     {
         pool = new PoolParticle[kPoolSize];

@@ -141,6 +141,9 @@ public:
     ParticleEmitter* AddEmitter(ParticleBehaviorId id, Vector4 position, Vector4 velocity, float alpha, float size,
                                 float rotation, Vector4 color);
     ParticleEmitter* TakeEmitterSlot();
+    // The first slot not in use among count slots from start on, going
+    // round the ring; -1 when all of them are in use.
+    int32_t FirstFreeEmitterSlot(int32_t start, int32_t count) const;
 
     void Update(float dt);
     // A character that goes leaves its emitters ownerless (a transit
@@ -161,6 +164,10 @@ public:
     PoolParticle* mPools[kPoolCount] = {};  // kPoolSize records each
     uint32_t mPoolBuffers[kPoolCount] = {}; // GL stream-draw buffers, 0 without a context
     int32_t mNextEmitter = 0;
+    // One bit per emitter slot, set while the slot's mActive is above 0;
+    // the slots' flags keep it in step (EmitterSlotFlag).
+    static constexpr int32_t kBusyWords = (kMaxEmitters + 63) / 64;
+    uint64_t mBusySlots[kBusyWords] = {};
     int32_t mNextPoolSlot[kPoolCount] = {};
     float mRingTime[kPoolCount] = {20.0f, 20.0f, 20.0f};
     float mRingClock[kPoolCount] = {};

@@ -15,6 +15,7 @@
 #include "meshes/LinePoint.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -201,14 +202,44 @@ PoolParticle* ParticleManager::TakePoolSlot(int32_t pool)
     return &records[index];
 }
 
+int32_t ParticleManager::FirstFreeEmitterSlot(int32_t start, int32_t count) const
+{
+    int32_t first = start;
+    int32_t remaining = count;
+    while (remaining > 0)
+    {
+        // The run up to the ring's end, then the rest from slot 0.
+        const int32_t end = std::min(kMaxEmitters, first + remaining);
+        for (int32_t word = first / 64; word * 64 < end; ++word)
+        {
+            uint64_t free = ~mBusySlots[word];
+            if (word == first / 64)
+            {
+                free &= ~uint64_t{0} << (first % 64);
+            }
+            if (word * 64 + 64 > end)
+            {
+                free &= (uint64_t{1} << (end - word * 64)) - 1;
+            }
+            if (free != 0)
+            {
+                return word * 64 + std::countr_zero(free);
+            }
+        }
+        remaining -= end - first;
+        first = 0;
+    }
+    return -1;
+}
+
 ParticleEmitter* ParticleManager::TakeEmitterSlot()
 {
-    int32_t probes = 0;
-    while (mEmitters[mNextEmitter].mActive > 0 && probes < kEmitterProbes)
-    {
-        mNextEmitter = (mNextEmitter + 1) % kMaxEmitters;
-        ++probes;
-    }
+    // One probe a slot, up to kEmitterProbes of them: the search stops on
+    // the first free slot, else on the slot after the last busy one probed,
+    // whatever it holds. The busy table answers that without visiting the
+    // busy emitters one by one.
+    const int32_t free = FirstFreeEmitterSlot(mNextEmitter, kEmitterProbes);
+    mNextEmitter = free >= 0 ? free : (mNextEmitter + kEmitterProbes) % kMaxEmitters;
     if (mEmitters[mNextEmitter].mActive > 0 && mEmitters[mNextEmitter].mPickup != 0)
     {
         // Every slot searched is busy. A pickup is a level's star or token:

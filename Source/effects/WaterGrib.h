@@ -201,6 +201,12 @@ public:
     // The "_fluid.txt.le" name of the front end's selection (or of the copy slot).
     static std::string SeparateFluidName(bool copySlot);
 
+    // What the grid holds now, read back from the card: per liquid kind (the
+    // first four) the sum of its cells' amounts and the number of its cells.
+    // False, with every total 0, without the images. It reads the whole grid
+    // and allocates its copy: a check, never part of the frame.
+    bool LiquidTotals(double amounts[4], int32_t cells[4]) const;
+
     // Makes the images when a GL context is current and they are not made
     // yet for it; the file writers work without them. True when they exist.
     bool EnsureImages();

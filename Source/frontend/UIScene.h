@@ -213,6 +213,17 @@ public:
     World* mMorphBlend = nullptr;
     World* mMorphWorld = nullptr;
     int32_t mMorphBlending = 0;
+    // Frames the backdrop morph has drawn under the same worlds, fraction
+    // and start; at kMorphSteadyFrames its targets hold their settled
+    // pictures and the passes stop until any of them changes (or the
+    // texture set comes or goes, which sets this back to 0).
+    static constexpr int32_t kMorphSteadyFrames = 8;
+    int32_t mMorphSteadyFrames = 0;
+    int32_t mMorphDrawnLower = -1;
+    int32_t mMorphDrawnUpper = -1;
+    float mMorphDrawnFraction = 0.0f;
+    int32_t mMorphDrawnSelect = 0;
+    int64_t mMorphPassesRun = 0; // blend passes of the backdrop morph so far
 
     float mFeatureLight = 0.0f;
     Vector4 mFeatureLightColor = {};
@@ -249,6 +260,8 @@ private:
     void UpdateMorphBlend(int32_t pageType, float dt);
     void UpdateMorphWorlds(float dt);
     void UpdateMorphCamera();
+    // The step of RenderMorph that tells whether its targets may still change.
+    bool MorphInputsHeld(int32_t select);
     // The steps of RenderMenuCharacters, by where the character stands.
     void PoseOnSettingsPage(GO_Character& character);
     void PoseHero(GO_Character& character);

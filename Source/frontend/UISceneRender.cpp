@@ -279,6 +279,24 @@ void UIScene::RenderMorph(int32_t force)
     {
         return;
     }
+    const float timeOnPage = ui->mCurrentPage != nullptr ? ui->mCurrentPage->mTimeShown : 0.0f;
+    int32_t select = 0;
+    if (ui->mBackdropPulse > 0.9f)
+    {
+        select = -1;
+    }
+    else if (timeOnPage > kMorphSettleSeconds || force != 0)
+    {
+        select = 1;
+    }
+    if (ui->mPreviousPage == nullptr && timeOnPage < kMorphSettleSeconds)
+    {
+        mMorphFraction = 1.0f;
+    }
+    if (!MorphInputsHeld(select))
+    {
+        return;
+    }
     World* saved = gCurrentWorld;
     gCurrentWorld = mMorphWorld;
     for (uint32_t stage = 0; stage < 3; ++stage)
@@ -288,7 +306,6 @@ void UIScene::RenderMorph(int32_t force)
     }
     gGX.SetRenderTarget(0, MainScreenTarget());
     PixelConstant(kRegRenderInfo2, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
-    const float timeOnPage = ui->mCurrentPage != nullptr ? ui->mCurrentPage->mTimeShown : 0.0f;
     // The table holds one target per slot 0..49: only those slots morph.
     for (int32_t slot = kMorphTargetCount - 1; slot >= 0; --slot)
     {
@@ -300,27 +317,41 @@ void UIScene::RenderMorph(int32_t force)
         {
             continue;
         }
-        int32_t select = 0;
-        if (ui->mBackdropPulse > 0.9f)
-        {
-            select = -1;
-        }
-        else if (timeOnPage > kMorphSettleSeconds || force != 0)
-        {
-            select = 1;
-        }
-        if (ui->mPreviousPage == nullptr && timeOnPage < kMorphSettleSeconds)
-        {
-            mMorphFraction = 1.0f;
-        }
         for (int32_t pass = 0; pass < 2; ++pass)
         {
             BlendPass(target, from->mTextures[a->mTextureIndex], to->mTextures[b->mTextureIndex], mMorphFraction,
                       select, kPixelMorphUI);
+            ++mMorphPassesRun;
         }
     }
     PixelConstant(kRegRenderInfo2, kZero);
     gCurrentWorld = saved;
+}
+
+// Each step takes its target half the way from its last picture to the
+// mix of the two pictures (or starts from one of them), so under the same
+// pictures, fraction and start the targets stop changing within a few
+// frames: 8-bit texels at most 255 apart meet in nine halvings, and a frame
+// runs four. Past that the passes would draw exactly what the targets hold.
+bool UIScene::MorphInputsHeld(int32_t select)
+{
+    const bool same = mMorphSteadyFrames > 0 && mMorphDrawnLower == mMorphLower &&
+                      mMorphDrawnUpper == mMorphUpper && mMorphDrawnFraction == mMorphFraction &&
+                      mMorphDrawnSelect == select;
+    if (!same)
+    {
+        mMorphSteadyFrames = 0;
+        mMorphDrawnLower = mMorphLower;
+        mMorphDrawnUpper = mMorphUpper;
+        mMorphDrawnFraction = mMorphFraction;
+        mMorphDrawnSelect = select;
+    }
+    if (mMorphSteadyFrames >= kMorphSteadyFrames)
+    {
+        return false;
+    }
+    ++mMorphSteadyFrames;
+    return true;
 }
 
 void UIScene::RenderMenuCharacters(float dt)

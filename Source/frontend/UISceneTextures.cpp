@@ -119,6 +119,7 @@ void UIScene::LoadTextures()
     LoadMenuSetFiles();
     GiveTargetImages();
     mTexturesLoaded = 1;
+    mMorphSteadyFrames = 0; // the sources or targets may be new pictures
 }
 
 void UIScene::LoadMenuSetFiles()
@@ -166,6 +167,7 @@ void UIScene::ReleaseTextures()
         return;
     }
     TakeImage(gUI->mSceneTexture);
+    mMorphSteadyFrames = 0;
     MenuSetSlot slots[kMenuSetSlots];
     MenuSet(*this, *gUI, slots);
     // Through the cache's guarded release: the name leaves the cache and the

@@ -11,6 +11,7 @@
 #include "core/files/FileSystem.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
+#include "core/tables/MaterialTypes.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "meshes/GO_Mesh.h"
@@ -401,6 +402,39 @@ TEST_F(CharacterDamage, AFastFallOntoStillGroundCloseBelowLandsEarly)
         EXPECT_EQ(faller->GetCurrentAnim(), c.expected);
         player.mCharacter = nullptr;
     }
+}
+
+// A stomp landing early on fixed terrain is heard: the terrain has no body,
+// so it is never the object stood on, and the landing takes its material
+// from what the frame's ground probe found below the feet.
+TEST_F(CharacterDamage, AStompLandingEarlyOnFixedTerrainAsksForItsLandingSounds)
+{
+    constexpr float kGroundTop = 10.0f;
+    constexpr int32_t kSoundLandHeavy = 56;
+    constexpr int32_t kSoundMetalImpact = 72;
+    world.DrawPath(ShapeDrawingWorld::DenseRectangle(10.0f, 5.0f, 16.0f, kGroundTop));
+    GO_Mesh* block = world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, kMaterialMetal, -1);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->mBody, nullptr) << "fixed terrain";
+    ASSERT_EQ(block->mMaterialType, kMaterialMetal);
+    world.mWater.Update();
+
+    GO_Character* faller = Make(kKiwi, false, 0, 13.0f, kGroundTop + 1.5f);
+    faller->SetVelocity(0.0f, -12.0f, 0.0f, 0.0f);
+    faller->mOnGround = 0;
+    ASSERT_TRUE(faller->PlayAnimation(12, 0.2f, -1, 1.0f, 2, 0.0f, 0.25f));
+    // The previous frame's probes saw the block below and stood on nothing.
+    faller->UpdateGroundProbes(kFrame);
+    ASSERT_EQ(faller->mOnGround, 0);
+    ASSERT_EQ(faller->mGroundObject, nullptr);
+    ASSERT_EQ(faller->FootSurface(), block);
+
+    LoadedSounds();
+    faller->AnticipateLanding(kFrame);
+    EXPECT_EQ(faller->GetCurrentAnim(), 13) << "the stomp lands early";
+    EXPECT_EQ(sound.CountPlayRequests(kSoundLandHeavy), 1) << "the heavy landing";
+    EXPECT_EQ(sound.CountPlayRequests(kSoundMetalImpact), 1) << "the metal's own impact";
+    player.mCharacter = nullptr;
 }
 
 TEST_F(CharacterDamage, TheExitFloatArrivesAfterItsTimeAndPlaysTheWinThemeOnce)

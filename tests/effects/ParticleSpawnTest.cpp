@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -399,6 +400,95 @@ TEST_F(ParticleSpawnTest, TheSlotSearchGoesRoundTheRing)
     mParticles->mNextEmitter = ParticleManager::kMaxEmitters - 1;
     EXPECT_EQ(start(), &slots[ParticleManager::kMaxEmitters - 1]);
     EXPECT_EQ(start(), &slots[0]);
+}
+
+// The search probes up to 1000 slots from where it stands, one by one and
+// round the ring's end, and takes the first free one; with none it stops on
+// the slot after the last probed and starts it afresh. Slots are freed the
+// ways the game frees them: by the frame when an emitter ends, and by a drop
+// bursting into pool particles outside the manager's frame.
+TEST_F(ParticleSpawnTest, TheSlotSearchTakesTheFirstFreeSlotWithinItsProbesWhereverItWasFreed)
+{
+    enum class FreedBy
+    {
+        kFrame,
+        kDroplets
+    };
+    struct Case
+    {
+        const char* what;
+        int32_t start;
+        std::vector<int32_t> freed;
+        FreedBy how;
+        int32_t taken;
+    };
+    const Case cases[] = {
+        {"free at the last probe", 0, {999}, FreedBy::kFrame, 999},
+        {"free just past the probes: reached anyway", 0, {1000}, FreedBy::kDroplets, 1000},
+        {"free beyond reach: the busy slot reached restarts", 0, {1001}, FreedBy::kFrame, 1000},
+        {"round the ring's end", 2500, {10}, FreedBy::kDroplets, 10},
+        {"round the end and out of reach", 2500, {501}, FreedBy::kFrame, 500},
+        {"the start slot itself, at a word's end", 63, {63, 64}, FreedBy::kDroplets, 63},
+        {"a word's first slot; the one behind is not looked at", 64, {63, 127}, FreedBy::kFrame, 127},
+        {"the nearer of two", 10, {1009, 5, 700}, FreedBy::kDroplets, 700},
+        {"a full ring", 100, {}, FreedBy::kFrame, 1100},
+        {"a full ring from the last slot", ParticleManager::kMaxEmitters - 1, {}, FreedBy::kDroplets, 999},
+    };
+    ScopedGlobal<ParticleManager*> install(gParticleManager, mParticles.get());
+    ParticleEmitter* slots = mParticles->mEmitters;
+    const Vector4 at = VectorSet(5.0f, 5.0f, 0.0f, 0.0f);
+    auto start = [&](int32_t id) {
+        return mParticles->AddEmitter(id, at, VectorSet(0, 0, 0, 0), 1.0f, 1.0f, 0.0f, VectorSet(1, 1, 1, 1));
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mParticles->Clear();
+        FreeLinePoints(mMesh.mlinepoints);
+        mParticles->mNextEmitter = 0;
+        for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+        {
+            ASSERT_EQ(start(120), &slots[i]);
+        }
+        for (int32_t slot : c.freed)
+        {
+            if (c.how == FreedBy::kDroplets)
+            {
+                slots[slot].SpawnDroplets();
+            }
+            else
+            {
+                slots[slot].mLife = -1.0f;
+            }
+        }
+        if (c.how == FreedBy::kFrame)
+        {
+            mParticles->Update(1.0f / 60.0f);
+        }
+        int32_t free = 0;
+        for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+        {
+            free += slots[i].mActive > 0 ? 0 : 1;
+        }
+        ASSERT_EQ(free, static_cast<int32_t>(c.freed.size())) << "only the chosen slots ended";
+
+        mParticles->mNextEmitter = c.start;
+        ParticleEmitter* e = start(119);
+        EXPECT_EQ(e, &slots[c.taken]);
+        EXPECT_EQ(mParticles->mNextEmitter, c.taken);
+        EXPECT_EQ(e->mId, 119);
+        EXPECT_GT(e->mActive, 0);
+    }
+
+    // A copy of an emitter is the emitter's value only: ending the copy
+    // leaves the slot busy, and a cleared ring is free from any start.
+    ParticleEmitter copy = slots[1];
+    copy.mActive = 0;
+    mParticles->mNextEmitter = 0;
+    EXPECT_EQ(start(120), &slots[1000]) << "slot 1 is still busy";
+    mParticles->Clear();
+    mParticles->mNextEmitter = 1234;
+    EXPECT_EQ(start(120), &slots[1234]);
 }
 
 TEST_F(ParticleSpawnTest, AFullRingRestartsABusySlotButNeverAPickupAndDetachesItsPoint)

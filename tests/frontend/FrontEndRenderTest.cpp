@@ -21,6 +21,7 @@
 #include "render/TextManager.h"
 
 #include "OwnedUIFixture.h"
+#include "support/DrawCapture.h"
 #include "support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
@@ -39,43 +40,6 @@ constexpr int32_t kWorldList = 3;
 constexpr int32_t kLevelList = 4;
 constexpr int32_t kComic = 5;
 constexpr int32_t kBonusList = 42;
-
-struct QuadLog : ScreenRectObserver
-{
-    void OnScreenRect(const ScreenRectRecord& record) override { quads.push_back(record); }
-    std::vector<ScreenRectRecord> quads;
-};
-
-// What one overlay call drew: its screen rectangles and its queued texts.
-struct Drawn
-{
-    std::vector<ScreenRectRecord> quads;
-    std::vector<TextEntry> texts;
-
-    std::vector<ScreenRectRecord> With(const Texture* texture) const
-    {
-        std::vector<ScreenRectRecord> found;
-        for (const ScreenRectRecord& q : quads)
-        {
-            if (q.texture == texture)
-            {
-                found.push_back(q);
-            }
-        }
-        return found;
-    }
-    const TextEntry* Text(const std::u16string& text) const
-    {
-        for (const TextEntry& t : texts)
-        {
-            if (text == t.mText)
-            {
-                return &t;
-            }
-        }
-        return nullptr;
-    }
-};
 
 std::string Narrow(const char16_t* wide)
 {
@@ -157,21 +121,6 @@ protected:
         gUI->mTransitionProgress = progress;
         gUI->mForward = Page(to).mOrigin.z > Page(from).mOrigin.z ? 1 : 0;
     }
-    template <typename Draw>
-    Drawn Capture(Draw draw)
-    {
-        QuadLog log;
-        gShaderPipe->mScreenRectObserver = &log;
-        gTextManager->mQueueCount = 0;
-        gTextManager->mRenderAtOnce = 0;
-        draw();
-        gShaderPipe->mScreenRectObserver = nullptr;
-        Drawn drawn;
-        drawn.quads = log.quads;
-        drawn.texts.assign(gTextManager->mQueue, gTextManager->mQueue + gTextManager->mQueueCount);
-        gTextManager->mQueueCount = 0;
-        return drawn;
-    }
     float Width() const { return Render::Instance()->GetWidth(); }
     float Height() const { return Render::Instance()->GetHeight(); }
 
@@ -222,7 +171,7 @@ TEST_F(FrontEndRenderTest, PageTitleFollowsThePageTypesAndTheTransitionsFirstHal
             Move(c.from, c.to, c.progress);
         }
         gUI->mMode = c.mode;
-        const Drawn drawn = Capture([] { gUI->RenderPageTitle(); });
+        const DrawnPass drawn = CaptureDrawing([] { gUI->RenderPageTitle(); });
         const std::vector<ScreenRectRecord> holders = drawn.With(gUI->mHolderTitleTexture);
         if (c.holder == 0.0f)
         {
@@ -259,7 +208,7 @@ TEST_F(FrontEndRenderTest, NoPageTitleOnTheSharedSettingsAndAwardsBranches)
     for (int32_t players : {2, 3, 4})
     {
         gUI->mPlayers = players;
-        const Drawn drawn = Capture([] { gUI->RenderPageTitle(); });
+        const DrawnPass drawn = CaptureDrawing([] { gUI->RenderPageTitle(); });
         EXPECT_TRUE(drawn.quads.empty()) << players;
         EXPECT_TRUE(drawn.texts.empty()) << players;
     }
@@ -291,7 +240,7 @@ TEST_F(FrontEndRenderTest, HintPanelSlidesInWithTheClockAndLeavesDuringAFlyIn)
         gUI->mClock = c.clock;
         gUI->mLaunchTimer = c.launch;
         gUI->mBackdropPulse = c.pulse;
-        const Drawn drawn = Capture([] { gUI->RenderButtonHints(); });
+        const DrawnPass drawn = CaptureDrawing([] { gUI->RenderButtonHints(); });
         const float offset = (1.0f - c.a) * 266.24f;
         const std::vector<ScreenRectRecord> holder = drawn.With(gUI->mHolderButtonTexture);
         ASSERT_EQ(holder.size(), 1u);
@@ -324,7 +273,7 @@ TEST_F(FrontEndRenderTest, HintReadsNextOnComicPagesAndSelectElsewhere)
     {
         Show(page);
         gUI->UpdateComicSlide();
-        const Drawn drawn = Capture([] { gUI->RenderButtonHints(); });
+        const DrawnPass drawn = CaptureDrawing([] { gUI->RenderButtonHints(); });
         const bool comic = page == kComic;
         EXPECT_EQ(drawn.Text(u"Next") != nullptr, comic) << page;
         EXPECT_EQ(drawn.Text(u"Select") != nullptr, !comic) << page;
@@ -359,7 +308,7 @@ TEST_F(FrontEndRenderTest, ColourFilterTakesItsTargetByPageType)
         Show(c.page);
         gUI->mScene.mFilterColor = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
         const int32_t mode = c.page == kComic ? 1 : 0;
-        const Drawn drawn = Capture([mode] { gUI->RenderColourFilter(mode); });
+        const DrawnPass drawn = CaptureDrawing([mode] { gUI->RenderColourFilter(mode); });
         const Vector4 f = gUI->mScene.mFilterColor;
         EXPECT_NEAR(f.x, c.colour.x * c.strength, 1e-5f);
         EXPECT_NEAR(f.y, c.colour.y * c.strength, 1e-5f);
@@ -406,7 +355,7 @@ TEST_F(FrontEndRenderTest, ColourFilterEasesByFrameScaleAndDrawsOnlyInItsOwnMode
         const Vector4 before = VectorSet(0.2f, 0.2f, 0.2f, 0.2f);
         gUI->mScene.mFilterColor = before;
         const int32_t mode = c.mode;
-        const Drawn drawn = Capture([mode] { gUI->RenderColourFilter(mode); });
+        const DrawnPass drawn = CaptureDrawing([mode] { gUI->RenderColourFilter(mode); });
         SCOPED_TRACE(testing::Message() << "page " << c.page << " mode " << c.mode);
         EXPECT_EQ(drawn.With(gUI->mPauseFilterTexture).size(), c.drawn ? 1u : 0u);
         if (!c.drawn)
@@ -429,7 +378,7 @@ TEST_F(FrontEndRenderTest, LoadingOverlayTakesTheSceneTintUnlessGivenAColour)
     for (const auto& c : cases)
     {
         const Vector4 colour = c.colour;
-        const Drawn drawn = Capture([colour] { gUI->RenderLoadingOverlay(colour); });
+        const DrawnPass drawn = CaptureDrawing([colour] { gUI->RenderLoadingOverlay(colour); });
         const std::vector<ScreenRectRecord> quads = drawn.With(gUI->mLoadingTexture);
         ASSERT_EQ(quads.size(), 1u);
         EXPECT_FLOAT_EQ(quads[0].colour.x, c.quad.x);
@@ -455,7 +404,7 @@ TEST_F(FrontEndRenderTest, APageShownWithoutThePulseReleasesTheBootCoverAndKeeps
     EXPECT_EQ(gLoadingCover, nullptr) << "the boot's cover is done with";
     EXPECT_EQ(gUI->mLoadingTexture, picture);
     // A later slow step still has its overlay picture.
-    const Drawn drawn = Capture([] { gUI->RenderLoadingOverlay(VectorSet(0.0f, 0.0f, 0.0f, 0.0f)); });
+    const DrawnPass drawn = CaptureDrawing([] { gUI->RenderLoadingOverlay(VectorSet(0.0f, 0.0f, 0.0f, 0.0f)); });
     EXPECT_EQ(drawn.With(picture).size(), 1u);
 }
 
@@ -503,7 +452,7 @@ TEST_F(FrontEndRenderTest, LoadingRenderDrawsNothingWhenTheNextPagesPicturesAreL
     for (int32_t loaded : {1, 0})
     {
         gUI->mWorldImagesLoaded[Page(kLevelList).mWorldId] = loaded;
-        const Drawn drawn = Capture([] { gUI->Render(1); });
+        const DrawnPass drawn = CaptureDrawing([] { gUI->Render(1); });
         if (loaded != 0)
         {
             EXPECT_TRUE(drawn.quads.empty());
@@ -516,7 +465,7 @@ TEST_F(FrontEndRenderTest, LoadingRenderDrawsNothingWhenTheNextPagesPicturesAreL
     }
     // Without the loading flag the frame is drawn whatever is loaded.
     gUI->mWorldImagesLoaded[Page(kLevelList).mWorldId] = 1;
-    const Drawn drawn = Capture([] { gUI->Render(0); });
+    const DrawnPass drawn = CaptureDrawing([] { gUI->Render(0); });
     EXPECT_FALSE(drawn.quads.empty());
     EXPECT_TRUE(drawn.With(gUI->mLoadingTexture).empty());
 }

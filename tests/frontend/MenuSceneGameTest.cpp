@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -228,6 +229,82 @@ TEST(MenuSceneGame, SettingsCharactersStandAtTheOriginAndLaunchesDropTheSet)
 
     // The menus' music may have started meanwhile; the next boot in this
     // process starts its own.
+    if (gMenuMusicChannel >= 0)
+    {
+        gMenuMusicChannel = gSoundManager->StopMusic(gMenuMusicChannel);
+    }
+}
+
+// The backdrop morph settles: once its worlds, fraction and start have held
+// for a few frames its targets stop changing, and the frames stop drawing
+// them; running the passes again then draws exactly what they hold. A new
+// page type moves the fraction and the passes run again.
+TEST(MenuSceneGame, SettledBackdropMorphStopsDrawingAndKeepsItsPictures)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    UIScene& scene = gUI->mScene;
+    UIPage* root = gUI->mCurrentPage;
+    ASSERT_NE(root, nullptr);
+    // Past the boot's pulse and the morph's first seconds on the page, until
+    // the morph has held long enough.
+    for (int32_t i = 0; i < 600 && (root->mTimeShown < 3.5f || scene.mMorphSteadyFrames < UIScene::kMorphSteadyFrames);
+         ++i)
+    {
+        RunGameFrames(1);
+    }
+    ASSERT_EQ(scene.mMorphSteadyFrames, UIScene::kMorphSteadyFrames);
+    std::vector<const Texture*> targets;
+    for (const Texture* target : scene.mMorphTargets)
+    {
+        if (target != nullptr)
+        {
+            targets.push_back(target);
+        }
+    }
+    ASSERT_FALSE(targets.empty());
+
+    const int64_t passes = scene.mMorphPassesRun;
+    RunGameFrames(3);
+    EXPECT_EQ(scene.mMorphPassesRun, passes) << "settled frames draw no morph";
+
+    std::vector<std::vector<uint8_t>> held(targets.size());
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        ASSERT_TRUE(targets[i]->ReadPixelsRGBA8(held[i]));
+    }
+    // As after any change of its inputs, the morph runs its passes again.
+    scene.mMorphSteadyFrames = 0;
+    RunGameFrames(1);
+    EXPECT_GT(scene.mMorphPassesRun, passes);
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        std::vector<uint8_t> again;
+        ASSERT_TRUE(targets[i]->ReadPixelsRGBA8(again));
+        EXPECT_TRUE(again == held[i]) << "target " << i << " changed by the passes it skipped";
+    }
+
+    // A page of another type starts the blend toward its backdrop.
+    UIPage* other = nullptr;
+    for (UIPage& page : gUI->mPages)
+    {
+        if (page.mType >= 0 && std::min(page.mType, 3) != std::min(root->mType, 3) && page.mButtonCount > 0 &&
+            page.mPlayers != 3)
+        {
+            other = &page;
+            break;
+        }
+    }
+    ASSERT_NE(other, nullptr);
+    RunGameFrames(UIScene::kMorphSteadyFrames);
+    const int64_t settled = scene.mMorphPassesRun;
+    const float fraction = scene.mMorphFraction;
+    gUI->mCurrentPage = other;
+    RunGameFrames(2);
+    EXPECT_NE(scene.mMorphFraction, fraction);
+    EXPECT_GT(scene.mMorphPassesRun, settled) << "a moving fraction morphs the targets again";
+    gUI->mCurrentPage = root;
+
     if (gMenuMusicChannel >= 0)
     {
         gMenuMusicChannel = gSoundManager->StopMusic(gMenuMusicChannel);

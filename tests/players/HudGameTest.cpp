@@ -29,6 +29,7 @@
 #include "render/Texture.h"
 #include "world/Level.h"
 
+#include "support/DrawCapture.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -51,70 +52,11 @@ constexpr int32_t kHealthFull = 3; // "Hud/Health_Full.png"
 constexpr int32_t kMainBg = 0;     // "Hud/Main_bg.png"
 constexpr int32_t kBarFrame = 14;  // "Hud/healthbar_bg.png"
 
-struct QuadLog : ScreenRectObserver
-{
-    void OnScreenRect(const ScreenRectRecord& record) override { quads.push_back(record); }
-    std::vector<ScreenRectRecord> quads;
-};
-
-struct QueuedText
-{
-    std::u16string text;
-    float x, y, scale;
-    int r, g, b, a;
-    int font;
-};
-
-// What one HUD pass drew.
-struct HudPass
-{
-    std::vector<ScreenRectRecord> quads;
-    std::vector<QueuedText> texts;
-
-    std::vector<ScreenRectRecord> With(const Texture* texture) const
-    {
-        std::vector<ScreenRectRecord> found;
-        for (const ScreenRectRecord& q : quads)
-        {
-            if (q.texture == texture)
-            {
-                found.push_back(q);
-            }
-        }
-        return found;
-    }
-    const QueuedText* Text(const std::u16string& text) const
-    {
-        for (const QueuedText& t : texts)
-        {
-            if (t.text == text)
-            {
-                return &t;
-            }
-        }
-        return nullptr;
-    }
-};
-
 // Slot 0's HUD drawn once more, as the game state's render calls it, with
 // the text queue emptied first and read after.
-HudPass DrawHud()
+DrawnPass DrawHud()
 {
-    QuadLog log;
-    gShaderPipe->mScreenRectObserver = &log;
-    gTextManager->mQueueCount = 0;
-    gTextManager->mRenderAtOnce = 0;
-    gPlayers[0]->RenderHud();
-    gShaderPipe->mScreenRectObserver = nullptr;
-    HudPass pass;
-    pass.quads = log.quads;
-    for (int32_t i = 0; i < gTextManager->mQueueCount; ++i)
-    {
-        const TextEntry& e = gTextManager->mQueue[i];
-        pass.texts.push_back({e.mText, e.mX, e.mY, e.mScale, e.mR, e.mG, e.mB, e.mA, e.mFont});
-    }
-    gTextManager->mQueueCount = 0;
-    return pass;
+    return CaptureDrawing([] { gPlayers[0]->RenderHud(); });
 }
 
 std::u16string Wide(const std::string& text)
@@ -173,12 +115,12 @@ TEST_F(HudGame, PanelTitleScoreAndTheJumpHintInPlay)
     const int32_t frames = RunUntil(300, [] { return gLevel->mClock > 3.0f; });
     ASSERT_LE(frames, 300);
     EXPECT_EQ(gSoundManager->CountPlayRequests(973), 1);
-    HudPass pass = DrawHud();
-    const QueuedText* title = pass.Text(Wide(gUI->mLevelDescription));
+    DrawnPass pass = DrawHud();
+    const TextEntry* title = pass.Text(Wide(gUI->mLevelDescription));
     ASSERT_NE(title, nullptr) << "the level title is shown";
     EXPECT_FALSE(gUI->mLevelDescription.empty());
-    EXPECT_FLOAT_EQ(title->y, 35.0f) << "settled at y 35";
-    EXPECT_EQ(title->font, 1);
+    EXPECT_FLOAT_EQ(title->mY, 35.0f) << "settled at y 35";
+    EXPECT_EQ(title->mFont, 1);
     EXPECT_EQ(gSoundManager->CountPlayRequests(973), 1);
 
     // The score text grows with the level's score.
@@ -186,11 +128,11 @@ TEST_F(HudGame, PanelTitleScoreAndTheJumpHintInPlay)
     ASSERT_NE(pass.Text(Wide(" " + std::to_string(before))), nullptr);
     gLevel->AddScore(250.0f, -999);
     pass = DrawHud();
-    const QueuedText* score = pass.Text(Wide(" " + std::to_string(before + 250)));
+    const TextEntry* score = pass.Text(Wide(" " + std::to_string(before + 250)));
     ASSERT_NE(score, nullptr);
-    const QueuedText* label = pass.Text(u"score:");
+    const TextEntry* label = pass.Text(u"score:");
     ASSERT_NE(label, nullptr);
-    EXPECT_GT(score->scale, label->scale * 1.1f) << "the score pulses bigger";
+    EXPECT_GT(score->mScale, label->mScale * 1.1f) << "the score pulses bigger";
 
     // No jump hint while the hero stands away from it...
     EXPECT_EQ(pass.Text(u"to Jump"), nullptr);
@@ -202,9 +144,9 @@ TEST_F(HudGame, PanelTitleScoreAndTheJumpHintInPlay)
     ASSERT_LT(DistanceToJumpHint(Hero()), kJumpHintRadius);
     RunGameFrames(20);
     pass = DrawHud();
-    const QueuedText* hint = pass.Text(u"to Jump");
+    const TextEntry* hint = pass.Text(u"to Jump");
     ASSERT_NE(hint, nullptr);
-    EXPECT_GT(hint->a, 0);
+    EXPECT_GT(hint->mA, 0);
     EXPECT_EQ(gSoundManager->CountPlayRequests(970), 1) << "the hint announced itself once";
     EXPECT_EQ(pass.With(gTextManager->mButtonTextures[0]).size(), 1u) << "with its A button";
 }
@@ -215,7 +157,7 @@ TEST_F(HudGame, GatesAndSelect)
     // The editor open: nothing drawn, the input block kept.
     gEditor->mActive = true;
     first->mInputBlock = 1.0f;
-    HudPass pass = DrawHud();
+    DrawnPass pass = DrawHud();
     EXPECT_TRUE(pass.quads.empty());
     EXPECT_TRUE(pass.texts.empty());
     EXPECT_EQ(first->mInputBlock, 1.0f);
@@ -271,7 +213,7 @@ TEST_F(HudGame, CharacterBarsByHealthMagicFlashAndTally)
     for (const Row& r : rows)
     {
         hero->SetHealth(r.health);
-        const HudPass pass = DrawHud();
+        const DrawnPass pass = DrawHud();
         const std::vector<ScreenRectRecord> fills = pass.With(HudTexture(kBarFill));
         // The magic fill, the health fill, then the health over-fill.
         ASSERT_EQ(fills.size(), r.overFill ? 3u : 2u) << r.health;
@@ -435,13 +377,13 @@ TEST_F(HudGame, StarTintLivesAndTimers)
     for (const Award& a : awards)
     {
         gLevel->mCrystalCollected = a.crystal;
-        const HudPass pass = DrawHud();
+        const DrawnPass pass = DrawHud();
         EXPECT_EQ(gCurrentWorld->mLevelAward, a.award) << "a level without enemies counts them all cleared";
-        const QueuedText* label = pass.Text(u"score:");
+        const TextEntry* label = pass.Text(u"score:");
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->r, a.r);
-        EXPECT_EQ(label->g, a.g);
-        EXPECT_EQ(label->b, a.b);
+        EXPECT_EQ(label->mR, a.r);
+        EXPECT_EQ(label->mG, a.g);
+        EXPECT_EQ(label->mB, a.b);
     }
 
     // The star pops from nothing past 80 and settles near 36, then 40.
@@ -467,7 +409,7 @@ TEST_F(HudGame, StarTintLivesAndTimers)
     hero->mSpeedTimer = 2.4f;
     hero->mBurrowTimer = 1.5f;
     hero->mFlightTimer = 2.0f;
-    HudPass pass = DrawHud();
+    DrawnPass pass = DrawHud();
     EXPECT_NE(pass.Text(u"3"), nullptr) << "speed";
     EXPECT_NE(pass.Text(u"4"), nullptr) << "star power 3.5 s";
     EXPECT_EQ(pass.With(gTexTimerSpeed).size(), 1u);
@@ -524,7 +466,7 @@ TEST_F(HudGame, MorphRowAndPanels)
     {
         gLevel->mAvailableCharacters[type] = 1;
     }
-    HudPass pass = DrawHud();
+    DrawnPass pass = DrawHud();
     const std::vector<ScreenRectRecord> row = pass.With(HudTexture(kCharacterBackground));
     ASSERT_EQ(row.size(), 3u);
     const int32_t icons[3] = {13, 11, 12}; // carrot, coconut, kiwi
@@ -649,10 +591,10 @@ TEST_F(HudGame, LevelTimer)
     const float limit = gLevel->mLevTime;
     const int32_t gameType = gUI->mGameType;
     // The queue's scale of a HUD text of scale 1, read off the score label (0.5).
-    const HudPass plain = DrawHud();
-    const QueuedText* label = plain.Text(u"score:");
+    const DrawnPass plain = DrawHud();
+    const TextEntry* label = plain.Text(u"score:");
     ASSERT_NE(label, nullptr);
-    const float unit = label->scale / 0.5f;
+    const float unit = label->mScale / 0.5f;
     struct Row
     {
         const char* what;
@@ -687,27 +629,27 @@ TEST_F(HudGame, LevelTimer)
         gLevel->mTimeGlow = r.flash;
         gRuleset->mEndCountdown = r.countdown;
         gTextFont = 0;
-        const HudPass pass = DrawHud();
+        const DrawnPass pass = DrawHud();
         gTournamentMode = 0;
         gRuleset->mEndCountdown = 0.0f;
         EXPECT_EQ(gTextFont, 1) << r.what << ": the HUD leaves font 1";
-        const QueuedText* timer = pass.Text(r.shown);
+        const TextEntry* timer = pass.Text(r.shown);
         if (!r.drawn)
         {
             EXPECT_EQ(timer, nullptr) << r.what;
             continue;
         }
         ASSERT_NE(timer, nullptr) << r.what;
-        const float width = gTextManager->MeasureText(r.shown, timer->scale / Render::Instance()->GetScale(), 0, 1);
+        const float width = gTextManager->MeasureText(r.shown, timer->mScale / Render::Instance()->GetScale(), 0, 1);
         EXPECT_GT(width, 0.0f);
-        EXPECT_NEAR(timer->x + width * 0.5f, 640.0f, 0.5f) << r.what << ": centred";
-        EXPECT_FLOAT_EQ(timer->y, r.y) << r.what;
-        EXPECT_NEAR(timer->scale, unit * r.scale, 1e-4f) << r.what;
-        EXPECT_EQ(timer->r, r.r) << r.what;
-        EXPECT_EQ(timer->g, r.g) << r.what;
-        EXPECT_EQ(timer->b, r.b) << r.what;
-        EXPECT_EQ(timer->a, r.a) << r.what;
-        EXPECT_EQ(timer->font, 1) << r.what;
+        EXPECT_NEAR(timer->mX + width * 0.5f, 640.0f, 0.5f) << r.what << ": centred";
+        EXPECT_FLOAT_EQ(timer->mY, r.y) << r.what;
+        EXPECT_NEAR(timer->mScale, unit * r.scale, 1e-4f) << r.what;
+        EXPECT_EQ(timer->mR, r.r) << r.what;
+        EXPECT_EQ(timer->mG, r.g) << r.what;
+        EXPECT_EQ(timer->mB, r.b) << r.what;
+        EXPECT_EQ(timer->mA, r.a) << r.what;
+        EXPECT_EQ(timer->mFont, 1) << r.what;
     }
     gUI->mGameType = gameType;
     gLevel->mLevTime = limit;
@@ -721,7 +663,7 @@ TEST_F(HudGame, ObjectHealthBars)
     ASSERT_NE(piece, nullptr);
     const Camera* camera = gShaderPipe->GetCamera();
     ASSERT_NE(camera, nullptr);
-    const HudPass plain = DrawHud();
+    const DrawnPass plain = DrawHud();
     const size_t fillsBefore = plain.With(HudTexture(kBarFill)).size();
     const size_t framesBefore = plain.With(HudTexture(kBarFrame)).size();
     const float D = 1.0f - 0.6f * std::clamp((-camera->mPosition.z - 80.0f) / 220.0f, 0.0f, 1.0f);
@@ -769,7 +711,7 @@ TEST_F(HudGame, ObjectHealthBars)
         piece->mHealth = r.health;
         piece->mAngles.z = r.turn;
         gRuleset->mEndCountdown = r.countdown;
-        const HudPass pass = DrawHud();
+        const DrawnPass pass = DrawHud();
         gRuleset->mEndCountdown = 0.0f;
         const std::vector<ScreenRectRecord> fills = pass.With(HudTexture(kBarFill));
         const std::vector<ScreenRectRecord> frames = pass.With(HudTexture(kBarFrame));
@@ -875,7 +817,7 @@ TEST_F(HudTwoHeroGame, SwapPlayPassengerPanelsAtAThird)
         }
         const GO_Character* first = gPlayers[0]->mCharacter;
         const GO_Character* second = gPlayers[1]->mCharacter;
-        const HudPass pass = DrawHud();
+        const DrawnPass pass = DrawHud();
         const std::vector<ScreenRectRecord> panels = pass.With(gPlayers[0]->mHudTextures[kMainBg]);
         ASSERT_EQ(panels.size(), 2u) << r.what;
         EXPECT_FLOAT_EQ(panels[0].x, 40.0f);

@@ -1,33 +1,13 @@
 #include "AssetWriter.h"
-#include "Surface.h"
-
-#include <cstdint>
-#include <string>
+#include "DiscPictures.h"
 
 // The front end's small pictures: the loading overlay, the hero icons, the
 // page frames, the pause and level-end overlays and the featuring heroes.
 // Each is a soft disc on a clear ground in a colour of its own.
-namespace
-{
-SDL_Surface* Disc(int size, uint32_t r, uint32_t g, uint32_t b)
-{
-    return MakeSurface(size, size, [=](int x, int y) {
-        const float cx = static_cast<float>(x) - size * 0.5f + 0.5f;
-        const float cy = static_cast<float>(y) - size * 0.5f + 0.5f;
-        const float edge = size * 0.5f - (cx * cx + cy * cy) / (size * 0.5f);
-        return Rgba(r, g, b, Clamp255(edge * 32.0f));
-    });
-}
-} // namespace
 
 ASSET_GENERATOR(FrontEndAssets)
 {
-    struct Picture
-    {
-        const char* name;
-        uint32_t r, g, b;
-    };
-    const Picture pictures[] = {
+    const DiscPicture pictures[] = {
         {"ui_loading_temp.png", 240, 240, 240},      {"ui_character_coconut.png", 110, 70, 35},
         {"ui_character_kiwi.png", 120, 190, 60},     {"ui_character_cherry.png", 210, 20, 35},
         {"ui_character_carrot.png", 245, 125, 20},   {"ui_featuring_disc.png", 60, 60, 200},
@@ -38,8 +18,5 @@ ASSET_GENERATOR(FrontEndAssets)
         {"featuring_kiwi.png", 80, 150, 40},         {"featuring_cherry.png", 170, 30, 60},
         {"featuring_carrot.png", 230, 150, 60},
     };
-    for (const Picture& picture : pictures)
-    {
-        writer.WritePng(std::string("UI/") + picture.name, Disc(32, picture.r, picture.g, picture.b));
-    }
+    WriteDiscs(writer, "UI/", 32, pictures);
 }

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
 #include <numbers>
 #include <string>
@@ -93,17 +94,16 @@ std::string StoryLevelFile(int32_t world, int32_t index)
     return "Levels/p1_mode_0_world_" + std::to_string(world) + "_level_" + std::to_string(index) + "_lines.txt.le";
 }
 
-// A box with a point every step or less along its edges, as the drawing
-// page's tracing leaves a drawn outline.
-std::vector<OutlinePoint> TracedBox(float halfWidth, float halfHeight, float step)
+// A closed outline through the corners with a point every step or less
+// along each edge, as the drawing page's tracing leaves a drawn outline.
+std::vector<OutlinePoint> TracedOutline(std::initializer_list<OutlinePoint> corners, float step)
 {
+    const std::vector<OutlinePoint> c(corners);
     std::vector<OutlinePoint> points;
-    const OutlinePoint corners[4] = {
-        {-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
-    for (int32_t c = 0; c < 4; ++c)
+    for (size_t k = 0; k < c.size(); ++k)
     {
-        const OutlinePoint a = corners[c];
-        const OutlinePoint b = corners[(c + 1) % 4];
+        const OutlinePoint a = c[k];
+        const OutlinePoint b = c[(k + 1) % c.size()];
         const float length = std::hypot(b.x - a.x, b.y - a.y);
         const int32_t pieces = std::max(1, static_cast<int32_t>(std::ceil(length / step)));
         for (int32_t i = 0; i < pieces; ++i)
@@ -113,6 +113,14 @@ std::vector<OutlinePoint> TracedBox(float halfWidth, float halfHeight, float ste
         }
     }
     return points;
+}
+
+// A box with a point every step or less along its edges, as the drawing
+// page's tracing leaves a drawn outline.
+std::vector<OutlinePoint> TracedBox(float halfWidth, float halfHeight, float step)
+{
+    return TracedOutline(
+        {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}}, step);
 }
 
 void AddCharacter(int32_t slot, int32_t type, Point2 position)
@@ -1395,19 +1403,8 @@ void WriteGasLevel(AssetWriter& writer, const std::string& scratch)
     // A wedge sunk one unit into the ground, its top sloping up to the left,
     // with a point every half unit so that the level's point grid holds its
     // whole top.
-    const OutlinePoint corners[4] = {{-half, -1.0f}, {half, -1.0f}, {half, 0.0f}, {-half, kGasRampRise}};
-    std::vector<OutlinePoint> ramp;
-    for (int32_t c = 0; c < 4; ++c)
-    {
-        const OutlinePoint a = corners[c];
-        const OutlinePoint b = corners[(c + 1) % 4];
-        const int32_t pieces = std::max(1, static_cast<int32_t>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.5f)));
-        for (int32_t i = 0; i < pieces; ++i)
-        {
-            const float t = static_cast<float>(i) / static_cast<float>(pieces);
-            ramp.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
-        }
-    }
+    const std::vector<OutlinePoint> ramp =
+        TracedOutline({{-half, -1.0f}, {half, -1.0f}, {half, 0.0f}, {-half, kGasRampRise}}, 0.5f);
     AddShape(level, kGasRamp, kMeshStatic, {x, kGroundTop}, ramp, 0.0f, kMaterialEarth);
     AddMagicRow(level, kGasHeroX - 1.5f);
     AddCharacter(0, kCarrotType, {kGasHeroX, kGroundTop + 0.5f});
@@ -1551,6 +1548,241 @@ ParticleManager* StartPickupManager(const std::string& scratch)
         return nullptr;
     }
 }
+
+// How much of each piece a busy level holds.
+struct BusyLevelPlan
+{
+    int32_t world;
+    int32_t index;
+    int32_t fieldColumns;
+    int32_t fieldRows;
+    int32_t heroes;
+    int32_t enemies;
+};
+
+// A traced static block of the material.
+void AddBusyBlock(Level* level, int32_t uid, float left, float right, float bottom, float top, int32_t material)
+{
+    const float half = (right - left) * 0.5f;
+    const float rise = (top - bottom) * 0.5f;
+    AddShape(level, uid, kMeshStatic, {left + half, bottom + rise}, TracedBox(half, rise, 0.5f), 0.0f, material);
+}
+
+// A wall standing in the ground up to top.
+void AddBusyWall(Level* level, int32_t uid, float left, float right, float top, int32_t material)
+{
+    AddBusyBlock(level, uid, left, right, StoryLevelLayout::kGroundBottom, top, material);
+}
+
+// The hero pen's slope: a wedge on the ground rising to the left, its top
+// traced every half unit for the ground probes.
+void AddBusySlope(Level* level, int32_t uid)
+{
+    using namespace StoryLevelLayout;
+    const float half = (kBusySlopeRight - kBusySlopeLeft) * 0.5f;
+    const std::vector<OutlinePoint> wedge =
+        TracedOutline({{-half, -1.0f}, {half, -1.0f}, {half, 0.0f}, {-half, kBusySlopeRise}}, 0.5f);
+    AddShape(level, uid, kMeshStatic, {kBusySlopeLeft + half, kGroundTop}, wedge, 0.0f, kMaterialEarth);
+}
+
+// Water under a layer of oil in the wading basin and lava in its pit,
+// staged in the grid's cells of the level's active size.
+void StageBusyLiquid(Level* level)
+{
+    using namespace StoryLevelLayout;
+    constexpr float kOilCode = 400.4f;
+    gWaterGrib->UpdateActiveSize(level->mLevX, level->mLevY);
+    const int32_t width = static_cast<int32_t>(gWaterGrib->mActiveCells.x);
+    const int32_t height = static_cast<int32_t>(gWaterGrib->mActiveCells.y);
+    for (int32_t a = 0; a < 3; ++a)
+    {
+        std::fill_n(gFluidBlockBuffers[a], width * height, 0.0f);
+    }
+    auto fill = [&](float left, float right, float bottom, float top, float code) {
+        for (int32_t y = static_cast<int32_t>(bottom * 2.0f); y < static_cast<int32_t>(top * 2.0f); ++y)
+        {
+            for (int32_t x = static_cast<int32_t>(left * 2.0f); x < static_cast<int32_t>(right * 2.0f); ++x)
+            {
+                gFluidBlockBuffers[0][y * width + x] = kLiquidAmount;
+                gFluidBlockBuffers[1][y * width + x] = code;
+            }
+        }
+    };
+    const float penRight = kBusyPenWallX - kWallHalfWidth;
+    fill(kBusyLipRight, penRight, kGroundTop, kBusyWaterTop, kWaterCode);
+    fill(kBusyLipRight, penRight, kBusyWaterTop, kBusyOilTop, kOilCode);
+    fill(kBusyPenWallX + kWallHalfWidth, kBusyEnemyWallX - kWallHalfWidth, kGroundTop, kBusyFieldWaterTop,
+         kWaterCode);
+    fill(kBusyPitLeft, kBusyPitRight, kBusyPitBottom, kBusyLavaTop, kLavaCode);
+    level->mHasLiquid = 2;
+    gWaterGrib->mSaveStagedBlock = true;
+}
+
+// The path over the basin with its rider towing a platform, and the lever
+// (on) of its channel. Returns the next free UID.
+int32_t AddBusyPath(Level* level, int32_t uid)
+{
+    using namespace StoryLevelLayout;
+    const float halfWidth = (kBusyPathRight - kBusyPathLeft) * 0.5f;
+    const float halfHeight = (kBusyPathTop - kBusyPathBottom) * 0.5f;
+    GO_Mesh* path = AddShape(level, uid++, kMeshStatic, {kBusyPathLeft + halfWidth, kBusyPathBottom + halfHeight},
+                             TracedBox(halfWidth, halfHeight, kBusyPathStep), -1.0f, kMaterialMetal);
+    path->mPathObject = 1;
+    path->mPathSpeed = kPathSpeed;
+    path->mElectricColor = kBusyPathChannel;
+    const float riderX = kBusyPathLeft + halfWidth;
+    GO_Mesh* platform = AddShape(level, uid++, kMeshStatic, {riderX, kBusyPathBottom - kPathPlatformDrop},
+                                 TracedBox(kPathPlatformHalfWidth, kPathPlatformHalfHeight, 0.3f), kPathPlatformMass,
+                                 kMaterialWood);
+    GO_Mesh* rider = AddShape(level, uid++, kMeshPart, {riderX, kBusyPathBottom}, Box(kPathRiderHalf, kPathRiderHalf),
+                              kPathRiderMass, 27);
+    rider->mJointType = 0;
+    Join(rider, platform);
+    rider->ComputeJointOffsets(platform, nullptr);
+    AddLever(level, uid, kBusyLeverX, kBusyPathChannel, 1.0f);
+    return uid + 3;
+}
+
+// A piston lift as the hazard level's, standing at x. Returns the next free UID.
+int32_t AddBusyLift(Level* level, int32_t uid, float x)
+{
+    using namespace StoryLevelLayout;
+    GO_Mesh* base = AddShape(level, uid++, kMeshStatic, {x, kLiftBaseY}, Box(kLiftBaseHalfWidth, kLiftBaseHalfHeight),
+                             0.0f, kPistonMaterial);
+    base->mPistonNumber = 1.0f;
+    GO_Mesh* lift = AddShape(level, uid++, kMeshStatic, {x, kLiftY},
+                             TracedBox(kLiftHalfWidth, kLiftHalfHeight, kLiftOutlineStep), kLiftMass, kMaterialWood);
+    lift->mPistonNumber = 2.0f;
+    GO_Mesh* weld = AddShape(level, uid++, kMeshPart, {x, kLiftBaseY}, Box(0.3f, 0.3f), 0.0f, 0);
+    weld->mJointType = 4;
+    weld->mJointStrength = 2.0f;
+    Join(weld, base);
+    GO_Mesh* piston = AddShape(level, uid++, kMeshPart, {x, kLiftPistonY}, Box(0.3f, 0.3f), 0.0f, 0);
+    piston->mJointType = 1;
+    piston->mJointStrength = 2.0f;
+    piston->mJointMotorTorque = 1.0f;
+    piston->mElectricColor = 0.0f;
+    piston->mPistonOnce = 0.0f;
+    piston->mPistonOut = kLiftPush;
+    piston->mPistonIn = kLiftPull;
+    piston->mJointLoStop = -kLiftDrop;
+    piston->mJointHiStop = kLiftRise;
+    Join(piston, lift);
+    Join(piston, base);
+    return uid;
+}
+
+// The shape field: hinged pairs on the ground, then rows of dynamic shapes
+// of mixed sizes and materials dropped over them. Returns the next free UID.
+int32_t AddBusyField(Level* level, int32_t uid, const BusyLevelPlan& plan)
+{
+    using namespace StoryLevelLayout;
+    const int32_t materials[5] = {kMaterialEarth, kMaterialWood, kMaterialMetal, kMaterialRubber, kMaterialIce};
+    const float halves[4] = {0.35f, 0.55f, 0.75f, 0.95f};
+    // The pairs lie side by side right of the lift.
+    const float pairsLeft = kBusyLiftX + kLiftHalfWidth + 1.0f;
+    const float pairStep = (kBusyFieldRight - pairsLeft) / static_cast<float>(kBusyHingedPairs);
+    for (int32_t k = 0; k < kBusyHingedPairs; ++k)
+    {
+        const float x = pairsLeft + pairStep * (static_cast<float>(k) + 0.5f);
+        const float y = kGroundTop + 1.5f;
+        GO_Mesh* left = AddShape(level, uid++, kMeshStatic, {x - 1.5f, y}, TracedBox(2.0f, 0.5f, 0.65f), 0.4f,
+                                 kMaterialWood);
+        GO_Mesh* right = AddShape(level, uid++, kMeshStatic, {x + 1.5f, y}, TracedBox(2.0f, 0.5f, 0.65f), 0.4f,
+                                  kMaterialWood);
+        GO_Mesh* hinge = AddShape(level, uid++, kMeshPart, {x, y}, Box(0.4f, 0.4f), 0.0f, 0);
+        hinge->mJointType = 0;
+        Join(hinge, left);
+        Join(hinge, right);
+    }
+    const float columnStep = (kBusyFieldRight - kBusyFieldLeft) / static_cast<float>(plan.fieldColumns);
+    for (int32_t row = 0; row < plan.fieldRows; ++row)
+    {
+        for (int32_t column = 0; column < plan.fieldColumns; ++column)
+        {
+            const int32_t k = row * plan.fieldColumns + column;
+            const float half = halves[(row + 2 * column) % 4];
+            const float x = kBusyFieldLeft + columnStep * (static_cast<float>(column) + 0.5f) +
+                            (row % 2 == 0 ? -0.3f : 0.3f);
+            const float y = kBusyFieldBottom + kBusyFieldRowStep * static_cast<float>(row);
+            // Boxes, flat planks and tall posts, so the piles do not stack
+            // flat; no two of a row overlap.
+            const float halfWidth = k % 3 == 1 ? std::min(half * 1.6f, columnStep * 0.5f - 0.1f) : half;
+            const float halfHeight = k % 3 == 2 ? std::min(half * 1.4f, 1.0f) : half;
+            AddShape(level, uid++, kMeshStatic, {x, y}, TracedBox(halfWidth, halfHeight, 0.65f), 0.1f + 0.1f * half,
+                     materials[k % 5]);
+        }
+    }
+    return uid;
+}
+
+// A busy level by its plan, written through the game's level writer.
+void WriteBusyLevel(AssetWriter& writer, const std::string& scratch, const BusyLevelPlan& plan)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(plan.world, plan.index);
+    level->mExitPortal->mPosition = VectorSet(kBusyExitX, kBusyExitY, 0.0f, 0.0f);
+    level->mLevX = kBusyLevelWidth;
+    // The ground in two traced pieces overlapping in the middle.
+    const float groundHalf = (kGroundTop - kGroundBottom) * 0.5f;
+    const float groundY = (kGroundTop + kGroundBottom) * 0.5f;
+    const float pieceHalf = ((kBusyGroundRight - kGroundLeft) * 0.5f + kGroundOverlap) * 0.5f;
+    AddShape(level, 0, kMeshStatic, {kGroundLeft + pieceHalf, groundY}, TracedBox(pieceHalf, groundHalf, 0.65f), 0.0f,
+             kMaterialEarth);
+    AddShape(level, 1, kMeshStatic, {kBusyGroundRight - pieceHalf, groundY}, TracedBox(pieceHalf, groundHalf, 0.65f),
+             0.0f, kMaterialEarth);
+    int32_t uid = kGroundPieces;
+    AddBusyWall(level, uid++, kGroundLeft, kGroundLeft + 1.0f, kWallTop, kMaterialEarth);
+    AddBusyWall(level, uid++, kBusyGroundRight - 1.0f, kBusyGroundRight, kWallTop, kMaterialEarth);
+    AddBusyWall(level, uid++, kBusyPenWallX - kWallHalfWidth, kBusyPenWallX + kWallHalfWidth, kWallTop,
+                kMaterialEarth);
+    AddBusyWall(level, uid++, kBusyLipLeft, kBusyLipRight, kBusyLipTop, kMaterialEarth);
+    AddBusyBlock(level, uid++, kBusyPitLeft - 1.0f, kBusyPitRight + 1.0f, kBusyPitBottom - 1.0f, kBusyPitBottom,
+                 kMaterialMetal);
+    AddBusyBlock(level, uid++, kBusyPitLeft - 1.0f, kBusyPitLeft, kBusyPitBottom, kBusyPitWallTop, kMaterialMetal);
+    AddBusyBlock(level, uid++, kBusyPitRight, kBusyPitRight + 1.0f, kBusyPitBottom, kBusyPitWallTop, kMaterialMetal);
+    AddBusyWall(level, uid++, kBusyEnemyWallX - kWallHalfWidth, kBusyEnemyWallX + kWallHalfWidth, kWallTop,
+                kMaterialEarth);
+    AddBusySlope(level, uid++);
+    AddShape(level, uid++, kMeshStatic, {kBusyRopeBeamX, kBusyRopeBeamBottom + 0.5f}, TracedBox(6.0f, 0.5f, 0.65f),
+             0.0f, kMaterialWood);
+    uid = AddHangingRope(level, uid, kBusyRopeBeamX - 4.0f, kBusyRopeBeamBottom, kBusyRopePieces, 0, false);
+    uid = AddHangingRope(level, uid, kBusyRopeBeamX + 4.0f, kBusyRopeBeamBottom, kBusyRopePieces, 5, false);
+    uid = AddBusyPath(level, uid);
+    uid = AddBusyLift(level, uid, kBusyLiftX);
+    uid = AddBusyField(level, uid, plan);
+    StageBusyLiquid(level);
+    const int32_t heroTypes[4] = {2, 0, 1, 3};
+    for (int32_t k = 0; k < plan.heroes; ++k)
+    {
+        level->mAvailableCharacters[heroTypes[k]] = 1;
+        AddCharacter(k, heroTypes[k], {kBusyHeroX + kBusyHeroSpacing * static_cast<float>(k), kCharacterStartY});
+    }
+    for (int32_t k = 0; k <= plan.enemies; ++k)
+    {
+        const float x = kBusyEnemyLeft + kBusyEnemySpacing * static_cast<float>(k);
+        AddBusyWall(level, uid++, x - 0.5f, x + 0.5f, kBusyEnemyCellTop, kMaterialEarth);
+    }
+    for (int32_t k = 0; k < plan.enemies; ++k)
+    {
+        AddCharacter(4 + k, kBusyEnemyTypes[k % 2],
+                     {kBusyEnemyLeft + kBusyEnemySpacing * (static_cast<float>(k) + 0.5f), kCharacterStartY});
+    }
+    FinishLevel(writer, level, scratch, StoryLevelFile(plan.world, plan.index));
+    gWaterGrib->mSaveStagedBlock = false;
+}
+
+// The busy level of the frame benchmark and the small one for comparing
+// two runs.
+void WriteBusyLevels(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    WriteBusyLevel(writer, scratch,
+                   {kBusyLevelWorld, kBusyLevelIndex, kBusyFieldColumns, kBusyFieldRows, kBusyHeroes, kBusyEnemies});
+    WriteBusyLevel(writer, scratch,
+                   {kSmallBusyLevelWorld, kSmallBusyLevelIndex, kSmallBusyFieldColumns, kSmallBusyFieldRows,
+                    kSmallBusyHeroes, kSmallBusyEnemies});
+}
 } // namespace
 
 ASSET_GENERATOR(LevelAssets)
@@ -1593,6 +1825,7 @@ ASSET_GENERATOR(LevelAssets)
     WriteExitLevels(writer, scratch);
     WriteMissileLevel(writer, scratch);
     WriteGasLevel(writer, scratch);
+    WriteBusyLevels(writer, scratch);
 
     delete gParticleManager;
     gParticleManager = savedParticles;

@@ -1,4 +1,5 @@
 #include "AssetWriter.h"
+#include "DiscPictures.h"
 #include "Surface.h"
 
 #include <cmath>
@@ -21,17 +22,6 @@ SDL_Surface* Sky(uint32_t r, uint32_t g, uint32_t b)
         const float t = static_cast<float>(y) / (kHeight - 1);
         return Rgba(Clamp255(r + (255.0f - r) * t * 0.5f), Clamp255(g + (255.0f - g) * t * 0.5f),
                     Clamp255(b + (255.0f - b) * t * 0.5f));
-    });
-}
-
-// A soft disc of one colour on a clear ground.
-SDL_Surface* Disc(int size, uint32_t r, uint32_t g, uint32_t b)
-{
-    return MakeSurface(size, size, [=](int x, int y) {
-        const float cx = static_cast<float>(x) - size * 0.5f + 0.5f;
-        const float cy = static_cast<float>(y) - size * 0.5f + 0.5f;
-        const float edge = size * 0.5f - (cx * cx + cy * cy) / (size * 0.5f);
-        return Rgba(r, g, b, Clamp255(edge * 32.0f));
     });
 }
 
@@ -96,18 +86,10 @@ ASSET_GENERATOR(MenuSceneAssets)
 
     // The pickup icons, each a disc of its pickup's colour (the crystal's
     // strip is written with the HUD's pictures).
-    struct Icon
-    {
-        const char* name;
-        uint32_t r, g, b;
-    };
-    const Icon icons[] = {
+    const DiscPicture icons[] = {
         {"ui_pickup_heart.png", 230, 40, 60},     {"ui_pickup_magic.png", 150, 60, 230},
         {"ui_pickup_time.png", 240, 220, 60},     {"ui_pickup_speed.png", 60, 200, 240},
         {"ui_pickup_special.png", 250, 140, 30},  {"ui_pickup_shield.png", 120, 200, 120},
     };
-    for (const Icon& icon : icons)
-    {
-        writer.WritePng(std::string("UI/") + icon.name, Disc(64, icon.r, icon.g, icon.b));
-    }
+    WriteDiscs(writer, "UI/", 64, icons);
 }

@@ -869,3 +869,82 @@ constexpr float kGasRampRight = 28.0f;
 // The ramp's top rises 0.27 per unit toward the left (15 degrees).
 constexpr float kGasRampRise = 0.27f * (kGasRampRight - kGasRampLeft);
 } // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
+// The busy level, played by the frame benchmark where the game is heavy:
+// a hero pen on the left (a slope, ropes from a beam, a wading basin of
+// water under oil with a path whose rider tows a platform through it), a
+// field of dynamic shapes of mixed sizes and materials dropped into a basin
+// of water over hinged pairs and a piston lift in the middle, lava in a cup
+// held up in the air, and an enemy pen on the right, out of the heroes'
+// reach. The small level holds a few of each, for two-run comparisons.
+constexpr int32_t kBusyLevelWorld = 5;
+constexpr int32_t kBusyLevelIndex = 9;
+constexpr int32_t kSmallBusyLevelWorld = 4;
+constexpr int32_t kSmallBusyLevelIndex = 14;
+// Wider than the other levels, so the liquid grid runs its full width.
+constexpr float kBusyLevelWidth = 192.0f;
+constexpr float kBusyGroundRight = kBusyLevelWidth - 4.0f;
+// The hero pen: from the level's left wall to the pen wall.
+constexpr float kBusyPenWallX = 60.0f;
+constexpr float kBusySlopeLeft = 6.0f;
+constexpr float kBusySlopeRight = 20.0f;
+constexpr float kBusySlopeRise = 4.0f;
+constexpr float kBusyRopeBeamX = 14.0f;
+constexpr float kBusyRopeBeamBottom = kGroundTop + 16.0f;
+constexpr int32_t kBusyRopePieces = 8;
+constexpr float kBusyHeroX = 24.0f;
+constexpr float kBusyHeroSpacing = 2.5f;
+// The wading basin: a low lip the heroes jump over, then water and oil up
+// to the lip's top against the pen wall.
+constexpr float kBusyLipLeft = 33.0f;
+constexpr float kBusyLipRight = 34.0f;
+constexpr float kBusyWaterTop = kGroundTop + 1.5f;
+constexpr float kBusyOilTop = kGroundTop + 2.0f;
+constexpr float kBusyLipTop = kGroundTop + 2.5f;
+// The path over the basin: its lowest edge lies in the water, so the
+// platform its rider tows drags through the liquid on every round.
+constexpr float kBusyPathLeft = 40.0f;
+constexpr float kBusyPathRight = 54.0f;
+constexpr float kBusyPathBottom = kGroundTop + 3.0f;
+constexpr float kBusyPathTop = kGroundTop + 11.0f;
+constexpr float kBusyPathChannel = 4.0f;
+constexpr float kBusyPathStep = 0.75f;
+constexpr float kBusyLeverX = 30.0f;
+// The shape field between the pen wall and the lava pit: a basin of water
+// the shapes drop into.
+constexpr float kBusyFieldLeft = 63.0f;
+constexpr float kBusyFieldRight = 91.0f;
+constexpr float kBusyFieldBottom = kGroundTop + 6.0f;
+constexpr float kBusyFieldRowStep = 2.2f;
+constexpr int32_t kBusyFieldColumns = 12;
+constexpr int32_t kBusyFieldRows = 18;
+constexpr int32_t kBusyHingedPairs = 3;
+constexpr float kBusyLiftX = 66.0f; // by the pen wall, so what it throws falls back into the field
+constexpr float kBusyFieldWaterTop = kGroundTop + 6.0f;
+// The lava in a metal cup held up in the air, touching nothing else: the
+// heat it passes to its cup goes no further, so no ground gets hot.
+constexpr float kBusyPitLeft = 96.0f;
+constexpr float kBusyPitRight = 100.0f;
+constexpr float kBusyPitBottom = kGroundTop + 13.0f;
+constexpr float kBusyPitWallTop = kBusyPitBottom + 4.0f;
+constexpr float kBusyLavaTop = kBusyPitBottom + 1.5f;
+// The enemy pen, behind a tall wall: a row of cells, one enemy patrolling
+// in each, so that no enemy's blows or rolls reach another.
+constexpr float kBusyEnemyWallX = 103.0f;
+constexpr float kBusyEnemyLeft = 106.0f;
+constexpr float kBusyEnemySpacing = 9.0f;
+constexpr float kBusyEnemyCellTop = kGroundTop + 10.0f;
+constexpr int32_t kBusyEnemyTypes[2] = {8, 10}; // the meatball and the steak fight hand to hand
+constexpr int32_t kBusyHeroes = 4;
+constexpr int32_t kBusyEnemies = 8;
+// The exit hangs high over the enemy pen, where no hero comes.
+constexpr float kBusyExitX = 150.0f;
+constexpr float kBusyExitY = kGroundTop + 40.0f;
+// The small level: the same pieces, fewer of each.
+constexpr int32_t kSmallBusyFieldColumns = 4;
+constexpr int32_t kSmallBusyFieldRows = 3;
+constexpr int32_t kSmallBusyHeroes = 2;
+constexpr int32_t kSmallBusyEnemies = 2;
+} // namespace StoryLevelLayout

@@ -149,7 +149,7 @@ void GameStartup()
     Log(5, "going into main loop");
 }
 
-bool GameRunFrame()
+bool GameRunUpdate()
 {
     if (gUI != nullptr)
     {
@@ -176,7 +176,12 @@ bool GameRunFrame()
 
     gStateManager->Update(Globals::gElapsedTime);
     gWorkshop.Update();
-    if (gQuitRequested == 1)
+    return gQuitRequested != 1;
+}
+
+bool GameRunFrame()
+{
+    if (!GameRunUpdate())
     {
         return false;
     }

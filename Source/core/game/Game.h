@@ -37,6 +37,11 @@ void GameStartup();
 void InitializeCoreObjects();
 // One pass of the frame loop; false once the loop should end.
 bool GameRunFrame();
+// The frame's first half, which GameRunFrame runs before it draws: the
+// window events, the clock, the state's update and the Workshop's. Alone it
+// is the frame without any drawing (the benchmark's update-only mode);
+// false once the loop should end.
+bool GameRunUpdate();
 void GameShutdown();
 
 // Runs mainInitialize; a start-up failure text is reported and gives status 1.

@@ -1,0 +1,412 @@
+// Plays the generated busy level (four heroes bound to the players, eight
+// enemies, over two hundred dynamic shapes, ropes, hinged pairs, a piston,
+// a path sparkling, water, oil and lava) on the test clock, with keyboard
+// input that keeps the first hero running back and forth and jumping.
+//
+//   bench_BusyLevelBench [frame [n]] 1000 (n) warm frames of the production frame:
+//                                   median and 99th percentile of the frame,
+//                                   the update and its passes, the liquid's
+//                                   GPU passes (each closed by a glFinish) and
+//                                   the render; the counts of objects,
+//                                   particles and liquid cells; LP_NUM_THREADS;
+//                                   the heap allocations of the 1000 frames.
+//   bench_BusyLevelBench update [n] n frames (1000) of the update alone, no
+//                                   drawing at all: the figures without
+//                                   llvmpipe, and the mode to run under
+//                                   valgrind --tool=callgrind (a few hundred
+//                                   frames).
+//   bench_BusyLevelBench soak [update]
+//                                   10000 frames (of the update alone with
+//                                   "update"); resident memory at frames 1000
+//                                   and 10000.
+//   bench_BusyLevelBench digest [n] the level played twice in this process for
+//                                   n frames (600) from the same start; the
+//                                   digest of each run. Run it twice to compare
+//                                   two processes.
+// A third argument "small" plays the smaller busy level (world 4, level 14).
+//
+// Run it where a display exists (xvfb-run works); it writes its user files
+// into a fresh temporary folder.
+
+#include "BenchGame.h"
+#include "StoryLevelLayout.h"
+#include "backgrounds/World.h"
+#include "characters/GO_Character.h"
+#include "core/game/LevelDigest.h"
+#include "core/input/InputSource.h"
+#include "core/math/Random.h"
+#include "effects/ParticleEmitter.h"
+#include "effects/ParticleManager.h"
+#include "effects/WaterGrib.h"
+#include "meshes/GO_Mesh.h"
+#include "players/Player.h"
+#include "support/AllocationCount.h"
+#include "world/Level.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWarmUpFrames = 240;
+constexpr int kFrames = 1000;
+constexpr int kSoakFrames = 10000;
+constexpr int kDigestFrames = 600;
+
+// A figure of the frame: the time from each trace mark that opens it to the
+// mark that follows, summed over the frame. Marks whose work the graphics
+// card finishes later are closed (and opened) by a glFinish.
+struct Figure
+{
+    const char* name;
+    const char* mark; // a prefix of the trace marks that open it
+    bool finish;
+    bool drawing; // a pass of the render, which the update-only mode skips
+    double sum = 0.0;
+    std::vector<double> values;
+};
+Figure gFigures[] = {
+    {"characters", "Level::UpdateCharacters", false, false},
+    {"objects", "Level::UpdateDevices", false, false},
+    {"point grid", "WaterProcess::Update", false, false},
+    {"particles", "ParticleManager::Update", false, false},
+    {"world", "Level::UpdateWorld", false, false},
+    {"upkeep", "Level::UpdateMeshVertices", false, false},
+    {"physics", "RunGameJob 5", false, false},
+    {"liquid read-back", "WaterGrib::Update", false, false},
+    {"liquid passes", "WaterGrib::Simulate", true, true},
+    {"liquid composite", "WaterGrib::Render", true, true},
+    {"character draw", "Level::RenderCharacterPass", false, true},
+    {"backdrop", "Level::RenderBackdrop", false, true},
+    {"particle draw", "ParticleManager::Draw", false, true},
+    {"object draw", "Level::RenderObjects", false, true},
+};
+constexpr size_t kFigureCount = sizeof(gFigures) / sizeof(gFigures[0]);
+
+Figure* gOpen = nullptr;
+Clock::time_point gOpenedAt;
+Clock::time_point gUpdateStart;
+Clock::time_point gRenderStart;
+bool gRendered = false;
+
+void Mark(const char* step)
+{
+    bool finish = gOpen != nullptr && gOpen->finish;
+    Figure* next = nullptr;
+    for (Figure& figure : gFigures)
+    {
+        if (std::strncmp(step, figure.mark, std::strlen(figure.mark)) == 0)
+        {
+            next = &figure;
+            finish = finish || figure.finish;
+            break;
+        }
+    }
+    if (finish)
+    {
+        glFinish();
+    }
+    const Clock::time_point now = Clock::now();
+    if (gOpen != nullptr)
+    {
+        gOpen->sum += bench::Milliseconds(now - gOpenedAt);
+    }
+    gOpen = next;
+    gOpenedAt = now;
+    if (std::strcmp(step, "SteamAPI_RunCallbacks") == 0)
+    {
+        gUpdateStart = now;
+    }
+    else if (std::strcmp(step, "Camera::Update 1") == 0)
+    {
+        gRenderStart = now;
+        gRendered = true;
+    }
+}
+
+// Right for 150 frames, left for 150, with a jump every 40 frames (one
+// keyboard key counts at a time, so the jump key is held alone). The
+// keyboard steers the first player's hero; the other players have no
+// controller on a machine without pads, so their heroes stand.
+void SteerHeroes(TestInputSource& keys, int frame)
+{
+    const bool jumping = frame % 40 < 6;
+    const bool right = frame % 300 < 150;
+    keys.SetKey(SDL_SCANCODE_UP, jumping);
+    keys.SetKey(SDL_SCANCODE_RIGHT, !jumping && right);
+    keys.SetKey(SDL_SCANCODE_LEFT, !jumping && !right);
+}
+
+void LaunchBusyLevel(int32_t world, int32_t index)
+{
+    if (world >= 0 && world < UI::kWorldCount)
+    {
+        gUI->mWorldId = world;
+        gCurrentWorld = gUI->mWorlds[world];
+    }
+    bench::LaunchStoryLevel(world, index);
+    // One-player play binds only the first hero; all four are bound to the
+    // players as the editor's hero tool binds them (as the character bench
+    // does), so every hero runs its player's steering.
+    bench::gTicks += 16;
+    GameRunFrame();
+    BindPlayersToCharacters();
+}
+
+int64_t ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmRSS:", 0) == 0)
+        {
+            return std::atoll(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+struct Counts
+{
+    size_t objects = 0;
+    int32_t dynamicShapes = 0;
+    int32_t heroes = 0;
+    int32_t enemies = 0;
+    int32_t poolParticles = 0;
+    int32_t emitters = 0;
+};
+
+Counts CountLevel()
+{
+    Counts counts;
+    if (gLevel != nullptr)
+    {
+        counts.objects = gLevel->mObjects.size();
+        for (GameObject* object : gLevel->mObjects)
+        {
+            const GO_Mesh* mesh = AsMesh(object);
+            counts.dynamicShapes += mesh != nullptr && mesh->mBody != nullptr && mesh->mMass > 0.0f ? 1 : 0;
+        }
+    }
+    for (const GO_Character* character : gCharacters)
+    {
+        if (character != nullptr && character->mDead == 0)
+        {
+            (character->mIsAI != 0 ? counts.enemies : counts.heroes) += 1;
+        }
+    }
+    if (gParticleManager != nullptr)
+    {
+        const ParticleManager& manager = *gParticleManager;
+        for (int32_t pool = 0; pool < ParticleManager::kPoolCount; ++pool)
+        {
+            for (int32_t i = 0; i < ParticleManager::kPoolSize; ++i)
+            {
+                const PoolParticle& p = manager.mPools[pool][i];
+                counts.poolParticles +=
+                    p.mBirth > 0.0f && manager.mParticleTime - p.mBirth <= p.mLifetime * 0.1f ? 1 : 0;
+            }
+        }
+        for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+        {
+            counts.emitters += manager.mEmitters[i].mActive != 0 ? 1 : 0;
+        }
+    }
+    return counts;
+}
+
+void PrintCounts(const char* when)
+{
+    const Counts c = CountLevel();
+    std::printf("%s: objects %zu, dynamic shapes %d, heroes %d, enemies %d, pool particles %d, emitters %d\n", when,
+                c.objects, c.dynamicShapes, c.heroes, c.enemies, c.poolParticles, c.emitters);
+    double amounts[4] = {};
+    int32_t cells[4] = {};
+    if (gWaterGrib != nullptr && gWaterGrib->LiquidTotals(amounts, cells))
+    {
+        std::printf("%s: liquid cells water %d, acid %d, lava %d, oil %d (amounts %.1f %.1f %.1f %.1f)\n", when,
+                    cells[0], cells[1], cells[2], cells[3], amounts[0], amounts[1], amounts[2], amounts[3]);
+    }
+}
+
+// Runs one frame: the production frame, or its update half alone.
+bool RunFrame(bool render)
+{
+    bench::gTicks += 16;
+    return render ? GameRunFrame() : GameRunUpdate();
+}
+
+void Warm(TestInputSource& keys, bool render)
+{
+    for (int i = 0; i < kWarmUpFrames; ++i)
+    {
+        SteerHeroes(keys, i);
+        RunFrame(render);
+    }
+}
+
+// The timed frames: every figure per frame, and the allocations of them all.
+int Measure(TestInputSource& keys, bool render, int frames)
+{
+    std::vector<double> frame, update, renderTimes;
+    frame.reserve(frames);
+    update.reserve(frames);
+    renderTimes.reserve(frames);
+    for (Figure& figure : gFigures)
+    {
+        figure.values.reserve(frames);
+    }
+    PrintCounts("start");
+    gFrameTraceHook = Mark;
+    const int64_t allocationsBefore = AllocationCount();
+    int ran = 0;
+    for (; ran < frames && gLevel != nullptr; ++ran)
+    {
+        SteerHeroes(keys, kWarmUpFrames + ran);
+        for (Figure& figure : gFigures)
+        {
+            figure.sum = 0.0;
+        }
+        gOpen = nullptr;
+        gRendered = false;
+        const Clock::time_point start = Clock::now();
+        RunFrame(render);
+        const Clock::time_point end = Clock::now();
+        if (gOpen != nullptr)
+        {
+            gOpen->sum += bench::Milliseconds(end - gOpenedAt);
+            gOpen = nullptr;
+        }
+        frame.push_back(bench::Milliseconds(end - start));
+        update.push_back(bench::Milliseconds((gRendered ? gRenderStart : end) - gUpdateStart));
+        renderTimes.push_back(gRendered ? bench::Milliseconds(end - gRenderStart) : 0.0);
+        for (Figure& figure : gFigures)
+        {
+            figure.values.push_back(figure.sum);
+        }
+    }
+    const int64_t allocations = AllocationCount() - allocationsBefore;
+    gFrameTraceHook = nullptr;
+    if (frame.empty())
+    {
+        std::printf("the level did not run\n");
+        return 1;
+    }
+    bench::PrintMedianAndP99("frame", 18, frame);
+    bench::PrintMedianAndP99("update", 18, update);
+    for (const Figure& figure : gFigures)
+    {
+        if (render || !figure.drawing)
+        {
+            bench::PrintMedianAndP99(figure.name, 18, figure.values);
+        }
+    }
+    if (render)
+    {
+        bench::PrintMedianAndP99("render", 18, renderTimes);
+    }
+    PrintCounts("end");
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("LP_NUM_THREADS %s\n", threads != nullptr ? threads : "(unset)");
+    std::printf("heap allocations in %d frames: %" PRId64 "\n", ran, allocations);
+    return 0;
+}
+
+int Soak(TestInputSource& keys, bool render)
+{
+    int64_t at1000 = -1;
+    for (int i = 0; i < kSoakFrames && gLevel != nullptr; ++i)
+    {
+        SteerHeroes(keys, kWarmUpFrames + i);
+        RunFrame(render);
+        if (i + 1 == 1000)
+        {
+            at1000 = ResidentKilobytes();
+            std::printf("resident at frame 1000: %" PRId64 " kB\n", at1000);
+            PrintCounts("frame 1000");
+        }
+    }
+    const int64_t at10000 = ResidentKilobytes();
+    std::printf("resident at frame 10000: %" PRId64 " kB (growth %" PRId64 " kB)\n", at10000, at10000 - at1000);
+    PrintCounts("frame 10000");
+    return 0;
+}
+
+// One run of the level from the same start: the generator's state, the
+// clock and the input as at the first launch.
+uint64_t DigestRun(TestInputSource& keys, int32_t world, int32_t index, int frames)
+{
+    // Each run leaves for the menus first, so both start from the front end.
+    if (gStateManager->mCurrent != gStateManager->mStates[kStateFrontEnd])
+    {
+        gStateManager->RequestState(kStateFrontEnd);
+        bench::gTicks += 16;
+        GameRunFrame();
+    }
+    gRandomState = 1;
+    LaunchBusyLevel(world, index);
+    keys.ReleaseAll();
+    for (int i = 0; i < frames && gLevel != nullptr; ++i)
+    {
+        SteerHeroes(keys, i);
+        RunFrame(true);
+    }
+    return LevelDigest();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "frame";
+    const int count = argc > 2 ? std::atoi(argv[2]) : 0;
+    std::string folder;
+    if (!bench::StartGame(folder, "busy_level_bench"))
+    {
+        return 1;
+    }
+    TestInputSource keys;
+    SetInputSource(&keys);
+    const bool small = argc > 3 && std::strcmp(argv[3], "small") == 0;
+    const int32_t world = small ? StoryLevelLayout::kSmallBusyLevelWorld : StoryLevelLayout::kBusyLevelWorld;
+    const int32_t index = small ? StoryLevelLayout::kSmallBusyLevelIndex : StoryLevelLayout::kBusyLevelIndex;
+    int status = 0;
+    if (mode == "digest")
+    {
+        const int frames = count > 0 ? count : kDigestFrames;
+        const uint64_t first = DigestRun(keys, world, index, frames);
+        const uint64_t second = DigestRun(keys, world, index, frames);
+        std::printf("digest after %d frames: run 1 %016" PRIx64 ", run 2 %016" PRIx64 " (%s)\n", frames, first,
+                    second, first == second ? "same" : "DIFFERENT");
+        status = first == second ? 0 : 1;
+    }
+    else
+    {
+        LaunchBusyLevel(world, index);
+        // "soak update" soaks the update alone, in a tenth of the time.
+        const bool render = mode != "update" && !(mode == "soak" && argc > 2 && std::strcmp(argv[2], "update") == 0);
+        Warm(keys, render);
+        if (mode == "soak")
+        {
+            status = Soak(keys, render);
+        }
+        else
+        {
+            status = Measure(keys, render, count > 0 ? count : kFrames);
+        }
+    }
+    SetInputSource(nullptr);
+    bench::StopGame(folder);
+    return status;
+}
