@@ -1,8 +1,8 @@
 // The generated switch level played whole: flipping its two levers as the
 // players' use input flips them switches the lamp on their channel on and
-// off (and its light shows on the ground), a hero walking up to the land
-// mine sets it off, the mushroom further on throws the hero passing into it,
-// and the water generator keeps asking the liquid grid for water.
+// off (and its light shows on the ground), the mushroom throws the hero
+// passing into it, the hero walking on up to the land mine sets it off, and
+// the water generator keeps asking the liquid grid for water.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -41,7 +41,7 @@ bool LampLit()
 }
 } // namespace
 
-TEST(SwitchLevelPlay, TheLeversSwitchTheLampTheMineGoesOffAndTheMushroomThrowsTheHero)
+TEST(SwitchLevelPlay, TheLeversSwitchTheLampTheMushroomThrowsTheHeroAndTheMineGoesOff)
 {
     ScopedUserRoot user;
     TestInputSource keys;
@@ -73,16 +73,9 @@ TEST(SwitchLevelPlay, TheLeversSwitchTheLampTheMineGoesOffAndTheMushroomThrowsTh
     Flip(0);
     EXPECT_LE(RunUntil(60, [] { return !LampLit(); }), 60) << "one lever off puts it out";
 
-    // The hero walks right to the mine, which goes off 0.72 s after it is reached.
-    const int32_t blasts = gExplosionRequests;
-    const int32_t water = gWaterGrib->mFluidRequests[0];
+    // The hero walks right to the mushroom, which keeps track of the hero
+    // passing it.
     keys.SetKey(SDL_SCANCODE_RIGHT, true);
-    const int32_t frames = RunUntil(400, [] { return MeshByUid(kSwitchMine.uid) == nullptr; });
-    EXPECT_LE(frames, 400) << "the mine went off and left the level";
-    EXPECT_EQ(gExplosionRequests, blasts + 1);
-    EXPECT_GE(gWaterGrib->mFluidRequests[0], water + frames) << "one call of the generator a frame";
-
-    // On to the mushroom, which keeps track of the hero passing it.
     const auto beside = [] {
         const GO_Character* hero = gPlayers[0]->mCharacter;
         return hero != nullptr && hero->mCentre.x > kSwitchMushroom.x - 1.0f;
@@ -108,6 +101,16 @@ TEST(SwitchLevelPlay, TheLeversSwitchTheLampTheMineGoesOffAndTheMushroomThrowsTh
     const float airborne = hero->mAirTime;
     RunGameFrames(10);
     EXPECT_NEAR(hero->mAirTime, airborne + 10.0f / 60.0f, 0.05f) << "seconds since the launch";
+
+    // The hero walks on from its landing to the mine, which goes off 0.72 s
+    // after it is reached.
+    const int32_t blasts = gExplosionRequests;
+    const int32_t water = gWaterGrib->mFluidRequests[0];
+    keys.SetKey(SDL_SCANCODE_RIGHT, true);
+    const int32_t frames = RunUntil(400, [] { return MeshByUid(kSwitchMine.uid) == nullptr; });
+    EXPECT_LE(frames, 400) << "the mine went off and left the level";
+    EXPECT_EQ(gExplosionRequests, blasts + 1);
+    EXPECT_GE(gWaterGrib->mFluidRequests[0], water + frames) << "one call of the generator a frame";
     SetInputSource(nullptr);
 }
 
@@ -140,7 +143,7 @@ TEST(SwitchLevelPlay, AJumpIntoTheMushroomIsThrownHigherThanAPlainJump)
         const GO_Character* hero = gPlayers[0]->mCharacter;
         ASSERT_NE(hero, nullptr);
         keys.SetKey(SDL_SCANCODE_RIGHT, true);
-        EXPECT_LE(RunUntil(300, [&] { return hero->mCentre.x > c.standX; }), 300) << "past the mine";
+        EXPECT_LE(RunUntil(300, [&] { return hero->mCentre.x > c.standX; }), 300) << "walked up to where it stops";
         keys.SetKey(SDL_SCANCODE_RIGHT, false);
         RunGameFrames(20);
         EXPECT_EQ(hero->mOnGround, 1) << "standing on the ground";

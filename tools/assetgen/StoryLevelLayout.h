@@ -509,12 +509,14 @@ constexpr int32_t SwitchLeverUid(int32_t lever, int32_t part)
 }
 constexpr DevicePlace kSwitchLamp = {kSwitchFirstUid + 6, 32.0f, kGroundTop + 1.0f, 0.5f, 1.0f};
 constexpr float kSwitchHeroX = 36.0f;
-// The mine's blast reaches ten units and its fire and debris fly further: the
-// mushroom stands thirty units on, out of their way, so it is still there
-// when the hero walking on from the blast comes to it. The devices after it
-// leave room for the hero's landing from the mushroom's throw.
-constexpr DevicePlace kSwitchMine = {kSwitchFirstUid + 7, 46.0f, kGroundTop + 0.5f, 1.0f, 0.5f};
-constexpr DevicePlace kSwitchMushroom = {kSwitchFirstUid + 8, 76.0f, kGroundTop + 1.0f, 1.5f, 1.0f};
+// The mine's blast reaches ten units, but its burning debris flies in arcs
+// of up to some sixty, and one piece landing on the mushroom burns it. So
+// the hero meets the mushroom first, ten units on from its start, and the
+// mine thirty units further: the mushroom's throw never waits on where the
+// debris falls. The stretch between them leaves room for the hero's landing
+// from the throw.
+constexpr DevicePlace kSwitchMushroom = {kSwitchFirstUid + 8, 46.0f, kGroundTop + 1.0f, 1.5f, 1.0f};
+constexpr DevicePlace kSwitchMine = {kSwitchFirstUid + 7, 76.0f, kGroundTop + 0.5f, 1.0f, 0.5f};
 constexpr DevicePlace kSwitchGenerator = {kSwitchFirstUid + 9, 90.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
 constexpr DevicePlace kSwitchBalloon = {kSwitchFirstUid + 10, 100.0f, kGroundTop + 3.0f, 1.0f, 1.0f};
 constexpr DevicePlace kSwitchMagnet = {kSwitchFirstUid + 11, 112.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
