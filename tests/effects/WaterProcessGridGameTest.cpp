@@ -88,17 +88,25 @@ TEST(ObjectGridGame, RaysFindTheFallingBoxEmittersBounceAndBurstsGiveTheirPoints
         RunGameFrames(240);
         if (stage == 0)
         {
-            // It came to rest upright with its bottom on the ground's top,
-            // as a ray beside it finds that top. The resting contact leaves
-            // a small gap, so the bottom may sit up to 0.75 above it.
+            // It came to rest upright on the ground, as a ray beside it finds
+            // the ground's drawn top. A plain shape's collision walls stand
+            // 0.3 outside its drawn outline, so where the box's walls rest on
+            // the ground's, its drawn bottom lies 0.6 above the drawn top.
             RayHit ground;
             ASSERT_TRUE(gLevel->RayCast(VectorSet(box->mPosition.x - 2.0f * kFallingBoxHalf, kFallingBoxStartY, 0, 0),
                                         VectorSet(0, -1, 0, 0), kFallingBoxStartY, &ground, 0, nullptr, nullptr, 0, 0,
                                         1, 1));
             EXPECT_NEAR(ground.mPoint.y, kGroundTop, 0.1f);
             const float gap = box->mPosition.y - kFallingBoxHalf - ground.mPoint.y;
-            EXPECT_GT(gap, -0.1f) << "it landed";
-            EXPECT_LT(gap, 0.75f) << "it landed";
+            EXPECT_NEAR(gap, 2.0f * 0.3f, 0.03f) << "it landed";
+            ASSERT_NE(ground.mOwner, nullptr);
+            ASSERT_NE(ground.mOwner->mGeom, nullptr);
+            ASSERT_NE(box->mGeom, nullptr);
+            dReal boxBounds[6];
+            dReal groundBounds[6];
+            dGeomGetAABB(box->mGeom, boxBounds);
+            dGeomGetAABB(ground.mOwner->mGeom, groundBounds);
+            EXPECT_NEAR(boxBounds[2], groundBounds[3], 0.03) << "its collision walls rest on the ground's";
             EXPECT_LT(std::fabs(box->mVelocity.x) + std::fabs(box->mVelocity.y), 0.05f) << "and lies still";
             EXPECT_LT(std::fabs(std::remainder(box->mAngles.z, 1.5707964f)), 0.05f) << "on a side";
         }
