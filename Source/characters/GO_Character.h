@@ -1026,6 +1026,8 @@ private:
     void LimitVelocity();
     void HoldOnWall(float dt);
     void ProbeCentre();
+    void LandOnMovingGround(const Vector4& v);
+    void UpdateAirAnimation(float dt);
     void ProbeFrontAndBack();
     void ProbeCeiling();
     void NoteProbeMaterial(const GameObject* owner);

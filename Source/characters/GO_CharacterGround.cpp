@@ -7,6 +7,7 @@
 
 #include "characters/CharacterDef.h"
 #include "characters/GO_CharacterCollisionShared.h"
+#include "characters/GO_CharacterJumpShared.h"
 #include "core/base/Helpers.h"
 #include "core/geometry/Outline.h"
 #include "core/math/MathUtil.h"
@@ -28,6 +29,8 @@ constexpr int32_t kAnimRoll = 65;
 constexpr int32_t kAnimJumpLand = 11;
 constexpr int32_t kAnimStompDown = 12;
 constexpr int32_t kAnimStompLand = 13;
+constexpr int32_t kAnimLedgeHang = 25;
+constexpr int32_t kAnimSwimSplash = 49;
 constexpr int32_t kTypeCarrot = 3;
 constexpr int32_t kKindLeftLevel = 6;
 constexpr float kVelocityLimit = 80.0f;
@@ -369,6 +372,7 @@ void GO_Character::UpdateGroundProbes(float dt)
         UpdateGroundSlope();
     }
     mAirborneTime = mOnGround != 0 ? 0.0f : mAirborneTime + dt;
+    UpdateAirAnimation(dt);
     if (gLevel != nullptr)
     {
         BounceOnRubber(0);
@@ -381,6 +385,91 @@ void GO_Character::UpdateGroundProbes(float dt)
     }
     dBodySetGravityMode(mBody, gravity ? 1 : 0);
     mLastVelocity = mVelocity;
+}
+
+// Feet meeting a moving object: a landing is heard once the character was
+// off such ground for half a second, unless a mushroom just threw it (its
+// own bounce is the sound then). Half as loud as a stomp's landing.
+void GO_Character::LandOnMovingGround(const Vector4& v)
+{
+    const bool nearBounce = mBounceObject != nullptr && Length2(mBounceObject->mPosition - mCentre) <= 3.0f;
+    if (mGroundObject != nullptr && !nearBounce)
+    {
+        const float s = Clamp(-(v.y - mGroundVelocity.y) / 50.0f, 0.0f, 1.5f);
+        if (4.0f * mMass + s > 0.2f && mLandSoundTime > 0.5f)
+        {
+            PlayLandingSound((0.25f * mHeight + 0.5f) * 0.5f);
+        }
+    }
+    mLandSoundTime = 0.0f;
+}
+
+// The animation of a jump's rise and fall, a splash ahead in liquid, and the
+// stomp's landing once the feet are down.
+void GO_Character::UpdateAirAnimation(float dt)
+{
+    using CharacterJump::kAnimJumpDown;
+    using CharacterJump::kAnimJumpStart;
+    using CharacterJump::kAnimJumpUp;
+    if (mOnGround != 0 || mClingState != 0 || mScrambling != 0)
+    {
+        if (mCurrentAnim == kAnimStompDown)
+        {
+            PlayAnimation(kAnimStompLand, 0.08f, 0, 0.8f, 3, 0.0f, 0.25f);
+            PlayLandingSound(0.25f * mHeight + 0.5f);
+        }
+        return;
+    }
+    if (mCurrentAnim == kAnimLedgeHang || mPowerLiftTime != 0.0f)
+    {
+        return;
+    }
+    const Vector4 v = mVelocity;
+    const bool transit = mTransitTimer > 0.0f;
+    if (!IsBusy(1) && v.y > 0.0f)
+    {
+        if (mLiquidFactor > 1.0f && mFeetClearance > 1.0f && mCurrentAnim != kAnimJumpStart)
+        {
+            PlayAnimation(kAnimJumpUp, 0.4f, -1, 1.0f, 0, 0.0f, 0.25f);
+        }
+        return;
+    }
+    if (!((!IsBusy(1) || mSplashTime > 0.0f) && v.y < 0.0f))
+    {
+        return;
+    }
+    if (mSplashTime > 0.0f && mLiquidFactor > 0.5f)
+    {
+        PlayAnimation(kAnimSwimSplash, 0.4f, -1, 1.0f, 0, 0.0f, 0.25f);
+        if (mType != CharacterJump::kTypeKiwi)
+        {
+            if (!transit)
+            {
+                mTargetTilt = 0.75f;
+            }
+            return;
+        }
+        // The kiwi dives along its fall.
+        if (!transit)
+        {
+            mTargetTilt = -Vector2AngleBetweenNormals(Make2(0.0f, 1.0f), Normalize2(v)).x;
+        }
+        if (mTiltRate < 4.0f)
+        {
+            if (!transit)
+            {
+                mTiltRate = 4.0f;
+            }
+        }
+        else
+        {
+            SetTiltRate(mTiltRate + 0.2f * 60.0f * dt);
+        }
+    }
+    else if (mReattachDelay <= 0.0f && mIsAI == 0 && mCurrentAnim != kAnimJumpDown && mFeetClearance > 2.0f)
+    {
+        PlayAnimation(kAnimJumpDown, 0.4f, -1, 1.0f, 0, 0.0f, 0.25f);
+    }
 }
 
 // Slot 0: the feet's height over whatever lies below; standing on a moving
@@ -424,7 +513,7 @@ void GO_Character::ProbeCentre()
             if (mOnObject != 0 && hit.mPoint.y + mGroundTimeThreshold > mPosition.y && mClingState == 0 &&
                 mJumping == 0 && steady)
             {
-                mLandSoundTime = 0.0f;
+                LandOnMovingGround(v);
                 if (mOnRubber == 0.0f && !(mType == kTypeCarrot && mAirTime < 0.25f))
                 {
                     const Vector4 stand =

@@ -9,6 +9,7 @@
 #include "core/game/State.h"
 #include "core/game/StateManager.h"
 #include "core/input/InputManager.h"
+#include "frontend/MenuInput.h"
 #include "frontend/UIButton.h"
 #include "frontend/UITables.h"
 #include "players/Tournament.h"
@@ -23,13 +24,15 @@ LevelEndPage gLevelEndPage;
 
 namespace
 {
-constexpr int32_t kActionLeft = 2;
-constexpr int32_t kActionRight = 3;
-constexpr int32_t kActionNext = 33;
-constexpr int32_t kActionReveal = 34;
-constexpr int32_t kActionReplay = 35;
-constexpr int32_t kActionBack = 36;
-constexpr int32_t kQuitChord[4] = {37, 38, 39, 40};
+using MenuInput::Held;
+using MenuInput::Pressed;
+
+constexpr InputAction kActionLeft = MenuInput::kLeft;
+constexpr InputAction kActionRight = MenuInput::kRight;
+constexpr InputAction kActionNext = MenuInput::kFirstFace;
+constexpr InputAction kActionReveal = MenuInput::kSecondFace;
+constexpr InputAction kActionReplay = MenuInput::kThirdFace;
+constexpr InputAction kActionBack = MenuInput::kFourthFace;
 constexpr int32_t kNextSound = 979;
 constexpr int32_t kReplaySound = 980;
 constexpr float kRatingRepeat = 0.22f;
@@ -39,16 +42,6 @@ constexpr int32_t kLaunchFromPage = 1;
 constexpr float kLaunchLength = 1.5f;
 constexpr float kSelectBounce = 0.05f;
 const Vector4 kPromptColour = {1.0f, 1.0f, 1.0f, 1.0f};
-
-bool Pressed(int32_t action)
-{
-    return gInputManager->IsActionPressed(action, 0);
-}
-
-bool Held(int32_t action)
-{
-    return gInputManager->IsActionDown(action, 0);
-}
 
 void PlaySound(int32_t sound, float volume)
 {
@@ -112,8 +105,7 @@ void LevelEndPage::HandleInput(float dt)
     {
         gUI->mInputTimer += dt;
     }
-    if (gInputManager->IsActionDown(kQuitChord[0], -1) && gInputManager->IsActionDown(kQuitChord[1], -1) &&
-        gInputManager->IsActionDown(kQuitChord[2], -1) && gInputManager->IsActionDown(kQuitChord[3], -1))
+    if (gInputManager->QuitChordHeld())
     {
         gQuitRequested = 1;
     }

@@ -4,6 +4,7 @@
 #include "core/game/Game.h"
 #include "core/input/InputManager.h"
 #include "core/math/Random.h"
+#include "frontend/MenuInput.h"
 #include "frontend/UIButton.h"
 #include "frontend/UserProgress.h"
 #include "players/Tournament.h"
@@ -14,16 +15,18 @@
 
 namespace
 {
+using MenuInput::Held;
+using MenuInput::Pressed;
+
 // Input actions of the menus.
-constexpr InputAction kActionUp = 0;
-constexpr InputAction kActionDown = 1;
-constexpr InputAction kActionLeft = 2;
-constexpr InputAction kActionRight = 3;
-constexpr InputAction kActionConfirm = 33;
-constexpr InputAction kActionBack = 34;
-constexpr InputAction kActionOptionBack = 35;
-constexpr InputAction kActionPulse = 36;
-constexpr InputAction kQuitChord[4] = {37, 38, 39, 40};
+constexpr InputAction kActionUp = MenuInput::kUp;
+constexpr InputAction kActionDown = MenuInput::kDown;
+constexpr InputAction kActionLeft = MenuInput::kLeft;
+constexpr InputAction kActionRight = MenuInput::kRight;
+constexpr InputAction kActionConfirm = MenuInput::kFirstFace;
+constexpr InputAction kActionBack = MenuInput::kSecondFace;
+constexpr InputAction kActionOptionBack = MenuInput::kThirdFace;
+constexpr InputAction kActionPulse = MenuInput::kFourthFace;
 
 constexpr float kComicRepeatDelay = 0.4f;
 constexpr float kNewSelectionHighlight = 0.05f;
@@ -51,16 +54,6 @@ bool IsFilterOption(int32_t target)
 bool IsFilterConfirm(int32_t target)
 {
     return (target >= 589 && target <= 617) || (target >= 621 && target <= 643);
-}
-
-bool Held(InputAction action)
-{
-    return gInputManager->IsActionDown(action, 0);
-}
-
-bool Pressed(InputAction action)
-{
-    return gInputManager->IsActionPressed(action, 0);
 }
 
 int32_t ButtonCount(const UIPage& page)
@@ -149,8 +142,7 @@ void UI::HandleInput(float)
     const int32_t start = startButton != nullptr ? startButton->mAction : -1;
 
     // The quit chord may come from any controller.
-    if (gInputManager->IsActionDown(kQuitChord[0], -1) && gInputManager->IsActionDown(kQuitChord[1], -1) &&
-        gInputManager->IsActionDown(kQuitChord[2], -1) && gInputManager->IsActionDown(kQuitChord[3], -1))
+    if (gInputManager->QuitChordHeld())
     {
         gQuitRequested = 1;
     }

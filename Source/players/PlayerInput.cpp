@@ -163,8 +163,7 @@ void Player::UpdateInput(float dt)
 bool Player::UpdateQuitAndLook(float dt)
 {
     // Holding both shoulders and both triggers quits, whatever the hero's state.
-    if (ActionDown(kActionRightShoulder, -1) && ActionDown(kActionLeftShoulder, -1) &&
-        ActionDown(kActionRightTrigger, -1) && ActionDown(kActionLeftTrigger, -1))
+    if (gInputManager != nullptr && gInputManager->QuitChordHeld())
     {
         gQuitRequested = 1;
     }

@@ -1,6 +1,7 @@
 // The ground coupling and the probes: velocity limits, leaving the level,
 // riding moving ground and landing on fixed terrain.
 
+#include "audio/SoundManager.h"
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
@@ -10,6 +11,8 @@
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
 
+#include "support/LoadedSounds.h"
+#include "support/ScopedGlobal.h"
 #include "support/ShapeDrawingWorld.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +40,34 @@ struct GroundCoupling : ::testing::Test
         return world.StaticBlock(left, bottom, right, top);
     }
 
+    // A crate (a shape with a body, as a saved level brings one back) whose
+    // top is at the given height.
+    GO_Mesh* Crate(float top)
+    {
+        world.NewLevel();
+        gLevel->mClock = 5.0f;
+        world.DrawPath(ShapeDrawingWorld::DenseRectangle(10.0f, 2.0f, 30.0f, top));
+        GO_Mesh* crate = world.mPage->CreateLineObject(world.mPath, nullptr, kMeshStatic, 4.0f, kMaterialWood, -1);
+        if (crate != nullptr)
+        {
+            crate->SetMass(0.5f);
+            crate->CreatePhysics(0);
+            world.mWater.Update();
+        }
+        return crate;
+    }
+
     ShapeDrawingWorld world;
     float previousElapsed = 0.0f;
 };
+
+constexpr int32_t kSoundLandHeavy = 56;
+constexpr int32_t kAnimJumpUp = 9;
+constexpr int32_t kAnimJumpDown = 10;
+constexpr int32_t kAnimStompDown = 12;
+constexpr int32_t kAnimStompLand = 13;
+constexpr int32_t kAnimSwimSplash = 49;
+constexpr float kPi = 3.14159265f;
 } // namespace
 
 TEST_F(GroundCoupling, TheReadBackVelocityIsCappedAndARunAboveTheSoftLimitFades)
@@ -298,5 +326,111 @@ TEST_F(GroundCoupling, OnFixedTerrainAReleasedStickStopsTheCharacter)
         {
             EXPECT_GT(character.mVelocity.x, 0.9f * kRun);
         }
+    }
+}
+
+// Feet coming down on a crate: the landing is heard once the character was
+// off moving ground for more than half a second, and not when a mushroom
+// right beside it has just thrown it.
+TEST_F(GroundCoupling, ALandingOnMovingGroundIsHeardAfterHalfASecondAway)
+{
+    struct Case
+    {
+        const char* name;
+        float sinceLastLanding;
+        float bounceDistance; // of the mushroom that threw the character; 0 none
+        int32_t landings;
+    };
+    const Case cases[] = {
+        {"after a second away", 1.0f, 0.0f, 1},
+        {"a quarter second after the last", 0.25f, 0.0f, 0},
+        {"thrown by a mushroom beside it", 1.0f, 2.0f, 0},
+        {"a mushroom far away", 1.0f, 10.0f, 1},
+    };
+    constexpr float kTop = 8.0f;
+    SoundManager& sound = LoadedSounds();
+    ScopedGlobal<SoundManager*> playing{gSoundManager, &sound};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadedSounds();
+        GO_Mesh* crate = Crate(kTop);
+        ASSERT_NE(crate, nullptr);
+        ASSERT_NE(crate->mBody, nullptr);
+        GO_Character character(2, 4, true);
+        character.PlaceAt(VectorSet(20.0f, kTop + 0.13f, 0.0f, 1.0f), 0.0f);
+        character.SetVelocity(0.0f, -10.0f, 0.0f, 0.0f);
+        character.mLandSoundTime = c.sinceLastLanding;
+        GO_Mesh mushroom;
+        if (c.bounceDistance > 0.0f)
+        {
+            character.UpdateGroundProbes(0.0f); // for the centre the probe finds
+            mushroom.mPosition = character.mCentre + VectorSet(c.bounceDistance, 0.0f, 0.0f, 0.0f);
+            character.mBounceObject = &mushroom;
+            character.mLandSoundTime = c.sinceLastLanding;
+        }
+        // Play requests are counted over the whole program.
+        const int32_t before = sound.CountPlayRequests(kSoundLandHeavy);
+        character.UpdateGroundProbes(1.0f / 60.0f);
+        ASSERT_EQ(character.mGroundObject, crate);
+        EXPECT_EQ(sound.CountPlayRequests(kSoundLandHeavy) - before, c.landings);
+        EXPECT_EQ(character.mLandSoundTime, 0.0f) << "standing on moving ground restarts the count";
+        character.mBounceObject = nullptr;
+        character.UpdateGroundProbes(1.0f / 60.0f);
+        EXPECT_EQ(sound.CountPlayRequests(kSoundLandHeavy) - before, c.landings) << "standing on is no new landing";
+    }
+}
+
+// The air animations: the rise and the fall of a jump, the splash ahead in
+// liquid with its tilt, and a stomp that ends on the ground.
+TEST_F(GroundCoupling, TheAirAnimationFollowsTheRiseTheFallTheSplashAndTheStompsLanding)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        bool computer;
+        float vy;
+        float splash;
+        float height; // of the feet over the crate's top
+        int32_t startAnim;
+        int32_t anim;
+        float targetTilt;
+        int32_t landings;
+    };
+    const Case cases[] = {
+        {"rising", 2, false, 10.0f, 0.0f, 6.0f, 0, kAnimJumpUp, 0.0f, 0},
+        {"falling", 2, false, -10.0f, 0.0f, 6.0f, 0, kAnimJumpDown, 0.0f, 0},
+        {"falling close to the ground", 2, false, -10.0f, 0.0f, 1.5f, 0, 0, 0.0f, 0},
+        {"a computer's fall", 2, true, -10.0f, 0.0f, 6.0f, 0, 0, 0.0f, 0},
+        {"a splash ahead", 2, false, -10.0f, 1.0f, 6.0f, 0, kAnimSwimSplash, 0.75f, 0},
+        {"a kiwi dives along its fall", 1, false, -10.0f, 1.0f, 6.0f, 0, kAnimSwimSplash, -kPi, 0},
+        {"a stomp reaching the ground", 2, false, -10.0f, 0.0f, 0.13f, kAnimStompDown, kAnimStompLand, 0.0f, 1},
+    };
+    constexpr float kTop = 8.0f;
+    SoundManager& sound = LoadedSounds();
+    ScopedGlobal<SoundManager*> playing{gSoundManager, &sound};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadedSounds();
+        ASSERT_NE(Crate(kTop), nullptr);
+        LoadCharacterDefinitions(c.type, 1);
+        GO_Character character(c.type, 4, true);
+        character.mIsAI = c.computer ? 1 : 0;
+        character.PlaceAt(VectorSet(20.0f, kTop + c.height, 0.0f, 1.0f), 0.0f);
+        character.SetVelocity(0.0f, c.vy, 0.0f, 0.0f);
+        character.mLiquidFactor = 2.0f;
+        character.mSplashTime = c.splash;
+        character.mLandSoundTime = 0.0f; // only the stomp's own landing is heard
+        if (c.startAnim != 0)
+        {
+            ASSERT_TRUE(character.PlayAnimation(c.startAnim, 0.2f, -1, 1.0f, 0, 0.0f, 0.25f));
+        }
+        const int32_t before = sound.CountPlayRequests(kSoundLandHeavy);
+        character.UpdateGroundProbes(1.0f / 60.0f);
+        EXPECT_EQ(character.GetCurrentAnim(), c.anim);
+        EXPECT_NEAR(character.mTargetTilt, c.targetTilt, 1e-4f);
+        EXPECT_EQ(sound.CountPlayRequests(kSoundLandHeavy) - before, c.landings);
     }
 }

@@ -320,6 +320,19 @@ bool InputManager::IsActionPressed(InputAction action, int32_t index)
                           [action](Controller& controller) { return controller.IsActionPressed(action); });
 }
 
+bool InputManager::QuitChordHeld()
+{
+    constexpr InputAction kChord[4] = {37, 38, 39, 40}; // right, left shoulder; right, left trigger
+    for (const InputAction action : kChord)
+    {
+        if (!IsActionDown(action, -1))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 Controller* InputManager::GetController(int32_t index) const
 {
     if (index < 0 || index >= kControllerSlots)

@@ -30,6 +30,9 @@ public:
     // answers false.
     bool IsActionDown(InputAction action, int32_t index);
     bool IsActionPressed(InputAction action, int32_t index);
+    // Both shoulders and both triggers held together on any controller: the
+    // chord that quits from the menus and from play.
+    bool QuitChordHeld();
     // Null outside 0..3 or for an empty slot.
     Controller* GetController(int32_t index) const;
     // Axis id 21..24 of a counted controller; 0 otherwise.

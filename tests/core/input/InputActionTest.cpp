@@ -206,3 +206,32 @@ TEST_F(InputActionTest, ControllerIndexOutsideTheCountAnswersFalse)
         EXPECT_FALSE(mInput.IsActionPressed(11, index)) << index;
     }
 }
+
+TEST_F(InputActionTest, TheQuitChordNeedsBothShouldersAndBothTriggersAtOnce)
+{
+    constexpr uint16_t kShoulders = kPadLeftShoulder | kPadRightShoulder;
+    const struct
+    {
+        const char* name;
+        uint16_t buttons;
+        uint8_t left;
+        uint8_t right;
+        bool quits;
+    } cases[] = {
+        {"all four", kShoulders, 255, 255, true},
+        {"triggers just pulled", kShoulders, 31, 31, true},
+        {"no left trigger", kShoulders, 0, 255, false},
+        {"no right trigger", kShoulders, 255, 0, false},
+        {"no left shoulder", kPadRightShoulder, 255, 255, false},
+        {"no right shoulder", kPadLeftShoulder, 255, 255, false},
+        {"nothing", 0, 0, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        *mController->mState = PadState{};
+        mController->mState->mButtons = c.buttons;
+        mController->mState->mLeftTrigger = c.left;
+        mController->mState->mRightTrigger = c.right;
+        EXPECT_EQ(mInput.QuitChordHeld(), c.quits) << c.name;
+    }
+}
