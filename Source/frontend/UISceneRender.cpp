@@ -569,17 +569,22 @@ void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target,
 
     const float lift = DrawLift(*c);
     c->mPosition.y += lift;
-    c->mTrailIndex = 0;
+    // The picture's copy below fills the target whole: when that target is
+    // the trail texture the passes would copy into first, that copy is
+    // skipped.
+    const bool copiedBelow = target != nullptr && target->IsValid() && target == c->mTrailTextures[0];
+    c->mTrailIndex = copiedBelow ? -1 : 0;
     // The framing scale is the drawing's own scale: the eye comes nearer.
     c->DrawCharacter(0, mode + 1, scale);
+    c->mTrailIndex = 0;
     c->mPosition.y -= lift;
 
     if (target != nullptr && target->IsValid())
     {
         // The picture goes through the copy program of its use: an outlined
-        // icon, or the menu scene's soft copy.
-        // Like the character's own passes, it copies in and draws only
-        // around the box the picture can hold anything in.
+        // icon, or the menu scene's soft copy. Like the character's own
+        // passes, it copies in and draws only around the box the picture
+        // can hold anything in.
         Texture* picture = tiling->mSmallTargets[0];
         const PictureBox drawn = c->mPictureBox;
         ScissorToPictureBox(drawn.Grown(2 * kCopyReach, kCharacterPictureSize));
