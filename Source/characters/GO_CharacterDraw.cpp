@@ -2,8 +2,8 @@
 // skinned mesh and power looks, outlined and given a glow by two passes over
 // the box the body can cover (the rest of the picture stays clear, which is
 // what those passes would draw there), then copied into the current texture
-// of its trail ring. Also its
-// ground shadow and the debug drawings that stay switched off.
+// of its trail ring. Also its ground shadow and the debug drawings that stay
+// switched off.
 
 #include "characters/GO_Character.h"
 
@@ -73,7 +73,7 @@ PictureBox PictureBox::Grown(int32_t reach, int32_t size) const
     {
         return *this;
     }
-    // The passes sample with their addresses clamped (ClampPictureSampling),
+    // The passes sample with their addresses clamped (ClampedPictureSampling),
     // so nothing wraps round to the far side.
     return PictureBox{std::max(x0 - reach, 0), std::max(y0 - reach, 0), std::min(x1 + reach, size),
                       std::min(y1 + reach, size)};
