@@ -196,6 +196,9 @@ private:
     void SampleClip(int32_t clipSlot, float time, int32_t poseIndex);
     void SetDrawConstants(GO_Character* ch, float glow, float glowSpread);
     void DrawTriangles();
+    // Sets ch->mPictureBox to the viewport pixels this pose, pushed out by
+    // extrusion along the normals, can cover through the active camera.
+    void MeasurePictureBox(GO_Character* ch, float extrusion) const;
 };
 
 // The animation set of a character's type; null for a number that is not a

@@ -4,11 +4,13 @@
 #include "characters/AnimationSet.h"
 
 #include "characters/GO_Character.h"
+#include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
 #include "editor/MeshTextureTables.h"
 #include "effects/WaterProcess.h"
 #include "frontend/UI.h"
+#include "render/Camera.h"
 #include "render/GX.h"
 #include "render/Render.h"
 #include "render/ShaderPipe.h"
@@ -17,6 +19,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,6 +105,10 @@ void AnimationSet::CreateBuffers()
     if (mesh.mVertexShadow != nullptr)
     {
         std::memcpy(mesh.mVertexShadow, mesh.mVertices.data(), bytes);
+        // The vertices never change after this (the skinning runs in the
+        // shader): they go up once, not with every draw.
+        gGX.UploadVertexBuffer(0, mesh.mVertexShadow, 0, static_cast<uint32_t>(mesh.mVertexCount),
+                               sizeof(SkinnedVertex), mesh.mVertexBuffer);
     }
     mesh.mIndices16.assign(mesh.mIndices.begin(), mesh.mIndices.end());
     GLuint indices = 0;
@@ -132,6 +139,9 @@ void AnimationSet::DrawMesh(GO_Character* ch, float glow, float glowPulse, float
     }
     gShaderPipe->SetShader(kSkinVertexSlot, kBodyPixelSlot);
     SetDrawConstants(ch, glow, glowSpread);
+    const float shell = mode != 0 ? 0.11f : glow * 1.3f + 0.12f + glowPulse;
+    const bool drawShell = mode == 0 || mode == 2 || mode < 0;
+    MeasurePictureBox(ch, std::max(std::fabs(glow), drawShell ? std::fabs(shell) : 0.0f));
 
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
@@ -152,11 +162,10 @@ void AnimationSet::DrawMesh(GO_Character* ch, float glow, float glowPulse, float
     gGX.SetRenderState(kRenderStateDepthWrite, 0);
     glCullFace(GL_BACK);
     glDepthMask(GL_FALSE);
-    const float shell = mode != 0 ? 0.11f : glow * 1.3f + 0.12f + glowPulse;
     gGX.SetVertexShaderConstant(kExtrusionRegister, VectorSet(shell, glowSpread, 0.0f, 0.0f));
     gShaderPipe->SetShader(kSkinVertexSlot, kOutlinePixelSlot);
     gGX.SetPixelShaderConstant(kTintRegister, Tint(ch));
-    if (mode == 0 || mode == 2 || mode < 0)
+    if (drawShell)
     {
         DrawTriangles();
     }
@@ -170,16 +179,17 @@ void AnimationSet::DrawMesh(GO_Character* ch, float glow, float glowPulse, float
 
 void AnimationSet::SetDrawConstants(GO_Character* ch, float glow, float glowSpread)
 {
-    // Every bone register starts as the identity, then bone i gets its
-    // global times its offset. Both are column-vector matrices, so they go
+    // Bone i's register gets its global times its offset, every register
+    // past the bones the identity. Both are column-vector matrices, so they go
     // to the registers as they are and the shader multiplies points on the
     // left.
     const Matrix4x4 identity;
-    for (int32_t i = 0; i < kMaxDrawnBones; ++i)
+    const int32_t bones = std::min(mMesh->mBoneCount, kMaxDrawnBones);
+    for (int32_t i = bones; i < kMaxDrawnBones; ++i)
     {
         gGX.SetVertexShaderConstant(static_cast<uint32_t>(kBoneRegisterBase + 4 * i), identity.Data(), 4);
     }
-    for (int32_t i = 0; i < mMesh->mBoneCount && i < kMaxDrawnBones; ++i)
+    for (int32_t i = 0; i < bones; ++i)
     {
         const Bone& bone = mMesh->mBones[i];
         const Matrix4x4 skin = bone.mGlobal * bone.mOffset;
@@ -208,8 +218,112 @@ void AnimationSet::DrawTriangles()
     SkinnedMesh& mesh = *mMesh;
     gGX.SetVertexDeclaration(kSkinnedDeclaration);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.mIndexBuffer);
-    gGX.UploadVertexBuffer(0, mesh.mVertexShadow, 0, static_cast<uint32_t>(mesh.mVertexCount),
-                           sizeof(SkinnedVertex), mesh.mVertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.mVertexBuffer);
     gGX.DrawIndexedPrimitive(4, 0, 0, static_cast<uint32_t>(mesh.mVertexCount), 0,
                              static_cast<uint32_t>(mesh.mTriangleCount));
+}
+
+namespace
+{
+// The shader's product of a point with a register's matrix: the matrices
+// keep their translation in the fourth column and multiply points on the
+// left as they arrive.
+Vector4 ByRegister(const Matrix4x4& m, const Vector4& p)
+{
+    return VectorSet(m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + m.m[0][3],
+                     m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
+                     m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3], 1.0f);
+}
+
+constexpr float kFar = 3.0e38f;
+} // namespace
+
+// Each vertex skinned as the shader skins it (its weights' mean of its
+// registers' products, unweighted vertices left where they are), turned
+// with the body and seen through the camera, widened by the most the push
+// along its unit normal can move it on the screen: the box of those holds
+// every pixel the two passes can touch. Behind the eye, or without a
+// camera, the whole viewport counts.
+void AnimationSet::MeasurePictureBox(GO_Character* ch, float extrusion) const
+{
+    const Camera* camera = gShaderPipe != nullptr ? gShaderPipe->GetCamera() : nullptr;
+    if (camera == nullptr)
+    {
+        ch->mPictureBox = PictureBox{0, 0, kCharacterPictureSize, kCharacterPictureSize};
+        return;
+    }
+    const int32_t width = static_cast<int32_t>(camera->mViewportWidth);
+    const int32_t height = static_cast<int32_t>(camera->mViewportHeight);
+    const int32_t left = static_cast<int32_t>(camera->mViewportX);
+    const int32_t bottom = static_cast<int32_t>(camera->mViewportY);
+    const PictureBox whole{left, bottom, left + width, bottom + height};
+    const SkinnedMesh& mesh = *mMesh;
+    Matrix4x4 skins[kMaxDrawnBones];
+    for (int32_t r = 0; r < mesh.mBoneCount && r < kMaxDrawnBones; ++r)
+    {
+        skins[r] = mesh.mBones[r].mGlobal * mesh.mBones[r].mOffset;
+    }
+    Vector4 determinant;
+    const Matrix4x4 unturn = MatrixInverse(&determinant, ch->BodyTurn());
+    const Matrix4x4 m = camera->mView * camera->mProjection;
+    // How far a move of length 1 can shift clip x, y and w.
+    const float reachX = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]);
+    const float reachY = std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1] + m.m[2][1] * m.m[2][1]);
+    const float reachW = std::sqrt(m.m[0][3] * m.m[0][3] + m.m[1][3] * m.m[1][3] + m.m[2][3] * m.m[2][3]);
+    const float push = std::fabs(extrusion) * 0.1f;
+    float x0 = kFar;
+    float y0 = kFar;
+    float x1 = -kFar;
+    float y1 = -kFar;
+    for (const SkinnedVertex& v : mesh.mVertices)
+    {
+        const Vector4 p = VectorSet(v.position[0], v.position[1], v.position[2], 1.0f);
+        Vector4 skinned = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+        float total = 0.0f;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            if (v.weights[i] > 0.0f)
+            {
+                // Registers past the bones hold the identity.
+                const int32_t r = std::clamp(static_cast<int32_t>(v.bones[i] + 0.5f), 0, kMaxDrawnBones - 1);
+                skinned = skinned + (r < mesh.mBoneCount ? ByRegister(skins[r], p) : p) * v.weights[i];
+                total += v.weights[i];
+            }
+        }
+        skinned = total > 0.0f ? skinned * (1.0f / total) : p;
+        const Vector4 clip = Vector3Transform(ByRegister(unturn, skinned), m);
+        // A move d changes x / w by (dx - (x / w) dw) / (w + dw).
+        const float nearest = clip.w - push * reachW;
+        if (!(nearest > 1.0e-4f))
+        {
+            ch->mPictureBox = whole;
+            return;
+        }
+        const float x = clip.x / clip.w;
+        const float y = clip.y / clip.w;
+        const float dx = push * (reachX + std::fabs(x) * reachW) / nearest;
+        const float dy = push * (reachY + std::fabs(y) * reachW) / nearest;
+        x0 = std::min(x0, x - dx);
+        x1 = std::max(x1, x + dx);
+        y0 = std::min(y0, y - dy);
+        y1 = std::max(y1, y + dy);
+    }
+    if (x0 > x1)
+    {
+        ch->mPictureBox = PictureBox{};
+        return;
+    }
+    x0 = (x0 * 0.5f + 0.5f) * static_cast<float>(width) + static_cast<float>(left);
+    x1 = (x1 * 0.5f + 0.5f) * static_cast<float>(width) + static_cast<float>(left);
+    y0 = (y0 * 0.5f + 0.5f) * static_cast<float>(height) + static_cast<float>(bottom);
+    y1 = (y1 * 0.5f + 0.5f) * static_cast<float>(height) + static_cast<float>(bottom);
+    // A pixel counts when its centre is covered: a pixel more on each side
+    // keeps the rounding (and the shader's own float steps) on the safe side.
+    const float margin = 1.0f;
+    PictureBox box;
+    box.x0 = static_cast<int32_t>(std::floor(Clamp(x0 - margin, static_cast<float>(whole.x0), static_cast<float>(whole.x1))));
+    box.y0 = static_cast<int32_t>(std::floor(Clamp(y0 - margin, static_cast<float>(whole.y0), static_cast<float>(whole.y1))));
+    box.x1 = static_cast<int32_t>(std::ceil(Clamp(x1 + margin, static_cast<float>(whole.x0), static_cast<float>(whole.x1))));
+    box.y1 = static_cast<int32_t>(std::ceil(Clamp(y1 + margin, static_cast<float>(whole.y0), static_cast<float>(whole.y1))));
+    ch->mPictureBox = box;
 }

@@ -16,6 +16,49 @@ class RenderMesh;
 class Texture;
 struct LinePoint;
 
+// The side of a character's off-screen picture, in texels.
+constexpr int32_t kCharacterPictureSize = 256;
+
+// A box of the character's picture in its target's pixels, rows counted as
+// GL counts them (from the first row), half-open; empty when x1 <= x0 or
+// y1 <= y0. The picture's post passes draw only inside such boxes.
+struct PictureBox
+{
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    // Grown by reach texels on every side, kept inside a size x size picture.
+    PictureBox Grown(int32_t reach, int32_t size) const;
+    // Where a full-picture screen rectangle whose texels reach this far
+    // around the ones they sample writes from a picture holding only this
+    // box: the rectangle's first texture row lands on the target's last
+    // row, so each such pass turns the picture upside down.
+    PictureBox PassOutput(int32_t reach, int32_t size) const;
+};
+
+// Limits drawing (and blits) to the box until EndPictureScissor.
+void ScissorToPictureBox(const PictureBox& box);
+// While it lives, a picture's post passes read texture units 0 and 1 with
+// their addresses clamped to the edge: a picture is never tiled, and a body
+// cut by the picture's edge must not lend its outline or glow to the
+// opposite edge, whatever addressing an earlier draw left on the units.
+// It puts the units' addressing back as it found it.
+class ClampedPictureSampling
+{
+public:
+    ClampedPictureSampling();
+    ~ClampedPictureSampling();
+    ClampedPictureSampling(const ClampedPictureSampling&) = delete;
+    ClampedPictureSampling& operator=(const ClampedPictureSampling&) = delete;
+
+private:
+    int32_t mWrap[2][2] = {};
+};
+void EndPictureScissor();
+
 // A hand hold on an outline: the two points of the held segment (each names
 // the object it belongs to) and whether the hold is taken.
 struct CharacterHold
@@ -348,6 +391,7 @@ struct CharacterLife
     float mPowerRunTime = 0.0f;       // seconds the current power has run; the cherry swells with it
     Vector4 mGlowParams = {};         // this draw's look: x invincible, y glow mode, z clock, w glow aux
     float mInvincibleShown = 0.0f;    // 1 when the last image was drawn with the invincible look
+    PictureBox mPictureBox;           // where the last image can hold anything but clear (set by each pass)
     float mGlowAux = 0.0f;
     float mVoiceTimer = 0.0f;         // seconds since the last voice line
 
@@ -705,6 +749,8 @@ public:
     // The base texture of stage 0: the front end's picture of the type in a
     // menu scene, of the type + 4 in the level; null outside its table.
     Texture* BaseTexture(int32_t menuIndex) const;
+    // The body's tilt and facing as the skinning shader turns it.
+    Matrix4x4 BodyTurn() const;
     // The eye's distance of the off-screen camera: -15 x mRenderDistance,
     // nearer while the cherry's power swells it.
     float RenderEyeDistance(float scale) const;

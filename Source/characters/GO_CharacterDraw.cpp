@@ -1,7 +1,9 @@
 // A character's own picture: rendered alone into a 256 x 256 target with its
-// skinned mesh and power looks, outlined and given a glow by two full-target
-// passes, then copied into the current texture of its trail ring. Also its
-// ground shadow and the debug drawings that stay switched off.
+// skinned mesh and power looks, outlined and given a glow by two passes over
+// the box the body can cover (the rest of the picture stays clear, which is
+// what those passes would draw there), then copied into the current texture
+// of its trail ring. Also its ground shadow and the debug drawings that stay
+// switched off.
 
 #include "characters/GO_Character.h"
 
@@ -25,6 +27,9 @@
 #include "render/Texture.h"
 #include "world/Level.h"
 
+#include <GL/glew.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -36,12 +41,17 @@ constexpr float kEyeFactor = -15.0f;
 constexpr float kBlinkTime = 2.0f;   // powers blink in their last two seconds
 constexpr int32_t kOutlinePixelSlot = 33;
 constexpr int32_t kGlowPixelSlot = 34;
-constexpr float kImageSize = 256.0f;
+constexpr float kImageSize = static_cast<float>(kCharacterPictureSize);
+// How far from a texel the post passes' samples reach, the filter's
+// neighbour included: the outline samples two texels out, the glow four.
+constexpr int32_t kOutlineReach = 3;
+constexpr int32_t kGlowReach = 5;
 constexpr uint32_t kBlendOne = 2;
 constexpr uint32_t kBlendZero = 1;
 constexpr uint32_t kBlendSourceAlpha = 5;
 constexpr uint32_t kBlendInverseSourceAlpha = 6;
 constexpr uint32_t kFilterLinear = 2;
+constexpr uint32_t kAddressClamp = 3;
 constexpr uint32_t kBodyTurnRegister = 8;
 constexpr uint32_t kLightRegister = 21;
 constexpr uint32_t kLightRegister2 = 22;
@@ -56,6 +66,67 @@ void FullImageRect(int32_t pixelSlot)
                                 0.0f, 0.0f, 1.0f, 1.0f, pixelSlot, kVertexScreen, 0.0f);
 }
 } // namespace
+
+PictureBox PictureBox::Grown(int32_t reach, int32_t size) const
+{
+    if (Empty())
+    {
+        return *this;
+    }
+    // The passes sample with their addresses clamped (ClampedPictureSampling),
+    // so nothing wraps round to the far side.
+    return PictureBox{std::max(x0 - reach, 0), std::max(y0 - reach, 0), std::min(x1 + reach, size),
+                      std::min(y1 + reach, size)};
+}
+
+PictureBox PictureBox::PassOutput(int32_t reach, int32_t size) const
+{
+    const PictureBox grown = Grown(reach, size);
+    return PictureBox{grown.x0, size - grown.y1, grown.x1, size - grown.y0};
+}
+
+void ScissorToPictureBox(const PictureBox& box)
+{
+    glEnable(GL_SCISSOR_TEST);
+    if (box.Empty())
+    {
+        glScissor(0, 0, 0, 0);
+        return;
+    }
+    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+ClampedPictureSampling::ClampedPictureSampling()
+{
+    for (uint32_t unit = 0; unit < 2; ++unit)
+    {
+        const GLuint sampler = gGX.GetSampler(unit);
+        glGetSamplerParameteriv(sampler, GL_TEXTURE_WRAP_S, &mWrap[unit][0]);
+        glGetSamplerParameteriv(sampler, GL_TEXTURE_WRAP_T, &mWrap[unit][1]);
+        gGX.SetSamplerState(unit, kSamplerAddressU, kAddressClamp);
+        gGX.SetSamplerState(unit, kSamplerAddressV, kAddressClamp);
+    }
+}
+
+ClampedPictureSampling::~ClampedPictureSampling()
+{
+    for (uint32_t unit = 0; unit < 2; ++unit)
+    {
+        const GLuint sampler = gGX.GetSampler(unit);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, mWrap[unit][0]);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, mWrap[unit][1]);
+    }
+}
+
+void EndPictureScissor()
+{
+    glDisable(GL_SCISSOR_TEST);
+}
+
+Matrix4x4 GO_Character::BodyTurn() const
+{
+    return MatrixRotationRollPitchYaw(mTilt, mCurrentFacing, 0.0f);
+}
 
 float GO_Character::RenderEyeDistance(float scale) const
 {
@@ -115,6 +186,7 @@ void GO_Character::DrawCharacter(int32_t pass, int32_t menuIndex, float scale)
     const float pulse = (std::sin(clock) * 0.5f + 0.5f) * mGlowBase;
 
     ClearColourToTransparent();
+    mPictureBox = PictureBox{};
     if (set != nullptr)
     {
         set->Draw(this, mGlowAmount, pulse, mGlowSpread, menuIndex);
@@ -148,7 +220,7 @@ void GO_Character::AimOffscreenCamera(float eyeDistance)
 // origin and the level's two light directions turned into the body's frame.
 void GO_Character::SendBodyConstants()
 {
-    const Matrix4x4 turn = MatrixRotationRollPitchYaw(mTilt, mCurrentFacing, 0.0f);
+    const Matrix4x4 turn = BodyTurn();
     Vector4 determinant;
     Matrix4x4 inverse = MatrixInverse(&determinant, turn);
     gGX.SetVertexShaderConstant(kBodyTurnRegister, inverse.Data(), 4);
@@ -225,7 +297,9 @@ GO_Character::PowerLook GO_Character::ChoosePowerLook()
 }
 
 // The outline pass over the picture and the second image, the glow pass,
-// then the copy into this frame's trail texture.
+// then the copy into this frame's trail texture. Each pass copies in only
+// the texels it will sample and draws only where its result can differ
+// from clear; the targets are cleared whole, so the rest stays clear.
 void GO_Character::PostProcessImage()
 {
     PredicatedTiling* tiling = gPredicatedTiling;
@@ -237,22 +311,35 @@ void GO_Character::PostProcessImage()
     Texture* work1 = tiling->mSmallTargets[0];
     Texture* work2 = tiling->mSmallTargets[1];
     Texture* work3 = tiling->mSmallTargets[2];
+    const PictureBox drawn = mPictureBox;
+    const PictureBox outlined = drawn.PassOutput(kOutlineReach, kCharacterPictureSize);
+    const PictureBox glowing = outlined.PassOutput(kGlowReach, kCharacterPictureSize);
+    const ClampedPictureSampling clamped;
     gGX.SetRenderState(kRenderStateDepthWrite, 1);
     gGX.SetRenderState(kRenderStateSourceBlend, kBlendOne);
     gGX.SetRenderState(kRenderStateDestBlend, kBlendZero);
+    // The body's own copy stays whole: it is the picture before its passes.
     gGX.BlitTextureRegion(image, work1, nullptr);
+    ScissorToPictureBox(drawn.Grown(2 * kOutlineReach, kCharacterPictureSize));
     gGX.BlitTextureRegion(tiling->mCharacterTarget2, work2, nullptr);
+    EndPictureScissor();
     ClearColourToTransparent();
     gGX.SetTexture(0, work1, 0);
     gGX.SetTexture(1, work2, 0);
+    ScissorToPictureBox(outlined);
     FullImageRect(kOutlinePixelSlot);
 
+    ScissorToPictureBox(outlined.Grown(2 * kGlowReach, kCharacterPictureSize));
     gGX.BlitTextureRegion(image, work3, nullptr);
+    EndPictureScissor();
     gGX.SetSamplerState(0, kSamplerMinFilter, kFilterLinear);
     gGX.SetSamplerState(0, kSamplerMagFilter, kFilterLinear);
     ClearColourToTransparent();
     gGX.SetTexture(0, work3, 0);
+    ScissorToPictureBox(glowing);
     FullImageRect(kGlowPixelSlot);
+    EndPictureScissor();
+    mPictureBox = glowing;
 
     if (mTrailIndex >= 0 && mTrailIndex < kTrailSize && mTrailTextures[mTrailIndex] != nullptr)
     {

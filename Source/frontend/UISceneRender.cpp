@@ -55,6 +55,9 @@ constexpr int32_t kAnimFloating = 45;
 constexpr int32_t kVertexMorph = 17;
 constexpr int32_t kPixelCharacterBlur = 35;
 constexpr int32_t kPixelCharacterUI = 46;
+// How far the picture's copy samples from its texel: the filter's
+// neighbour, and the soft copy's bend of at most a hundredth of the picture.
+constexpr int32_t kCopyReach = 4;
 constexpr uint32_t kRegWorldViewProj = 4;
 constexpr uint32_t kRegMainLightDir = 21;
 constexpr uint32_t kRegMainLightDir2 = 22;
@@ -566,17 +569,27 @@ void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target,
 
     const float lift = DrawLift(*c);
     c->mPosition.y += lift;
-    c->mTrailIndex = 0;
+    // The picture's copy below fills the target whole: when that target is
+    // the trail texture the passes would copy into first, that copy is
+    // skipped.
+    const bool copiedBelow = target != nullptr && target->IsValid() && target == c->mTrailTextures[0];
+    c->mTrailIndex = copiedBelow ? -1 : 0;
     // The framing scale is the drawing's own scale: the eye comes nearer.
     c->DrawCharacter(0, mode + 1, scale);
+    c->mTrailIndex = 0;
     c->mPosition.y -= lift;
 
     if (target != nullptr && target->IsValid())
     {
         // The picture goes through the copy program of its use: an outlined
-        // icon, or the menu scene's soft copy.
+        // icon, or the menu scene's soft copy. Like the character's own
+        // passes, it copies in and draws only around the box the picture
+        // can hold anything in.
         Texture* picture = tiling->mSmallTargets[0];
+        const PictureBox drawn = c->mPictureBox;
+        ScissorToPictureBox(drawn.Grown(2 * kCopyReach, kCharacterPictureSize));
         gGX.BlitTextureRegion(tiling->mCharacterTarget, picture, nullptr);
+        EndPictureScissor();
         ClearColourToTransparent();
         PixelConstant(kRegTexInfo, VectorSet(0.5f, 0.5f, 0.5f, 1.0f));
         if (mode != 0)
@@ -592,11 +605,14 @@ void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target,
             gGX.SetTexture(0, gShaderPipe->mEmptyTexture, 0);
             gGX.SetTexture(1, picture, 0);
         }
+        const ClampedPictureSampling clamped;
+        c->mPictureBox = drawn.PassOutput(kCopyReach, kCharacterPictureSize);
+        ScissorToPictureBox(c->mPictureBox);
         gShaderPipe->DrawScreenRect(0.0f, 0.0f, static_cast<float>(UIScene::kTargetSize),
                                     static_cast<float>(UIScene::kTargetSize), nullptr, kWhite, 0.0f, 0.0f, 1.0f, 1.0f,
                                     mode != 0 ? kPixelCharacterBlur : kPixelCharacterUI, kVertexScreen, 0.0f);
+        EndPictureScissor();
         CopyTargetInto(target, UIScene::kTargetSize, UIScene::kTargetSize, 0);
-        ClearColourToTransparent();
     }
     ClearColourToTransparent();
     gShaderPipe->SetCamera(saved);

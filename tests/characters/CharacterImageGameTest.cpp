@@ -199,6 +199,21 @@ TEST(CharacterImageGame, EveryCharacterFillsItsTrailWithAnOutlinedPictureAndWarm
         const std::vector<uint32_t> mesh = ReadImage(gPredicatedTiling->mSmallTargets[0]);
         const std::vector<uint32_t> finished = ReadImage(gPredicatedTiling->mCharacterTarget);
         EXPECT_GT(CountAlpha(finished, 0, 0, kSide, kSide, 128), CountAlpha(mesh, 0, 0, kSide, kSide, 128) + 50);
+        // The passes draw only inside the box the body can cover, and never
+        // cut the body: every texel it covers fully is still covered in the
+        // finished picture (two passes, each turning it over: the same way up).
+        int lost = 0;
+        int body = 0;
+        for (size_t i = 0; i < mesh.size(); ++i)
+        {
+            if ((mesh[i] >> 24) >= 250)
+            {
+                ++body;
+                lost += (finished[i] >> 24) < 200 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(body, 300);
+        EXPECT_EQ(lost, 0) << "body texels missing from the finished picture";
         // The second image under it is defined: clear.
         EXPECT_TRUE(IsClear(gPredicatedTiling->mCharacterTarget2));
 

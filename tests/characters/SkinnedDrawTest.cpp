@@ -157,7 +157,9 @@ protected:
     // Poses a character of the type in the clip and draws it as the
     // character pass does: the off-screen camera on the body, the body's
     // turn in vertex register 8, the skinned mesh.
-    Image Draw(int32_t type, float facing, int32_t mode, int32_t anim = 0, float clipTime = 0.0f)
+    // The box the draw measured goes to box when given.
+    Image Draw(int32_t type, float facing, int32_t mode, int32_t anim = 0, float clipTime = 0.0f,
+               float glow = 0.0f, PictureBox* box = nullptr)
     {
         AnimationSet& set = Load(type);
         GO_Character ch(type, 4, false);
@@ -183,7 +185,11 @@ protected:
         gShaderPipe->SetWorld(MatrixIdentity(), 1, 0.0f, 0.0f, 5.0f);
         // The base texture on stage 0: the type's picture.
         gGX.SetTexture(0, gUI->mCharacterPictures[type], 0);
-        set.DrawMesh(&ch, 0.0f, 0.0f, 0.0f, mode);
+        set.DrawMesh(&ch, glow, 0.0f, 0.0f, mode);
+        if (box != nullptr)
+        {
+            *box = ch.mPictureBox;
+        }
 
         Image image;
         glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
@@ -233,6 +239,66 @@ TEST_F(SkinnedDrawTest, TheBodyCoversItsProjectionAndTheCornersStayClear)
         }
     }
     EXPECT_GT(rim, 100);
+}
+
+// The picture's post passes draw only inside the box the draw measured: a
+// covered pixel outside it would be cut from the picture, and a loose box
+// costs fill. Boxes are in GL rows, as the pixels read back.
+TEST_F(SkinnedDrawTest, TheMeasuredBoxHoldsEveryCoveredPixelAndHugsThem)
+{
+    struct Case
+    {
+        int32_t type;
+        float facing;
+        int32_t mode;
+        int32_t anim;
+        float time;
+        float glow;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, 0.0f, 0, 0, 0.0f, 0.0f, "coconut standing, body and shell"},
+        {0, 0.0f, 1, 0, 0.0f, 0.0f, "coconut, the body alone"},
+        {2, -kQuarterTurn, 0, 9, 0.25f, 0.0f, "cherry jumping, turned"},
+        {3, kQuarterTurn, 0, 1, 0.15f, 0.0f, "carrot running, turned the other way"},
+        {11, 0.7f, 0, 0, 0.0f, 0.8f, "wedge glowing, its shell pushed far out"},
+        {12, 2.5f, -1, 0, 0.0f, 0.0f, "gorgonzola as the menu scene draws it"},
+    };
+    // The rounding margin, and the push's bound, which takes every push as
+    // moving its pixel as far as it can, keep the box a few pixels out.
+    constexpr int kHug = 6;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PictureBox box;
+        const Image image = Draw(c.type, c.facing, c.mode, c.anim, c.time, c.glow, &box);
+        int x0 = kSize;
+        int y0 = kSize;
+        int x1 = 0;
+        int y1 = 0;
+        for (int row = 0; row < kSize; ++row)
+        {
+            for (int x = 0; x < kSize; ++x)
+            {
+                if (image.rgba[(static_cast<size_t>(row) * kSize + static_cast<size_t>(x)) * 4 + 3] > 0)
+                {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, row);
+                    x1 = std::max(x1, x + 1);
+                    y1 = std::max(y1, row + 1);
+                }
+            }
+        }
+        ASSERT_LT(x0, x1) << "the body covers pixels";
+        EXPECT_LE(box.x0, x0);
+        EXPECT_LE(box.y0, y0);
+        EXPECT_GE(box.x1, x1);
+        EXPECT_GE(box.y1, y1);
+        EXPECT_GE(box.x0, x0 - kHug);
+        EXPECT_GE(box.y0, y0 - kHug);
+        EXPECT_LE(box.x1, x1 + kHug);
+        EXPECT_LE(box.y1, y1 + kHug);
+    }
 }
 
 // The jump clip tucks the feet forward: turned by -pi/2 the character faces
@@ -316,6 +382,38 @@ TEST_F(SkinnedDrawTest, WarmPosingAndDrawingAllocateNothing)
     }
     EXPECT_EQ(AllocationCount(), before);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// A pass over the picture widens the box by its reach, within the picture,
+// and its screen rectangle turns the picture upside down.
+TEST(PictureBoxTest, APassWidensByItsReachInsideThePictureAndTurnsItOver)
+{
+    struct Case
+    {
+        PictureBox box;
+        int32_t reach;
+        PictureBox grown;
+        PictureBox output;
+    };
+    const Case cases[] = {
+        {{10, 20, 50, 60}, 3, {7, 17, 53, 63}, {7, 193, 53, 239}},
+        {{0, 250, 30, 256}, 5, {0, 245, 35, 256}, {0, 0, 35, 11}},
+        {{200, 0, 256, 40}, 0, {200, 0, 256, 40}, {200, 216, 256, 256}},
+    };
+    for (const Case& c : cases)
+    {
+        const PictureBox grown = c.box.Grown(c.reach, kSize);
+        const PictureBox output = c.box.PassOutput(c.reach, kSize);
+        EXPECT_EQ((std::array<int32_t, 4>{grown.x0, grown.y0, grown.x1, grown.y1}),
+                  (std::array<int32_t, 4>{c.grown.x0, c.grown.y0, c.grown.x1, c.grown.y1}));
+        EXPECT_EQ((std::array<int32_t, 4>{output.x0, output.y0, output.x1, output.y1}),
+                  (std::array<int32_t, 4>{c.output.x0, c.output.y0, c.output.x1, c.output.y1}));
+    }
+    // A body that covered nothing leaves nothing for any pass to draw.
+    const PictureBox none{40, 40, 40, 90};
+    EXPECT_TRUE(none.Grown(4, kSize).Empty());
+    EXPECT_TRUE(none.PassOutput(4, kSize).Empty());
+    EXPECT_TRUE(PictureBox{}.PassOutput(0, kSize).Empty());
 }
 
 // The front end's large pictures by type: banana and pineapple have none,

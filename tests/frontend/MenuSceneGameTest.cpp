@@ -81,6 +81,46 @@ int32_t Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
     return n;
 }
 
+// The picture's passes draw only inside the box its body can cover. In
+// the finished picture nothing lies outside the box its copy drew; the
+// box's outermost texels are clear on every side away from the picture's
+// edge, so no outline or glow was cut at the box; and the outline (dark,
+// opaque) and the glow (faint) are both there.
+void ExpectPictureWithinItsBox(const Texture* texture, const PictureBox& box)
+{
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(texture != nullptr && texture->ReadPixelsRGBA8(rgba));
+    const int32_t size = texture->mWidth;
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+    ASSERT_FALSE(box.Empty());
+    int32_t outside = 0;
+    int32_t onEdge = 0;
+    int32_t outline = 0;
+    int32_t glow = 0;
+    for (int32_t row = 0; row < size; ++row)
+    {
+        for (int32_t x = 0; x < size; ++x)
+        {
+            const uint8_t* p = &rgba[(static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+            if (p[3] == 0)
+            {
+                continue;
+            }
+            const bool inside = x >= box.x0 && x < box.x1 && row >= box.y0 && row < box.y1;
+            outside += inside ? 0 : 1;
+            const bool edge = (x == box.x0 && box.x0 > 0) || (x == box.x1 - 1 && box.x1 < size) ||
+                              (row == box.y0 && box.y0 > 0) || (row == box.y1 - 1 && box.y1 < size);
+            onEdge += inside && edge ? 1 : 0;
+            outline += p[3] > 200 && p[0] + p[1] + p[2] < 60 ? 1 : 0;
+            glow += p[3] < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(outside, 0) << "texels outside the box";
+    EXPECT_EQ(onEdge, 0) << "texels on the box's edge: the passes were cut";
+    EXPECT_GT(outline, 0) << "the dark outline";
+    EXPECT_GT(glow, 0) << "the faint glow";
+}
+
 std::vector<int32_t> MenuCharacterTypes()
 {
     return {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12};
@@ -122,6 +162,8 @@ TEST(MenuSceneGame, ScenePassesDrawCharactersSkyAndBackdrop)
             continue;
         }
         EXPECT_GT(OpaqueTexels(c->mTrailTextures[0]), 0) << "character " << type;
+        SCOPED_TRACE(testing::Message() << "character " << type);
+        ExpectPictureWithinItsBox(c->mTrailTextures[0], c->mPictureBox);
     }
     // The steak is framed at 1.37: its picture from the scene matches a
     // drawing at 1.37 much better than one at 1.0 (each a frame apart).
