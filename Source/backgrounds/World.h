@@ -4,6 +4,7 @@
 #include "core/math/Vector4.h"
 
 #include <cstdint>
+#include <vector>
 
 class File;
 class Texture;
@@ -73,6 +74,12 @@ public:
     // ids, after a load: links that would run in a circle are dropped, and
     // each record's next child slot becomes its first free one.
     void LinkBackgroundObjects();
+    // The scenery back to its records as last read or saved: the blinks,
+    // spawners, drifting copies and every other behaviour start over. A
+    // level starts its world's scenery there, so its random draws (blinks
+    // and spawned puffs take them from the game's generator) come as they
+    // did when the level was first played.
+    void RestartScenery();
     // Hangs child below parent, as the editor's background page links: the
     // child keeps its place, now held in the parent's frame, at a depth of
     // its own next to the parent's, and leaves any parent it had. Linking an
@@ -115,6 +122,9 @@ public:
     BackgroundObject* mObjects[kWorldObjectCount] = {};
     BackgroundObject* mDrawList[kWorldObjectCount] = {}; // ends at its first null
     int32_t mObjectCount = 0; // records in the last background-data file read or written
+    // The records as last read or saved, and their count, for RestartScenery.
+    std::vector<BackgroundRecord> mSceneryStart;
+    int32_t mSceneryStartCount = 0;
     char mTextureNames[kWorldTextureCount][kWorldTextureNameLength] = {};
     Texture* mTextures[kWorldTextureCount] = {};
     int32_t mTextureCount = 0;
@@ -162,6 +172,8 @@ private:
     // The steps of the background-data reader.
     void SetMenuBackdrop();
     void FreeAllRecords();
+    // Keeps the records as they stand as the scenery's start.
+    void KeepSceneryStart();
     int32_t ReadRecords(File& file, int32_t count, int32_t theme, const char* name);
     void ResetLoadedRecord(BackgroundObject& object, int32_t slot, int32_t theme, const char* name);
     void LoadLayerTextures(const ThemeTextureSet& set);

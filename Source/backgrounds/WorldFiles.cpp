@@ -249,6 +249,7 @@ void World::LoadBackgroundData(int32_t theme)
     if (file == nullptr)
     {
         LogString(1, "Could NOT open file: " + stem + "\n");
+        KeepSceneryStart();
         return;
     }
     int32_t count = 0;
@@ -275,6 +276,43 @@ void World::LoadBackgroundData(int32_t theme)
         }
     }
     file.reset();
+    KeepSceneryStart();
+    SortBackgroundObjects();
+    LinkBackgroundObjects();
+}
+
+void World::KeepSceneryStart()
+{
+    mSceneryStart.resize(kWorldObjectCount);
+    for (int32_t i = 0; i < kWorldObjectCount; ++i)
+    {
+        mSceneryStart[i] = mObjects[i]->Record();
+        // A spawner's drifting copy is no part of the scenery's start.
+        if (mSceneryStart[i].mDriftStart[0] != 0.0f || mSceneryStart[i].mDriftStart[1] != 0.0f)
+        {
+            mSceneryStart[i].mTextureIndex = -1;
+        }
+    }
+    mSceneryStartCount = mObjectCount;
+}
+
+void World::RestartScenery()
+{
+    if (mSceneryStart.size() != static_cast<size_t>(kWorldObjectCount))
+    {
+        return;
+    }
+    for (int32_t i = 0; i < kWorldObjectCount; ++i)
+    {
+        BackgroundObject& object = *mObjects[i];
+        object.Record() = mSceneryStart[i];
+        object.mParent = nullptr;
+        for (BackgroundObject*& child : object.mChildren)
+        {
+            child = nullptr;
+        }
+    }
+    mObjectCount = mSceneryStartCount;
     SortBackgroundObjects();
     LinkBackgroundObjects();
 }
@@ -314,4 +352,5 @@ void World::SaveBackgroundData(int32_t theme)
     }
     file->Write(&mFogColor, kFogBytes);
     file->Close();
+    KeepSceneryStart();
 }

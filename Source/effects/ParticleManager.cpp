@@ -97,6 +97,21 @@ void ParticleManager::Clear()
     }
 }
 
+void ParticleManager::ResetSpawnState()
+{
+    mNextEmitter = 0;
+    for (int32_t p = 0; p < kPoolCount; ++p)
+    {
+        mNextPoolSlot[p] = 0;
+        mRingTime[p] = 20.0f;
+        mRingClock[p] = 0.0f;
+        mSpawnCount[p] = 0;
+    }
+    mParticleTime = 0.0f;
+    mSweepChunk = 0;
+    mSweepPool = 0;
+}
+
 ParticleTank* ParticleManager::AddTank(int32_t type, const char* textureName)
 {
     ParticleTank* tank = new ParticleTank();

@@ -131,6 +131,12 @@ public:
     // Frees every pool record and every emitter slot; the slots' points are
     // detached (marked for removal) but not released here.
     void Clear();
+    // The slot searches, the ring times and clocks, the spawn counts, the
+    // particles' clock and the sweep's place back to what a new manager
+    // has: which pool spawns are thinned out, and so which random draws a
+    // frame makes, follows from them, so a level started again plays as it
+    // did the first time.
+    void ResetSpawnState();
 
     // A pool particle of the behaviour, or null when it is off view or
     // refused. Only x and y of position and velocity are read.

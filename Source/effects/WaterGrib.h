@@ -139,6 +139,12 @@ public:
     // Clears the grid before a level's liquid is loaded; the flag asks for the
     // CPU step's records too, which the GPU path does not keep.
     void Reset(int32_t flag);
+    // A new level's start for the frame-to-frame state a new grid has: the
+    // read-back step and its event counts, the image flips, the passes'
+    // pulse, the last camera positions and the liquid statistics. The
+    // particle scans, the passes and the ambience's random draws follow
+    // from them, so a level played again runs as it did the first time.
+    void ResetFrameState();
     // The per-frame upkeep: the active size, and while the level holds
     // liquid the read-back counter, the obstacle flip, the statistics and
     // the scans of one quadrant of S4 (dt is not used).

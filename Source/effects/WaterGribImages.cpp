@@ -146,6 +146,10 @@ void WaterGrib::ZeroHalfTexture(Texture* texture)
 
 void WaterGrib::ClearGrid(int32_t, int32_t)
 {
+    // No cell holds liquid any more: the passes shade nothing until a brush,
+    // a loaded block or the read-back marks cells again. A rectangle left
+    // from the last level would widen every pass of the next one.
+    mDirty = LiquidDirtyRect{};
     if (!HasImages())
     {
         return;

@@ -211,6 +211,23 @@ bool Dry(uint16_t heatBits)
 }
 } // namespace
 
+void WaterGrib::ResetFrameState()
+{
+    mReadBackTile = 0;
+    for (int32_t& events : mTileEvents)
+    {
+        events = 0;
+    }
+    mObstacleCur = 0;
+    mObstaclePrev = 1;
+    mScreenCur = 0;
+    mPulse = 0.0f;
+    mPrevCameraPos = kZero;
+    mPrevCameraPos2 = kZero;
+    gWaterMotion = gLavaMotion = gLiquidCellCount = 0.0f;
+    gWaterMotionSum = gLavaMotionSum = gLiquidCellCountSum = 0.0f;
+}
+
 void WaterGrib::Update(float)
 {
     if (gLevel != nullptr)

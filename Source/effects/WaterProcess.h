@@ -57,6 +57,13 @@ public:
     // The liquid ambience loop and the splash sounds that follow the liquid
     // statistics, and the loudness of both from player 0's camera depth.
     void UpdateLiquidSounds(float dt);
+    // A new level's start for the look and the liquid sounds: the surface
+    // and lava fades back to the random start drawn when the process was
+    // made, the normal-map animation, the splash-sound clock and the steam
+    // count as a new process has them. The fades draw from the game's random
+    // generator when they end, so a level played again runs as it did the
+    // first time.
+    void ResetForLevel();
 
     // Removes the dead loose pieces (marked 10 or 9, or whose emitter died)
     // from the piece mesh and returns their points to the pool.
@@ -115,6 +122,17 @@ public:
     Camera mCamera;
     void* mLookContext = nullptr; // the GL context the pictures were made in
     float mSoundClock = 0.0f; // the splash-sound timer
+
+    // The look's random start, kept for every level's start.
+    struct LookStart
+    {
+        int32_t mSurfaceFrom[kSurfaceTiles] = {};
+        int32_t mSurfaceTo[kSurfaceTiles] = {};
+        float mSurfaceBlend[kSurfaceTiles] = {};
+        int32_t mLavaFrom = 0;
+        int32_t mLavaTo = 0;
+    };
+    LookStart mLookStart;
 
 private:
     // The look's random start, then its pictures.

@@ -78,7 +78,35 @@ void WaterProcess::LoadLook()
     }
     mLavaFrom = GameRand() % kLavaPictures;
     mLavaTo = GameRand() % kLavaPictures;
+    for (int32_t i = 0; i < kSurfaceTiles; ++i)
+    {
+        mLookStart.mSurfaceFrom[i] = mSurfaceFrom[i];
+        mLookStart.mSurfaceTo[i] = mSurfaceTo[i];
+        mLookStart.mSurfaceBlend[i] = mSurfaceBlend[i];
+    }
+    mLookStart.mLavaFrom = mLavaFrom;
+    mLookStart.mLavaTo = mLavaTo;
     EnsureLookPictures();
+}
+
+void WaterProcess::ResetForLevel()
+{
+    for (int32_t i = 0; i < kSurfaceTiles; ++i)
+    {
+        mSurfaceFrom[i] = mLookStart.mSurfaceFrom[i];
+        mSurfaceTo[i] = mLookStart.mSurfaceTo[i];
+        mSurfaceBlend[i] = mLookStart.mSurfaceBlend[i];
+    }
+    mLavaFrom = mLookStart.mLavaFrom;
+    mLavaTo = mLookStart.mLavaTo;
+    mLavaBlend = 0.0f;
+    mLavaDrift = 0.0f;
+    mNormalFrame = 0;
+    mNormalClock = 0.0f;
+    mSoundClock = 0.0f;
+    // The next rebuild stops a steam loop left from the last level.
+    mSteamCount = 0;
+    mSteamDistance = 1000.0f;
 }
 
 bool WaterProcess::EnsureLookPictures()

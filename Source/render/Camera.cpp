@@ -106,6 +106,22 @@ void Camera::Reset()
     mOffset = VectorSet(0.0f, 0.0f, -80.0f, 0.0f);
 }
 
+void Camera::ClearPlacement()
+{
+    mLookDirection = kStartLookDirection;
+    mUp = kStartUp;
+    mPosition = kStartPosition;
+    mPreviousPosition = kZero;
+    mLookAt = kZero;
+    mLookAhead = kZero;
+    mPreviousLookAt = kZero;
+    mViewRect = kStartViewRect;
+    mFollowViewRect = kStartViewRect;
+    mUnclampedViewRect = kZero;
+    mView = Matrix4x4();
+    mProjection = Matrix4x4();
+}
+
 void Camera::FollowObject(GameObject* object, const Vector4& offset)
 {
     mTarget = object;

@@ -25,6 +25,11 @@ public:
 
     // Back to the start values of the easing, zoom and framing state.
     void Reset();
+    // Back to where a new camera stands: its eye, look-at points, direction,
+    // the rectangles it shows and its matrices (the viewport stays). A level
+    // starts from there, so a level played again reads and frames in its
+    // first frame what its first play did, not where the last level ended.
+    void ClearPlacement();
     void SetMinDistance(float distance) { mMinDistance = distance; }
     // Follows the object; only x and y of the offset are taken.
     void FollowObject(GameObject* object, const Vector4& offset);
@@ -71,17 +76,22 @@ public:
     float mMinDistance = 92.0f;        // the follow camera never comes closer
     float mZoomOutLimit = 92.0f;       // the largest minimum distance the zoom input sets
     float mDefaultMinDistance = 92.0f; // what the minimum distance returns to
-    Vector4 mLookDirection = VectorSet(0.0f, 0.0f, -1.0f, 1.0f);
-    Vector4 mUp = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
-    Vector4 mPosition = VectorSet(50.0f, 25.0f, -120.0f, 1.0f);
+    static constexpr Vector4 kStartLookDirection = VectorSet(0.0f, 0.0f, -1.0f, 1.0f);
+    static constexpr Vector4 kStartUp = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
+    static constexpr Vector4 kStartPosition = VectorSet(50.0f, 25.0f, -120.0f, 1.0f);
+    static constexpr Vector4 kStartViewRect = VectorSet(0.0f, 0.0f, 256.0f, 128.0f);
+
+    Vector4 mLookDirection = kStartLookDirection;
+    Vector4 mUp = kStartUp;
+    Vector4 mPosition = kStartPosition;
     Vector4 mPreviousPosition = {};
     Vector4 mLookAt = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
     Vector4 mLookAhead = {};
     Vector4 mPreviousLookAt = {};
     // Left, bottom, right, top of the play plane that the camera shows.
-    Vector4 mViewRect = VectorSet(0.0f, 0.0f, 256.0f, 128.0f);
+    Vector4 mViewRect = kStartViewRect;
     // The rectangle of the last follow update, before the exit-portal widening.
-    Vector4 mFollowViewRect = VectorSet(0.0f, 0.0f, 256.0f, 128.0f);
+    Vector4 mFollowViewRect = kStartViewRect;
     // The rectangle before ClampToLevel moved it into the level.
     Vector4 mUnclampedViewRect = {};
     GameObject* mTarget = nullptr;

@@ -220,6 +220,19 @@ TEST_F(WaterGribCpu, AddFluidSetsTheLevelFlagAndFillsItsSquareUnlessTheAmountIsZ
     }
 }
 
+TEST_F(WaterGribCpu, AClearedGridShadesNothingUntilLiquidComesAgain)
+{
+    // A level's liquid marks its cells; the next level's load clears the grid.
+    grib->AddFluid(0, Vector4{}, VectorSet(100.0f, 40.0f, 0.0f, 0.0f), 4, 1.0f);
+    ASSERT_FALSE(grib->mDirty.Empty());
+    grib->Reset(1);
+    EXPECT_TRUE(grib->mDirty.Empty()) << "none of the old level's cells is shaded";
+    // A new level's liquid is marked alone.
+    grib->AddFluid(0, Vector4{}, VectorSet(10.2f, 5.3f, 0.0f, 0.0f), 1, 1.0f);
+    EXPECT_LT(grib->mDirty.mMaxX, 100) << "the new brush's cells and their margin only";
+    EXPECT_LT(grib->mDirty.mMaxY, 40);
+}
+
 TEST_F(WaterGribCpu, OnlyEraseFluidReachesTheLastColumnAndRow)
 {
     struct Case

@@ -264,7 +264,8 @@ void PlaceCharactersShared(Level* level)
         available = 0;
     }
 }
-// The current world fades in again and the emitter slot search starts over.
+// The current world fades in again, and the particles' spawning and the
+// emitters' culling phase start over as at the first level after boot.
 void ResetWorldFadeAndEmitters()
 {
     if (gCurrentWorld != nullptr)
@@ -274,8 +275,9 @@ void ResetWorldFadeAndEmitters()
     // The old level's destruction already cleared the slots.
     if (gParticleManager != nullptr)
     {
-        gParticleManager->mNextEmitter = 0;
+        gParticleManager->ResetSpawnState();
     }
+    gFramePhase = 0;
 }
 
 // The water process's drift and grids, the line-point grid, the loose-piece
@@ -289,6 +291,7 @@ void ResetLiquids()
         gWaterProcess->mDriftSpeeds[0] = 0.03f;
         gWaterProcess->mDriftSpeeds[1] = -0.15f;
         gWaterProcess->ClearGrids();
+        gWaterProcess->ResetForLevel();
     }
 
     if (gParticleMesh == nullptr)
@@ -318,6 +321,7 @@ void ResetLiquids()
         LogString(1, std::string(error) + ": Levels/fluiddata.xml");
     }
     gWaterGrib->Reset(1);
+    gWaterGrib->ResetFrameState();
 }
 
 // Whether a character is still in a slot: the characters are the run's, not
@@ -346,6 +350,11 @@ bool StateGame::LoadLevel(int32_t levelId)
         Exit();
     }
     ResetWorldFadeAndEmitters();
+    // The editor's own reload keeps the scenery it is editing.
+    if (gCurrentWorld != nullptr && mEditorTestLevel == 0)
+    {
+        gCurrentWorld->RestartScenery();
+    }
     DebugText("LOADING -1 - ");
     mPhysics->Initialize();
     const std::string fileName = CreateLevel(levelId);
@@ -493,9 +502,16 @@ void StateGame::RecordCharacterTypes()
 
 void StateGame::StartPlay()
 {
+    // The liquid area is the new level's from its first frame on: the
+    // objects' update reads it before the grid's own update sets it.
+    if (gWaterGrib != nullptr)
+    {
+        gWaterGrib->UpdateActiveSize(mLevel->mLevX, mLevel->mLevY);
+    }
     Camera* camera = gPlayers[0] != nullptr ? gPlayers[0]->mCamera : nullptr;
     if (camera != nullptr)
     {
+        camera->ClearPlacement();
         camera->FollowObject(gPlayers[0]->mCharacter, VectorSet(0.0f, 0.0f, -84.0f, 0.0f));
         if (gShaderPipe != nullptr)
         {

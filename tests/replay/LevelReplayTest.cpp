@@ -1,0 +1,110 @@
+// A level played twice in one process plays the same both times: the
+// generated small busy level (heroes, enemies, piled shapes, emitters,
+// water, oil and lava) started from the menus with the game's generator at
+// the same state and the same input, through the production frame. Whatever
+// the first play leaves behind (particle clocks, the camera, the liquid
+// grid's counters and dirty cells, the water look, the world's scenery)
+// must not reach the second.
+
+#include "StoryLevelLayout.h"
+#include "backgrounds/World.h"
+#include "core/game/Game.h"
+#include "core/game/LevelDigest.h"
+#include "core/game/StateManager.h"
+#include "core/input/InputSource.h"
+#include "core/math/Random.h"
+#include "core/tables/Globals.h"
+#include "frontend/UI.h"
+#include "players/Player.h"
+#include "world/Level.h"
+
+#include "support/GameRun.h"
+#include "support/ScopedGlobal.h"
+#include "support/TestEnv.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+using namespace StoryLevelLayout;
+
+namespace
+{
+constexpr int kFrames = 300;
+constexpr int kCheckEvery = 50;
+
+// Right for 150 frames, left for 150, a jump every 40 (one key at a time).
+void Steer(TestInputSource& keys, int frame)
+{
+    const bool jumping = frame % 40 < 6;
+    const bool right = frame % 300 < 150;
+    keys.SetKey(SDL_SCANCODE_UP, jumping);
+    keys.SetKey(SDL_SCANCODE_RIGHT, !jumping && right);
+    keys.SetKey(SDL_SCANCODE_LEFT, !jumping && !right);
+}
+
+// One play from the menus: the level's world chosen as the world page
+// chooses it, the generator at 1, the level started, then the frames with
+// the level's digest every kCheckEvery frames.
+std::vector<uint64_t> PlayFromTheMenus(TestInputSource& keys)
+{
+    std::vector<uint64_t> digests;
+    if (gStateManager->mCurrent != gStateManager->GetState(kStateFrontEnd))
+    {
+        gStateManager->RequestState(kStateFrontEnd);
+        RunGameFrames(1);
+    }
+    EXPECT_EQ(gLevel, nullptr) << "the menus hold no level";
+    gUI->mWorldId = kSmallBusyLevelWorld;
+    gCurrentWorld = gUI->mWorlds[kSmallBusyLevelWorld];
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = kSmallBusyLevelWorld;
+    gUI->mLevel = kSmallBusyLevelIndex;
+    gUI->mGameType = 0;
+    gRandomState = 1;
+    keys.ReleaseAll();
+    EXPECT_TRUE(StartSelectedLevel(0));
+    for (int frame = 0; frame < kFrames && gLevel != nullptr; ++frame)
+    {
+        Steer(keys, frame);
+        RunGameFrames(1);
+        if ((frame + 1) % kCheckEvery == 0)
+        {
+            digests.push_back(LevelDigest());
+        }
+    }
+    keys.ReleaseAll();
+    return digests;
+}
+} // namespace
+
+TEST(LevelReplay, TheSmallBusyLevelPlaysTheSameTwiceInOneProcess)
+{
+    ScopedUserRoot user;
+    ScopedGlobal<uint32_t> random(gRandomState, gRandomState);
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+
+    const std::vector<uint64_t> first = PlayFromTheMenus(keys);
+    ASSERT_EQ(first.size(), static_cast<size_t>(kFrames / kCheckEvery)) << "the level ran every frame";
+    ASSERT_NE(gPlayers[0]->mCharacter, nullptr);
+    // The level is not at rest: the digest moves from check to check.
+    for (size_t i = 1; i < first.size(); ++i)
+    {
+        EXPECT_NE(first[i], first[i - 1]) << "check " << i;
+    }
+
+    const std::vector<uint64_t> second = PlayFromTheMenus(keys);
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        EXPECT_EQ(second[i], first[i]) << "the second play parts from the first by frame " << (i + 1) * kCheckEvery;
+    }
+
+    SetInputSource(nullptr);
+    GameShutdown();
+}
