@@ -150,12 +150,22 @@ void GameStartup()
     InitializeCoreObjects();
     Log(5, "mainInitialize() - done");
 
-    gSDLEvent = new SDL_Event();
+    // The event record and the download buffers serve every start of the run.
+    if (gSDLEvent == nullptr)
+    {
+        gSDLEvent = new SDL_Event();
+    }
     gWorkshop.Initialize();
     Log(5, "gWorkshop.Initialize() - done");
 
-    gDownloadBuffer = new uint8_t[kDownloadBufferSize];
-    gPreviewBuffer = new uint8_t[kPreviewBufferSize];
+    if (gDownloadBuffer == nullptr)
+    {
+        gDownloadBuffer = new uint8_t[kDownloadBufferSize];
+    }
+    if (gPreviewBuffer == nullptr)
+    {
+        gPreviewBuffer = new uint8_t[kPreviewBufferSize];
+    }
 
     gStateManager->Update(Globals::gElapsedTime);
     Log(5, "first - gStateManager->Update(Globals::gElapsedTime); - done");
