@@ -38,6 +38,26 @@ SoundManager::SoundManager()
     mFreeCount = kRecordPoolSize;
 }
 
+SoundManager::~SoundManager()
+{
+    for (Mix_Chunk*& chunk : mChunks)
+    {
+        if (chunk != nullptr)
+        {
+            Mix_FreeChunk(chunk);
+            chunk = nullptr;
+        }
+    }
+    for (Mix_Music*& music : mMusic)
+    {
+        if (music != nullptr)
+        {
+            Mix_FreeMusic(music);
+            music = nullptr;
+        }
+    }
+}
+
 void SoundManager::Initialize()
 {
     if (gSoundEnabled == 0)

@@ -41,6 +41,9 @@ public:
     static constexpr int32_t kRecordPoolSize = 256;
 
     SoundManager();
+    // Frees the sounds the manager loaded (the mixer stops any still
+    // playing first).
+    ~SoundManager();
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 

@@ -12,6 +12,8 @@
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
 
+#include <SDL.h>
+
 ResourceManager* gResourceManager = nullptr;
 
 namespace
@@ -41,6 +43,7 @@ void FlipThroughRows(Texture* texture, bool clearBorder)
 } // namespace
 
 ResourceManager::ResourceManager()
+    : mContext(SDL_GL_GetCurrentContext()), mAssetsRoot(FileSystem::Instance()->GetAssetsPath())
 {
     Texture* fallback = new Texture();
     if (fallback->Load("Textures/default.png"))

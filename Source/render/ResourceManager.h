@@ -62,9 +62,19 @@ public:
     // Cache key of a picture: its folder and name.
     static std::string TextureKey(const std::string& name, int32_t ui);
 
+    // Whether the cache's pictures can serve this GL context and assets
+    // root: its GL names live in the context it was made in, and its
+    // pictures were read below the root that was set then.
+    bool Serves(const void* context, const std::string& assetsRoot) const
+    {
+        return context == mContext && assetsRoot == mAssetsRoot;
+    }
+
     std::map<std::string, RenderMesh*> mMeshCache;
     std::map<std::string, Texture*> mTextureCache;
     Texture* mDefaultTexture = nullptr;
+    const void* mContext = nullptr;
+    std::string mAssetsRoot;
 };
 
 extern ResourceManager* gResourceManager;

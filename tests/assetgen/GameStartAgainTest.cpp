@@ -9,6 +9,7 @@
 #include "core/game/Game.h"
 #include "core/game/StateManager.h"
 #include "core/tables/Globals.h"
+#include "editor/MeshTextureTables.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "render/Texture.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <malloc.h>
 #include <vector>
 
 using namespace StoryLevelLayout;
@@ -168,4 +170,75 @@ TEST(GameStartAgain, ASecondStartOverALevelStillRunningKeepsNoneOfItsCharacters)
         RunGameFrames(30);
         EndGame();
     }
+}
+
+namespace
+{
+// What the allocator hands out at the moment, the large blocks it maps on
+// their own included; the GL's pictures are among it.
+size_t HeapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A whole game: the start-up, the ground-movement level launched, left for
+// the front end and launched again, then the shutdown.
+void PlayOneGame()
+{
+    BootToFrontEnd();
+    LaunchGroundMoveLevel();
+    if (::testing::Test::HasFatalFailure())
+    {
+        return;
+    }
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    ASSERT_EQ(gLevel, nullptr);
+    LaunchGroundMoveLevel();
+    if (::testing::Test::HasFatalFailure())
+    {
+        return;
+    }
+    EndGame();
+}
+} // namespace
+
+// Games started one after the other in one run share the window, and with
+// it the pictures loaded into it: a later start draws with the pictures the
+// first one loaded, and frees the sounds and particle pools of the start
+// before. What a later start keeps is a small part of what one takes (each
+// kept some 400 MB when every start loaded every picture again).
+TEST(GameStartAgain, LaterStartsInOneRunDrawWithTheFirstStartsPicturesAndKeepLittle)
+{
+    constexpr size_t kMegabyte = size_t{1} << 20;
+    // Well above what a start still keeps (near 130 MB, mostly the front
+    // end's own drawing targets), well below what it kept before.
+    constexpr size_t kKeptPerStartLimit = 250 * kMegabyte;
+    constexpr int32_t kLaterStarts = 2;
+
+    ScopedUserRoot user;
+    PlayOneGame();
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    const Texture* earth = gMaterialTextures[kMaterialEarth];
+    ASSERT_NE(earth, nullptr);
+    const size_t afterFirst = HeapBytesInUse();
+
+    for (int32_t start = 0; start < kLaterStarts; ++start)
+    {
+        PlayOneGame();
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        EXPECT_EQ(gMaterialTextures[kMaterialEarth], earth)
+            << "start " << start + 2 << " draws the ground with the first start's picture";
+    }
+    const size_t afterLater = HeapBytesInUse();
+    const size_t kept = afterLater > afterFirst ? afterLater - afterFirst : 0;
+    EXPECT_LT(kept, kLaterStarts * kKeptPerStartLimit)
+        << "the later starts kept " << kept / kMegabyte << " MB";
 }

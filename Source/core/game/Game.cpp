@@ -39,6 +39,28 @@ uint64_t SdlTicks()
     return SDL_GetTicks64();
 }
 
+// The picture and mesh cache a start made, which later starts of the run
+// take over.
+ResourceManager* gStartupResources = nullptr;
+
+// The cache lives for the whole run, like the window and the GL context its
+// pictures are made in: a later start finds every picture the earlier ones
+// loaded, and the run's shared pictures (loaded once) stay where the cache
+// has them. A new cache per start would read every picture again and strand
+// the last one's, GL storage and all. A new context or assets root, or a
+// cache put in its place by someone else, gets a cache of its own.
+void TakeRunResources()
+{
+    const std::string assetsRoot = FileSystem::Instance()->GetAssetsPath();
+    if (gResourceManager != nullptr && gResourceManager == gStartupResources &&
+        gResourceManager->Serves(SDL_GL_GetCurrentContext(), assetsRoot))
+    {
+        return;
+    }
+    gResourceManager = new ResourceManager();
+    gStartupResources = gResourceManager;
+}
+
 void DefaultStartupFailureReporter(const std::string& text)
 {
     Log(0, text.c_str());
@@ -77,7 +99,7 @@ void InitializeCoreObjects()
     gRender->SwapWindow();
 
     InitPixelRows();
-    gResourceManager = new ResourceManager();
+    TakeRunResources();
     gDebugOutput = new DebugOutput();
     InitGameJobIds();
     gStateManager = new StateManager();
@@ -128,12 +150,22 @@ void GameStartup()
     InitializeCoreObjects();
     Log(5, "mainInitialize() - done");
 
-    gSDLEvent = new SDL_Event();
+    // The event record and the download buffers serve every start of the run.
+    if (gSDLEvent == nullptr)
+    {
+        gSDLEvent = new SDL_Event();
+    }
     gWorkshop.Initialize();
     Log(5, "gWorkshop.Initialize() - done");
 
-    gDownloadBuffer = new uint8_t[kDownloadBufferSize];
-    gPreviewBuffer = new uint8_t[kPreviewBufferSize];
+    if (gDownloadBuffer == nullptr)
+    {
+        gDownloadBuffer = new uint8_t[kDownloadBufferSize];
+    }
+    if (gPreviewBuffer == nullptr)
+    {
+        gPreviewBuffer = new uint8_t[kPreviewBufferSize];
+    }
 
     gStateManager->Update(Globals::gElapsedTime);
     Log(5, "first - gStateManager->Update(Globals::gElapsedTime); - done");

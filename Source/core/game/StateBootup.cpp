@@ -17,7 +17,27 @@
 #include "render/ResourceManager.h"
 #include "render/ShaderPipe.h"
 #include "render/TextManager.h"
+#include "world/Level.h"
 #include "world/LevelConfig.h"
+
+namespace
+{
+// The managers the last start made. Only these are freed by the next start:
+// a manager someone else put in the global is not the boot's to free.
+SoundManager* gStartSounds = nullptr;
+ParticleManager* gStartParticles = nullptr;
+
+template <typename Manager>
+void FreeEarlierStarts(Manager*& current, Manager*& made)
+{
+    if (made != nullptr && current == made)
+    {
+        delete made;
+        current = nullptr;
+    }
+    made = nullptr;
+}
+} // namespace
 
 void StateBootup::Enter()
 {
@@ -95,7 +115,11 @@ void StateBootup::Load()
     }
     Log(5, "gInputManager = new InputManager(); - done");
 
+    // A start after another in this run frees what the earlier start
+    // loaded: every later start would otherwise keep a full set of sounds.
+    FreeEarlierStarts(gSoundManager, gStartSounds);
     gSoundManager = new SoundManager();
+    gStartSounds = gSoundManager;
     Log(5, "gSoundManager = new SoundManager(); - done");
     if (gSoundManager != nullptr)
     {
@@ -103,7 +127,15 @@ void StateBootup::Load()
         Log(5, "gSoundManager->Initialize();- done");
     }
 
+    // So do its particle pools and buffers, once no level of the earlier
+    // start holds emitters of them (a start over a level still running
+    // leaves that level and them be).
+    if (gLevel == nullptr)
+    {
+        FreeEarlierStarts(gParticleManager, gStartParticles);
+    }
     gParticleManager = new ParticleManager();
+    gStartParticles = gParticleManager;
     for (int type = 0; type < 7; ++type)
     {
         gParticleManager->AddTank(type, "FX\\toon_spark.png");
