@@ -5,9 +5,11 @@
 //
 //   bench_BusyLevelBench [frame [n]] 1000 (n) warm frames of the production frame:
 //                                   median and 99th percentile of the frame,
-//                                   the update and its passes, the liquid's
-//                                   GPU passes (each closed by a glFinish) and
-//                                   the render; the counts of objects,
+//                                   the update and its passes, every pass of
+//                                   the render (each closed by a glFinish, so
+//                                   llvmpipe's work lands in its own pass),
+//                                   the render whole and what no pass holds;
+//                                   the counts of objects,
 //                                   particles and liquid cells; LP_NUM_THREADS;
 //                                   the heap allocations of the 1000 frames.
 //   bench_BusyLevelBench update [n] n frames (1000) of the update alone, no
@@ -85,12 +87,27 @@ Figure gFigures[] = {
     {"upkeep", "Level::UpdateMeshVertices", false, false},
     {"physics", "RunGameJob 5", false, false},
     {"liquid read-back", "WaterGrib::Update", false, false},
+    {"camera pass 1", "Camera::Update 1", true, true},
     {"liquid passes", "WaterGrib::Simulate", true, true},
+    {"camera pass 2", "Camera::Update 2", true, true},
+    {"character draw", "Level::RenderCharacterPass", true, true},
+    {"tiling start", "PredicatedTiling::BeginTiling", true, true},
+    {"lava blend", "WaterProcess::BlendLavaTextures", true, true},
+    {"surface blend", "WaterProcess::BlendSurfaceTextures", true, true},
+    {"backdrop", "Level::RenderBackdrop", true, true},
+    {"particle draw", "ParticleManager::Draw", true, true},
+    {"character overlays", "Level::RenderCharacterOverlays", true, true},
+    {"resolve", "GX::Resolve", true, true},
+    {"second target", "StateGame::SetSecondTarget", true, true},
     {"liquid composite", "WaterGrib::Render", true, true},
-    {"character draw", "Level::RenderCharacterPass", false, true},
-    {"backdrop", "Level::RenderBackdrop", false, true},
-    {"particle draw", "ParticleManager::Draw", false, true},
-    {"object draw", "Level::RenderObjects", false, true},
+    {"object draw", "Level::RenderObjects", true, true},
+    {"hud", "Player::RenderHud", true, true},
+    {"fade", "Level::RenderFade", true, true},
+    {"rules", "Ruleset::Render", true, true},
+    {"texts", "TextManager::RenderQueued", true, true},
+    {"floating texts", "TextManager::DrawFloatingTexts", true, true},
+    {"capture copy", "GX::BlitTextureRegion", true, true},
+    {"swap", "Render::SwapWindow", true, true},
 };
 constexpr size_t kFigureCount = sizeof(gFigures) / sizeof(gFigures[0]);
 
@@ -260,10 +277,11 @@ void Warm(TestInputSource& keys, bool render)
 // The timed frames: every figure per frame, and the allocations of them all.
 int Measure(TestInputSource& keys, bool render, int frames)
 {
-    std::vector<double> frame, update, renderTimes;
+    std::vector<double> frame, update, renderTimes, unattributed;
     frame.reserve(frames);
     update.reserve(frames);
     renderTimes.reserve(frames);
+    unattributed.reserve(frames);
     for (Figure& figure : gFigures)
     {
         figure.values.reserve(frames);
@@ -292,10 +310,13 @@ int Measure(TestInputSource& keys, bool render, int frames)
         frame.push_back(bench::Milliseconds(end - start));
         update.push_back(bench::Milliseconds((gRendered ? gRenderStart : end) - gUpdateStart));
         renderTimes.push_back(gRendered ? bench::Milliseconds(end - gRenderStart) : 0.0);
+        double passes = 0.0;
         for (Figure& figure : gFigures)
         {
             figure.values.push_back(figure.sum);
+            passes += figure.drawing ? figure.sum : 0.0;
         }
+        unattributed.push_back(renderTimes.back() - passes);
     }
     const int64_t allocations = AllocationCount() - allocationsBefore;
     gFrameTraceHook = nullptr;
@@ -316,6 +337,7 @@ int Measure(TestInputSource& keys, bool render, int frames)
     if (render)
     {
         bench::PrintMedianAndP99("render", 18, renderTimes);
+        bench::PrintMedianAndP99("render, no pass", 18, unattributed);
     }
     PrintCounts("end");
     const char* threads = std::getenv("LP_NUM_THREADS");

@@ -237,6 +237,7 @@ void SoundManager::ClearLoopRecords()
 {
     std::fill(std::begin(mLoopOn), std::end(mLoopOn), 0);
     std::fill(std::begin(mSoundTimers), std::end(mSoundTimers), 0.0f);
+    mPoolFullLogged = false;
 }
 
 void SoundManager::ForgetOwner(const GameObject* owner)
@@ -278,7 +279,8 @@ PlayingSound* SoundManager::TakeRecord()
 {
     if (mFreeCount == 0)
     {
-        // Refused like a busy mixer; said once until records come back.
+        // Refused like a busy mixer; said once a level: a busy level fills
+        // the pool again and again, and a log line in the frame allocates.
         if (!mPoolFullLogged)
         {
             Log(1, "Too many sounds recorded at once: a sound was not played");
@@ -293,5 +295,4 @@ void SoundManager::ReleaseRecord(PlayingSound* record)
 {
     *record = PlayingSound{};
     mFreeRecords[mFreeCount++] = record;
-    mPoolFullLogged = false;
 }

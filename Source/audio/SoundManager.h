@@ -73,7 +73,8 @@ public:
     // Stops every loop that mLoopOn records and clears its flag; the
     // ambience intensities go to 0 so its loops stay stopped.
     void StopRecordedLoops();
-    // A level starts with no loop recorded and every caller's timer at 0.
+    // A level starts with no loop recorded, every caller's timer at 0 and
+    // the full record pool not yet reported.
     void ClearLoopRecords();
     // An object going away leaves no record naming it; its sounds play on
     // without following it.

@@ -80,6 +80,15 @@ void ParticleTank::Draw()
     {
         gGX.SetRenderState(kRenderStateBlendOp, 1);
     }
+    // The units go back to repeating, as the frame's other passes have them:
+    // unit 3 is reset by none of them before the next frame's liquid
+    // simulation and character pictures, which would otherwise sample with
+    // a state that depends on whether a tank was drawn.
+    for (uint32_t unit = 0; unit < 4; ++unit)
+    {
+        gGX.SetSamplerState(unit, kSamplerAddressU, kAddressWrap);
+        gGX.SetSamplerState(unit, kSamplerAddressV, kAddressWrap);
+    }
 }
 
 void ParticleTank::DrawSprites()

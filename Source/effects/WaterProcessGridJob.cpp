@@ -513,7 +513,10 @@ void WaterProcess::ExchangeHeat(LinePoint& p)
 void WaterProcess::MarkSeams(LinePoint& p)
 {
     GameObject* owner = p.mOwner;
-    if (gLevel == nullptr || gLevel->mHasLiquid == 0 || !StaticOwner(owner))
+    // A device's point takes no seam whatever its neighbours are, so its
+    // neighbours are not searched at all (every top-edge point runs this each
+    // frame).
+    if (gLevel == nullptr || gLevel->mHasLiquid == 0 || !StaticOwner(owner) || owner->mDeviceType >= 0)
     {
         return;
     }
@@ -529,8 +532,8 @@ void WaterProcess::MarkSeams(LinePoint& p)
     }
     ForNeighbours(p, JobColumns(), JobRows(), [&](LinePoint& q) {
         GameObject* other = q.mOwner;
-        if (q.mPointKind != 2 || other == owner || !StaticOwner(other) || owner->mDeviceType >= 0 ||
-            other->mDeviceType >= 0 || !(DistanceSq(p, q) < kSeamDistanceSq) || !SeamFree(q))
+        if (q.mPointKind != 2 || other == owner || !StaticOwner(other) || other->mDeviceType >= 0 ||
+            !(DistanceSq(p, q) < kSeamDistanceSq) || !SeamFree(q))
         {
             return true;
         }

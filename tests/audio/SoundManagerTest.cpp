@@ -228,6 +228,32 @@ TEST_F(SoundManagerTest, TheRecordPoolRefusesWhenFullAndSaysSoOnce)
     EXPECT_EQ(log.LinesWith("Too many sounds").size(), 1u);
 }
 
+// A busy level fills the pool again every few frames: the refusal is told
+// once a level, not once per burst (each log line allocates in the frame).
+TEST_F(SoundManagerTest, AFullPoolIsToldOnceALevelHoweverOftenItFillsAgain)
+{
+    LogCapture log;
+    const auto fillAndRefuse = [this] {
+        for (int32_t i = 0; i < SoundManager::kRecordPoolSize; ++i)
+        {
+            sounds.Play(2, 1.0f, nullptr, nullptr);
+        }
+        EXPECT_EQ(sounds.Play(1, 1.0f, nullptr, nullptr), -1);
+    };
+    fillAndRefuse();
+    ASSERT_EQ(log.LinesWith("Too many sounds").size(), 1u);
+
+    sounds.Update(kFrame); // the refused and unplayed records come back
+    ASSERT_LT(sounds.CountRecords(-1), SoundManager::kRecordPoolSize);
+    fillAndRefuse();
+    EXPECT_EQ(log.LinesWith("Too many sounds").size(), 1u) << "the same level fills it again";
+
+    sounds.Update(kFrame);
+    sounds.ClearLoopRecords(); // as the next level loads
+    fillAndRefuse();
+    EXPECT_EQ(log.LinesWith("Too many sounds").size(), 2u) << "a new level tells it again";
+}
+
 TEST_F(SoundManagerTest, TheAcidIntensityStartsItsLoopAndFadesItOutInHalfASecond)
 {
     sounds.mIntensity[1] = 0.5f;

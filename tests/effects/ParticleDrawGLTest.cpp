@@ -3,8 +3,11 @@
 // atlas cell and end; free records leave no pixel.
 
 #include "effects/ParticleManager.h"
+#include "effects/ParticleEmitter.h"
+#include "effects/ParticleTank.h"
 
 #include "core/tables/Globals.h"
+#include "render/GX.h"
 #include "render/QuadTestEnv.h"
 
 #include "support/ScopedGlobal.h"
@@ -252,4 +255,41 @@ TEST_F(ParticleDrawGLTest, TheCellIsNamedInThousandthsOfTheAtlasAndFramesRunOut)
     mParticles->Update(0.2f);
     ASSERT_GT(mParticles->mPools[2][0].mBirth, 0.0f) << "the record is still in use";
     EXPECT_EQ(Draw().count, 0);
+}
+
+// A tank draws with its first four units clamped; the frame's other passes
+// sample with them repeating, and unit 3 is put back by none of them before
+// the next frame's liquid simulation and character pictures. Left clamped,
+// those passes would sample differently (and the driver build new shader
+// variants mid-level) whenever a tank had been drawn the frame before.
+TEST_F(ParticleDrawGLTest, ATankDrawLeavesItsUnitsRepeatingAsTheOtherPassesHaveThem)
+{
+    ParticleEmitter emitter;
+    emitter.mSize = 0.01f;
+    emitter.mColor = VectorSet(1, 1, 1, 1);
+    for (const int type : {0, 1, 6}) // point sprites, refracting quads, drops
+    {
+        ParticleTank* tank = mParticles->AddTank(type, "FX\\toon_spark.png");
+        ASSERT_NE(tank, nullptr);
+        if (type == 0)
+        {
+            tank->AddSprite(&emitter);
+        }
+        else
+        {
+            tank->AddQuad(VectorSet(0, 0, 0, 1), VectorSet(1, 0, 0, 0), VectorSet(0, 1, 0, 0), 1.0f, 1.0f, 1.0f,
+                          VectorSet(1, 1, 1, 1), nullptr, nullptr, 0.0f, 1.0f, 0.0f, 1.0f, 0, 0.0f, 0.0f);
+        }
+        ASSERT_EQ(tank->mCount, 1) << "type " << type;
+        tank->Draw();
+        for (uint32_t unit = 0; unit < 4; ++unit)
+        {
+            for (const GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
+            {
+                GLint wrap = 0;
+                glGetSamplerParameteriv(gGX.GetSampler(unit), axis, &wrap);
+                EXPECT_EQ(wrap, GL_REPEAT) << "type " << type << ", unit " << unit;
+            }
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
 #include "core/draw/PixelRows.h"
+#include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
 #include "core/math/Vector4.h"
 #include "frontend/UI.h"
@@ -221,6 +222,10 @@ bool GameRunFrame()
     if (gTextManager != nullptr)
     {
         gTextManager->EndFrame();
+    }
+    if (gFrameTraceHook != nullptr)
+    {
+        gFrameTraceHook("Render::SwapWindow");
     }
     gRender->SwapWindow();
     return true;

@@ -627,6 +627,7 @@ void StateGame::Render()
         RenderCameraAndLiquid(level, camera);
         RenderBackdropAndOverlays(level);
     }
+    Trace("StateGame::SetSecondTarget");
     SetSecondTarget();
     if (level != nullptr)
     {
@@ -717,14 +718,17 @@ void StateGame::RenderCameraAndLiquid(Level* level, Camera* camera)
     }
     if (gPredicatedTiling != nullptr)
     {
+        Trace("PredicatedTiling::BeginTiling");
         gPredicatedTiling->BeginTiling();
     }
     if (gCaptureMode != 2 && gWaterProcess != nullptr)
     {
         if (level->mWaterTopVisible == 1 || level->mHasLiquid == 2)
         {
+            Trace("WaterProcess::BlendLavaTextures");
             gWaterProcess->BlendLavaTextures(gWaterProcess->mLavaTarget, 0);
         }
+        Trace("WaterProcess::BlendSurfaceTextures");
         gWaterProcess->BlendSurfaceTextures();
     }
 }

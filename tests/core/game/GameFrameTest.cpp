@@ -117,8 +117,9 @@ std::vector<std::string> ExpectedUpdate()
 
 const std::vector<std::string> kRenderSteps = {
     "Camera::Update 1",          "WaterGrib::Simulate",        "Camera::Update 2",
-    "Level::RenderCharacterPass 0", "Level::RenderBackdrop",   "ParticleManager::Draw 0",
-    "Level::RenderCharacterOverlays", "ParticleManager::Draw 1", "GX::Resolve",
+    "Level::RenderCharacterPass 0", "PredicatedTiling::BeginTiling", "WaterProcess::BlendSurfaceTextures",
+    "Level::RenderBackdrop",     "ParticleManager::Draw 0",    "Level::RenderCharacterOverlays",
+    "ParticleManager::Draw 1",   "GX::Resolve",                "StateGame::SetSecondTarget",
     "WaterGrib::Render",         "Level::RenderObjects",       "ParticleManager::Draw 2",
     "Player::RenderHud",         "Level::RenderFade",          "Ruleset::Render",
     "TextManager::RenderQueued", "TextManager::DrawFloatingTexts", "GX::BlitTextureRegion",
@@ -195,6 +196,7 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     ASSERT_EQ(gCaptureMode, 1);
     std::vector<std::string> expected = ExpectedUpdate();
     expected.insert(expected.end(), kRenderSteps.begin(), kRenderSteps.end() - 1);
+    expected.push_back("Render::SwapWindow");
     EXPECT_EQ(steps, expected);
 
     // The window shows the frame: the second target is the window, cleared to red.
