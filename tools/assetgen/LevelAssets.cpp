@@ -452,28 +452,27 @@ void AddDevices(Level* level, GO_Mesh* ground)
     AddDecoratedRows(level);
 }
 
-// The hazard level's shapes over the ground: the lift on its piston, the
-// sharp block, the molten patch and the low ceiling.
-void AddHazards(Level* level)
+// A lift on its piston standing at x, its four shapes from uid on: a fixed
+// lower half held to the world by a weld of its own, the platform as its
+// upper half, and the slider part between them. Both parts carry a
+// strength, so the level keeps their links as written instead of rebinding
+// them to the shapes they sit in. The piston is powered (channel 0 is always
+// on), so it runs the platform up to its longest length and back down to its
+// shortest, again and again. Returns the next free UID.
+int32_t AddPistonLift(Level* level, int32_t uid, float x)
 {
     using namespace StoryLevelLayout;
-    // The piston: a fixed lower half held to the world by a weld of its
-    // own, the platform as its upper half, and the slider part between them.
-    // Both parts carry a strength, so the level keeps their links as written
-    // instead of rebinding them to the shapes they sit in. The piston is
-    // powered (channel 0 is always on), so it runs the platform up to its
-    // longest length and back down to its shortest, again and again.
-    GO_Mesh* base = AddShape(level, kLiftBase, kMeshStatic, {kLiftX, kLiftBaseY},
-                             Box(kLiftBaseHalfWidth, kLiftBaseHalfHeight), 0.0f, kPistonMaterial);
+    GO_Mesh* base = AddShape(level, uid++, kMeshStatic, {x, kLiftBaseY}, Box(kLiftBaseHalfWidth, kLiftBaseHalfHeight),
+                             0.0f, kPistonMaterial);
     base->mPistonNumber = 1.0f;
-    GO_Mesh* lift = AddShape(level, kLiftPlatform, kMeshStatic, {kLiftX, kLiftY},
+    GO_Mesh* lift = AddShape(level, uid++, kMeshStatic, {x, kLiftY},
                              TracedBox(kLiftHalfWidth, kLiftHalfHeight, kLiftOutlineStep), kLiftMass, kMaterialWood);
     lift->mPistonNumber = 2.0f;
-    GO_Mesh* weld = AddShape(level, kLiftWeld, kMeshPart, {kLiftX, kLiftBaseY}, Box(0.3f, 0.3f), 0.0f, 0);
+    GO_Mesh* weld = AddShape(level, uid++, kMeshPart, {x, kLiftBaseY}, Box(0.3f, 0.3f), 0.0f, 0);
     weld->mJointType = 4;
     weld->mJointStrength = 2.0f;
     Join(weld, base);
-    GO_Mesh* piston = AddShape(level, kLiftPiston, kMeshPart, {kLiftX, kLiftPistonY}, Box(0.3f, 0.3f), 0.0f, 0);
+    GO_Mesh* piston = AddShape(level, uid++, kMeshPart, {x, kLiftPistonY}, Box(0.3f, 0.3f), 0.0f, 0);
     piston->mJointType = 1;
     piston->mJointStrength = 2.0f;
     piston->mJointMotorTorque = 1.0f;
@@ -485,6 +484,15 @@ void AddHazards(Level* level)
     piston->mJointHiStop = kLiftRise;
     Join(piston, lift);
     Join(piston, base);
+    return uid;
+}
+
+// The hazard level's shapes over the ground: the lift on its piston, the
+// sharp block, the molten patch and the low ceiling.
+void AddHazards(Level* level)
+{
+    using namespace StoryLevelLayout;
+    AddPistonLift(level, kLiftBase, kLiftX);
     AddShape(level, kSharpBlock, kMeshStatic, {kSharpX, kGroundTop + kSharpHalfHeight},
              TracedBox(kSharpHalfWidth, kSharpHalfHeight, 0.5f), 0.0f, kMaterialSharp);
     AddShape(level, kMoltenPatch, kMeshStatic, {kMoltenX, kGroundTop + kMoltenHalfHeight},
@@ -1643,34 +1651,6 @@ int32_t AddBusyPath(Level* level, int32_t uid)
     return uid + 3;
 }
 
-// A piston lift as the hazard level's, standing at x. Returns the next free UID.
-int32_t AddBusyLift(Level* level, int32_t uid, float x)
-{
-    using namespace StoryLevelLayout;
-    GO_Mesh* base = AddShape(level, uid++, kMeshStatic, {x, kLiftBaseY}, Box(kLiftBaseHalfWidth, kLiftBaseHalfHeight),
-                             0.0f, kPistonMaterial);
-    base->mPistonNumber = 1.0f;
-    GO_Mesh* lift = AddShape(level, uid++, kMeshStatic, {x, kLiftY},
-                             TracedBox(kLiftHalfWidth, kLiftHalfHeight, kLiftOutlineStep), kLiftMass, kMaterialWood);
-    lift->mPistonNumber = 2.0f;
-    GO_Mesh* weld = AddShape(level, uid++, kMeshPart, {x, kLiftBaseY}, Box(0.3f, 0.3f), 0.0f, 0);
-    weld->mJointType = 4;
-    weld->mJointStrength = 2.0f;
-    Join(weld, base);
-    GO_Mesh* piston = AddShape(level, uid++, kMeshPart, {x, kLiftPistonY}, Box(0.3f, 0.3f), 0.0f, 0);
-    piston->mJointType = 1;
-    piston->mJointStrength = 2.0f;
-    piston->mJointMotorTorque = 1.0f;
-    piston->mElectricColor = 0.0f;
-    piston->mPistonOnce = 0.0f;
-    piston->mPistonOut = kLiftPush;
-    piston->mPistonIn = kLiftPull;
-    piston->mJointLoStop = -kLiftDrop;
-    piston->mJointHiStop = kLiftRise;
-    Join(piston, lift);
-    Join(piston, base);
-    return uid;
-}
 
 // The shape field: hinged pairs on the ground, then rows of dynamic shapes
 // of mixed sizes and materials dropped over them. Returns the next free UID.
@@ -1749,7 +1729,7 @@ void WriteBusyLevel(AssetWriter& writer, const std::string& scratch, const BusyL
     uid = AddHangingRope(level, uid, kBusyRopeBeamX - 4.0f, kBusyRopeBeamBottom, kBusyRopePieces, 0, false);
     uid = AddHangingRope(level, uid, kBusyRopeBeamX + 4.0f, kBusyRopeBeamBottom, kBusyRopePieces, 5, false);
     uid = AddBusyPath(level, uid);
-    uid = AddBusyLift(level, uid, kBusyLiftX);
+    uid = AddPistonLift(level, uid, kBusyLiftX);
     uid = AddBusyField(level, uid, plan);
     StageBusyLiquid(level);
     const int32_t heroTypes[4] = {2, 0, 1, 3};
