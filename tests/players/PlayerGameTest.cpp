@@ -230,3 +230,61 @@ TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
     SetInputSource(nullptr);
     GameShutdown();
 }
+
+// A level left through the pause menu while the camera zooms and a second
+// character change waits: the next level begins as the first after the boot
+// did, with no zoom, no change and the HUD at full strength.
+TEST(PlayerGame, ALevelLeftMidZoomAndChangeLeavesTheNextOneAsAfterBoot)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    // The hero's panel shine (as the HUD test reads it) at full strength.
+    const auto panelShines = [](const std::vector<uint32_t>& pixels) {
+        const uint32_t p = pixels[static_cast<size_t>(kWindowHeight - 1 - 96) * kWindowWidth + 40 + 96];
+        return (p & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && ((p >> 16) & 0xFF) > 180;
+    };
+    struct LevelStart
+    {
+        float distance;
+        int32_t heroType;
+        bool shine;
+    };
+    const auto launch = [&] {
+        LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
+        const bool shine = panelShines(RunFrameAndReadWindow());
+        EXPECT_EQ(gPlayers[0]->mZoomTimer, 0.0f);
+        EXPECT_EQ(gPlayers[0]->mChangeQueued, 0.0f);
+        const GO_Character* hero = gPlayers[0]->mCharacter;
+        return LevelStart{gPlayers[0]->mCamera->mMinDistance, hero != nullptr ? hero->mType : -1, shine};
+    };
+    const LevelStart fresh = launch();
+    ASSERT_EQ(fresh.heroType, 2) << "the level's first hero is the cherry";
+    EXPECT_TRUE(fresh.shine);
+
+    // Zoom out with the right trigger, ask for a change and for a second one
+    // while the first still spins, then pause and go back to the menu.
+    RunGameFrames(60);
+    HoldKeys(keys, {SDL_SCANCODE_Z}, 20);
+    HoldKeys(keys, {SDL_SCANCODE_HOME}, 1);
+    RunGameFrames(1);
+    HoldKeys(keys, {SDL_SCANCODE_HOME}, 1);
+    ASSERT_EQ(gPlayers[0]->mChangeQueued, 1.0f) << "the second change waits";
+    HoldKeys(keys, {SDL_SCANCODE_ESCAPE}, 1);
+    RunGameFrames(1);
+    ASSERT_EQ(gRuleset->mPauseState, 2);
+    ASSERT_GT(gPlayers[0]->mZoomTimer, 0.0f) << "paused mid-zoom";
+    ASSERT_EQ(gPlayers[0]->mChangeQueued, 1.0f);
+    HoldKeys(keys, {SDL_SCANCODE_C}, 1);
+    ASSERT_LE(RunUntil(60, [] { return gStateManager->mCurrent == gStateManager->GetState(kStateFrontEnd); }), 60)
+        << "B in the pause menu goes back to the menu";
+
+    const LevelStart again = launch();
+    EXPECT_EQ(again.heroType, fresh.heroType) << "no change carried over";
+    EXPECT_NEAR(again.distance, fresh.distance, 0.01f) << "the camera starts at its own distance";
+    EXPECT_TRUE(again.shine) << "the HUD is not faded by an old zoom";
+
+    SetInputSource(nullptr);
+    GameShutdown();
+}
