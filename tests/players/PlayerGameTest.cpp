@@ -205,7 +205,7 @@ TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
     RunGameFrames(80);
     hero = gPlayers[0]->mCharacter;
     ASSERT_NE(hero, nullptr);
-    const int whiteBefore = CountWhiteAtCentre(RenderAndReadWindow());
+    const int whiteBefore = CountWhiteAtCentre(RunFrameAndReadWindow());
     hero->ApplyDamage(500.0f, 6, nullptr);
     RunGameFrames(1);
     ASSERT_EQ(gRuleset->mOutcome, 1);
@@ -216,9 +216,9 @@ TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
     RunGameFrames(30);
     EXPECT_GT(banner->mScale, small + 0.3f) << "the banner grows";
     EXPECT_EQ(std::u16string(banner->mText), std::u16string(banner->mQuips[6][banner->mPick]));
-    EXPECT_GT(CountWhiteAtCentre(RenderAndReadWindow()), whiteBefore + 300) << "the white line shows in the middle";
+    EXPECT_GT(CountWhiteAtCentre(RunFrameAndReadWindow()), whiteBefore + 300) << "the white line shows in the middle";
     before = gLevel;
-    frames = 31;
+    frames = 32; // the damage frame, 30 more and the one read off the window
     while (gLevel->mClock > 1.0f && frames < 200)
     {
         RunGameFrames(1);
