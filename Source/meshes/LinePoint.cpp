@@ -11,6 +11,37 @@ static_assert(sizeof(LinePoint) == 512, "the point record is 512 bytes");
 LinePoint gLinePointPool[kLinePointPoolSize];
 int32_t gLinePointNextSlot = 0;
 
+namespace
+{
+// Free records in the pool, kept by the pool's own calls, so that a full pool
+// is known without a scan. Every record starts free.
+int32_t sFreeCount = kLinePointPoolSize;
+// A pool that ran dry says so once; a freed point re-arms the line.
+bool sFullReported = false;
+
+int32_t NextSlot(int32_t slot)
+{
+    return slot + 1 < kLinePointPoolSize ? slot + 1 : 0;
+}
+
+// The first free slot at or after `from`, once round at most; -1 when the
+// records say none is free (the count is then put right).
+int32_t FindFreeSlot(int32_t from)
+{
+    int32_t slot = from;
+    for (int32_t tried = 0; tried < kLinePointPoolSize; ++tried)
+    {
+        if (gLinePointPool[slot].mFree != 0)
+        {
+            return slot;
+        }
+        slot = NextSlot(slot);
+    }
+    sFreeCount = 0;
+    return -1;
+}
+} // namespace
+
 LinePoint::LinePoint(GameObject* owner)
 {
     Clear(owner);
@@ -43,31 +74,32 @@ void LinePoint::Reset(GameObject* owner)
 LinePoint* AllocLinePoint(GameObject* owner)
 {
     // The index names a free slot unless the pool filled up earlier; points
-    // freed since then are found by scanning on from it, once round at most.
-    int32_t slot = gLinePointNextSlot;
-    for (int32_t tried = 0; gLinePointPool[slot].mFree == 0; ++tried)
+    // freed since then are found by scanning on from it. A full pool is
+    // refused without touching the records.
+    const int32_t slot = sFreeCount > 0 ? FindFreeSlot(gLinePointNextSlot) : -1;
+    if (slot < 0)
     {
-        if (tried == kLinePointPoolSize)
+        if (!sFullReported)
         {
             Log(1, "AllocLinePoint: all 20000 line points are in use");
-            return nullptr;
+            sFullReported = true;
         }
-        slot = slot + 1 < kLinePointPoolSize ? slot + 1 : 0;
+        return nullptr;
     }
     gLinePointNextSlot = slot;
 
     LinePoint* point = &gLinePointPool[slot];
     point->Reset(owner);
+    --sFreeCount;
 
     // Move on to the next free slot; when none is left the index stays put
     // and the next call reports the full pool.
-    for (int32_t step = 1; step < kLinePointPoolSize; ++step)
+    if (sFreeCount > 0)
     {
-        const int32_t next = (slot + step) % kLinePointPoolSize;
-        if (gLinePointPool[next].mFree != 0)
+        const int32_t next = FindFreeSlot(NextSlot(slot));
+        if (next >= 0)
         {
             gLinePointNextSlot = next;
-            break;
         }
     }
     return point;
@@ -77,6 +109,12 @@ LinePoint* FreeLinePoint(LinePoint* point)
 {
     if (point != nullptr)
     {
+        // Freeing a point twice frees one record, not two.
+        if (point->mFree == 0)
+        {
+            ++sFreeCount;
+            sFullReported = false;
+        }
         point->mFree = 1;
     }
     return point;
@@ -97,6 +135,13 @@ void FreeAllLinePoints()
     {
         point.mFree = 1;
     }
+    sFreeCount = kLinePointPoolSize;
+    sFullReported = false;
+}
+
+int32_t LinePointFreeCount()
+{
+    return sFreeCount;
 }
 
 void UnlinkLinePoint(LinePoint* point)

@@ -93,7 +93,8 @@ extern int32_t gLinePointNextSlot;
 
 // Takes the next free slot at or after gLinePointNextSlot (wrapping), resets
 // it for the owner and moves the index on to the next free slot. Returns null
-// and logs when all 20,000 points are in use; callers must handle that.
+// when all 20,000 points are in use, without a scan, and logs that once until
+// a point is freed again; callers must handle the null.
 LinePoint* AllocLinePoint(GameObject* owner = nullptr);
 
 // Marks a point free; null is ignored. Returns the point.
@@ -104,6 +105,9 @@ void FreeLinePoints(std::vector<LinePoint*>& points);
 
 // Marks every pool record free; the next-slot index stays where it is.
 void FreeAllLinePoints();
+
+// How many pool records are free, as the pool's own calls left them.
+int32_t LinePointFreeCount();
 
 // Joins the point's neighbours to each other; the point keeps its own links.
 void UnlinkLinePoint(LinePoint* point);

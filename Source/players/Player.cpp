@@ -103,6 +103,12 @@ void Player::ResetForLevel()
     mInputBlock = 0.0f;
     mWaitJumpRelease = 0;
     mHintSoundVolume = 1.0f;
+    // A zoom or a character-change request still running when the last level
+    // was left must not reach into this one: a zoom timer above 0 would hold
+    // the HUD faded and the camera off its start distance through the
+    // intro, and a waiting change would turn the new hero unasked.
+    mZoomTimer = 0.0f;
+    mChangeQueued = 0.0f;
     mMessageCount = 0;
     for (std::string& line : mMessages)
     {

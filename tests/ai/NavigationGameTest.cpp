@@ -111,9 +111,9 @@ TEST(NavigationGame, TheNavLevelGetsStandingWallAndRopeNodesLinkedAndDrawn)
     while (glGetError() != GL_NO_ERROR)
     {
     }
-    const int32_t without = CountGreen(RenderAndReadWindow());
+    const int32_t without = CountGreen(RunFrameAndReadWindow());
     gNavDebugLevel = 2;
-    const int32_t with = CountGreen(RenderAndReadWindow());
+    const int32_t with = CountGreen(RunFrameAndReadWindow());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GT(with - without, 100) << "green node squares and step links appear";
     RunGameFrames(5);

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 using namespace StoryLevelLayout;
 
@@ -78,11 +79,12 @@ TEST(TransitGame, AKiwiWithStarPowerTravelsAsACloudTheKeysSteerAndLandsWhereItsC
 
     // The cloud shows where the kiwi stood, and is gone from there once it
     // has slid away and faded.
-    RunGameFrames(5);
+    RunGameFrames(4);
+    const std::vector<uint32_t> shown = RunFrameAndReadWindow();
     frames = 5;
     const Vector4 start = kiwi->mCentre;
     Camera* camera = gPlayers[0]->mCamera;
-    const WindowPixel cloud = PixelAt(RenderAndReadWindow(), *camera, start.x, start.y);
+    const WindowPixel cloud = PixelAt(shown, *camera, start.x, start.y);
     ASSERT_TRUE(cloud.inside);
 
     // The right arrow steers the cloud.
@@ -123,7 +125,7 @@ TEST(TransitGame, AKiwiWithStarPowerTravelsAsACloudTheKeysSteerAndLandsWhereItsC
                     : 0;
     }
     EXPECT_EQ(left, 0);
-    const WindowPixel after = PixelAt(RenderAndReadWindow(), *camera, start.x, start.y);
+    const WindowPixel after = PixelAt(RunFrameAndReadWindow(), *camera, start.x, start.y);
     ASSERT_TRUE(after.inside);
     const auto channel = [](uint32_t p, int c) { return static_cast<int>((p >> (8 * c)) & 0xFF); };
     const int change = std::abs(channel(cloud.value, 0) - channel(after.value, 0)) +

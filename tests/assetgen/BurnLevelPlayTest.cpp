@@ -135,9 +135,11 @@ TEST(BurnLevelPlay, TheBeamBurnsLightsItsSurroundingsAndErodesUnderNewUidsWhereI
     EXPECT_NEAR(beam->mPosition.y, placeAtStart.y, 0.5f);
     ASSERT_NE(beam->mBody, nullptr) << "and still moves freely";
 
-    // The replacement is drawn where the beam lies.
-    const std::vector<uint32_t> window = RenderAndReadWindow();
-    const WindowPixel middle = PixelAt(window, *gPlayers[0]->mCamera, beam->mPosition.x, beam->mPosition.y + 0.1f);
+    // The replacement is drawn where the beam lies (read before the frame,
+    // which may bite the beam again and replace it).
+    const Vector4 beamAt = beam->mPosition;
+    const std::vector<uint32_t> window = RunFrameAndReadWindow();
+    const WindowPixel middle = PixelAt(window, *gPlayers[0]->mCamera, beamAt.x, beamAt.y + 0.1f);
     ASSERT_TRUE(middle.inside);
     EXPECT_NE(middle.value, kPlayingClearRed) << "the rebuilt beam shows";
 }

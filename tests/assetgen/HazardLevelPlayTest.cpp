@@ -45,11 +45,10 @@ float LiftTop(const GO_Mesh& lift)
 
 // The level shows: the platform and the ground beside the rider are drawn,
 // the air above it is the clear colour.
-void ExpectTheLevelShows(const GO_Character& rider, const GO_Mesh& lift)
+void ExpectTheLevelShows(const std::vector<uint32_t>& window, const GO_Character& rider, const GO_Mesh& lift)
 {
     const Camera* camera = gPlayers[0]->mCamera;
     ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RenderAndReadWindow();
     for (const float dx : {-2.0f, 2.0f})
     {
         const WindowPixel platform = PixelAt(window, *camera, kLiftX + dx, lift.mPosition.y);
@@ -131,7 +130,12 @@ TEST(HazardLevelPlay, OnePlayersHeroLandsOnTheLiftAndRidesItUpAndDownWithoutSink
     bool shown = false;
     for (int32_t frame = 0; frame < kRideFrames; ++frame)
     {
-        RunGameFrames(1);
+        // One frame of the ride is read off the window as it was presented.
+        const std::vector<uint32_t> window = frame == 90 ? RunFrameAndReadWindow() : std::vector<uint32_t>();
+        if (frame != 90)
+        {
+            RunGameFrames(1);
+        }
         ASSERT_EQ(gLevel, level) << "the level goes on";
         SCOPED_TRACE(testing::Message() << "frame " << frame << " platform at " << lift->mPosition.y);
         ASSERT_EQ(rider->mDead, 0);
@@ -157,7 +161,7 @@ TEST(HazardLevelPlay, OnePlayersHeroLandsOnTheLiftAndRidesItUpAndDownWithoutSink
         EXPECT_GT(LiftTop(*lift) - 2.0f * kLiftHalfHeight, kGroundTop) << "the slider keeps it off the ground";
         if (frame == 90)
         {
-            ExpectTheLevelShows(*rider, *lift);
+            ExpectTheLevelShows(window, *rider, *lift);
             shown = true;
         }
         if (HasFailure())

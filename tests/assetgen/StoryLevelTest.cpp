@@ -374,7 +374,7 @@ TEST(StoryLevelDrawing, ALaunchedLevelFinishesEveryShapeAndDrawsItsRimOverTheCle
     ASSERT_NE(hero, nullptr);
     const Camera* camera = gPlayers[0]->mCamera;
     ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RenderAndReadWindow();
+    const std::vector<uint32_t> window = RunFrameAndReadWindow();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const float rimY = kGroundTop - 0.1f;
     for (const float dx : {-4.0f, -2.0f, 2.0f, 4.0f})
@@ -408,7 +408,7 @@ TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideI
     ASSERT_EQ(slope->mRebuildState, 0) << "the slope is finished";
     const Camera* camera = gPlayers[0]->mCamera;
     ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RenderAndReadWindow();
+    const std::vector<uint32_t> window = RunFrameAndReadWindow();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // Points of the slope's own frame (its outline runs (-20, -5), (20, -5),
@@ -525,7 +525,7 @@ TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQu
 
     const Camera* camera = gPlayers[0]->mCamera;
     ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RenderAndReadWindow();
+    const std::vector<uint32_t> window = RunFrameAndReadWindow();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // Beside the halves' joint, 0.45 to 0.75 from the piston's axis: the
@@ -656,6 +656,8 @@ TEST(StoryLevelDrawing, TheDeviceLevelsLeverPictureReachesTheWindow)
     const Camera* camera = gPlayers[0]->mCamera;
     ASSERT_NE(camera, nullptr);
 
+    // One frame drawn twice, with and without the lever: a production frame
+    // between the two would move the rest of the level as well.
     const std::vector<uint32_t> shown = RenderAndReadWindow();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     lever->mHidden = 1;

@@ -142,7 +142,7 @@ TEST(BackdropGame, ALevelShowsItsWorldBehindIt)
         ASSERT_NE(world->mBackdrop, nullptr);
         EXPECT_EQ(world->mFogColor.w, kBackdropFog[3]) << "the level's fog colours its world";
 
-        const std::vector<uint32_t> first = RenderAndReadWindow();
+        const std::vector<uint32_t> first = RunFrameAndReadWindow();
         const size_t clear = static_cast<size_t>(std::count(first.begin(), first.end(), kPlayingClearRed));
         EXPECT_EQ(clear, 0u) << "the plate covers the window";
 
@@ -240,7 +240,7 @@ TEST(BackdropGame, ALevelShowsItsWorldBehindIt)
         const float angle = spinner->mRotation.z;
         RunGameFrames(2);
         EXPECT_NE(spinner->mRotation.z, angle) << "the game state updates the world";
-        const std::vector<uint32_t> second = RenderAndReadWindow();
+        const std::vector<uint32_t> second = RunFrameAndReadWindow();
         int changed = 0;
         for (int row = spinBox[1]; row <= spinBox[3]; ++row)
         {

@@ -171,12 +171,11 @@ void PlayTheWaterLevel()
 
     // The basin's water shows on screen: erased, the picture there loses its blue.
     const Camera& camera = *gPlayers[0]->mCamera;
-    const std::vector<uint32_t> wet = RenderAndReadWindow();
+    const std::vector<uint32_t> wet = RunFrameAndReadWindow();
     gWaterGrib->EraseFluid(VectorSet(middle, kGroundTop + 2.0f, 0.0f, 0.0f), 20);
-    RunGameFrames(1);
+    const std::vector<uint32_t> dry = RunFrameAndReadWindow();
     const Liquid erased = Measure();
     EXPECT_GT(erased.left, kBasinRightCell) << "no water is left in the basin";
-    const std::vector<uint32_t> dry = RenderAndReadWindow();
     int points = 0;
     int bluer = 0;
     for (float x = kBasinLeft + 1.0f; x < kBasinRight - 1.0f; x += 1.0f)

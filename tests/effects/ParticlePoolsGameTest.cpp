@@ -152,7 +152,8 @@ TEST(ParticlePoolsGame, PoolParticlesDrawInTheirLayersExpireAndAllocateNothing)
     }
 
     // One layer at a time: a frame drawn with only that pool's particle
-    // against the same frame without it.
+    // against the same frame without it. The frame is drawn twice on purpose:
+    // a production frame between the two would move everything else too.
     for (int pool = 0; pool < ParticleManager::kPoolCount; ++pool)
     {
         SCOPED_TRACE(testing::Message() << "pool " << pool);

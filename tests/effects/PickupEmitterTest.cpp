@@ -37,6 +37,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -151,6 +152,67 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // One pickup of each case taken the way a player takes it: the hero walks
+    // into the pickup, the pull brings it in and the grant ends it; then the
+    // case checks the hero and the level score.
+    struct GrantCase
+    {
+        const char* name;
+        int32_t id;
+        int32_t type;
+        int32_t slot;
+        std::function<void(GO_Character&)> before;
+        std::function<void(GO_Character&, float score)> check;
+    };
+    void ExpectEachGrant(const std::vector<GrantCase>& cases)
+    {
+        for (const GrantCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            mWorld.NewLevel();
+            mParticles->Clear();
+            LoadedSounds(); // from silence
+            mTexts.ClearFloatingTexts();
+            gLevelScore = 0.0f;
+            mUI.mLevel = 3;
+            for (Player& player : mPlayers)
+            {
+                std::fill(std::begin(player.mLevelTokens), std::end(player.mLevelTokens), 0);
+                std::fill(std::begin(player.mLevelGems), std::end(player.mLevelGems), 0);
+                std::fill(std::begin(player.mCollectedFlags), std::end(player.mCollectedFlags), 0);
+                player.mLevelTokenCount = 0;
+                player.mLevelGemCount = 0;
+                player.mCharacter = nullptr;
+            }
+            std::unique_ptr<GO_Character> hero = Hero(c.type, 40.0f, 30.0f, c.slot);
+            ParticleEmitter* pickup = Place(c.id, 41.0f, 31.0f);
+            EXPECT_EQ(gLevel->mHasSpecialPickup, 0);
+            if (c.id >= 181)
+            {
+                gLevel->mHasSpecialPickup = 1; // as the loader leaves a level holding a token
+            }
+            if (c.before)
+            {
+                c.before(*hero);
+            }
+            Touch(*hero);
+            ASSERT_EQ(pickup->mTarget, hero.get());
+            const int32_t frames = [&] {
+                for (int32_t frame = 1; frame <= 300; ++frame)
+                {
+                    Frame();
+                    if (pickup->mActive == 0)
+                    {
+                        return frame;
+                    }
+                }
+                return -1;
+            }();
+            ASSERT_GT(frames, 0) << "granted and ended";
+            c.check(*hero, gLevelScore);
+        }
     }
 
     ScopedGlobal<uint32_t> mRandom{gRandomState, 1u};
@@ -346,20 +408,11 @@ TEST_F(PickupTest, TouchingAgainRestartsTheClaimWithoutASecondBurst)
     EXPECT_EQ(LiveLights(), 1) << "no second burst";
 }
 
-// Every kind's grant, taken the way a player takes it: the hero walks into
-// the pickup, the pull brings it in and the grant ends it.
-TEST_F(PickupTest, EveryPickupGrantsItsEffect)
+// Every kind's grant, taken the way a player takes it. Health, magic and
+// extra time add their amounts with their flashes.
+TEST_F(PickupTest, HealthMagicAndExtraTimeGrantTheirAmounts)
 {
-    struct Case
-    {
-        const char* name;
-        int32_t id;
-        int32_t type;
-        int32_t slot;
-        std::function<void(GO_Character&)> before;
-        std::function<void(GO_Character&, float score)> check;
-    };
-    const Case cases[] = {
+    ExpectEachGrant({
         {"health heals 30 with its flash, glow, light and sound", 132, 2, 0,
          [&](GO_Character& h) {
              mPlayers[0].mHeroHealth = 50.0f;
@@ -399,6 +452,14 @@ TEST_F(PickupTest, EveryPickupGrantsItsEffect)
              EXPECT_FLOAT_EQ(gLevel->mTimeGlow, 0.5f);
              EXPECT_EQ(score, 5.0f);
          }},
+    });
+}
+
+// Speed and invincibility run five seconds, with their text (unless every
+// floating text is in use) and sound.
+TEST_F(PickupTest, SpeedAndInvincibilityStartTheirTimersWithTextAndSound)
+{
+    ExpectEachGrant({
         {"speed", 135, 2, 0, nullptr,
          [&](GO_Character& h, float score) {
              EXPECT_FLOAT_EQ(h.mSpeedTimer, 5.0f);
@@ -425,6 +486,13 @@ TEST_F(PickupTest, EveryPickupGrantsItsEffect)
              EXPECT_EQ(mSounds.CountRecords(325), 1);
              EXPECT_EQ(score, 50.0f);
          }},
+    });
+}
+
+// Star power gives each of the five heroes its own power.
+TEST_F(PickupTest, StarPowerGivesEachHeroItsOwnPower)
+{
+    ExpectEachGrant({
         {"star power flies a coconut", 136, 0, 0, nullptr,
          [&](GO_Character& h, float) { EXPECT_FLOAT_EQ(h.mFlightTimer, 5.0f); }},
         {"star power carries a kiwi's running transit 5 s further", 136, 1, 0,
@@ -447,6 +515,13 @@ TEST_F(PickupTest, EveryPickupGrantsItsEffect)
              EXPECT_NE(TextOf(u"SPECIAL"), nullptr);
              EXPECT_EQ(mSounds.CountRecords(962), 1);
          }},
+    });
+}
+
+// The level star and the tokens mark the level's and the slots' tables.
+TEST_F(PickupTest, TheLevelStarAndTheTokensMarkTheirTables)
+{
+    ExpectEachGrant({
         {"the level star", 137, 2, 0, nullptr,
          [&](GO_Character&, float score) {
              EXPECT_EQ(gLevel->mCrystalCollected, 1);
@@ -480,52 +555,7 @@ TEST_F(PickupTest, EveryPickupGrantsItsEffect)
              EXPECT_EQ(mPlayers[0].mCollectedFlags[0], 1);
              EXPECT_EQ(mPlayers[0].mCollectedFlags[2], 0);
          }},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        mWorld.NewLevel();
-        mParticles->Clear();
-        LoadedSounds(); // from silence
-        mTexts.ClearFloatingTexts();
-        gLevelScore = 0.0f;
-        mUI.mLevel = 3;
-        for (Player& player : mPlayers)
-        {
-            std::fill(std::begin(player.mLevelTokens), std::end(player.mLevelTokens), 0);
-            std::fill(std::begin(player.mLevelGems), std::end(player.mLevelGems), 0);
-            std::fill(std::begin(player.mCollectedFlags), std::end(player.mCollectedFlags), 0);
-            player.mLevelTokenCount = 0;
-            player.mLevelGemCount = 0;
-            player.mCharacter = nullptr;
-        }
-        std::unique_ptr<GO_Character> hero = Hero(c.type, 40.0f, 30.0f, c.slot);
-        ParticleEmitter* pickup = Place(c.id, 41.0f, 31.0f);
-        EXPECT_EQ(gLevel->mHasSpecialPickup, 0);
-        if (c.id >= 181)
-        {
-            gLevel->mHasSpecialPickup = 1; // as the loader leaves a level holding a token
-        }
-        if (c.before)
-        {
-            c.before(*hero);
-        }
-        Touch(*hero);
-        ASSERT_EQ(pickup->mTarget, hero.get());
-        const int32_t frames = [&] {
-            for (int32_t frame = 1; frame <= 300; ++frame)
-            {
-                Frame();
-                if (pickup->mActive == 0)
-                {
-                    return frame;
-                }
-            }
-            return -1;
-        }();
-        ASSERT_GT(frames, 0) << "granted and ended";
-        c.check(*hero, gLevelScore);
-    }
+    });
 }
 
 // Two speed pickups taken one after the other leave ten seconds less the

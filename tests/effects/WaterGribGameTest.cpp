@@ -112,7 +112,7 @@ TEST(WaterGribGame, PouredWaterFallsSpreadsShowsOnScreenAndAllocatesNothing)
     RunGameFrames(60);
     GO_Character* hero = gPlayers[0]->mCharacter;
     ASSERT_NE(hero, nullptr);
-    const std::vector<uint32_t> dry = RenderAndReadWindow();
+    const std::vector<uint32_t> dry = RunFrameAndReadWindow();
 
     // A block of water above the hero, poured as a brush pours it.
     const int cx = static_cast<int>(hero->mPosition.x / gWaterGrib->mCellSize);
@@ -169,8 +169,8 @@ TEST(WaterGribGame, PouredWaterFallsSpreadsShowsOnScreenAndAllocatesNothing)
     // Where it lies, the screen turns to water.
     const Vector4 at = VectorSet((settled.left + settled.right + 1) * 0.25f,
                                  static_cast<float>(settled.lowest + 1) * gWaterGrib->mCellSize, 0.0f, 0.0f);
+    const std::vector<uint32_t> wet = RunFrameAndReadWindow();
     const Vector4 screen = gShaderPipe->GetCamera()->WorldToScreen(at);
-    const std::vector<uint32_t> wet = RenderAndReadWindow();
     EXPECT_GT(BluerAround(dry, wet, static_cast<int>(screen.x), static_cast<int>(screen.y), 12), 20)
         << "at " << screen.x << ", " << screen.y;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

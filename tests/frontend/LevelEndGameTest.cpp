@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -81,16 +82,19 @@ void Press(TestInputSource& keys, int scancode)
     HoldKeys(keys, {scancode}, 1);
     RunGameFrames(2);
 }
-} // namespace
 
-TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
+// A world list of four worlds over a level list of world 1's three levels,
+// world 1 and its first level selected as the menus select them.
+struct MenuLists
 {
-    ScopedUserRoot user;
-    TestInputSource keys;
-    SetInputSource(&keys);
-    BootToFrontEnd();
+    int32_t worldsIndex = -1;
+    int32_t listIndex = -1;
+    UIPage* worlds = nullptr;
+    UIPage* list = nullptr;
+};
 
-    // A world list of four worlds over a level list of world 1's three levels.
+void BuildTheWorldAndLevelLists(MenuLists* lists)
+{
     const int32_t worldsIndex = FreePage(1);
     const int32_t listIndex = FreePage(worldsIndex);
     ASSERT_GT(worldsIndex, 0);
@@ -118,19 +122,14 @@ TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
     gUI->mCurrentPageIndex = listIndex;
     gUI->mCurrentPage = &list;
     gUI->SelectValue(1);
-    gUI->mPlayers = 0;
-    gUI->mMode = 0;
-    gUI->mGameType = 0;
-    // The level button's press names the page the level was chosen from.
-    gUI->mLaunchPage = &list;
-    gUI->LaunchLevel(1, 1, 0, 2, 0);
-    RunGameFrames(40);
-    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
+    *lists = {worldsIndex, listIndex, &worlds, &list};
+}
 
-    // Won: the front end shows the rate prompt.
-    const std::string progress = user.UserRoot() + LevelEndPage::kProgressFileName;
-    std::filesystem::remove(progress);
-    WinLevel();
+// Won: the front end shows the rate prompt, its five stars with the lit
+// ones in gold.
+void ExpectTheRatePromptWithItsGoldStars()
+{
+    ASSERT_NO_FATAL_FAILURE(WinLevel());
     RunGameFrames(1);
     EXPECT_EQ(gLevelEndPage.mBuilt, 1);
     EXPECT_EQ(gLevelEndPage.mRatePrompt, 1);
@@ -138,30 +137,35 @@ TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
     EXPECT_TRUE(PageShows(gLevelEndPage, "Please Rate 'First Plank'"));
     EXPECT_TRUE(PageShows(gLevelEndPage, "Rate It!"));
 
-    // The five stars: the lit ones in gold.
-    {
-        const std::vector<uint32_t> pixels = RenderStateAndReadWindow();
-        const Vector4& centre = gLevelEndPage.mViewCentre;
-        const Vector4 star =
-            GetButtonCanvas()->Project(VectorSet(centre.x - 6.0f, centre.y + 1.0f, gLevelEndPage.mOrigin.z, 1.0f));
-        const int x = static_cast<int>(star.x);
-        const int y = kWindowHeight - 1 - static_cast<int>(star.y);
-        ASSERT_TRUE(x >= 0 && x < kWindowWidth && y >= 0 && y < kWindowHeight) << x << ", " << y;
-        const uint32_t pixel = pixels[static_cast<size_t>(y) * kWindowWidth + x];
-        const int r = static_cast<int>(pixel & 0xFF);
-        const int b = static_cast<int>((pixel >> 16) & 0xFF);
-        EXPECT_GT(r, 150) << "a lit star at its centre";
-        EXPECT_GT(r, b + 60) << "gold, not white";
-    }
+    const std::vector<uint32_t> pixels = RenderStateAndReadWindow();
+    const Vector4& centre = gLevelEndPage.mViewCentre;
+    const Vector4 star =
+        GetButtonCanvas()->Project(VectorSet(centre.x - 6.0f, centre.y + 1.0f, gLevelEndPage.mOrigin.z, 1.0f));
+    const int x = static_cast<int>(star.x);
+    const int y = kWindowHeight - 1 - static_cast<int>(star.y);
+    ASSERT_TRUE(x >= 0 && x < kWindowWidth && y >= 0 && y < kWindowHeight) << x << ", " << y;
+    const uint32_t pixel = pixels[static_cast<size_t>(y) * kWindowWidth + x];
+    const int r = static_cast<int>(pixel & 0xFF);
+    const int b = static_cast<int>((pixel >> 16) & 0xFF);
+    EXPECT_GT(r, 150) << "a lit star at its centre";
+    EXPECT_GT(r, b + 60) << "gold, not white";
+}
 
-    // The rating stays within 0 and 5, a step per 0.22 s.
+// The rating stays within 0 and 5, a step per 0.22 s, and nothing is saved
+// while the prompt shows.
+void ExpectTheRatingToStayWithinItsRange(TestInputSource& keys, const std::string& progress)
+{
     HoldKeys(keys, {SDL_SCANCODE_LEFT}, 90);
     EXPECT_EQ(gLevelEndPage.mRating, 0);
     HoldKeys(keys, {SDL_SCANCODE_RIGHT}, 150);
     EXPECT_EQ(gLevelEndPage.mRating, 5);
     EXPECT_FALSE(std::filesystem::exists(progress)) << "nothing saved while the prompt shows";
+}
 
-    // "Rate It!": the results, saved once.
+// "Rate It!": the results, saved once; the lines are revealed one by one,
+// each label with its sound once, and the shown results allocate nothing.
+void ExpectTheResultsSavedOnceAndRevealedLineByLine(TestInputSource& keys, const std::string& progress)
+{
     Press(keys, SDL_SCANCODE_SPACE);
     EXPECT_EQ(gLevelEndPage.mRatePrompt, 0);
     EXPECT_TRUE(PageShows(gLevelEndPage, "You Completed 'First Plank'"));
@@ -174,7 +178,6 @@ TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
     EXPECT_NE(saved.find(line), std::string::npos) << line;
     std::filesystem::remove(progress);
 
-    // The lines are revealed one by one, each label with its sound once.
     const int32_t labelsBefore = gSoundManager->CountPlayRequests(982);
     const float final = gLevelEndPage.mRevealTimes[LevelEndPage::kRevealFinal];
     ASSERT_LE(RunUntil(1000, [&] { return gLevelEndPage.mTimeShown > final + 0.2f; }), 1000);
@@ -183,13 +186,15 @@ TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
         << "score, bonus, crystal and total labels, and the enemy and time lines when shown";
     EXPECT_FALSE(std::filesystem::exists(progress)) << "the progress file is saved once per level end";
 
-    // Warm frames of the shown results allocate nothing.
     RunGameFrames(10);
     const int64_t allocations = AllocationCount();
     RunGameFrames(20);
     EXPECT_EQ(AllocationCount(), allocations);
+}
 
-    // "Next": the following level of the list, its slot selected.
+// "Next": the following level of the list, its slot selected.
+void ExpectNextToStartTheFollowingLevel(TestInputSource& keys, const UIPage& list)
+{
     Press(keys, SDL_SCANCODE_SPACE);
     EXPECT_EQ(gUI->mShowLevelEnd, 0);
     EXPECT_EQ(gUI->mLevel, 2);
@@ -198,10 +203,13 @@ TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
     ASSERT_NE(gLevel, nullptr);
     EXPECT_EQ(LevelFileObjectCount(), 5u) << "the hinged plank level";
+}
 
-    // The world's last level: "Next World" goes back to the world list with
-    // the next world selected.
-    WinLevel();
+// The world's last level: "Next World" goes back to the world list with the
+// next world selected.
+void ExpectTheWorldsLastLevelToLeadToTheWorldList(TestInputSource& keys, const UIPage& worlds)
+{
+    ASSERT_NO_FATAL_FAILURE(WinLevel());
     RunGameFrames(1);
     EXPECT_EQ(gLevelEndPage.mRatePrompt, 1) << "every level end starts with the prompt";
     Press(keys, SDL_SCANCODE_SPACE);
@@ -213,16 +221,19 @@ TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
     EXPECT_EQ(gUI->mCurrentPage, &worlds);
     EXPECT_EQ(worlds.mSelectedSlot, 2);
     EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+}
 
-    // With nothing to go on to ("Main Menu", all three next values -1),
-    // "next" leaves for the root menu.
-    gUI->mCurrentPageIndex = listIndex;
-    gUI->mCurrentPage = &list;
-    list.mParentPage = nullptr;
+// With nothing to go on to ("Main Menu", all three next values -1), "next"
+// leaves for the root menu.
+void ExpectTheRootMenuWhenNothingFollows(TestInputSource& keys, const MenuLists& lists)
+{
+    gUI->mCurrentPageIndex = lists.listIndex;
+    gUI->mCurrentPage = lists.list;
+    lists.list->mParentPage = nullptr;
     gUI->SelectValue(2);
     gUI->LaunchLevel(1, 2, 0, 2, 0);
     RunGameFrames(40);
-    WinLevel();
+    ASSERT_NO_FATAL_FAILURE(WinLevel());
     RunGameFrames(1);
     Press(keys, SDL_SCANCODE_SPACE);
     EXPECT_STREQ(gLevelEndPage.mNextText, "Main Menu");
@@ -234,6 +245,35 @@ TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
     EXPECT_EQ(gUI->mShowLevelEnd, 0);
     EXPECT_EQ(gUI->mCurrentPageIndex, 1);
     EXPECT_EQ(gUI->mCurrentPage->mType, 0);
+}
+} // namespace
+
+TEST(LevelEndGame, APromptThenResultsThenNextThroughTheLevelList)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+
+    MenuLists lists;
+    ASSERT_NO_FATAL_FAILURE(BuildTheWorldAndLevelLists(&lists));
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mGameType = 0;
+    // The level button's press names the page the level was chosen from.
+    gUI->mLaunchPage = lists.list;
+    gUI->LaunchLevel(1, 1, 0, 2, 0);
+    RunGameFrames(40);
+    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
+
+    const std::string progress = user.UserRoot() + LevelEndPage::kProgressFileName;
+    std::filesystem::remove(progress);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRatePromptWithItsGoldStars());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRatingToStayWithinItsRange(keys, progress));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheResultsSavedOnceAndRevealedLineByLine(keys, progress));
+    ASSERT_NO_FATAL_FAILURE(ExpectNextToStartTheFollowingLevel(keys, *lists.list));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheWorldsLastLevelToLeadToTheWorldList(keys, *lists.worlds));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRootMenuWhenNothingFollows(keys, lists));
 
     SetInputSource(nullptr);
     GameShutdown();

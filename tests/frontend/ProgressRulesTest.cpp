@@ -129,18 +129,12 @@ TEST_F(ProgressTest, ARecountWithAChildCountBeyondTheRecordChangesNothing)
     }
 }
 
-// One finished level: the page it was played from, the front end's
-// selections, the award, and what the record must show afterwards.
-TEST_F(ProgressTest, TheUnlockRulesOpenWhatFollowsAndNeverLowerAStatus)
+// One finished level per case: the page it was played from, the front
+// end's selections, the award, and what the record must show afterwards.
+class UnlockRules : public ProgressTest
 {
-    UI ui;
-    World world;
-    ScopedGlobal<UI*> theUI(gUI, &ui);
-    ScopedGlobal<World*> theWorld(gCurrentWorld, &world);
-    UIPage page;
-    ui.mCurrentPage = &page;
-
-    struct Case
+protected:
+    struct UnlockCase
     {
         const char* name;
         int32_t p, m, w, a, n; // the page's position, its selected slot and entry count
@@ -148,7 +142,41 @@ TEST_F(ProgressTest, TheUnlockRulesOpenWhatFollowsAndNeverLowerAStatus)
         std::function<void()> prepare;
         std::function<void()> check;
     };
-    const std::vector<Case> cases = {
+
+    void ExpectEachUnlock(const std::vector<UnlockCase>& cases)
+    {
+        UI ui;
+        World world;
+        ScopedGlobal<UI*> theUI(gUI, &ui);
+        ScopedGlobal<World*> theWorld(gCurrentWorld, &world);
+        UIPage page;
+        ui.mCurrentPage = &page;
+        for (const UnlockCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            gUserProgress = UserProgress{};
+            gUserProgress.SetInitialValues();
+            SetChildCounts(5, 6, 3);
+            page.mPlayers = c.p;
+            page.mMode = c.m;
+            page.mWorld = c.w;
+            page.mSelectedSlot = c.a;
+            page.mEntryCount = c.n;
+            ui.mMode = c.modeSelection;
+            ui.mPlayers = c.playersSelection;
+            world.mLevelAward = c.award;
+            c.prepare();
+            gLevelEndPage.UnlockAfterLevel();
+            c.check();
+        }
+    }
+};
+
+// Within a world: the item after the finished one opens, an earned status
+// is never lowered, and an item still open stops the rules there.
+TEST_F(UnlockRules, ALevelOpensTheNextItemAndNeverLowersAStatus)
+{
+    ExpectEachUnlock({
         {"award 3 on a gold item keeps 4, the next item opens", 0, 0, 0, 1, 3, 0, 0, 3,
          [] { SetItems(WorldOf(0, 0, 0), {2, 4, 0}); },
          [] {
@@ -162,6 +190,20 @@ TEST_F(ProgressTest, TheUnlockRulesOpenWhatFollowsAndNeverLowerAStatus)
              EXPECT_EQ(WorldOf(0, 0, 0).mLevelStatus[1], 1);
              EXPECT_EQ(WorldOf(0, 0, 0).mLevelStatus[2], 0);
          }},
+        {"an item still open stops the rules before the world", 0, 1, 0, 0, 3, 1, 0, 4,
+         [] { SetItems(WorldOf(0, 1, 0), {1, 2, 1}); },
+         [] {
+             EXPECT_EQ(WorldOf(0, 1, 0).mWorldStatus, 0);
+             EXPECT_EQ(WorldOf(0, 1, 1).mWorldStatus, 0);
+         }},
+    });
+}
+
+// The world's last item opens the next world, with as many items as its
+// group and mode give; in mode 4 only once every earlier world is done.
+TEST_F(UnlockRules, TheLastItemOpensTheNextWorldAsItsGroupAndModeSay)
+{
+    ExpectEachUnlock({
         {"last item, group 0 mode 0: the next world opens with two items", 0, 0, 2, 2, 3, 0, 0, 2,
          [] { SetItems(WorldOf(0, 0, 2), {2, 3, 1}); },
          [] {
@@ -190,12 +232,6 @@ TEST_F(ProgressTest, TheUnlockRulesOpenWhatFollowsAndNeverLowerAStatus)
              EXPECT_EQ(WorldOf(0, 3, 1).mLevelStatus[2], 1);
              EXPECT_EQ(WorldOf(0, 3, 1).mLevelStatus[3], 0);
          }},
-        {"an item still open stops the rules before the world", 0, 1, 0, 0, 3, 1, 0, 4,
-         [] { SetItems(WorldOf(0, 1, 0), {1, 2, 1}); },
-         [] {
-             EXPECT_EQ(WorldOf(0, 1, 0).mWorldStatus, 0);
-             EXPECT_EQ(WorldOf(0, 1, 1).mWorldStatus, 0);
-         }},
         {"worlds 0 to 3 of mode 4 open world 4", 0, 4, 3, 2, 3, 4, 0, 2,
          [] {
              CompleteWorldsBefore(0, 4, 3);
@@ -215,6 +251,14 @@ TEST_F(ProgressTest, TheUnlockRulesOpenWhatFollowsAndNeverLowerAStatus)
              EXPECT_EQ(WorldOf(0, 4, 3).mWorldStatus, 2);
              EXPECT_EQ(WorldOf(0, 4, 4).mWorldStatus, 0);
          }},
+    });
+}
+
+// The last world of a mode opens the modes that follow it, and the group
+// completes only with every mode.
+TEST_F(UnlockRules, ACompletedModeOpensTheFollowingModesAndCompletesItsGroup)
+{
+    ExpectEachUnlock({
         {"completing mode 2 opens mode 3 and mode 4 world 2 by its child count", 0, 2, 5, 2, 3, 2, 0, 2,
          [] {
              CompleteWorldsBefore(0, 2, 5);
@@ -263,25 +307,7 @@ TEST_F(ProgressTest, TheUnlockRulesOpenWhatFollowsAndNeverLowerAStatus)
              EXPECT_EQ(gUserProgress.mPlayers[0].mModes[4].mModeStatus, 1);
              EXPECT_EQ(gUserProgress.mPlayers[0].mPlayersStatus, 1);
          }},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        gUserProgress = UserProgress{};
-        gUserProgress.SetInitialValues();
-        SetChildCounts(5, 6, 3);
-        page.mPlayers = c.p;
-        page.mMode = c.m;
-        page.mWorld = c.w;
-        page.mSelectedSlot = c.a;
-        page.mEntryCount = c.n;
-        ui.mMode = c.modeSelection;
-        ui.mPlayers = c.playersSelection;
-        world.mLevelAward = c.award;
-        c.prepare();
-        gLevelEndPage.UnlockAfterLevel();
-        c.check();
-    }
+    });
 }
 
 TEST_F(ProgressTest, AnUnlockOutsideTheRecordChangesNothing)

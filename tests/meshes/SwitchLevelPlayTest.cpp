@@ -60,7 +60,7 @@ TEST(SwitchLevelPlay, TheLeversSwitchTheLampTheMushroomThrowsTheHeroAndTheMineGo
     // The ground beside the lamp, in the dark and then in its light.
     const Camera& camera = *gPlayers[0]->mCamera;
     const auto brightness = [&camera] {
-        const WindowPixel p = PixelAt(RenderAndReadWindow(), camera, kSwitchLamp.x + 1.5f, kGroundTop - 0.3f);
+        const WindowPixel p = PixelAt(RunFrameAndReadWindow(), camera, kSwitchLamp.x + 1.5f, kGroundTop - 0.3f);
         EXPECT_TRUE(p.inside);
         return (p.value & 0xFF) + ((p.value >> 8) & 0xFF) + ((p.value >> 16) & 0xFF);
     };

@@ -101,7 +101,7 @@ TEST_F(HudGame, PanelTitleScoreAndTheJumpHintInPlay)
 
     // The hero's panel: the opaque shine disc lies over the portrait at x 40
     // (panel side 256 x 0.75); slot 1's place at x 340 stays empty.
-    const std::vector<uint32_t> pixels = RenderAndReadWindow();
+    const std::vector<uint32_t> pixels = RunFrameAndReadWindow();
     const auto pixel = [&](int x, int yFromTop) {
         return pixels[static_cast<size_t>(kWindowHeight - 1 - yFromTop) * kWindowWidth + x];
     };
@@ -448,7 +448,7 @@ TEST_F(HudGame, WholeFrameDrawsWithoutGLErrors)
     }
     gPlayers[0]->mZoomTimer = 0.5f; // the bands and the lever links too
     gLevel->mClock = 5.0f;
-    RenderAndReadWindow();
+    RunFrameAndReadWindow();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     gPlayers[0]->mZoomTimer = 0.0f;
 }

@@ -205,7 +205,7 @@ TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
     RunGameFrames(80);
     hero = gPlayers[0]->mCharacter;
     ASSERT_NE(hero, nullptr);
-    const int whiteBefore = CountWhiteAtCentre(RenderAndReadWindow());
+    const int whiteBefore = CountWhiteAtCentre(RunFrameAndReadWindow());
     hero->ApplyDamage(500.0f, 6, nullptr);
     RunGameFrames(1);
     ASSERT_EQ(gRuleset->mOutcome, 1);
@@ -216,9 +216,9 @@ TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
     RunGameFrames(30);
     EXPECT_GT(banner->mScale, small + 0.3f) << "the banner grows";
     EXPECT_EQ(std::u16string(banner->mText), std::u16string(banner->mQuips[6][banner->mPick]));
-    EXPECT_GT(CountWhiteAtCentre(RenderAndReadWindow()), whiteBefore + 300) << "the white line shows in the middle";
+    EXPECT_GT(CountWhiteAtCentre(RunFrameAndReadWindow()), whiteBefore + 300) << "the white line shows in the middle";
     before = gLevel;
-    frames = 31;
+    frames = 32; // the damage frame, 30 more and the one read off the window
     while (gLevel->mClock > 1.0f && frames < 200)
     {
         RunGameFrames(1);
@@ -226,6 +226,64 @@ TEST(PlayerGame, PauseResumeRestartAndLoseTheLevel)
     }
     EXPECT_NEAR(frames, 62, 3) << "reloaded a second after the loss";
     EXPECT_EQ(gRuleset->mOutcome, 0);
+
+    SetInputSource(nullptr);
+    GameShutdown();
+}
+
+// A level left through the pause menu while the camera zooms and a second
+// character change waits: the next level begins as the first after the boot
+// did, with no zoom, no change and the HUD at full strength.
+TEST(PlayerGame, ALevelLeftMidZoomAndChangeLeavesTheNextOneAsAfterBoot)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    // The hero's panel shine (as the HUD test reads it) at full strength.
+    const auto panelShines = [](const std::vector<uint32_t>& pixels) {
+        const uint32_t p = pixels[static_cast<size_t>(kWindowHeight - 1 - 96) * kWindowWidth + 40 + 96];
+        return (p & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && ((p >> 16) & 0xFF) > 180;
+    };
+    struct LevelStart
+    {
+        float distance;
+        int32_t heroType;
+        bool shine;
+    };
+    const auto launch = [&] {
+        LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
+        const bool shine = panelShines(RunFrameAndReadWindow());
+        EXPECT_EQ(gPlayers[0]->mZoomTimer, 0.0f);
+        EXPECT_EQ(gPlayers[0]->mChangeQueued, 0.0f);
+        const GO_Character* hero = gPlayers[0]->mCharacter;
+        return LevelStart{gPlayers[0]->mCamera->mMinDistance, hero != nullptr ? hero->mType : -1, shine};
+    };
+    const LevelStart fresh = launch();
+    ASSERT_EQ(fresh.heroType, 2) << "the level's first hero is the cherry";
+    EXPECT_TRUE(fresh.shine);
+
+    // Zoom out with the right trigger, ask for a change and for a second one
+    // while the first still spins, then pause and go back to the menu.
+    RunGameFrames(60);
+    HoldKeys(keys, {SDL_SCANCODE_Z}, 20);
+    HoldKeys(keys, {SDL_SCANCODE_HOME}, 1);
+    RunGameFrames(1);
+    HoldKeys(keys, {SDL_SCANCODE_HOME}, 1);
+    ASSERT_EQ(gPlayers[0]->mChangeQueued, 1.0f) << "the second change waits";
+    HoldKeys(keys, {SDL_SCANCODE_ESCAPE}, 1);
+    RunGameFrames(1);
+    ASSERT_EQ(gRuleset->mPauseState, 2);
+    ASSERT_GT(gPlayers[0]->mZoomTimer, 0.0f) << "paused mid-zoom";
+    ASSERT_EQ(gPlayers[0]->mChangeQueued, 1.0f);
+    HoldKeys(keys, {SDL_SCANCODE_C}, 1);
+    ASSERT_LE(RunUntil(60, [] { return gStateManager->mCurrent == gStateManager->GetState(kStateFrontEnd); }), 60)
+        << "B in the pause menu goes back to the menu";
+
+    const LevelStart again = launch();
+    EXPECT_EQ(again.heroType, fresh.heroType) << "no change carried over";
+    EXPECT_NEAR(again.distance, fresh.distance, 0.01f) << "the camera starts at its own distance";
+    EXPECT_TRUE(again.shine) << "the HUD is not faded by an old zoom";
 
     SetInputSource(nullptr);
     GameShutdown();

@@ -41,7 +41,9 @@ constexpr uint32_t kPlayingClearRed = 0xFF0000FFu;
 // it: nothing is updated or drawn a second time.
 std::vector<uint32_t> RunFrameAndReadWindow(uint64_t milliseconds = 16);
 // Draws the game state's frame again and reads the window's back buffer,
-// the bottom row first, before anything swaps it.
+// the bottom row first, before anything swaps it. Only for one frame drawn
+// twice with a single change between (shown against hidden); what the game
+// shows is read with RunFrameAndReadWindow.
 std::vector<uint32_t> RenderAndReadWindow();
 // The same for the current state (the menus too), over a window cleared black.
 std::vector<uint32_t> RenderStateAndReadWindow();

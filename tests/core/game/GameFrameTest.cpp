@@ -200,7 +200,7 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     EXPECT_EQ(steps, expected);
 
     // The window shows the frame: the second target is the window, cleared to red.
-    const std::vector<uint32_t> playing = RenderAndReadWindow();
+    const std::vector<uint32_t> playing = RunFrameAndReadWindow();
     EXPECT_EQ(playing[360 * 1280 + 640], kRed);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
@@ -237,7 +237,7 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     RunGameFrames(30);
     EXPECT_FLOAT_EQ(gLevel->mClock, pausedClock);
     EXPECT_DOUBLE_EQ(BodyY(hero), pausedHeroY);
-    const std::vector<uint32_t> paused = RenderAndReadWindow();
+    const std::vector<uint32_t> paused = RunFrameAndReadWindow();
     EXPECT_NE(paused[360 * 1280 + 640], kRed) << "the pause panel covers the middle of the window";
     EXPECT_GT(CountDifferent(playing, paused), 380 * 220 / 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -61,20 +61,11 @@ double DistanceFrom(dBodyID body, double x, double y)
     const dReal* p = dBodyGetPosition(body);
     return std::hypot(p[0] - x, p[1] - y);
 }
-} // namespace
 
-TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
+// The slope with a dynamic box, as the level menu launches it: its objects,
+// a cherry for player 0 and a meatball enemy at its start point.
+void LoadTheSlopeLevel(GO_Mesh** boxOut)
 {
-    ScopedUserRoot user;
-    gTickSource = LevelTestClock;
-    GameStartup();
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    gLevelTestTicks += 16;
-    ASSERT_TRUE(GameRunFrame());
-    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
-
-    // The slope with a dynamic box, as the level menu launches it.
     gUI->mPlayers = 0;
     gUI->mMode = 0;
     gUI->mWorld = 1;
@@ -94,7 +85,6 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     EXPECT_EQ(gLevel->mObjects[0]->mBody, nullptr) << "the ground is fixed";
     EXPECT_EQ(gLevel->mObjects[1]->mBody, nullptr);
 
-    // A cherry for player 0 and a meatball enemy at its start point.
     ASSERT_NE(gCharacters[0], nullptr);
     EXPECT_EQ(gCharacters[0]->mType, 2);
     EXPECT_EQ(gCharacters[0]->mIsAI, 0);
@@ -109,14 +99,20 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     EXPECT_NE(gRuleset, nullptr);
     EXPECT_EQ(gStateGame->mEditorTestLevel, 0);
     EXPECT_FLOAT_EQ(gUI->mSnapShotPosition.z, -60.0f);
+    *boxOut = box;
+}
 
+// The world waits for the rebinding countdown and the start freeze; then the
+// hero and the box fall, and earth on earth grips the box where it came to
+// rest on the slope.
+void ExpectTheHeroAndTheBoxToSettle(GO_Mesh* box)
+{
     const BodyState boxStart = StateOf(box->mBody);
     const BodyState heroStart = StateOf(gCharacters[0]->mBody);
-    RunFrames(1);
+    ASSERT_NO_FATAL_FAILURE(RunFrames(1));
     ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
-    // The world waits for the rebinding countdown and the start freeze.
     EXPECT_DOUBLE_EQ(StateOf(box->mBody).y, boxStart.y);
-    RunFrames(149);
+    ASSERT_NO_FATAL_FAILURE(RunFrames(149));
     EXPECT_EQ(gLevel->mRebindCountdown, 0);
     const BodyState heroEnd = StateOf(gCharacters[0]->mBody);
     EXPECT_LT(heroEnd.y, heroStart.y - 0.5) << "the hero fell";
@@ -127,27 +123,33 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     EXPECT_GT(boxOnSlope.y, 12.0) << "and lies on it, above the ground";
     EXPECT_LT(boxOnSlope.speed, 0.05);
 
-    // Earth on earth grips: the box stays where it came to rest on the slope.
     const dReal* rest = dBodyGetPosition(box->mBody);
     const double restX = rest[0];
     const double restY = rest[1];
-    RunFrames(120);
+    ASSERT_NO_FATAL_FAILURE(RunFrames(120));
     EXPECT_LT(DistanceFrom(box->mBody, restX, restY), 0.05) << "resting on the slope";
     // The box is square: it lies flat on the slope on whichever face it landed.
     EXPECT_NEAR(std::remainder(box->mAngles.z - std::atan(0.25), 0.5 * 3.14159265358979), 0.0, 0.02)
         << "flat on the slope";
     EXPECT_FLOAT_EQ(box->mContactFriction, 7.5f) << "the grip of earth";
+}
 
-    // Physics holds still while the freeze timer runs.
+// Physics holds still while the freeze timer runs.
+void ExpectTheFreezeToHoldPhysics(GO_Mesh* box)
+{
     gUI->mFreezeTimer = 1.0f;
     const BodyState frozen = StateOf(gCharacters[0]->mBody);
     const dReal* boxBefore = dBodyGetPosition(box->mBody);
     const double boxFrozenX = boxBefore[0];
     const double boxFrozenY = boxBefore[1];
-    RunFrames(1);
+    ASSERT_NO_FATAL_FAILURE(RunFrames(1));
     EXPECT_DOUBLE_EQ(StateOf(gCharacters[0]->mBody).y, frozen.y);
     EXPECT_EQ(DistanceFrom(box->mBody, boxFrozenX, boxFrozenY), 0.0);
+}
 
+// Back in the front end, the level, its characters and its physics are gone.
+void ExpectTheFrontEndToClearTheLevel()
+{
     gStateManager->RequestState(kStateFrontEnd);
     gLevelTestTicks += 16;
     ASSERT_TRUE(GameRunFrame());
@@ -160,10 +162,13 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     }
     EXPECT_EQ(gPlayers[0]->mCharacter, nullptr);
     EXPECT_EQ(gStateGame->mPhysics->mWorld, nullptr);
+}
 
-    // The hinged plank: its joint part joins the post and the plank. The
-    // menus' frame keeps the selection to the page shown, so the level's
-    // selection is made again as its level button would.
+// The hinged plank: its joint part joins the post and the plank. The menus'
+// frame keeps the selection to the page shown, so the level's selection is
+// made again as its level button would.
+void ExpectTheHingedPlankToHoldAndTurn()
+{
     gUI->mPlayers = 0;
     gUI->mMode = 0;
     gUI->mWorld = 1;
@@ -189,7 +194,7 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     double fastestSpin = 0.0;
     for (int i = 0; i < 240; ++i)
     {
-        RunFrames(1);
+        ASSERT_NO_FATAL_FAILURE(RunFrames(1));
         farthest = std::max(farthest, DistanceFrom(plank->mBody, anchorX, anchorY));
         fastestSpin = std::max(fastestSpin, std::fabs(dBodyGetAngularVel(plank->mBody)[2]));
     }
@@ -207,7 +212,7 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     float lastAngle = plank->mAngles.z;
     for (int i = 0; i < 240; ++i)
     {
-        RunFrames(1);
+        ASSERT_NO_FATAL_FAILURE(RunFrames(1));
         farthest = std::max(farthest, DistanceFrom(plank->mBody, anchorX, anchorY));
         // The pitch is kept within one turn: count the change the short way round.
         turned += std::remainder(static_cast<double>(plank->mAngles.z - lastAngle), 2.0 * M_PI);
@@ -217,9 +222,12 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     EXPECT_LT(farthest, 0.05) << "still on its hinge";
     gStateGame->Exit();
     EXPECT_TRUE(gLineObjects.empty()) << "the ended level's outlines go with it";
+}
 
-    // Levels of the player's own: start points of types 4 and 5 and an
-    // enemy (id 1), and an enemy alone (id 2).
+// Levels of the player's own under each play mode: start points of types 4
+// and 5 and an enemy (id 1), and an enemy alone (id 2).
+void ExpectUserLevelsToPlaceTheirHeroes()
+{
     SaveUserLevel(1, 0, {8, 4, 5});
     SaveUserLevel(2, 0, {8});
     struct PlayCase
@@ -268,8 +276,11 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     }
     gUI->mPlayMode = 0;
     gCurrentLevelId = 0;
+}
 
-    // A level whose container is missing loads empty, with a default hero, and exits cleanly.
+// A level whose container is missing loads empty, with a default hero, and exits cleanly.
+void ExpectAMissingContainerToLoadEmpty()
+{
     gUI->mLevel = 17;
     EXPECT_FALSE(gStateGame->LoadLevel(0));
     ASSERT_NE(gLevel, nullptr);
@@ -278,6 +289,29 @@ TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
     EXPECT_EQ(gPlayers[0]->mCharacter, gCharacters[0]);
     gStateGame->Exit();
     EXPECT_EQ(gLevel, nullptr);
+
+}
+} // namespace
+
+TEST(LevelLoad, AStoryLevelLoadsSettlesUnderPhysicsAndExitsToTheFrontEnd)
+{
+    ScopedUserRoot user;
+    gTickSource = LevelTestClock;
+    GameStartup();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    gLevelTestTicks += 16;
+    ASSERT_TRUE(GameRunFrame());
+    ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+
+    GO_Mesh* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadTheSlopeLevel(&box));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheHeroAndTheBoxToSettle(box));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheFreezeToHoldPhysics(box));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheFrontEndToClearTheLevel());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheHingedPlankToHoldAndTurn());
+    ASSERT_NO_FATAL_FAILURE(ExpectUserLevelsToPlaceTheirHeroes());
+    ASSERT_NO_FATAL_FAILURE(ExpectAMissingContainerToLoadEmpty());
 
     GameShutdown();
 }

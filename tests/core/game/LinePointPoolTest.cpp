@@ -1,6 +1,7 @@
 #include "meshes/LinePoint.h"
 
 #include "support/FreshProcess.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,52 @@ TEST_F(LinePointPool, FullPoolRefusesInsteadOfSpinning)
     EXPECT_EQ(SlotOf(again), 777);
     EXPECT_EQ(again->mPoolIndex, 777);
     EXPECT_EQ(AllocLinePoint(0), nullptr);
+}
+
+TEST_F(LinePointPool, FullPoolKeepsItsCountAndReportsOncePerShortage)
+{
+    EXPECT_EQ(LinePointFreeCount(), kLinePointPoolSize);
+    for (int32_t i = 0; i < kLinePointPoolSize; ++i)
+    {
+        ASSERT_NE(AllocLinePoint(0), nullptr) << "slot " << i;
+    }
+    EXPECT_EQ(LinePointFreeCount(), 0);
+    // With nothing free left the index stays on the slot just taken.
+    EXPECT_EQ(gLinePointNextSlot, kLinePointPoolSize - 1);
+
+    LogCapture log;
+    const auto shortageLines = [&log] { return log.LinesWith("all 20000 line points are in use"); };
+    EXPECT_EQ(AllocLinePoint(0), nullptr);
+    EXPECT_EQ(AllocLinePoint(FakeOwner(3)), nullptr);
+    EXPECT_EQ(gLinePointNextSlot, kLinePointPoolSize - 1);
+    ASSERT_EQ(shortageLines().size(), 1u) << "one line for the shortage, not one per refused call";
+    EXPECT_EQ(shortageLines()[0].rfind("1 ", 0), 0u) << shortageLines()[0];
+
+    // A point freed twice is one free record.
+    FreeLinePoint(&gLinePointPool[777]);
+    FreeLinePoint(&gLinePointPool[777]);
+    EXPECT_EQ(LinePointFreeCount(), 1);
+    EXPECT_EQ(AllocLinePoint(0), &gLinePointPool[777]);
+    EXPECT_EQ(LinePointFreeCount(), 0);
+    // The next shortage is reported again.
+    EXPECT_EQ(AllocLinePoint(0), nullptr);
+    EXPECT_EQ(shortageLines().size(), 2u);
+
+    // Points freed on both sides of the index come back in round-robin order.
+    FreeLinePoint(&gLinePointPool[5]);
+    FreeLinePoint(&gLinePointPool[19000]);
+    EXPECT_EQ(LinePointFreeCount(), 2);
+    EXPECT_EQ(AllocLinePoint(0), &gLinePointPool[19000]);
+    EXPECT_EQ(gLinePointNextSlot, 5);
+    EXPECT_EQ(AllocLinePoint(0), &gLinePointPool[5]);
+    EXPECT_EQ(AllocLinePoint(0), nullptr);
+    EXPECT_EQ(LinePointFreeCount(), 0);
+
+    // Freeing everything restores the whole count.
+    FreeAllLinePoints();
+    EXPECT_EQ(LinePointFreeCount(), kLinePointPoolSize);
+    EXPECT_NE(AllocLinePoint(0), nullptr);
+    EXPECT_EQ(shortageLines().size(), 3u);
 }
 
 TEST_F(LinePointPool, ResetClearsTheWholeRecordForItsNewOwner)
