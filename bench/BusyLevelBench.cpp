@@ -261,7 +261,8 @@ void LaunchBusyLevel(int32_t world, int32_t index)
     bench::LaunchStoryLevel(world, index);
     // One-player play binds only the first hero; all four are bound to the
     // players as the editor's hero tool binds them (as the character bench
-    // does), so every hero runs its player's steering.
+    // does), so every hero runs its player's steering: the first two their
+    // controllers', the other two none.
     bench::gTicks += 16;
     GameRunFrame();
     BindPlayersToCharacters();
