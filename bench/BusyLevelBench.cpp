@@ -1,7 +1,9 @@
 // Plays the generated busy level (four heroes bound to the players, eight
 // enemies, over two hundred dynamic shapes, ropes, hinged pairs, a piston,
-// a path sparkling, water, oil and lava) on the test clock, with keyboard
-// input that keeps the first hero running back and forth and jumping.
+// a path sparkling, water, oil and lava) on the test clock, with two virtual
+// game pads on the game's two controllers keeping the first two heroes
+// running back and forth and jumping. The third and fourth players have no
+// controller by the game's design (it makes two); their heroes get no input.
 //
 //   bench_BusyLevelBench [frame [n]] 1000 (n) warm frames of the production frame:
 //                                   median and 99th percentile of the frame,
@@ -11,7 +13,9 @@
 //                                   the render whole and what no pass holds;
 //                                   the counts of objects,
 //                                   particles and liquid cells; LP_NUM_THREADS;
-//                                   the heap allocations of the 1000 frames.
+//                                   the heap allocations of the 1000 frames;
+//                                   how far each steered hero ran and how
+//                                   often it jumped.
 //   bench_BusyLevelBench update [n] n frames (1000) of the update alone, no
 //                                   drawing at all: the figures without
 //                                   llvmpipe, and the mode to run under
@@ -35,6 +39,7 @@
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
 #include "core/game/LevelDigest.h"
+#include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 #include "core/math/Random.h"
 #include "effects/ParticleEmitter.h"
@@ -43,6 +48,7 @@
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "support/AllocationCount.h"
+#include "support/GameInput.h"
 #include "world/Level.h"
 
 #include <GL/glew.h>
@@ -152,17 +158,97 @@ void Mark(const char* step)
     }
 }
 
-// Right for 150 frames, left for 150, with a jump every 40 frames (one
-// keyboard key counts at a time, so the jump key is held alone). The
-// keyboard steers the first player's hero; the other players have no
-// controller on a machine without pads, so their heroes stand.
-void SteerHeroes(TestInputSource& keys, int frame)
+// The two pads, each on its own controller: the first steers the first
+// player's hero, the second the second player's. Each hero runs right for
+// 150 frames and left for 150 inside the heroes' pen, jumping (stick up and
+// A, as the keyboard's up arrow gives) for 6 frames of every 40, the second
+// half a beat after the first, so the two never jump together.
+struct Pads
 {
-    const bool jumping = frame % 40 < 6;
+    VirtualPad first;
+    VirtualPad second;
+};
+
+struct HeroTrack
+{
+    float left = 0.0f;
+    float right = 0.0f;
+    int32_t jumps = 0;
+    bool seen = false;
+    bool jumping = false;
+};
+HeroTrack gTracks[2];
+
+void SteerPad(VirtualPad& pad, int frame, int jumpPhase)
+{
+    const bool jumping = (frame + jumpPhase) % 40 < 6;
     const bool right = frame % 300 < 150;
-    keys.SetKey(SDL_SCANCODE_UP, jumping);
-    keys.SetKey(SDL_SCANCODE_RIGHT, !jumping && right);
-    keys.SetKey(SDL_SCANCODE_LEFT, !jumping && !right);
+    pad.LeftStick(jumping ? 0.0f : (right ? 1.0f : -1.0f), jumping ? 1.0f : 0.0f);
+    pad.Button(SDL_CONTROLLER_BUTTON_A, jumping);
+}
+
+void SteerHeroes(Pads& pads, int frame)
+{
+    SteerPad(pads.first, frame, 0);
+    SteerPad(pads.second, frame, 20);
+}
+
+void ReleasePads(Pads& pads)
+{
+    for (VirtualPad* pad : {&pads.first, &pads.second})
+    {
+        pad->LeftStick(0.0f, 0.0f);
+        pad->Button(SDL_CONTROLLER_BUTTON_A, false);
+    }
+}
+
+// Each steered hero's run: its x range and its jumps (each start of a jump
+// the character itself records).
+void TrackHeroes()
+{
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const GO_Character* hero = gPlayers[i] != nullptr ? gPlayers[i]->mCharacter : nullptr;
+        if (hero == nullptr)
+        {
+            continue;
+        }
+        HeroTrack& track = gTracks[i];
+        const float x = hero->mPosition.x;
+        track.left = track.seen ? std::min(track.left, x) : x;
+        track.right = track.seen ? std::max(track.right, x) : x;
+        track.jumps += hero->mJumping != 0 && !track.jumping ? 1 : 0;
+        track.jumping = hero->mJumping != 0;
+        track.seen = true;
+    }
+}
+
+void PrintHeroTracks()
+{
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const HeroTrack& track = gTracks[i];
+        std::printf("hero %d (controller %d): x %.2f to %.2f, %d jumps\n", i + 1, i, track.left, track.right,
+                    track.jumps);
+        gTracks[i] = HeroTrack{};
+    }
+}
+
+// The frame after attaching them gives the pads the game's two controllers,
+// the first pad the first.
+bool BindPads(Pads& pads)
+{
+    bench::gTicks += 16;
+    GameRunFrame();
+    const Controller* first = gInputManager->GetController(0);
+    const Controller* second = gInputManager->GetController(1);
+    if (!pads.first.Attached() || !pads.second.Attached() || gInputManager->GetControllerCount() != 2 ||
+        first == nullptr || first->mPad == nullptr || second == nullptr || second->mPad == nullptr)
+    {
+        std::fprintf(stderr, "the two virtual pads did not get the game's two controllers\n");
+        return false;
+    }
+    return true;
 }
 
 void LaunchBusyLevel(int32_t world, int32_t index)
@@ -175,7 +261,8 @@ void LaunchBusyLevel(int32_t world, int32_t index)
     bench::LaunchStoryLevel(world, index);
     // One-player play binds only the first hero; all four are bound to the
     // players as the editor's hero tool binds them (as the character bench
-    // does), so every hero runs its player's steering.
+    // does), so every hero runs its player's steering: the first two their
+    // controllers', the other two none.
     bench::gTicks += 16;
     GameRunFrame();
     BindPlayersToCharacters();
@@ -265,17 +352,17 @@ bool RunFrame(bool render)
     return render ? GameRunFrame() : GameRunUpdate();
 }
 
-void Warm(TestInputSource& keys, bool render)
+void Warm(Pads& pads, bool render)
 {
     for (int i = 0; i < kWarmUpFrames; ++i)
     {
-        SteerHeroes(keys, i);
+        SteerHeroes(pads, i);
         RunFrame(render);
     }
 }
 
 // The timed frames: every figure per frame, and the allocations of them all.
-int Measure(TestInputSource& keys, bool render, int frames)
+int Measure(Pads& pads, bool render, int frames)
 {
     std::vector<double> frame, update, renderTimes, unattributed;
     frame.reserve(frames);
@@ -292,7 +379,7 @@ int Measure(TestInputSource& keys, bool render, int frames)
     int ran = 0;
     for (; ran < frames && gLevel != nullptr; ++ran)
     {
-        SteerHeroes(keys, kWarmUpFrames + ran);
+        SteerHeroes(pads, kWarmUpFrames + ran);
         for (Figure& figure : gFigures)
         {
             figure.sum = 0.0;
@@ -302,6 +389,7 @@ int Measure(TestInputSource& keys, bool render, int frames)
         const Clock::time_point start = Clock::now();
         RunFrame(render);
         const Clock::time_point end = Clock::now();
+        TrackHeroes();
         if (gOpen != nullptr)
         {
             gOpen->sum += bench::Milliseconds(end - gOpenedAt);
@@ -340,19 +428,21 @@ int Measure(TestInputSource& keys, bool render, int frames)
         bench::PrintMedianAndP99("render, no pass", 18, unattributed);
     }
     PrintCounts("end");
+    PrintHeroTracks();
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("LP_NUM_THREADS %s\n", threads != nullptr ? threads : "(unset)");
     std::printf("heap allocations in %d frames: %" PRId64 "\n", ran, allocations);
     return 0;
 }
 
-int Soak(TestInputSource& keys, bool render)
+int Soak(Pads& pads, bool render)
 {
     int64_t at1000 = -1;
     for (int i = 0; i < kSoakFrames && gLevel != nullptr; ++i)
     {
-        SteerHeroes(keys, kWarmUpFrames + i);
+        SteerHeroes(pads, kWarmUpFrames + i);
         RunFrame(render);
+        TrackHeroes();
         if (i + 1 == 1000)
         {
             at1000 = ResidentKilobytes();
@@ -363,12 +453,13 @@ int Soak(TestInputSource& keys, bool render)
     const int64_t at10000 = ResidentKilobytes();
     std::printf("resident at frame 10000: %" PRId64 " kB (growth %" PRId64 " kB)\n", at10000, at10000 - at1000);
     PrintCounts("frame 10000");
+    PrintHeroTracks();
     return 0;
 }
 
 // One run of the level from the same start: the generator's state, the
 // clock and the input as at the first launch.
-uint64_t DigestRun(TestInputSource& keys, int32_t world, int32_t index, int frames)
+uint64_t DigestRun(Pads& pads, int32_t world, int32_t index, int frames)
 {
     // Each run leaves for the menus first, so both start from the front end.
     if (gStateManager->mCurrent != gStateManager->mStates[kStateFrontEnd])
@@ -379,13 +470,57 @@ uint64_t DigestRun(TestInputSource& keys, int32_t world, int32_t index, int fram
     }
     gRandomState = 1;
     LaunchBusyLevel(world, index);
-    keys.ReleaseAll();
     for (int i = 0; i < frames && gLevel != nullptr; ++i)
     {
-        SteerHeroes(keys, i);
+        SteerHeroes(pads, i);
         RunFrame(true);
+        TrackHeroes();
     }
-    return LevelDigest();
+    const uint64_t digest = LevelDigest();
+    PrintHeroTracks();
+    // The menus between the runs see no stick held.
+    ReleasePads(pads);
+    return digest;
+}
+
+// The mode's run with the two pads attached for its whole length.
+int RunMode(const std::string& mode, int count, bool small, bool soakUpdate)
+{
+    Pads pads;
+    if (!BindPads(pads))
+    {
+        return 1;
+    }
+    int status = 0;
+    const int32_t world = small ? StoryLevelLayout::kSmallBusyLevelWorld : StoryLevelLayout::kBusyLevelWorld;
+    const int32_t index = small ? StoryLevelLayout::kSmallBusyLevelIndex : StoryLevelLayout::kBusyLevelIndex;
+    if (mode == "digest")
+    {
+        const int frames = count > 0 ? count : kDigestFrames;
+        const uint64_t first = DigestRun(pads, world, index, frames);
+        const uint64_t second = DigestRun(pads, world, index, frames);
+        std::printf("digest after %d frames: run 1 %016" PRIx64 ", run 2 %016" PRIx64 " (%s)\n", frames, first,
+                    second, first == second ? "same" : "DIFFERENT");
+        status = first == second ? 0 : 1;
+    }
+    else
+    {
+        LaunchBusyLevel(world, index);
+        // "soak update" soaks the update alone, in a tenth of the time.
+        const bool render = mode != "update" && !(mode == "soak" && soakUpdate);
+        Warm(pads, render);
+        if (mode == "soak")
+        {
+            status = Soak(pads, render);
+        }
+        else
+        {
+            status = Measure(pads, render, count > 0 ? count : kFrames);
+        }
+    }
+    pads.first.Detach();
+    pads.second.Detach();
+    return status;
 }
 } // namespace
 
@@ -398,36 +533,12 @@ int main(int argc, char** argv)
     {
         return 1;
     }
+    // No keyboard key is ever held: a held key would hand both controllers
+    // to the keyboard for the frame.
     TestInputSource keys;
     SetInputSource(&keys);
-    const bool small = argc > 3 && std::strcmp(argv[3], "small") == 0;
-    const int32_t world = small ? StoryLevelLayout::kSmallBusyLevelWorld : StoryLevelLayout::kBusyLevelWorld;
-    const int32_t index = small ? StoryLevelLayout::kSmallBusyLevelIndex : StoryLevelLayout::kBusyLevelIndex;
-    int status = 0;
-    if (mode == "digest")
-    {
-        const int frames = count > 0 ? count : kDigestFrames;
-        const uint64_t first = DigestRun(keys, world, index, frames);
-        const uint64_t second = DigestRun(keys, world, index, frames);
-        std::printf("digest after %d frames: run 1 %016" PRIx64 ", run 2 %016" PRIx64 " (%s)\n", frames, first,
-                    second, first == second ? "same" : "DIFFERENT");
-        status = first == second ? 0 : 1;
-    }
-    else
-    {
-        LaunchBusyLevel(world, index);
-        // "soak update" soaks the update alone, in a tenth of the time.
-        const bool render = mode != "update" && !(mode == "soak" && argc > 2 && std::strcmp(argv[2], "update") == 0);
-        Warm(keys, render);
-        if (mode == "soak")
-        {
-            status = Soak(keys, render);
-        }
-        else
-        {
-            status = Measure(keys, render, count > 0 ? count : kFrames);
-        }
-    }
+    const int status = RunMode(mode, count, argc > 3 && std::strcmp(argv[3], "small") == 0,
+                               argc > 2 && std::strcmp(argv[2], "update") == 0);
     SetInputSource(nullptr);
     bench::StopGame(folder);
     return status;

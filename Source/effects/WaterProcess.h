@@ -155,7 +155,8 @@ private:
     void ClearLevelCells();
     void EnterOutline(GO_Mesh& mesh);
     void EnterEmitterPoints();
-    // The steps of the grid job for one point.
+    // The steps of the grid job for one point; columns and rows are the
+    // level's cells the job visits.
     void ClearCharacterEdgeFlags();
     // False when the point is skipped (a collidable kind that is not
     // colliding yet).
@@ -163,12 +164,12 @@ private:
     void UpdatePieceLinks(LinePoint& p);
     void TouchNeighbours(LinePoint& p);
     void TouchOutline(LinePoint& p, LinePoint& q, float d2);
-    void UpdateTopEdge(LinePoint& p);
-    void PressTopEdge(LinePoint& p, GO_Mesh& owner, float base);
+    void UpdateTopEdge(LinePoint& p, int32_t columns, int32_t rows);
+    void PressTopEdge(LinePoint& p, GO_Mesh& owner, float base, int32_t columns, int32_t rows);
     void BendUnderCharacter(LinePoint& p, GO_Mesh& owner, GO_Character& character, float h);
     void StartHeat(LinePoint& p);
-    void ExchangeHeat(LinePoint& p);
-    void MarkSeams(LinePoint& p);
+    void ExchangeHeat(LinePoint& p, int32_t columns, int32_t rows);
+    void MarkSeams(LinePoint& p, int32_t columns, int32_t rows);
     // The steps of the prune for one dead point.
     void RemovePiece(LinePoint* point);
     void BreakOrRejoin(LinePoint* piece, int32_t force);

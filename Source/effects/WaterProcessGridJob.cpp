@@ -239,14 +239,14 @@ void WaterProcess::RunGridJob()
                 }
                 else
                 {
-                    UpdateTopEdge(*p);
+                    UpdateTopEdge(*p, columns, rows);
                     StartHeat(*p);
-                    ExchangeHeat(*p);
+                    ExchangeHeat(*p, columns, rows);
                 }
                 p->mSeam -= 1.0f;
                 if (p->mPointKind == 2)
                 {
-                    MarkSeams(*p);
+                    MarkSeams(*p, columns, rows);
                 }
             }
         }
@@ -472,7 +472,7 @@ void WaterProcess::StartHeat(LinePoint& p)
     }
 }
 
-void WaterProcess::ExchangeHeat(LinePoint& p)
+void WaterProcess::ExchangeHeat(LinePoint& p, int32_t columns, int32_t rows)
 {
     GameObject* owner = p.mOwner;
     if (!(p.mHeat > 0.0f) || !StaticOwner(owner))
@@ -480,7 +480,7 @@ void WaterProcess::ExchangeHeat(LinePoint& p)
         return;
     }
     const float f = owner->mIsRope ? 0.1f : 1.0f;
-    ForNeighbours(p, JobColumns(), JobRows(), [&](LinePoint& q) {
+    ForNeighbours(p, columns, rows, [&](LinePoint& q) {
         GameObject* other = q.mOwner;
         if (q.mPointKind != 2 || other == owner || !StaticOwner(other))
         {
@@ -510,7 +510,7 @@ void WaterProcess::ExchangeHeat(LinePoint& p)
     }
 }
 
-void WaterProcess::MarkSeams(LinePoint& p)
+void WaterProcess::MarkSeams(LinePoint& p, int32_t columns, int32_t rows)
 {
     GameObject* owner = p.mOwner;
     // A device's point takes no seam whatever its neighbours are, so its
@@ -530,23 +530,36 @@ void WaterProcess::MarkSeams(LinePoint& p)
     {
         return;
     }
-    ForNeighbours(p, JobColumns(), JobRows(), [&](LinePoint& q) {
+    // Seams are made often and a neighbour's points lie together: whether
+    // the last partner's owner is being edited is kept for the next.
+    const GameObject* lastOther = nullptr;
+    bool lastOtherEdited = false;
+    ForNeighbours(p, columns, rows, [&](LinePoint& q) {
         GameObject* other = q.mOwner;
         if (q.mPointKind != 2 || other == owner || !StaticOwner(other) || other->mDeviceType >= 0 ||
             !(DistanceSq(p, q) < kSeamDistanceSq) || !SeamFree(q))
         {
             return true;
         }
+        if (other != lastOther)
+        {
+            lastOther = other;
+            lastOtherEdited = BeingEdited(other);
+        }
         p.mSeam = editorOpen || ownerEdited ? 2.95f : 1.8f;
-        q.mSeam = editorOpen || BeingEdited(other) ? 2.95f : 1.8f;
+        q.mSeam = editorOpen || lastOtherEdited ? 2.95f : 1.8f;
         return true;
     });
 }
 
-void WaterProcess::UpdateTopEdge(LinePoint& p)
+void WaterProcess::UpdateTopEdge(LinePoint& p, int32_t columns, int32_t rows)
 {
+    if (!(p.mTopRest > 0.0f))
+    {
+        return;
+    }
     GO_Mesh* owner = AsMesh(p.mOwner);
-    if (!(p.mTopRest > 0.0f) || owner == nullptr || owner->mInLiquidArea == 0 || !EditorClosed() ||
+    if (owner == nullptr || owner->mInLiquidArea == 0 || !EditorClosed() ||
         !(owner->mMaterialType == kMaterialRubber || owner->mTopTexEdgeIndex > 0))
     {
         return;
@@ -601,10 +614,10 @@ void WaterProcess::UpdateTopEdge(LinePoint& p)
         p.mTopNow = std::max(p.mTopNow - 0.03f, p.mTopRest);
         owner->mTopDirty = 1;
     }
-    PressTopEdge(p, *owner, base);
+    PressTopEdge(p, *owner, base, columns, rows);
 }
 
-void WaterProcess::PressTopEdge(LinePoint& p, GO_Mesh& owner, float base)
+void WaterProcess::PressTopEdge(LinePoint& p, GO_Mesh& owner, float base, int32_t columns, int32_t rows)
 {
     const bool rubber = owner.mMaterialType == kMaterialRubber;
     const int32_t e = owner.mTopTexEdgeIndex;
@@ -619,7 +632,11 @@ void WaterProcess::PressTopEdge(LinePoint& p, GO_Mesh& owner, float base)
         }
         return false;
     };
-    ForNeighbours(p, JobColumns(), JobRows(), [&](LinePoint& q) {
+    // The last neighbour owner's character, kept for the next point of the
+    // same owner.
+    const GameObject* lastOwner = nullptr;
+    GO_Character* lastCharacter = nullptr;
+    ForNeighbours(p, columns, rows, [&](LinePoint& q) {
         GameObject* o2 = q.mOwner;
         const bool piece = q.mPointKind < 2;
         if (o2 == nullptr || o2 == &owner || o2->mIsRope || o2->mPathObject != 0 || !(o2->mDepth >= 1.0f) ||
@@ -627,8 +644,13 @@ void WaterProcess::PressTopEdge(LinePoint& p, GO_Mesh& owner, float base)
         {
             return true;
         }
-        GO_Mesh* disc = AsMesh(o2);
-        GO_Character* character = disc != nullptr ? disc->mOwnerCharacter : nullptr;
+        if (o2 != lastOwner)
+        {
+            lastOwner = o2;
+            GO_Mesh* disc = AsMesh(o2);
+            lastCharacter = disc != nullptr ? disc->mOwnerCharacter : nullptr;
+        }
+        GO_Character* character = lastCharacter;
         float wq = 1.0f;
         float c = 0.0f;
         if (character != nullptr)

@@ -317,9 +317,11 @@ bool CharacterPassesMesh(GO_Character* character, GameObject* mesh)
            (mesh->mMaterialType == kMaterialRubber && mesh->mAnchoring > 0);
 }
 
-// The surface every one of the contact records starts from; a tyre in the
-// pair slips along the faster object's way.
-void SetDefaultSurfaces(GameObject* a, GameObject* b)
+// The surface each of the pair's n contact records starts from; a tyre in
+// the pair slips along the faster object's way. Only the first n records
+// are ever read for this pair, and every pair writes its own n before it
+// reads them, so the records past n are left as they are.
+void SetDefaultSurfaces(GameObject* a, GameObject* b, int n)
 {
     bool tire = a->mMaterialType == kMaterialTire || b->mMaterialType == kMaterialTire;
     int slideMode = dContactBounce | dContactSoftERP | dContactSoftCFM;
@@ -332,8 +334,9 @@ void SetDefaultSurfaces(GameObject* a, GameObject* b)
         slideDirection[1] = dReal(direction.y);
         slideMode = dContactFDir1 | dContactBounce | dContactSoftERP | dContactSoftCFM | dContactSlip1;
     }
-    for (dContact& contact : gContacts)
+    for (int i = 0; i < n; ++i)
     {
+        dContact& contact = gContacts[i];
         contact.surface.mode = slideMode;
         contact.surface.mu = dReal(0.01);
         contact.surface.mu2 = dReal(0);
@@ -562,7 +565,7 @@ void Physics::NearCallback(void*, dGeomID o1, dGeomID o2)
     {
         return;
     }
-    SetDefaultSurfaces(a, b);
+    SetDefaultSurfaces(a, b, n);
     const Vector4 meanPoint = RecordContactSet(a, b, n);
     if (SharpPassesThrough(a, b))
     {

@@ -780,6 +780,10 @@ bool Level::RayCast(Vector4 start, Vector4 direction, float length, RayHit* resu
         }
     };
 
+    // A cell's points mostly share their owner: its answer is kept for the
+    // next point (nothing the cast does changes it).
+    GameObject* askedOwner = nullptr;
+    bool ownerAccepted = false;
     for (int32_t x = minX; x <= maxX; ++x)
     {
         for (int32_t y = minY; y <= maxY; ++y)
@@ -793,9 +797,13 @@ bool Level::RayCast(Vector4 start, Vector4 direction, float length, RayHit* resu
                     continue;
                 }
                 GameObject* owner = p->mOwner;
-                if (!RayAcceptsOwner(owner, onlyOwner, includeCharacterMeshes, includeRopes, includePictures,
-                                     includeMaterialOne) ||
-                    owner == excludedOwner)
+                if (owner != askedOwner || askedOwner == nullptr)
+                {
+                    askedOwner = owner;
+                    ownerAccepted = RayAcceptsOwner(owner, onlyOwner, includeCharacterMeshes, includeRopes,
+                                                    includePictures, includeMaterialOne);
+                }
+                if (!ownerAccepted || owner == excludedOwner)
                 {
                     continue;
                 }

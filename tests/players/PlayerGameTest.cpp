@@ -1,8 +1,10 @@
 // The players' input in the running game: the generated character level
 // (a cherry and a coconut on the ground) driven through the injected
-// keyboard and a virtual pad, on the test clock, through the production frame.
+// keyboard and a virtual pad, and the small busy level's two heroes through
+// two pads, on the test clock, through the production frame.
 
 #include "StoryLevelLayout.h"
+#include "backgrounds/World.h"
 #include "characters/GO_Character.h"
 #include "core/game/Game.h"
 #include "core/game/StateManager.h"
@@ -10,6 +12,7 @@
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
+#include "frontend/UI.h"
 #include "players/Player.h"
 #include "players/Ruleset.h"
 #include "render/Camera.h"
@@ -20,6 +23,7 @@
 #include "support/TestEnv.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -106,6 +110,88 @@ TEST(PlayerGame, KeyboardRunsAndJumpsTheHeroZoomsAndChangesIt)
     EXPECT_EQ(coconut->mSwapMarker, 0.0f) << "the spin-in is over";
     EXPECT_NE(coconut->mBody, nullptr);
 
+    SetInputSource(nullptr);
+    GameShutdown();
+}
+
+// Two pads take the game's two controllers, and each steers its own
+// player's hero: the small busy level's two heroes bound to players 1 and
+// 2 as the editor's hero tool binds them, a stick held or A pressed on one
+// pad runs or jumps that pad's hero alone.
+TEST(PlayerGame, EachOfTwoPadsRunsAndJumpsItsOwnPlayersHero)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    VirtualPad pads[2];
+    if (!pads[0].Attached() || !pads[1].Attached())
+    {
+        GTEST_SKIP() << "SDL refused a virtual pad or a real joystick is attached";
+    }
+    RunGameFrames(1);
+    ASSERT_EQ(gInputManager->GetControllerCount(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(gInputManager->GetController(i)->mPad, nullptr) << "controller " << i << " has a pad";
+        EXPECT_EQ(gPlayers[i]->mController, gInputManager->GetController(i)) << "player " << i + 1;
+    }
+    gUI->mWorldId = kSmallBusyLevelWorld;
+    gCurrentWorld = gUI->mWorlds[kSmallBusyLevelWorld];
+    LaunchStoryLevel(kSmallBusyLevelWorld, kSmallBusyLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    BindPlayersToCharacters();
+    GO_Character* heroes[2] = {gPlayers[0]->mCharacter, gPlayers[1]->mCharacter};
+    ASSERT_NE(heroes[0], nullptr);
+    ASSERT_NE(heroes[1], nullptr);
+    ASSERT_NE(heroes[0], heroes[1]);
+    // The bound heroes are placed again where they stood: both land first.
+    RunUntil(300, [&] { return heroes[0]->mOnGround != 0 && heroes[1]->mOnGround != 0; });
+    RunGameFrames(30);
+    ASSERT_TRUE(heroes[0]->mOnGround != 0 && heroes[1]->mOnGround != 0) << "both heroes stand on the ground";
+
+    // The first hero has the slope on its left, the second the basin's lip
+    // on its right: each runs that way without meeting the other, then
+    // jumps where it stands.
+    const struct
+    {
+        int pad;
+        float stick;
+        bool jump;
+    } kMoves[] = {{1, 1.0f, false}, {0, -1.0f, false}, {1, 0.0f, true}, {0, 0.0f, true}};
+    for (const auto& move : kMoves)
+    {
+        const int other = 1 - move.pad;
+        const Vector4 start = heroes[move.pad]->mCentre;
+        const Vector4 otherStart = heroes[other]->mCentre;
+        float top = start.y;
+        float otherMoved = 0.0f;
+        pads[move.pad].LeftStick(move.stick, 0.0f);
+        pads[move.pad].Button(SDL_CONTROLLER_BUTTON_A, move.jump);
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            RunGameFrames(1);
+            pads[move.pad].Button(SDL_CONTROLLER_BUTTON_A, false);
+            top = std::max(top, heroes[move.pad]->mCentre.y);
+            otherMoved = std::max(otherMoved, std::fabs(heroes[other]->mCentre.x - otherStart.x) +
+                                                  std::fabs(heroes[other]->mCentre.y - otherStart.y));
+        }
+        pads[move.pad].LeftStick(0.0f, 0.0f);
+        if (move.jump)
+        {
+            EXPECT_GT(top, start.y + 1.0f) << "pad " << move.pad + 1 << " jumped its hero";
+        }
+        else
+        {
+            EXPECT_GT((heroes[move.pad]->mCentre.x - start.x) * move.stick, 3.0f)
+                << "pad " << move.pad + 1 << " ran its hero";
+        }
+        EXPECT_LT(otherMoved, 0.5f) << "pad " << move.pad + 1 << ": the other hero stood";
+        RunGameFrames(40);
+    }
+
+    pads[0].Detach();
+    pads[1].Detach();
     SetInputSource(nullptr);
     GameShutdown();
 }

@@ -33,9 +33,13 @@ VirtualPad::VirtualPad()
 {
     // The game runs in a window that never has the focus under test.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_NumJoysticks() > 0)
+    // Other virtual pads are welcome: the second takes the second controller.
+    for (int device = 0; device < SDL_NumJoysticks(); ++device)
     {
-        return;
+        if (SDL_JoystickIsVirtual(device) == SDL_FALSE)
+        {
+            return;
+        }
     }
     mDevice =
         SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);

@@ -16,7 +16,7 @@ void HoldKeys(TestInputSource& keys, std::initializer_list<int> scancodes, int f
 
 // A virtual game pad, attached for the life of the object. Attach it after
 // the boot: the first frame after attaching binds it to the first free
-// controller.
+// controller (a second pad attached with it takes the second controller).
 class VirtualPad
 {
 public:
