@@ -8,6 +8,7 @@
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
 #include "core/draw/DebugOutput.h"
+#include "core/game/StateGame.h"
 #include "core/tables/Globals.h"
 #include "core/base/Helpers.h"
 #include "core/tables/MaterialTypes.h"
@@ -40,6 +41,16 @@ constexpr int32_t kAnimStompDown = 12;
 constexpr int32_t kPixelSprite = 35;
 constexpr int32_t kPixelTransitSprite = 42;
 constexpr int32_t kVertexTransitSprite = 28;
+
+// Names a step of the frame to whoever follows the frame's order (the
+// benchmarks time each step by it).
+void TraceRenderStep(const char* step)
+{
+    if (gFrameTraceHook != nullptr)
+    {
+        gFrameTraceHook(step);
+    }
+}
 
 bool IsThick(const GameObject* o)
 {
@@ -591,40 +602,8 @@ Vector4 GetScreenCentre()
 
 void Level::RenderBackdrop()
 {
-    Camera* camera = gPlayers[0] != nullptr ? gPlayers[0]->mCamera : nullptr;
-    if (gCaptureMode != 2 && camera != nullptr)
-    {
-        // The background is drawn from the camera's unraised position.
-        const float raise = camera->mOffset.y;
-        camera->mOffset.y = 0.0f;
-        camera->Update(0.0f, 2, 0);
-        Camera* active = gShaderPipe->GetCamera();
-        if (active != nullptr && active != camera)
-        {
-            active->UploadViewProjection();
-            active->UploadWorldViewProjection(MatrixIdentity());
-        }
-        VertexConstant(182, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
-        if (gCurrentWorld != nullptr)
-        {
-            // The selected world's theme; a menu-scene world is its own theme.
-            int32_t theme = 0;
-            if (gCurrentWorld->mWorldIndex >= 100)
-            {
-                theme = gCurrentWorld->mWorldIndex;
-            }
-            else if (gUI != nullptr && gUI->mWorldId >= 0 && gUI->mWorldId < UI::kWorldCount)
-            {
-                theme = gUI->mWorldThemes[gUI->mWorldId];
-            }
-            // Full-window masks: the whole backdrop is kept.
-            gCurrentWorld->RenderBackground(theme, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 0.0f,
-                                            VectorSet(-2.0f, -2.0f, 2.0f, 2.0f), VectorSet(2.0f, -2.0f, -2.0f, 2.0f),
-                                            0.0f, 0.0f);
-        }
-        camera->mOffset.y = raise;
-        camera->Update(0.0f, 2, 0);
-    }
+    TraceRenderStep("Level::RenderBackdrop world");
+    RenderBackdropWorld();
 
     // A capture photographs the whole level.
     if (gCaptureMode == 0 || gCaptureMode == 2)
@@ -639,6 +618,62 @@ void Level::RenderBackdrop()
     gGX.SetRenderState(kRenderStateDepthWrite, 1);
     gShaderPipe->SetDefaultStates();
 
+    TraceRenderStep("Level::RenderBackdrop thin shapes");
+    RenderThinShapesBehind();
+    TraceRenderStep("Level::RenderBackdrop decorations");
+    RenderShapeDecorations();
+    if (gCaptureMode != 2)
+    {
+        TraceRenderStep("Level::RenderBackdrop shadows");
+        RenderGroundShadows();
+    }
+    TraceRenderStep("Level::RenderBackdrop devices");
+    RenderDeviceFaces();
+    TraceRenderStep("Level::RenderBackdrop ropes");
+    RenderRopes();
+}
+
+void Level::RenderBackdropWorld()
+{
+    Camera* camera = gPlayers[0] != nullptr ? gPlayers[0]->mCamera : nullptr;
+    if (gCaptureMode == 2 || camera == nullptr)
+    {
+        return;
+    }
+    // The background is drawn from the camera's unraised position.
+    const float raise = camera->mOffset.y;
+    camera->mOffset.y = 0.0f;
+    camera->Update(0.0f, 2, 0);
+    Camera* active = gShaderPipe->GetCamera();
+    if (active != nullptr && active != camera)
+    {
+        active->UploadViewProjection();
+        active->UploadWorldViewProjection(MatrixIdentity());
+    }
+    VertexConstant(182, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
+    if (gCurrentWorld != nullptr)
+    {
+        // The selected world's theme; a menu-scene world is its own theme.
+        int32_t theme = 0;
+        if (gCurrentWorld->mWorldIndex >= 100)
+        {
+            theme = gCurrentWorld->mWorldIndex;
+        }
+        else if (gUI != nullptr && gUI->mWorldId >= 0 && gUI->mWorldId < UI::kWorldCount)
+        {
+            theme = gUI->mWorldThemes[gUI->mWorldId];
+        }
+        // Full-window masks: the whole backdrop is kept.
+        gCurrentWorld->RenderBackground(theme, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 0.0f,
+                                        VectorSet(-2.0f, -2.0f, 2.0f, 2.0f), VectorSet(2.0f, -2.0f, -2.0f, 2.0f), 0.0f,
+                                        0.0f);
+    }
+    camera->mOffset.y = raise;
+    camera->Update(0.0f, 2, 0);
+}
+
+void Level::RenderThinShapesBehind()
+{
     for (GameObject* o : mShapeDrawList)
     {
         if (o->mVisible != 0 && IsThin(o) && IsShape(o) && !o->mIsRope && !IsLamp(o))
@@ -650,6 +685,10 @@ void Level::RenderBackdrop()
         }
     }
     mRenderPass = 0;
+}
+
+void Level::RenderShapeDecorations()
+{
     for (GameObject* o : mShapeDrawList)
     {
         if (o->mVisible != 0 && IsShape(o) && !o->mIsRope && !IsBracket(o))
@@ -657,17 +696,22 @@ void Level::RenderBackdrop()
             o->Draw(1, 0);
         }
     }
-    if (gCaptureMode != 2)
+}
+
+void Level::RenderGroundShadows()
+{
+    for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
     {
-        for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
+        GO_Character* character = gCharacters[i];
+        if (character != nullptr && character->mVisible != 0 && character->mHealth > 0.0f)
         {
-            GO_Character* character = gCharacters[i];
-            if (character != nullptr && character->mVisible != 0 && character->mHealth > 0.0f)
-            {
-                character->DrawShadow(1);
-            }
+            character->DrawShadow(1);
         }
     }
+}
+
+void Level::RenderDeviceFaces()
+{
     mRenderPass = 1;
     for (GameObject* o : mShapeDrawList)
     {
@@ -676,6 +720,10 @@ void Level::RenderBackdrop()
             o->Draw(0, 0);
         }
     }
+}
+
+void Level::RenderRopes()
+{
     SetDepth(0);
     for (GameObject* o : mShapeDrawList)
     {
