@@ -121,6 +121,40 @@ Vector4 Project(const Vector4& point)
     return camera != nullptr ? camera->WorldToScreen(point) : point;
 }
 
+// How far the overlays set a character's image back for a camera at depth
+// cameraZ: its screen size is this over the depth, times the tuning.
+float OverlayDistance(const GO_Character& c, float cameraZ)
+{
+    return std::fmax(c.mHeight / 3.0f, 1.0f) + Clamp((-cameraZ - 70.0f) * 0.02f, 0.0f, 4.0f);
+}
+
+// Whether an enemy's picture can reach the window through this camera: the
+// overlays draw it as a square of its screen size round its centre, swelled
+// by up to 1.4 while the level starts; a margin keeps the rounding of the
+// two passes' cameras from mattering. No camera, or a centre behind the eye,
+// counts as in view.
+bool EnemyPictureInView(const GO_Character& c, const Camera* camera)
+{
+    constexpr float kMarginPixels = 32.0f;
+    if (camera == nullptr || camera->mPosition.z == 0.0f)
+    {
+        return true;
+    }
+    const float cameraZ = camera->mPosition.z;
+    const float size =
+        std::fabs(gOverlayTuning1 * 100.0f * OverlayDistance(c, cameraZ) / cameraZ) * std::fmax(c.mAppearFactor, 1.4f);
+    const Vector4 p = camera->WorldToScreen(c.mCentre);
+    if (!(p.w > 0.0f) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(size))
+    {
+        return true;
+    }
+    const float reach = size * 0.5f + kMarginPixels;
+    const float left = static_cast<float>(camera->mViewportX);
+    const float top = static_cast<float>(camera->mViewportY);
+    return p.x + reach >= left && p.x - reach <= left + static_cast<float>(camera->mViewportWidth) &&
+           p.y + reach >= top && p.y - reach <= top + static_cast<float>(camera->mViewportHeight);
+}
+
 // A character image quad: the ring texture on unit 0, the water normals on unit 1.
 void SpriteQuad(Texture* ringTexture, float x, float y, float width, float height, const Vector4& colour)
 {
@@ -869,6 +903,13 @@ void Level::RenderCharacterPass(int32_t pass)
         {
             continue;
         }
+        // Only the overlays put an enemy's picture on screen: one that
+        // cannot reach the window takes its step and is not drawn.
+        if (offscreen && !EnemyPictureInView(*character, mSavedCamera))
+        {
+            character->StepPicture(0);
+            continue;
+        }
         character->mPosition.z += lift;
         character->DrawCharacter(pass, 0, 1.0f);
         character->mPosition.z -= lift;
@@ -909,7 +950,7 @@ void Level::RenderCharacterOverlays()
         {
             continue;
         }
-        c->mRenderDistance = std::fmax(c->mHeight / 3.0f, 1.0f) + Clamp((-cameraZ - 70.0f) * 0.02f, 0.0f, 4.0f);
+        c->mRenderDistance = OverlayDistance(*c, cameraZ);
         c->mScreenSize = cameraZ != 0.0f ? -(gOverlayTuning1 * 100.0f * c->mRenderDistance / cameraZ) : 0.0f;
         if (mClock < introFlag + 1.5f)
         {
