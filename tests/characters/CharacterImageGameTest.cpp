@@ -17,6 +17,7 @@
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "render/Camera.h"
+#include "render/GX.h"
 #include "render/PredicatedTiling.h"
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
@@ -544,5 +545,34 @@ TEST(CharacterImageGame, AnEnemyOutOfViewStepsItsAnimationButDrawsNoPicture)
             EXPECT_EQ(!IsClear(slot), c.drawn);
         }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    });
+}
+
+// A pass that leaves the texture units clamped changes neither a
+// character's picture nor the shaders that draw it: a frame of time 0
+// poses it alike, and draws the same picture without building a shader
+// (the driver allocates for every shader it builds).
+TEST(CharacterImageGame, APassLeavingTheUnitsClampedChangesNeitherThePictureNorItsShaders)
+{
+    RunInGame([](GO_Character* mHero) {
+        RunGameFrames(5);
+        RunGameFrames(1, 0);
+        const std::vector<uint32_t> before = ReadImage(mHero->mTrailTextures[mHero->mTrailIndex]);
+        for (uint32_t unit = 0; unit < static_cast<uint32_t>(kGXTextureUnits); ++unit)
+        {
+            gGX.SetSamplerState(unit, kSamplerAddressU, 3);
+            gGX.SetSamplerState(unit, kSamplerAddressV, 3);
+        }
+        const int64_t allocations = AllocationCount();
+        RunGameFrames(1, 0);
+        EXPECT_EQ(AllocationCount() - allocations, 0) << "a frame after a clamping pass built a shader";
+        const std::vector<uint32_t> after = ReadImage(mHero->mTrailTextures[mHero->mTrailIndex]);
+        int differing = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+        {
+            differing += before[i] != after[i] ? 1 : 0;
+        }
+        EXPECT_GT(CountAlpha(after, 0, 0, kSide, kSide, 250), 300);
+        EXPECT_EQ(differing, 0) << "texels of the picture changed";
     });
 }
