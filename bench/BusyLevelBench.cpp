@@ -100,7 +100,13 @@ Figure gFigures[] = {
     {"tiling start", "PredicatedTiling::BeginTiling", true, true},
     {"lava blend", "WaterProcess::BlendLavaTextures", true, true},
     {"surface blend", "WaterProcess::BlendSurfaceTextures", true, true},
-    {"backdrop", "Level::RenderBackdrop", true, true},
+    {"backdrop: world", "Level::RenderBackdrop world", true, true},
+    {"backdrop: thin shapes", "Level::RenderBackdrop thin", true, true},
+    {"backdrop: decorations", "Level::RenderBackdrop decorations", true, true},
+    {"backdrop: shadows", "Level::RenderBackdrop shadows", true, true},
+    {"backdrop: devices", "Level::RenderBackdrop devices", true, true},
+    {"backdrop: ropes", "Level::RenderBackdrop ropes", true, true},
+    {"backdrop (set-up)", "Level::RenderBackdrop", true, true},
     {"particle draw", "ParticleManager::Draw", true, true},
     {"character overlays", "Level::RenderCharacterOverlays", true, true},
     {"resolve", "GX::Resolve", true, true},
@@ -364,8 +370,9 @@ void Warm(Pads& pads, bool render)
 // The timed frames: every figure per frame, and the allocations of them all.
 int Measure(Pads& pads, bool render, int frames)
 {
-    std::vector<double> frame, update, renderTimes, unattributed;
+    std::vector<double> frame, update, renderTimes, unattributed, backdrop;
     frame.reserve(frames);
+    backdrop.reserve(frames);
     update.reserve(frames);
     renderTimes.reserve(frames);
     unattributed.reserve(frames);
@@ -399,11 +406,14 @@ int Measure(Pads& pads, bool render, int frames)
         update.push_back(bench::Milliseconds((gRendered ? gRenderStart : end) - gUpdateStart));
         renderTimes.push_back(gRendered ? bench::Milliseconds(end - gRenderStart) : 0.0);
         double passes = 0.0;
+        double backdropSteps = 0.0;
         for (Figure& figure : gFigures)
         {
             figure.values.push_back(figure.sum);
             passes += figure.drawing ? figure.sum : 0.0;
+            backdropSteps += std::strncmp(figure.mark, "Level::RenderBackdrop", 21) == 0 ? figure.sum : 0.0;
         }
+        backdrop.push_back(backdropSteps);
         unattributed.push_back(renderTimes.back() - passes);
     }
     const int64_t allocations = AllocationCount() - allocationsBefore;
@@ -424,6 +434,7 @@ int Measure(Pads& pads, bool render, int frames)
     }
     if (render)
     {
+        bench::PrintMedianAndP99("backdrop (whole)", 18, backdrop);
         bench::PrintMedianAndP99("render", 18, renderTimes);
         bench::PrintMedianAndP99("render, no pass", 18, unattributed);
     }

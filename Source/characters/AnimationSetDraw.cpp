@@ -32,6 +32,7 @@ constexpr int32_t kSkinnedDeclaration = 9;
 constexpr int32_t kExtrusionRegister = 27;
 constexpr int32_t kTintRegister = 7;
 constexpr int32_t kShadingRegister = 185;
+constexpr uint32_t kAddressWrap = 1;
 constexpr uint32_t kAddressClamp = 3;
 constexpr uint32_t kFilterLinear = 2;
 
@@ -202,8 +203,10 @@ void AnimationSet::SetDrawConstants(GO_Character* ch, float glow, float glowSpre
     gGX.SetTexture(1, gShaderPipe->mToonRamp, 0);
     gGX.SetTexture(2, gMaterialTextures[material], 0);
     gGX.SetTexture(3, gWaterProcess != nullptr ? gWaterProcess->CurrentNormalMap() : nullptr, 0);
-    gGX.SetSamplerState(1, kSamplerAddressU, kAddressClamp);
-    gGX.SetSamplerState(1, kSamplerAddressV, kAddressClamp);
+    // Every unit sampled gets its address modes here: the picture, the
+    // material and the normals wrap, the ramp clamps.
+    gGX.SetAddressModes(0, 3, kAddressWrap);
+    gGX.SetAddressModes(1, 1, kAddressClamp);
     for (uint32_t unit = 0; unit < 4; ++unit)
     {
         gGX.SetSamplerState(unit, kSamplerMinFilter, kFilterLinear);

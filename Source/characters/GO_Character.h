@@ -734,7 +734,19 @@ public:
     // the editor's off-screen camera, post-processed and copied into the
     // current trail texture). menuIndex is 0 in the level, a front-end
     // scene's slot + 1 elsewhere; scale is 1 in the level.
+    // Steps the picture, then draws it.
     virtual void DrawCharacter(int32_t pass, int32_t menuIndex, float scale);
+    // The picture's step of a frame, apart from its drawing: advances the
+    // animation, poses the type's shared skeleton for this character (its
+    // hand and foot points with it) and chooses its power look. The level
+    // takes it every frame whether the picture is drawn or not, so the
+    // play and the random draws do not hang on what is in view. False when
+    // the character draws nothing (dead or exited). The skeleton is the
+    // type's, so this pose is drawn before another character steps.
+    bool StepPicture(int32_t menuIndex);
+    // The drawing of the pose and look StepPicture left (DrawCharacter's
+    // description).
+    virtual void DrawPicture(int32_t pass, int32_t menuIndex, float scale);
     // The power look of this draw, with its random blink in the last two
     // seconds; the draw binds what it names.
     struct PowerLook
@@ -746,6 +758,7 @@ public:
         bool mStarMaterial = false;
     };
     PowerLook ChoosePowerLook();
+    PowerLook mPowerLook; // the look the last StepPicture chose
     // The base texture of stage 0: the front end's picture of the type in a
     // menu scene, of the type + 4 in the level; null outside its table.
     Texture* BaseTexture(int32_t menuIndex) const;

@@ -142,34 +142,48 @@ float GO_Character::RenderEyeDistance(float scale) const
 
 void GO_Character::DrawCharacter(int32_t pass, int32_t menuIndex, float scale)
 {
-    const float eye = RenderEyeDistance(scale);
+    if (StepPicture(menuIndex))
+    {
+        DrawPicture(pass, menuIndex, scale);
+    }
+}
+
+bool GO_Character::StepPicture(int32_t menuIndex)
+{
     // A dead or exited character draws nothing and keeps its pose.
     if (IsDead() || mExitState == kExitedState || gShaderPipe == nullptr)
     {
-        return;
+        return false;
     }
-    const float clock = menuIndex == 0 && gLevel != nullptr ? gLevel->mClock : 0.0f;
-
-    if (pass == 0)
-    {
-        AimOffscreenCamera(eye);
-        gGX.SetRenderState(kRenderStateDepthWrite, 1);
-        gGX.SetRenderState(kRenderStateSourceBlend, kBlendSourceAlpha);
-        gGX.SetRenderState(kRenderStateDestBlend, kBlendInverseSourceAlpha);
-    }
-
-    // The type's skeleton is shared: it is posed for this character and
-    // drawn before anyone else poses it.
     AnimationSet* set = AnimationSetOf(this);
     if (set != nullptr && set->Update(Globals::gElapsedTime, this) == 1)
     {
         mAnimPriority = 0;
     }
+    mPowerLook = ChoosePowerLook();
+    const float clock = menuIndex == 0 && gLevel != nullptr ? gLevel->mClock : 0.0f;
+    mGlowParams = VectorSet(mGlowParams.x, mGlowMode, clock, mGlowAux);
+    return true;
+}
+
+void GO_Character::DrawPicture(int32_t pass, int32_t menuIndex, float scale)
+{
+    if (gShaderPipe == nullptr)
+    {
+        return;
+    }
+    if (pass == 0)
+    {
+        AimOffscreenCamera(RenderEyeDistance(scale));
+        gGX.SetRenderState(kRenderStateDepthWrite, 1);
+        gGX.SetRenderState(kRenderStateSourceBlend, kBlendSourceAlpha);
+        gGX.SetRenderState(kRenderStateDestBlend, kBlendInverseSourceAlpha);
+    }
 
     SendBodyConstants();
     gGX.SetTexture(0, BaseTexture(menuIndex), 0);
 
-    const PowerLook look = ChoosePowerLook();
+    const PowerLook& look = mPowerLook;
     if (look.mReplacesBase)
     {
         gGX.SetTexture(0, look.mBase, 0);
@@ -180,13 +194,13 @@ void GO_Character::DrawCharacter(int32_t pass, int32_t menuIndex, float scale)
         gGX.SetTexture(kStarMaterialStage, look.mMaterial, 0);
     }
 
-    mGlowParams = VectorSet(mGlowParams.x, mGlowMode, clock, mGlowAux);
     gGX.SetPixelShaderConstant(kLookPixelRegister, mGlowParams);
     gGX.SetVertexShaderConstant(kLookVertexRegister, mGlowParams);
-    const float pulse = (std::sin(clock) * 0.5f + 0.5f) * mGlowBase;
+    const float pulse = (std::sin(mGlowParams.z) * 0.5f + 0.5f) * mGlowBase;
 
     ClearColourToTransparent();
     mPictureBox = PictureBox{};
+    AnimationSet* set = AnimationSetOf(this);
     if (set != nullptr)
     {
         set->Draw(this, mGlowAmount, pulse, mGlowSpread, menuIndex);

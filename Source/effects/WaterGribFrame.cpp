@@ -199,6 +199,7 @@ void WaterGrib::FilterImages(const int32_t* images, int32_t count)
     const int32_t w = mDirty.mMaxX - mDirty.mMinX + 1;
     const int32_t h = mDirty.mMaxY - mDirty.mMinY + 1;
     gGX.SetRenderState(kRenderStateDepthWrite, 0);
+    gGX.SetAddressModes(0, 0, kAddressClamp);
     for (int32_t n = 0; n < count; ++n)
     {
         Texture* image = mStateTex[images[n]];
@@ -218,6 +219,7 @@ void WaterGrib::RunPassA(int32_t)
     gGX.SetTexture(5, mObstacleTex[mObstacleCur], 0);
     gGX.SetTexture(6, mObstacleTex[2 + mObstacleCur], 0);
     gGX.SetTexture(7, mObstacleTex[mObstaclePrev], 0);
+    gGX.SetAddressModes(0, 7, kAddressClamp);
     BeginCulledPass();
     DrawFullTarget(kLiquidPassAPixel, kLiquidPassAVertex);
     EndCulledPass();
@@ -235,6 +237,7 @@ void WaterGrib::RunPassB(int32_t iteration)
         gGX.SetTexture(k, mStateTex[k], 0);
     }
     gGX.SetTexture(5, mObstacleTex[mObstacleCur], 0);
+    gGX.SetAddressModes(0, 5, kAddressClamp);
     BindSimulationTargets();
     gGX.SetPixelShaderConstant(203, VectorSet(static_cast<float>(iteration), 0.0f, 0.0f, 0.0f));
     BeginCulledPass();
@@ -267,6 +270,7 @@ void WaterGrib::DepthPrepass()
         glDepthFunc(GL_ALWAYS);
         gGX.SetTexture(0, mStateTex[2], 0);
         gGX.SetTexture(1, mStateTex[3], 0);
+        gGX.SetAddressModes(0, 1, kAddressClamp);
         // Only the shaded rectangle is ever tested against this depth.
         glEnable(GL_SCISSOR_TEST);
         glScissor(mDirty.mMinX, mDirty.mMinY, mDirty.mMaxX - mDirty.mMinX + 1, mDirty.mMaxY - mDirty.mMinY + 1);
@@ -293,8 +297,7 @@ void WaterGrib::RenderObstacles()
     mCamera->ApplyViewport();
     mCamera->BuildMatrices();
     gShaderPipe->SetCamera(mCamera);
-    gGX.SetSamplerState(0, kSamplerAddressU, kAddressWrap);
-    gGX.SetSamplerState(0, kSamplerAddressV, kAddressWrap);
+    gGX.SetAddressModes(0, 0, kAddressWrap);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     if (gLevel != nullptr)
@@ -365,11 +368,7 @@ void WaterGrib::RenderLiquidTexture()
     Texture* target = gPredicatedTiling->mHalfSizeTarget;
     gGX.SetRenderTarget(0, target);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    for (uint32_t unit : {0u, 1u})
-    {
-        gGX.SetSamplerState(unit, kSamplerAddressU, kAddressClamp);
-        gGX.SetSamplerState(unit, kSamplerAddressV, kAddressClamp);
-    }
+    gGX.SetAddressModes(0, 3, kAddressClamp);
     gGX.ResetTextures(0);
     gGX.SetTexture(0, mObstacleTex[mObstaclePrev], 0);
     gGX.SetTexture(1, mStateTex[3], 0);

@@ -384,6 +384,15 @@ void GX::SetRenderState(int32_t state, uint32_t value)
     }
 }
 
+void GX::SetAddressModes(uint32_t first, uint32_t last, uint32_t mode)
+{
+    for (uint32_t unit = first; unit <= last && unit < kGXTextureUnits; ++unit)
+    {
+        SetSamplerState(unit, kSamplerAddressU, mode);
+        SetSamplerState(unit, kSamplerAddressV, mode);
+    }
+}
+
 void GX::SetSamplerState(uint32_t unit, int32_t type, uint32_t value)
 {
     if (unit >= kGXTextureUnits)

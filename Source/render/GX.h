@@ -103,6 +103,11 @@ public:
 
     void SetRenderState(int32_t state, uint32_t value);
     void SetSamplerState(uint32_t unit, int32_t type, uint32_t value);
+    // Both address modes (1 wrap, 3 clamp) of units first to last. A pass
+    // sets those of every unit it samples: what an earlier pass left there
+    // would otherwise change its sampling, and the driver builds a shader
+    // for every set of modes it meets.
+    void SetAddressModes(uint32_t first, uint32_t last, uint32_t mode);
     // Records the texture for the unit; it is bound at the next draw.
     void SetTexture(uint32_t unit, Texture* texture, int32_t bindNow);
     void ApplyTextures();

@@ -297,6 +297,17 @@ public:
     float mParticleViewTop = 0.0f;
 
 private:
+    // The steps of RenderBackdrop, in their order: the world's plate and
+    // background layers, the thin shapes' faces behind the scene, every
+    // shape's grass and outline, the characters' shadows on the ground, the
+    // thick devices' faces, and the ropes.
+    void RenderBackdropWorld();
+    void RenderThinShapesBehind();
+    void RenderShapeDecorations();
+    void RenderGroundShadows();
+    void RenderDeviceFaces();
+    void RenderRopes();
+
     // The steps of UpdateDevices, in their order.
     void UpdateMusicAndSpaceEffects();
     void UpdateCooldowns(float dt, bool editorOpen);

@@ -8,6 +8,7 @@
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
 #include "core/draw/DebugOutput.h"
+#include "core/game/StateGame.h"
 #include "core/tables/Globals.h"
 #include "core/base/Helpers.h"
 #include "core/tables/MaterialTypes.h"
@@ -40,6 +41,16 @@ constexpr int32_t kAnimStompDown = 12;
 constexpr int32_t kPixelSprite = 35;
 constexpr int32_t kPixelTransitSprite = 42;
 constexpr int32_t kVertexTransitSprite = 28;
+
+// Names a step of the frame to whoever follows the frame's order (the
+// benchmarks time each step by it).
+void TraceRenderStep(const char* step)
+{
+    if (gFrameTraceHook != nullptr)
+    {
+        gFrameTraceHook(step);
+    }
+}
 
 bool IsThick(const GameObject* o)
 {
@@ -108,6 +119,40 @@ Vector4 Project(const Vector4& point)
 {
     const Camera* camera = gShaderPipe != nullptr ? gShaderPipe->GetCamera() : nullptr;
     return camera != nullptr ? camera->WorldToScreen(point) : point;
+}
+
+// How far the overlays set a character's image back for a camera at depth
+// cameraZ: its screen size is this over the depth, times the tuning.
+float OverlayDistance(const GO_Character& c, float cameraZ)
+{
+    return std::fmax(c.mHeight / 3.0f, 1.0f) + Clamp((-cameraZ - 70.0f) * 0.02f, 0.0f, 4.0f);
+}
+
+// Whether an enemy's picture can reach the window through this camera: the
+// overlays draw it as a square of its screen size round its centre, swelled
+// by up to 1.4 while the level starts; a margin keeps the rounding of the
+// two passes' cameras from mattering. No camera, or a centre behind the eye,
+// counts as in view.
+bool EnemyPictureInView(const GO_Character& c, const Camera* camera)
+{
+    constexpr float kMarginPixels = 32.0f;
+    if (camera == nullptr || camera->mPosition.z == 0.0f)
+    {
+        return true;
+    }
+    const float cameraZ = camera->mPosition.z;
+    const float size =
+        std::fabs(gOverlayTuning1 * 100.0f * OverlayDistance(c, cameraZ) / cameraZ) * std::fmax(c.mAppearFactor, 1.4f);
+    const Vector4 p = camera->WorldToScreen(c.mCentre);
+    if (!(p.w > 0.0f) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(size))
+    {
+        return true;
+    }
+    const float reach = size * 0.5f + kMarginPixels;
+    const float left = static_cast<float>(camera->mViewportX);
+    const float top = static_cast<float>(camera->mViewportY);
+    return p.x + reach >= left && p.x - reach <= left + static_cast<float>(camera->mViewportWidth) &&
+           p.y + reach >= top && p.y - reach <= top + static_cast<float>(camera->mViewportHeight);
 }
 
 // A character image quad: the ring texture on unit 0, the water normals on unit 1.
@@ -591,40 +636,8 @@ Vector4 GetScreenCentre()
 
 void Level::RenderBackdrop()
 {
-    Camera* camera = gPlayers[0] != nullptr ? gPlayers[0]->mCamera : nullptr;
-    if (gCaptureMode != 2 && camera != nullptr)
-    {
-        // The background is drawn from the camera's unraised position.
-        const float raise = camera->mOffset.y;
-        camera->mOffset.y = 0.0f;
-        camera->Update(0.0f, 2, 0);
-        Camera* active = gShaderPipe->GetCamera();
-        if (active != nullptr && active != camera)
-        {
-            active->UploadViewProjection();
-            active->UploadWorldViewProjection(MatrixIdentity());
-        }
-        VertexConstant(182, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
-        if (gCurrentWorld != nullptr)
-        {
-            // The selected world's theme; a menu-scene world is its own theme.
-            int32_t theme = 0;
-            if (gCurrentWorld->mWorldIndex >= 100)
-            {
-                theme = gCurrentWorld->mWorldIndex;
-            }
-            else if (gUI != nullptr && gUI->mWorldId >= 0 && gUI->mWorldId < UI::kWorldCount)
-            {
-                theme = gUI->mWorldThemes[gUI->mWorldId];
-            }
-            // Full-window masks: the whole backdrop is kept.
-            gCurrentWorld->RenderBackground(theme, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 0.0f,
-                                            VectorSet(-2.0f, -2.0f, 2.0f, 2.0f), VectorSet(2.0f, -2.0f, -2.0f, 2.0f),
-                                            0.0f, 0.0f);
-        }
-        camera->mOffset.y = raise;
-        camera->Update(0.0f, 2, 0);
-    }
+    TraceRenderStep("Level::RenderBackdrop world");
+    RenderBackdropWorld();
 
     // A capture photographs the whole level.
     if (gCaptureMode == 0 || gCaptureMode == 2)
@@ -639,6 +652,62 @@ void Level::RenderBackdrop()
     gGX.SetRenderState(kRenderStateDepthWrite, 1);
     gShaderPipe->SetDefaultStates();
 
+    TraceRenderStep("Level::RenderBackdrop thin shapes");
+    RenderThinShapesBehind();
+    TraceRenderStep("Level::RenderBackdrop decorations");
+    RenderShapeDecorations();
+    if (gCaptureMode != 2)
+    {
+        TraceRenderStep("Level::RenderBackdrop shadows");
+        RenderGroundShadows();
+    }
+    TraceRenderStep("Level::RenderBackdrop devices");
+    RenderDeviceFaces();
+    TraceRenderStep("Level::RenderBackdrop ropes");
+    RenderRopes();
+}
+
+void Level::RenderBackdropWorld()
+{
+    Camera* camera = gPlayers[0] != nullptr ? gPlayers[0]->mCamera : nullptr;
+    if (gCaptureMode == 2 || camera == nullptr)
+    {
+        return;
+    }
+    // The background is drawn from the camera's unraised position.
+    const float raise = camera->mOffset.y;
+    camera->mOffset.y = 0.0f;
+    camera->Update(0.0f, 2, 0);
+    Camera* active = gShaderPipe->GetCamera();
+    if (active != nullptr && active != camera)
+    {
+        active->UploadViewProjection();
+        active->UploadWorldViewProjection(MatrixIdentity());
+    }
+    VertexConstant(182, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
+    if (gCurrentWorld != nullptr)
+    {
+        // The selected world's theme; a menu-scene world is its own theme.
+        int32_t theme = 0;
+        if (gCurrentWorld->mWorldIndex >= 100)
+        {
+            theme = gCurrentWorld->mWorldIndex;
+        }
+        else if (gUI != nullptr && gUI->mWorldId >= 0 && gUI->mWorldId < UI::kWorldCount)
+        {
+            theme = gUI->mWorldThemes[gUI->mWorldId];
+        }
+        // Full-window masks: the whole backdrop is kept.
+        gCurrentWorld->RenderBackground(theme, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 0.0f,
+                                        VectorSet(-2.0f, -2.0f, 2.0f, 2.0f), VectorSet(2.0f, -2.0f, -2.0f, 2.0f), 0.0f,
+                                        0.0f);
+    }
+    camera->mOffset.y = raise;
+    camera->Update(0.0f, 2, 0);
+}
+
+void Level::RenderThinShapesBehind()
+{
     for (GameObject* o : mShapeDrawList)
     {
         if (o->mVisible != 0 && IsThin(o) && IsShape(o) && !o->mIsRope && !IsLamp(o))
@@ -650,6 +719,10 @@ void Level::RenderBackdrop()
         }
     }
     mRenderPass = 0;
+}
+
+void Level::RenderShapeDecorations()
+{
     for (GameObject* o : mShapeDrawList)
     {
         if (o->mVisible != 0 && IsShape(o) && !o->mIsRope && !IsBracket(o))
@@ -657,17 +730,22 @@ void Level::RenderBackdrop()
             o->Draw(1, 0);
         }
     }
-    if (gCaptureMode != 2)
+}
+
+void Level::RenderGroundShadows()
+{
+    for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
     {
-        for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
+        GO_Character* character = gCharacters[i];
+        if (character != nullptr && character->mVisible != 0 && character->mHealth > 0.0f)
         {
-            GO_Character* character = gCharacters[i];
-            if (character != nullptr && character->mVisible != 0 && character->mHealth > 0.0f)
-            {
-                character->DrawShadow(1);
-            }
+            character->DrawShadow(1);
         }
     }
+}
+
+void Level::RenderDeviceFaces()
+{
     mRenderPass = 1;
     for (GameObject* o : mShapeDrawList)
     {
@@ -676,6 +754,10 @@ void Level::RenderBackdrop()
             o->Draw(0, 0);
         }
     }
+}
+
+void Level::RenderRopes()
+{
     SetDepth(0);
     for (GameObject* o : mShapeDrawList)
     {
@@ -821,6 +903,13 @@ void Level::RenderCharacterPass(int32_t pass)
         {
             continue;
         }
+        // Only the overlays put an enemy's picture on screen: one that
+        // cannot reach the window takes its step and is not drawn.
+        if (offscreen && !EnemyPictureInView(*character, mSavedCamera))
+        {
+            character->StepPicture(0);
+            continue;
+        }
         character->mPosition.z += lift;
         character->DrawCharacter(pass, 0, 1.0f);
         character->mPosition.z -= lift;
@@ -861,7 +950,7 @@ void Level::RenderCharacterOverlays()
         {
             continue;
         }
-        c->mRenderDistance = std::fmax(c->mHeight / 3.0f, 1.0f) + Clamp((-cameraZ - 70.0f) * 0.02f, 0.0f, 4.0f);
+        c->mRenderDistance = OverlayDistance(*c, cameraZ);
         c->mScreenSize = cameraZ != 0.0f ? -(gOverlayTuning1 * 100.0f * c->mRenderDistance / cameraZ) : 0.0f;
         if (mClock < introFlag + 1.5f)
         {

@@ -1,8 +1,8 @@
 // Whole game: the characters of a generated level render their own pictures
 // off screen, outlined and glowing, into their trail rings, with the power
 // looks, the off-screen camera's distance and the ground shadow; the overlay
-// pass puts the hero's picture on screen where its body is; warm frames
-// allocate nothing.
+// pass puts the hero's picture on screen where its body is; an enemy out of
+// view steps without drawing; warm frames allocate nothing.
 
 #include "characters/AnimationSet.h"
 #include "characters/CharacterDef.h"
@@ -17,6 +17,7 @@
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "render/Camera.h"
+#include "render/GX.h"
 #include "render/PredicatedTiling.h"
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
@@ -28,6 +29,7 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
+#include <ode/ode.h>
 
 #include <cmath>
 #include <functional>
@@ -489,5 +491,88 @@ TEST(CharacterImageGame, TheOverlayPassShowsTheHerosPictureWhereItsBodyIs)
         ASSERT_GT(changed, 0);
         EXPECT_NEAR(sumX / changed, screen.x, size * 0.5f);
         EXPECT_NEAR(sumY / changed, screen.y, size * 0.5f);
+    });
+}
+
+// Only the overlays put an enemy's picture on screen, as a square of its
+// screen size round its centre: an enemy whose square cannot reach the
+// window takes its animation step every frame but draws no picture; one
+// whose square reaches in from beyond the edge is drawn.
+TEST(CharacterImageGame, AnEnemyOutOfViewStepsItsAnimationButDrawsNoPicture)
+{
+    RunInGame([](GO_Character* mHero) {
+        GO_Character* enemy = nullptr;
+        for (GO_Character* other : gCharacters)
+        {
+            enemy = enemy == nullptr && other != nullptr && other->mIsAI != 0 ? other : enemy;
+        }
+        ASSERT_NE(enemy, nullptr);
+        ASSERT_NE(enemy->mBody, nullptr);
+        const Camera* camera = gPlayers[0]->mCamera;
+        ASSERT_NE(camera, nullptr);
+        struct Case
+        {
+            const char* name;
+            float beyond; // how far right of the window's right edge the centre is put, in screen sizes
+            bool drawn;
+        };
+        const Case cases[] = {
+            {"far out", 4.0f, false},
+            {"its square reaching in", 0.3f, true},
+            {"in view", -3.0f, true},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            // Where the window's right edge plus so many screen sizes falls
+            // on the play plane, at the hero's height.
+            const Vector4 at = mHero->mCentre;
+            const float pixelsPerUnit =
+                camera->WorldToScreen(at + VectorSet(1.0f, 0.0f, 0.0f, 0.0f)).x - camera->WorldToScreen(at).x;
+            ASSERT_GT(pixelsPerUnit, 0.0f);
+            ASSERT_GT(enemy->mScreenSize, 0.0f);
+            const float pixel = static_cast<float>(kWindowWidth) + c.beyond * enemy->mScreenSize;
+            const float x = at.x + (pixel - camera->WorldToScreen(at).x) / pixelsPerUnit;
+            enemy->PlaceAt(VectorSet(x, at.y + 2.0f, 0.0f, 0.0f), 0.0f);
+            Texture* slot = enemy->mTrailTextures[0];
+            Empty(slot);
+            ASSERT_TRUE(IsClear(slot));
+            const float clipTime = enemy->mAnimTime;
+            const Vector4 feet = enemy->mFeetPoint;
+            RunGameFrames(1);
+            EXPECT_NE(enemy->mAnimTime, clipTime) << "the clip moves on";
+            EXPECT_NE(feet.x, enemy->mFeetPoint.x) << "the pose follows the body";
+            EXPECT_EQ(!IsClear(slot), c.drawn);
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    });
+}
+
+// A pass that leaves the texture units clamped changes neither a
+// character's picture nor the shaders that draw it: a frame of time 0
+// poses it alike, and draws the same picture without building a shader
+// (the driver allocates for every shader it builds).
+TEST(CharacterImageGame, APassLeavingTheUnitsClampedChangesNeitherThePictureNorItsShaders)
+{
+    RunInGame([](GO_Character* mHero) {
+        RunGameFrames(5);
+        RunGameFrames(1, 0);
+        const std::vector<uint32_t> before = ReadImage(mHero->mTrailTextures[mHero->mTrailIndex]);
+        for (uint32_t unit = 0; unit < static_cast<uint32_t>(kGXTextureUnits); ++unit)
+        {
+            gGX.SetSamplerState(unit, kSamplerAddressU, 3);
+            gGX.SetSamplerState(unit, kSamplerAddressV, 3);
+        }
+        const int64_t allocations = AllocationCount();
+        RunGameFrames(1, 0);
+        EXPECT_EQ(AllocationCount() - allocations, 0) << "a frame after a clamping pass built a shader";
+        const std::vector<uint32_t> after = ReadImage(mHero->mTrailTextures[mHero->mTrailIndex]);
+        int differing = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+        {
+            differing += before[i] != after[i] ? 1 : 0;
+        }
+        EXPECT_GT(CountAlpha(after, 0, 0, kSide, kSide, 250), 300);
+        EXPECT_EQ(differing, 0) << "texels of the picture changed";
     });
 }

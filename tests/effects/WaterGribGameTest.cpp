@@ -1,7 +1,7 @@
 // Water in a running level: poured through the grid's lock as a brush
 // pours it, it falls, comes to rest on the level's ground and spreads through the production
 // frame's passes, shows on screen where it lies, and the frames that move it
-// allocate nothing.
+// allocate nothing, even after a pass that leaves the texture units clamped.
 
 #include "characters/GO_Character.h"
 #include "core/draw/PixelRows.h"
@@ -9,6 +9,7 @@
 #include "effects/WaterGrib.h"
 #include "players/Player.h"
 #include "render/Camera.h"
+#include "render/GX.h"
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
 #include "world/Level.h"
@@ -179,5 +180,19 @@ TEST(WaterGribGame, PouredWaterFallsSpreadsShowsOnScreenAndAllocatesNothing)
     const int64_t before = AllocationCount();
     RunGameFrames(30);
     EXPECT_EQ(AllocationCount() - before, 0) << "frames with liquid allocated";
+
+    // A pass that leaves every unit clamped changes neither the liquid's
+    // sampling nor its passes' shaders: the next frame builds none anew (the
+    // driver allocates for every shader it builds) and moves the water alike.
+    const Spread warm = Measure();
+    for (uint32_t unit = 0; unit < static_cast<uint32_t>(kGXTextureUnits); ++unit)
+    {
+        gGX.SetSamplerState(unit, kSamplerAddressU, 3);
+        gGX.SetSamplerState(unit, kSamplerAddressV, 3);
+    }
+    const int64_t clamped = AllocationCount();
+    RunGameFrames(1);
+    EXPECT_EQ(AllocationCount() - clamped, 0) << "a frame after a clamping pass built a shader";
+    EXPECT_NEAR(Measure().total, warm.total, warm.total * 0.01);
     GameShutdown();
 }

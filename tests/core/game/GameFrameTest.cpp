@@ -118,7 +118,9 @@ std::vector<std::string> ExpectedUpdate()
 const std::vector<std::string> kRenderSteps = {
     "Camera::Update 1",          "WaterGrib::Simulate",        "Camera::Update 2",
     "Level::RenderCharacterPass 0", "PredicatedTiling::BeginTiling", "WaterProcess::BlendSurfaceTextures",
-    "Level::RenderBackdrop",     "ParticleManager::Draw 0",    "Level::RenderCharacterOverlays",
+    "Level::RenderBackdrop",     "Level::RenderBackdrop world", "Level::RenderBackdrop thin shapes",
+    "Level::RenderBackdrop decorations", "Level::RenderBackdrop shadows", "Level::RenderBackdrop devices",
+    "Level::RenderBackdrop ropes", "ParticleManager::Draw 0",    "Level::RenderCharacterOverlays",
     "ParticleManager::Draw 1",   "GX::Resolve",                "StateGame::SetSecondTarget",
     "WaterGrib::Render",         "Level::RenderObjects",       "ParticleManager::Draw 2",
     "Player::RenderHud",         "Level::RenderFade",          "Ruleset::Render",
