@@ -235,13 +235,18 @@ void GO_Character::ArmWallKickOff(const RayHit& hit, float upSpeed)
 // steer the first 0.4 s of the flight.
 void GO_Character::UpdateKickOff(float)
 {
+    // The kick-off's pushes are sized for the character's own mass. A ledge
+    // climb begun during the hold or the steering gives the body the light
+    // scramble mass: the pushes shrink with it, so they move the character
+    // as much as ever rather than flinging it across the level.
+    const float share = mMass > 0.0f && mBaseMass > 0.0f ? mBaseMass / mMass : 1.0f;
     if (mAirTurnLock > 0.0f && mKickLaunched == 0)
     {
         if (mAirTurnLock < 0.3f)
         {
             mKickLaunched = 1;
             SetVelocity(0.0f, 1.0f, 0.0f, 0.0f);
-            AddForce(0.8f * mKickForce.x, 0.8f * mKickForce.y, 1);
+            AddForce(0.8f * share * mKickForce.x, 0.8f * share * mKickForce.y, 1);
             mKickTime = 0.0f;
         }
         else
@@ -259,7 +264,7 @@ void GO_Character::UpdateKickOff(float)
     const float c = Clamp(Vector3DotScalar(Vector3Normalize(mKickForce),
                                            Vector3Normalize(stick + VectorSet(0.0f, 0.5f, 0.0f, 0.0f))),
                           0.0f, 1.0f);
-    AddForce(0.1f * k * c * mKickForce.x, 0.2f * k * c * mKickForce.y, 0);
+    AddForce(0.1f * share * k * c * mKickForce.x, 0.2f * share * k * c * mKickForce.y, 0);
     if (!(k > 0.15f))
     {
         return;

@@ -6,6 +6,8 @@
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
+#include "core/game/StateGame.h"
+#include "core/game/StateManager.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
@@ -16,6 +18,7 @@
 #include "meshes/LinePoint.h"
 #include "players/Player.h"
 #include "world/Level.h"
+#include "world/Physics.h"
 
 #include "support/ScopedGlobal.h"
 #include "support/ShapeDrawingWorld.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -716,4 +720,64 @@ TEST_F(CharacterJump, ALedgeOnAMovingPlatformRaisesTheCapsAndCarriesTheCharacter
     // The cap grows by 60 x the motion along the facing.
     EXPECT_NEAR(caps[1] - caps[0], 60.0f * 0.1f, 1e-3f);
     EXPECT_GT(pushes[1], pushes[0]) << "the moving ledge pulls the character along";
+}
+
+// A coconut in the air pressed against a wall, jumping: the kick-off holds
+// it there while it turns away, and a low block on that side gives the
+// player's ledge test a ledge within reach during the hold. The launch
+// must push it off as it pushes a coconut with nothing behind it, and the
+// physics step must not carry it across the level.
+TEST_F(CharacterJump, ALedgeClimbBegunWhileAKickOffHoldsLeavesTheLaunchItsOwnStrength)
+{
+    struct Case
+    {
+        const char* name;
+        bool ledgeBehind; // a low block on the side the kick-off turns to
+    };
+    const Case cases[] = {{"nothing behind", false}, {"a ledge behind", true}};
+    float launchSpeeds[2] = {};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.name);
+        NewLevel();
+        auto c = Make(kCoconut, 20.0f, 20.0f, kFacesRight);
+        // Close enough for the outline push-out to record the touch.
+        ASSERT_NE(Block(20.0f + 0.7f * c->mSize, 10.0f, 32.0f, 40.0f), nullptr);
+        if (k.ledgeBehind)
+        {
+            // Its top lies between the lowest two ledge probes and below
+            // the wall test's casts, so only the ledge test sees it.
+            ASSERT_NE(Block(8.0f, 10.0f, 20.0f - c->mSize - 0.1f, 20.0f + 0.42f * c->mHeight), nullptr);
+        }
+        c->mAirTime = 1.0f;
+        c->mMoveInput = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
+        c->Jump(1.0f, 1, 0);
+        ASSERT_EQ(c->mKickLaunched, 0);
+        ASSERT_NEAR(c->mAirTurnLock, 0.42f, 1e-5f) << "turned away from the wall, so held";
+        int32_t scrambleFrames = 0;
+        float longestStep = 0.0f;
+        // Each frame as the game runs it: the player's ledge test, the
+        // character's update, then the physics step.
+        for (int32_t frame = 0; frame < 12; ++frame)
+        {
+            const int32_t before = c->mKickLaunched;
+            const Vector4 from = c->mPosition;
+            c->TryClimbLedge(c->GetFacingVector(), 1.0f, nullptr);
+            scrambleFrames += c->mScrambling;
+            c->UpdateCharacter(kFrame, 0);
+            gStateGame->mPhysics->Step(kFrame);
+            longestStep = std::max(longestStep, Vector3LengthScalar(c->mPosition - from));
+            if (before == 0 && c->mKickLaunched == 1)
+            {
+                const dReal* v = dBodyGetLinearVel(c->mBody);
+                launchSpeeds[i] = std::hypot(static_cast<float>(v[0]), static_cast<float>(v[1]));
+            }
+        }
+        EXPECT_EQ(scrambleFrames > 0, k.ledgeBehind) << "the climb starts during the hold";
+        EXPECT_EQ(c->mKickLaunched, 1);
+        EXPECT_LT(longestStep, 1.0f) << "no frame carries the coconut far";
+    }
+    EXPECT_GT(launchSpeeds[0], 5.0f);
+    EXPECT_NEAR(launchSpeeds[1], launchSpeeds[0], 0.25f * launchSpeeds[0]);
 }
