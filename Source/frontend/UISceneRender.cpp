@@ -75,7 +75,6 @@ constexpr uint32_t kRegLightPos = 215;
 constexpr uint32_t kRegLightColor = 230;
 constexpr uint32_t kBlendOne = 2;
 constexpr uint32_t kBlendZero = 1;
-constexpr uint32_t kAddressClamp = 3;
 
 Camera* OffscreenCamera()
 {
@@ -302,11 +301,10 @@ void UIScene::RenderMorph(int32_t force)
     }
     World* saved = gCurrentWorld;
     gCurrentWorld = mMorphWorld;
-    for (uint32_t stage = 0; stage < 3; ++stage)
-    {
-        gGX.SetSamplerState(stage, kSamplerAddressU, kAddressClamp);
-        gGX.SetSamplerState(stage, kSamplerAddressV, kAddressClamp);
-    }
+    // Stages 0 to 2 read clamped while the steps run and are given back as
+    // they were found: the backdrop and the pages drawn after the morph
+    // sample with the frame's addressing whether the morph ran or not.
+    const ClampedPictureSampling clamped(3);
     gGX.SetRenderTarget(0, MainScreenTarget());
     PixelConstant(kRegRenderInfo2, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
     // The table holds one target per slot 0..49: only those slots morph.

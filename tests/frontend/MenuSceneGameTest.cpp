@@ -17,6 +17,7 @@
 #include "core/tables/Globals.h"
 #include "editor/Editor.h"
 #include "frontend/UI.h"
+#include "render/GX.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
@@ -27,6 +28,7 @@
 #include "support/ScopedGlobal.h"
 #include "support/TestEnv.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -280,7 +282,8 @@ TEST(MenuSceneGame, SettingsCharactersStandAtTheOriginAndLaunchesDropTheSet)
 // The backdrop morph settles: once its worlds, fraction and start have held
 // for a few frames its targets stop changing, and the frames stop drawing
 // them; running the passes again then draws exactly what they hold. A new
-// page type moves the fraction and the passes run again.
+// page type moves the fraction and the passes run again. The passes leave
+// the texture units' addressing as they found it.
 TEST(MenuSceneGame, SettledBackdropMorphStopsDrawingAndKeepsItsPictures)
 {
     ScopedUserRoot user;
@@ -346,6 +349,29 @@ TEST(MenuSceneGame, SettledBackdropMorphStopsDrawingAndKeepsItsPictures)
     EXPECT_NE(scene.mMorphFraction, fraction);
     EXPECT_GT(scene.mMorphPassesRun, settled) << "a moving fraction morphs the targets again";
     gUI->mCurrentPage = root;
+
+    // The steps read their stages clamped and give the units back as they
+    // found them (here one of each addressing), so what is drawn after the
+    // morph samples alike whether it ran or not.
+    const GLint found[3] = {GL_REPEAT, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE};
+    for (uint32_t unit = 0; unit < 3; ++unit)
+    {
+        glSamplerParameteri(gGX.GetSampler(unit), GL_TEXTURE_WRAP_S, found[unit]);
+        glSamplerParameteri(gGX.GetSampler(unit), GL_TEXTURE_WRAP_T, found[unit]);
+    }
+    const int64_t before = scene.mMorphPassesRun;
+    scene.mMorphSteadyFrames = 0;
+    scene.RenderMorph(0);
+    EXPECT_GT(scene.mMorphPassesRun, before);
+    for (uint32_t unit = 0; unit < 3; ++unit)
+    {
+        GLint s = 0;
+        GLint t = 0;
+        glGetSamplerParameteriv(gGX.GetSampler(unit), GL_TEXTURE_WRAP_S, &s);
+        glGetSamplerParameteriv(gGX.GetSampler(unit), GL_TEXTURE_WRAP_T, &t);
+        EXPECT_EQ(s, found[unit]) << "unit " << unit;
+        EXPECT_EQ(t, found[unit]) << "unit " << unit;
+    }
 
     if (gMenuMusicChannel >= 0)
     {
