@@ -28,6 +28,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -107,9 +108,10 @@ void CopyTargetInto(Texture* texture, int32_t w, int32_t h, int32_t x)
     gGX.Resolve(0, &rect, texture, &at);
 }
 
-// Clears the top-left w x h of the bound window-sized target: all that a
-// morph step draws and copies out. Clearing the whole target around every
-// step would cost a window of fill per step for nothing.
+// Clears the top-left w x h of the bound window-sized target: all that the
+// morph steps draw and copy out. The steps themselves overwrite every texel
+// of their rectangle (blending one and zero), so the target is cleared once
+// after a run of steps, not around each one.
 void ClearTopLeft(int32_t w, int32_t h)
 {
     const int32_t height = gRender != nullptr ? static_cast<int32_t>(gRender->GetHeight()) : h;
@@ -213,10 +215,14 @@ void UIScene::UpdateSky()
         return;
     }
     mSkyCalls = 0;
+    Texture* from = mSkyTextures[mSkyFrom];
     for (int32_t pass = 0; pass < 2; ++pass)
     {
-        BlendPass(mSkyMorph, mSkyTextures[mSkyFrom], mSkyTextures[mSkyTo], mSkyFraction, mSkyRestart,
-                  kPixelLavaMorph);
+        BlendPass(mSkyMorph, from, mSkyTextures[mSkyTo], mSkyFraction, mSkyRestart, kPixelLavaMorph);
+    }
+    if (from != nullptr)
+    {
+        ClearTopLeft(from->mWidth, from->mHeight);
     }
     mSkyRestart = 0;
 }
@@ -241,7 +247,6 @@ void UIScene::BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_
     offscreen->ApplyViewport();
     offscreen->BuildMatrices();
     gShaderPipe->SetCamera(offscreen);
-    ClearTopLeft(a->mWidth, a->mHeight);
 
     const float w = static_cast<float>(a->mWidth);
     const float h = static_cast<float>(a->mHeight);
@@ -258,7 +263,6 @@ void UIScene::BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_
     gShaderPipe->DrawScreenRectParam(0.0f, 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f, 0.0f, pixelShader,
                                      kVertexMorph, 0.0f, t, 0.0f);
     CopyTargetInto(target, a->mWidth, a->mHeight, 0);
-    ClearTopLeft(a->mWidth, a->mHeight);
     if (pixelShader == kPixelMorphUI)
     {
         gGX.SetTexture(0, target, 0);
@@ -267,7 +271,6 @@ void UIScene::BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_
         gShaderPipe->DrawScreenRectParam(0.0f, 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f, 0.0f, kPixelMorphUI2,
                                          kVertexMorph, 0.0f, t, 0.0f);
         CopyTargetInto(target, a->mWidth, a->mHeight, 0);
-        ClearTopLeft(a->mWidth, a->mHeight);
     }
     gShaderPipe->SetCamera(saved);
 }
@@ -308,6 +311,8 @@ void UIScene::RenderMorph(int32_t force)
     gGX.SetRenderTarget(0, MainScreenTarget());
     PixelConstant(kRegRenderInfo2, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
     // The table holds one target per slot 0..49: only those slots morph.
+    int32_t drawnWidth = 0;
+    int32_t drawnHeight = 0;
     for (int32_t slot = kMorphTargetCount - 1; slot >= 0; --slot)
     {
         Texture* target = mMorphTargets[slot];
@@ -318,12 +323,18 @@ void UIScene::RenderMorph(int32_t force)
         {
             continue;
         }
+        Texture* picture = from->mTextures[a->mTextureIndex];
         for (int32_t pass = 0; pass < 2; ++pass)
         {
-            BlendPass(target, from->mTextures[a->mTextureIndex], to->mTextures[b->mTextureIndex], mMorphFraction,
-                      select, kPixelMorphUI);
+            BlendPass(target, picture, to->mTextures[b->mTextureIndex], mMorphFraction, select, kPixelMorphUI);
             ++mMorphPassesRun;
         }
+        drawnWidth = std::max(drawnWidth, picture->mWidth);
+        drawnHeight = std::max(drawnHeight, picture->mHeight);
+    }
+    if (drawnWidth > 0)
+    {
+        ClearTopLeft(drawnWidth, drawnHeight);
     }
     PixelConstant(kRegRenderInfo2, kZero);
     gCurrentWorld = saved;
