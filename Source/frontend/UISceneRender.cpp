@@ -108,6 +108,17 @@ void CopyTargetInto(Texture* texture, int32_t w, int32_t h, int32_t x)
     gGX.Resolve(0, &rect, texture, &at);
 }
 
+// Copies the w x h rectangle at x along the top of the bound colour target
+// into the whole of the texture.
+void CopyStripInto(Texture* texture, int32_t x, int32_t w, int32_t h)
+{
+    GXRect rect;
+    rect.left = x;
+    rect.right = x + w;
+    rect.bottom = h;
+    gGX.Resolve(0, &rect, texture, nullptr);
+}
+
 // Clears the top-left w x h of the bound window-sized target: all that the
 // morph steps draw and copy out. The steps themselves overwrite every texel
 // of their rectangle (blending one and zero), so the target is cleared once
@@ -229,9 +240,15 @@ void UIScene::UpdateSky()
 
 void UIScene::BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_t select, int32_t pixelShader)
 {
+    const MorphStripEntry entry{target, a, b, 0};
+    BlendStrip(&entry, 1, t, select, pixelShader, 1);
+}
+
+void UIScene::BlendStrip(const MorphStripEntry* entries, int32_t count, float t, int32_t select,
+                         int32_t pixelShader, int32_t passes)
+{
     Camera* offscreen = OffscreenCamera();
-    if (offscreen == nullptr || gShaderPipe == nullptr || target == nullptr || a == nullptr || b == nullptr ||
-        !target->IsValid())
+    if (offscreen == nullptr || gShaderPipe == nullptr || count <= 0)
     {
         return;
     }
@@ -247,32 +264,54 @@ void UIScene::BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_
     offscreen->ApplyViewport();
     offscreen->BuildMatrices();
     gShaderPipe->SetCamera(offscreen);
-
-    const float w = static_cast<float>(a->mWidth);
-    const float h = static_cast<float>(a->mHeight);
-    PixelConstant(kRegTexInfo, VectorSet(w, h, 1.0f, 0.0f));
     gGX.SetRenderState(kRenderStateSourceBlend, kBlendOne);
     gGX.SetRenderState(kRenderStateDestBlend, kBlendZero);
-    // Stage 0 is what the pass continues from: the picture morphed to, the
-    // picture morphed from (a restart), or its own last result.
-    Texture* previous = select > 0 ? b : (select < 0 ? a : target);
-    gGX.SetTexture(0, previous, 0);
-    gGX.SetTexture(1, a, 0);
-    gGX.SetTexture(2, b, 0);
-    gGX.SetVertexShaderConstant(kRegWorldViewProj, MatrixIdentity().Data(), 4);
-    gShaderPipe->DrawScreenRectParam(0.0f, 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f, 0.0f, pixelShader,
-                                     kVertexMorph, 0.0f, t, 0.0f);
-    CopyTargetInto(target, a->mWidth, a->mHeight, 0);
-    if (pixelShader == kPixelMorphUI)
+    for (int32_t pass = 0; pass < passes; ++pass)
     {
-        gGX.SetTexture(0, target, 0);
-        gGX.SetTexture(1, a, 0);
-        gGX.SetTexture(2, b, 0);
-        gShaderPipe->DrawScreenRectParam(0.0f, 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f, 0.0f, kPixelMorphUI2,
-                                         kVertexMorph, 0.0f, t, 0.0f);
-        CopyTargetInto(target, a->mWidth, a->mHeight, 0);
+        DrawStripStep(entries, count, t, select, pixelShader);
+        if (pixelShader == kPixelMorphUI)
+        {
+            // The second step continues from the first step's result.
+            DrawStripStep(entries, count, t, 0, kPixelMorphUI2);
+        }
     }
     gShaderPipe->SetCamera(saved);
+}
+
+void UIScene::DrawStripStep(const MorphStripEntry* entries, int32_t count, float t, int32_t select,
+                            int32_t pixelShader)
+{
+    const auto drawable = [](const MorphStripEntry& e) {
+        return e.target != nullptr && e.a != nullptr && e.b != nullptr && e.target->IsValid();
+    };
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const MorphStripEntry& e = entries[i];
+        if (!drawable(e))
+        {
+            continue;
+        }
+        const float w = static_cast<float>(e.a->mWidth);
+        const float h = static_cast<float>(e.a->mHeight);
+        PixelConstant(kRegTexInfo, VectorSet(w, h, 1.0f, 0.0f));
+        // Stage 0 is what the step continues from: the picture morphed to,
+        // the picture morphed from (a restart), or its own last result.
+        Texture* previous = select > 0 ? e.b : (select < 0 ? e.a : e.target);
+        gGX.SetTexture(0, previous, 0);
+        gGX.SetTexture(1, e.a, 0);
+        gGX.SetTexture(2, e.b, 0);
+        gGX.SetVertexShaderConstant(kRegWorldViewProj, MatrixIdentity().Data(), 4);
+        gShaderPipe->DrawScreenRectParam(static_cast<float>(e.x), 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f,
+                                         0.0f, pixelShader, kVertexMorph, 0.0f, t, 0.0f);
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const MorphStripEntry& e = entries[i];
+        if (drawable(e))
+        {
+            CopyStripInto(e.target, e.x, e.a->mWidth, e.a->mHeight);
+        }
+    }
 }
 
 void UIScene::RenderMorph(int32_t force)
@@ -311,6 +350,11 @@ void UIScene::RenderMorph(int32_t force)
     gGX.SetRenderTarget(0, MainScreenTarget());
     PixelConstant(kRegRenderInfo2, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
     // The table holds one target per slot 0..49: only those slots morph.
+    // The targets are morphed in strips as wide as the window, side by side.
+    const int32_t window = gRender != nullptr ? static_cast<int32_t>(gRender->GetWidth()) : 0;
+    MorphStripEntry strip[kMorphTargetCount];
+    int32_t stripCount = 0;
+    int32_t stripWidth = 0;
     int32_t drawnWidth = 0;
     int32_t drawnHeight = 0;
     for (int32_t slot = kMorphTargetCount - 1; slot >= 0; --slot)
@@ -324,14 +368,19 @@ void UIScene::RenderMorph(int32_t force)
             continue;
         }
         Texture* picture = from->mTextures[a->mTextureIndex];
-        for (int32_t pass = 0; pass < 2; ++pass)
+        if (stripCount > 0 && stripWidth + picture->mWidth > window)
         {
-            BlendPass(target, picture, to->mTextures[b->mTextureIndex], mMorphFraction, select, kPixelMorphUI);
-            ++mMorphPassesRun;
+            BlendStrip(strip, stripCount, mMorphFraction, select, kPixelMorphUI, 2);
+            stripCount = 0;
+            stripWidth = 0;
         }
-        drawnWidth = std::max(drawnWidth, picture->mWidth);
+        strip[stripCount++] = MorphStripEntry{target, picture, to->mTextures[b->mTextureIndex], stripWidth};
+        stripWidth += picture->mWidth;
+        mMorphPassesRun += 2;
+        drawnWidth = std::max(drawnWidth, stripWidth);
         drawnHeight = std::max(drawnHeight, picture->mHeight);
     }
+    BlendStrip(strip, stripCount, mMorphFraction, select, kPixelMorphUI, 2);
     if (drawnWidth > 0)
     {
         ClearTopLeft(drawnWidth, drawnHeight);
