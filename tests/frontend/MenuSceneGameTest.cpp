@@ -9,6 +9,7 @@
 // pages, so the production frames draw them here.
 
 #include "audio/SoundManager.h"
+#include "backgrounds/BackgroundObject.h"
 #include "backgrounds/World.h"
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
@@ -372,6 +373,36 @@ TEST(MenuSceneGame, SettledBackdropMorphStopsDrawingAndKeepsItsPictures)
         EXPECT_EQ(s, found[unit]) << "unit " << unit;
         EXPECT_EQ(t, found[unit]) << "unit " << unit;
     }
+
+    // The steps run in strips, every target's rectangle side by side: each
+    // target still gets its own pictures, upright and in place. Restarted
+    // from the picture morphed to, a target whose two pictures are one
+    // picture holds exactly that picture, whatever the fraction.
+    const World* lower = scene.mWorlds[scene.mMorphLower];
+    const World* upper = scene.mWorlds[scene.mMorphUpper];
+    ASSERT_TRUE(lower != nullptr && upper != nullptr);
+    scene.mMorphFraction = 0.37f;
+    scene.mMorphSteadyFrames = 0;
+    scene.RenderMorph(1);
+    int32_t compared = 0;
+    for (int32_t slot = 0; slot < UIScene::kMorphTargetCount; ++slot)
+    {
+        const Texture* target = scene.mMorphTargets[slot];
+        const BackgroundObject* a = lower->mObjects[slot];
+        const BackgroundObject* b = upper->mObjects[slot];
+        if (target == nullptr || a == nullptr || b == nullptr || a->mTextureIndex < 0 || b->mTextureIndex < 0 ||
+            lower->mTextures[a->mTextureIndex] != upper->mTextures[b->mTextureIndex])
+        {
+            continue;
+        }
+        std::vector<uint8_t> picture;
+        std::vector<uint8_t> morphed;
+        ASSERT_TRUE(lower->mTextures[a->mTextureIndex]->ReadPixelsRGBA8(picture));
+        ASSERT_TRUE(target->ReadPixelsRGBA8(morphed));
+        EXPECT_TRUE(morphed == picture) << "slot " << slot;
+        ++compared;
+    }
+    EXPECT_GT(compared, 1) << "targets of a strip compared";
 
     if (gMenuMusicChannel >= 0)
     {
