@@ -640,14 +640,16 @@ void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target,
     if (target != nullptr && target->IsValid())
     {
         // The picture goes through the copy program of its use: an outlined
-        // icon, or the menu scene's soft copy. Like the character's own
-        // passes, it copies in and draws only around the box the picture
+        // icon, or the menu scene's soft copy. The program reads the
+        // character target where it stands and draws straight into the
+        // texture, cleared whole, so no copy of the picture is made on
+        // either side of it (each copy waits on the rasteriser). Like the
+        // character's own passes, it draws only around the box the picture
         // can hold anything in.
-        Texture* picture = tiling->mSmallTargets[0];
+        Texture* picture = tiling->mCharacterTarget;
         const PictureBox drawn = c->mPictureBox;
-        ScissorToPictureBox(drawn.Grown(2 * kCopyReach, kCharacterPictureSize));
-        gGX.BlitTextureRegion(tiling->mCharacterTarget, picture, nullptr);
-        EndPictureScissor();
+        gGX.SetRenderTarget(1, nullptr);
+        gGX.SetRenderTarget(0, target);
         ClearColourToTransparent();
         PixelConstant(kRegTexInfo, VectorSet(0.5f, 0.5f, 0.5f, 1.0f));
         if (mode != 0)
@@ -670,15 +672,15 @@ void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target,
                                     static_cast<float>(UIScene::kTargetSize), nullptr, kWhite, 0.0f, 0.0f, 1.0f, 1.0f,
                                     mode != 0 ? kPixelCharacterBlur : kPixelCharacterUI, kVertexScreen, 0.0f);
         EndPictureScissor();
-        CopyTargetInto(target, UIScene::kTargetSize, UIScene::kTargetSize, 0);
     }
-    ClearColourToTransparent();
     gShaderPipe->SetCamera(saved);
-    // The menu's drawing writes the second image too; a level's characters
-    // read it under each picture as clear, so it is left clear again.
-    gGX.SetRenderTarget(1, nullptr);
-    gGX.SetRenderTarget(0, tiling->mCharacterTarget2);
+    // The character target is left clear, and so is the second image the
+    // menu's drawing writes too (a level's characters read it under each
+    // picture as clear): both in one clear.
+    gGX.SetRenderTarget(0, tiling->mCharacterTarget);
+    gGX.SetRenderTarget(1, tiling->mCharacterTarget2);
     ClearColourToTransparent();
+    gGX.SetRenderTarget(1, nullptr);
     gGX.SetRenderTarget(0, MainScreenTarget());
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
     glDisable(GL_DEPTH_TEST);

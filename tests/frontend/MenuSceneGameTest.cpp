@@ -19,6 +19,7 @@
 #include "editor/Editor.h"
 #include "frontend/UI.h"
 #include "render/GX.h"
+#include "render/PredicatedTiling.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
@@ -124,6 +125,33 @@ void ExpectPictureWithinItsBox(const Texture* texture, const PictureBox& box)
     EXPECT_GT(glow, 0) << "the faint glow";
 }
 
+// Every texel, as read back.
+std::vector<uint8_t> Texels(const Texture* texture)
+{
+    std::vector<uint8_t> rgba;
+    if (texture != nullptr)
+    {
+        texture->ReadPixelsRGBA8(rgba);
+    }
+    return rgba;
+}
+
+// Fills a target with an opaque colour, as a picture drawn into it before
+// would leave it, and gives back the bound target and clear colour.
+void FillOpaque(Texture* texture)
+{
+    Texture* bound = gShaderPipe->mTargets[0];
+    GLfloat previous[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
+    gGX.SetRenderTarget(0, texture);
+    glClearColor(0.9f, 0.2f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(previous[0], previous[1], previous[2], previous[3]);
+    gGX.SetRenderTarget(0, bound);
+    // The driver may still be clearing when the texture is read back.
+    glFinish();
+}
+
 std::vector<int32_t> MenuCharacterTypes()
 {
     return {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12};
@@ -178,6 +206,36 @@ TEST(MenuSceneGame, ScenePassesDrawCharactersSkyAndBackdrop)
     gUI->RenderMenuCharacter(kSteak, 0.0f, 1.37f, steak, nullptr, -2);
     const std::vector<uint8_t> direct = Alphas(steak);
     EXPECT_LT(Differing(framed, direct) * 3, Differing(framed, plain));
+
+    // A picture does not depend on what the targets held before: with the
+    // pose held still, drawing a hero and the steak over their pictures, the
+    // character's two images and the work targets all left opaque gives,
+    // byte for byte, the drawing over what the menu left; and the
+    // character's two images are left clear for the next drawing.
+    {
+        ScopedGlobal<float> still(Globals::gElapsedTime, 0.0f);
+        PredicatedTiling* tiling = gPredicatedTiling;
+        ASSERT_NE(tiling, nullptr);
+        for (const int32_t type : {0, kSteak})
+        {
+            SCOPED_TRACE(testing::Message() << "character " << type);
+            Texture* picture = gUI->mMenuCharacters[type]->mTrailTextures[0];
+            const float scale = type == kSteak ? 1.37f : 1.0f;
+            gUI->RenderMenuCharacter(type, 0.0f, scale, picture, nullptr, -2);
+            const std::vector<uint8_t> clean = Texels(picture);
+            ASSERT_GT(OpaqueTexels(picture), 0);
+            for (Texture* dirty : {picture, tiling->mCharacterTarget, tiling->mCharacterTarget2,
+                                   tiling->mSmallTargets[0], tiling->mSmallTargets[1], tiling->mSmallTargets[2]})
+            {
+                FillOpaque(dirty);
+            }
+            ASSERT_EQ(OpaqueTexels(tiling->mCharacterTarget), 256 * 256);
+            gUI->RenderMenuCharacter(type, 0.0f, scale, picture, nullptr, -2);
+            EXPECT_TRUE(Texels(picture) == clean) << "the picture differs over dirty targets";
+            EXPECT_EQ(OpaqueTexels(tiling->mCharacterTarget), 0);
+            EXPECT_EQ(OpaqueTexels(tiling->mCharacterTarget2), 0);
+        }
+    }
 
     // The backdrop morph filled its targets, which stay the same objects.
     int32_t filled = 0;
@@ -409,3 +467,4 @@ TEST(MenuSceneGame, SettledBackdropMorphStopsDrawingAndKeepsItsPictures)
         gMenuMusicChannel = gSoundManager->StopMusic(gMenuMusicChannel);
     }
 }
+
