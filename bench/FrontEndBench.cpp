@@ -14,6 +14,7 @@
 
 #include "BenchGame.h"
 
+#include "core/game/StateGame.h"
 #include "frontend/UIPage.h"
 #include "frontend/UIScene.h"
 #include "render/TextManager.h"
@@ -23,6 +24,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <ctime>
 #include <vector>
 
@@ -105,6 +108,92 @@ void Run(const char* name, Before before)
     bench::PrintMedianAndP99("  frame", 10, times.frame);
     bench::PrintMedianAndP99("  cpu", 10, times.cpu);
     std::printf("  allocations in %d warm frames: %lld\n", kFrames, static_cast<long long>(allocated));
+}
+
+// The steps of the front-end frame, each timed from its mark to the next
+// with a glFinish at both ends, so the rasteriser's work lands in the step
+// that asked for it (the finishes cost some overlap, so the steps add up to
+// a little more than the frame).
+struct Step
+{
+    const char* name;
+    const char* mark;
+    double sum = 0.0;
+    std::vector<double> values;
+};
+Step gSteps[] = {
+    {"scene passes", "UIScene::Render"},
+    {"page icons", "UIPage::RenderIcons"},
+    {"window clear", "UI::ClearWindow"},
+    {"backdrop tint", "UIScene::RenderBackdropTint"},
+    {"backdrop world", "UI::RenderBackdropWorld"},
+    {"backdrop", "UIScene::RenderBackdrop"},
+    {"title logo", "UIScene::RenderTitleLogo"},
+    {"pages", "UI::RenderPages"},
+    {"colour filter", "UI::RenderColourFilter"},
+    {"page title", "UI::RenderPageTitle"},
+    {"button hints", "UI::RenderButtonHints"},
+    {"featuring panel", "UIScene::RenderFeaturingPanel"},
+};
+Step* gOpenStep = nullptr;
+Clock::time_point gStepOpened;
+
+void MarkStep(const char* mark)
+{
+    glFinish();
+    const Clock::time_point now = Clock::now();
+    if (gOpenStep != nullptr)
+    {
+        gOpenStep->sum += bench::Milliseconds(now - gStepOpened);
+    }
+    gOpenStep = nullptr;
+    for (Step& step : gSteps)
+    {
+        if (std::strcmp(mark, step.mark) == 0)
+        {
+            gOpenStep = &step;
+            break;
+        }
+    }
+    gStepOpened = now;
+}
+
+// The frame again, step by step, after the same warm-up.
+template <typename Before>
+void RunSteps(const char* name, Before before)
+{
+    for (int i = 0; i < kWarmUpFrames; ++i)
+    {
+        Frame(nullptr, before);
+    }
+    for (Step& step : gSteps)
+    {
+        step.values.clear();
+        step.values.reserve(kScenePasses);
+    }
+    gFrameTraceHook = MarkStep;
+    for (int i = 0; i < kScenePasses; ++i)
+    {
+        for (Step& step : gSteps)
+        {
+            step.sum = 0.0;
+        }
+        Frame(nullptr, before);
+        gOpenStep = nullptr;
+        for (Step& step : gSteps)
+        {
+            step.values.push_back(step.sum);
+        }
+    }
+    gFrameTraceHook = nullptr;
+    std::printf("%s, by step\n", name);
+    for (const Step& step : gSteps)
+    {
+        if (step.values.back() > 0.0 || step.values.front() > 0.0)
+        {
+            bench::PrintMedianAndP99((std::string("  ") + step.name).c_str(), 31, step.values);
+        }
+    }
 }
 
 // Every scene pass once, each timed into its list when lists are given.
@@ -210,6 +299,7 @@ int main()
     UIPage* root = gUI->mCurrentPage;
     const int32_t rootIndex = gUI->mCurrentPageIndex;
     Run("root page", [] {});
+    RunSteps("root page", [] {});
     RunScenePasses();
 
     // The level page of the first stage, entered from the world list and
@@ -218,12 +308,14 @@ int main()
     UIPage* levels = &gUI->mPages[kLevelPage];
     list->Update(0.0f);
     levels->Update(0.0f);
-    Run("level page in transition", [list, levels] {
+    const auto midway = [list, levels] {
         gUI->mPreviousPage = list;
         gUI->mCurrentPage = levels;
         gUI->mCurrentPageIndex = kLevelPage;
         gUI->mTransitionTime = 0.5f * kPageTransitionTime;
-    });
+    };
+    Run("level page in transition", midway);
+    RunSteps("level page in transition", midway);
     gUI->mPreviousPage = nullptr;
     gUI->mCurrentPage = root;
     gUI->mCurrentPageIndex = rootIndex;

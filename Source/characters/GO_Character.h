@@ -41,21 +41,26 @@ struct PictureBox
 
 // Limits drawing (and blits) to the box until EndPictureScissor.
 void ScissorToPictureBox(const PictureBox& box);
-// While it lives, a picture's post passes read texture units 0 and 1 with
-// their addresses clamped to the edge: a picture is never tiled, and a body
-// cut by the picture's edge must not lend its outline or glow to the
-// opposite edge, whatever addressing an earlier draw left on the units.
-// It puts the units' addressing back as it found it.
+// While it lives, a picture's post passes read texture units 0 and 1 (or
+// the first units of the count given, at most three) with their addresses
+// clamped to the edge: a picture is never tiled, and a body cut by the
+// picture's edge must not lend its outline or glow to the opposite edge,
+// whatever addressing an earlier draw left on the units. It puts the units'
+// addressing back as it found it, so the draws after it sample as they did
+// before (a unit left clamped also makes the software rasteriser build the
+// later draws' programs again for the other addressing).
 class ClampedPictureSampling
 {
 public:
-    ClampedPictureSampling();
+    static constexpr uint32_t kMaxUnits = 3;
+    explicit ClampedPictureSampling(uint32_t units = 2);
     ~ClampedPictureSampling();
     ClampedPictureSampling(const ClampedPictureSampling&) = delete;
     ClampedPictureSampling& operator=(const ClampedPictureSampling&) = delete;
 
 private:
-    int32_t mWrap[2][2] = {};
+    uint32_t mUnits = 0;
+    int32_t mWrap[kMaxUnits][2] = {};
 };
 void EndPictureScissor();
 

@@ -96,9 +96,9 @@ void ScissorToPictureBox(const PictureBox& box)
     glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
-ClampedPictureSampling::ClampedPictureSampling()
+ClampedPictureSampling::ClampedPictureSampling(uint32_t units) : mUnits(std::min(units, kMaxUnits))
 {
-    for (uint32_t unit = 0; unit < 2; ++unit)
+    for (uint32_t unit = 0; unit < mUnits; ++unit)
     {
         const GLuint sampler = gGX.GetSampler(unit);
         glGetSamplerParameteriv(sampler, GL_TEXTURE_WRAP_S, &mWrap[unit][0]);
@@ -110,7 +110,7 @@ ClampedPictureSampling::ClampedPictureSampling()
 
 ClampedPictureSampling::~ClampedPictureSampling()
 {
-    for (uint32_t unit = 0; unit < 2; ++unit)
+    for (uint32_t unit = 0; unit < mUnits; ++unit)
     {
         const GLuint sampler = gGX.GetSampler(unit);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, mWrap[unit][0]);

@@ -2,6 +2,7 @@
 
 #include "backgrounds/World.h"
 #include "core/game/State.h"
+#include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
@@ -34,6 +35,16 @@ constexpr float kTransitionWindowShare = 0.9f;
 bool CanDraw()
 {
     return gShaderPipe != nullptr && Render::Instance()->IsInitialized();
+}
+
+// The frame's steps, named to whoever follows them (the front-end bench
+// times each step through these marks).
+void Trace(const char* step)
+{
+    if (gFrameTraceHook != nullptr)
+    {
+        gFrameTraceHook(step);
+    }
 }
 } // namespace
 
@@ -79,19 +90,23 @@ bool UI::RenderFrame(int32_t loading)
     }
     RenderFlyInCapture();
     RenderSceneAndIcons();
+    Trace("UI::ClearWindow");
     if (CanDraw())
     {
         gGX.SetRenderTarget(0, nullptr);
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    Trace("UIScene::RenderBackdropTint");
     mScene.RenderBackdropTint(0, 0);
     BeginButtonFrame();
     const int32_t worldId = SelectBackdropWorld();
     if (worldId >= 0 && gCurrentWorld != nullptr)
     {
+        Trace("UI::RenderBackdropWorld");
         RenderBackdropWorld(worldId);
     }
+    Trace("UIScene::RenderBackdrop");
     mScene.RenderBackdrop(0);
     // The title pass goes under the pages at rest and over them while pages
     // move or a level list shows: once a frame either way.
@@ -99,21 +114,29 @@ bool UI::RenderFrame(int32_t loading)
     const bool levelList = mCurrentPage != nullptr && mCurrentPage->mType == 3;
     if (!transition && !levelList)
     {
+        Trace("UIScene::RenderTitleLogo");
         mScene.RenderTitleLogo();
     }
+    Trace("UI::RenderPages");
     RenderPages();
     if (transition || levelList)
     {
+        Trace("UIScene::RenderTitleLogo");
         mScene.RenderTitleLogo();
     }
+    Trace("UI::RenderColourFilter");
     RenderColourFilter(0);
+    Trace("UI::RenderPageTitle");
     RenderPageTitle();
+    Trace("UI::RenderButtonHints");
     RenderButtonHints();
+    Trace("UIScene::RenderFeaturingPanel");
     mScene.RenderFeaturingPanel();
     if (loading == 1)
     {
         RenderLoadingOverlay(VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
     }
+    Trace("UI::RenderFrame end");
     return true;
 }
 
@@ -190,6 +213,7 @@ void UI::RenderFlyInCapture()
 
 void UI::RenderSceneAndIcons()
 {
+    Trace("UIScene::Render");
     if (gShaderPipe != nullptr)
     {
         gShaderPipe->SetDefaultStates();
@@ -200,6 +224,7 @@ void UI::RenderSceneAndIcons()
         gShaderPipe->SetCamera(mCamera);
     }
     mScene.Render();
+    Trace("UIPage::RenderIcons");
     if (mPreviousPage == nullptr)
     {
         if (mCurrentPage != nullptr)

@@ -109,6 +109,15 @@ public:
     // b by t. select picks what the pass continues from (stage 0): b when
     // positive, a when negative, target's own last picture at 0.
     void BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_t select, int32_t pixelShader);
+    // One target of a strip of morph steps: its two pictures and where its
+    // rectangle starts along the top of the window-sized target.
+    struct MorphStripEntry
+    {
+        Texture* target = nullptr;
+        Texture* a = nullptr;
+        Texture* b = nullptr;
+        int32_t x = 0;
+    };
     // The float fields of every record both worlds use go from 'from' toward
     // 'to' by t into result; links, texture and highlight stay.
     static void BlendWorlds(const World* from, const World* to, World* result, float t);
@@ -262,6 +271,14 @@ private:
     void UpdateMorphCamera();
     // The step of RenderMorph that tells whether its targets may still change.
     bool MorphInputsHeld(int32_t select);
+    // passes runs of BlendPass over every target of the strip together: each
+    // step draws all their rectangles side by side, then copies each out, so
+    // the software rasteriser is waited on once a step, not once a target.
+    void BlendStrip(const MorphStripEntry* entries, int32_t count, float t, int32_t select, int32_t pixelShader,
+                    int32_t passes);
+    // One step of BlendStrip: stage 0 chosen by select as in BlendPass.
+    static void DrawStripStep(const MorphStripEntry* entries, int32_t count, float t, int32_t select,
+                              int32_t pixelShader);
     // The steps of RenderMenuCharacters, by where the character stands.
     void PoseOnSettingsPage(GO_Character& character);
     void PoseHero(GO_Character& character);

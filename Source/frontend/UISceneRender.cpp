@@ -28,6 +28,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -75,7 +76,6 @@ constexpr uint32_t kRegLightPos = 215;
 constexpr uint32_t kRegLightColor = 230;
 constexpr uint32_t kBlendOne = 2;
 constexpr uint32_t kBlendZero = 1;
-constexpr uint32_t kAddressClamp = 3;
 
 Camera* OffscreenCamera()
 {
@@ -108,9 +108,21 @@ void CopyTargetInto(Texture* texture, int32_t w, int32_t h, int32_t x)
     gGX.Resolve(0, &rect, texture, &at);
 }
 
-// Clears the top-left w x h of the bound window-sized target: all that a
-// morph step draws and copies out. Clearing the whole target around every
-// step would cost a window of fill per step for nothing.
+// Copies the w x h rectangle at x along the top of the bound colour target
+// into the whole of the texture.
+void CopyStripInto(Texture* texture, int32_t x, int32_t w, int32_t h)
+{
+    GXRect rect;
+    rect.left = x;
+    rect.right = x + w;
+    rect.bottom = h;
+    gGX.Resolve(0, &rect, texture, nullptr);
+}
+
+// Clears the top-left w x h of the bound window-sized target: all that the
+// morph steps draw and copy out. The steps themselves overwrite every texel
+// of their rectangle (blending one and zero), so the target is cleared once
+// after a run of steps, not around each one.
 void ClearTopLeft(int32_t w, int32_t h)
 {
     const int32_t height = gRender != nullptr ? static_cast<int32_t>(gRender->GetHeight()) : h;
@@ -214,19 +226,29 @@ void UIScene::UpdateSky()
         return;
     }
     mSkyCalls = 0;
+    Texture* from = mSkyTextures[mSkyFrom];
     for (int32_t pass = 0; pass < 2; ++pass)
     {
-        BlendPass(mSkyMorph, mSkyTextures[mSkyFrom], mSkyTextures[mSkyTo], mSkyFraction, mSkyRestart,
-                  kPixelLavaMorph);
+        BlendPass(mSkyMorph, from, mSkyTextures[mSkyTo], mSkyFraction, mSkyRestart, kPixelLavaMorph);
+    }
+    if (from != nullptr)
+    {
+        ClearTopLeft(from->mWidth, from->mHeight);
     }
     mSkyRestart = 0;
 }
 
 void UIScene::BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_t select, int32_t pixelShader)
 {
+    const MorphStripEntry entry{target, a, b, 0};
+    BlendStrip(&entry, 1, t, select, pixelShader, 1);
+}
+
+void UIScene::BlendStrip(const MorphStripEntry* entries, int32_t count, float t, int32_t select,
+                         int32_t pixelShader, int32_t passes)
+{
     Camera* offscreen = OffscreenCamera();
-    if (offscreen == nullptr || gShaderPipe == nullptr || target == nullptr || a == nullptr || b == nullptr ||
-        !target->IsValid())
+    if (offscreen == nullptr || gShaderPipe == nullptr || count <= 0)
     {
         return;
     }
@@ -242,35 +264,54 @@ void UIScene::BlendPass(Texture* target, Texture* a, Texture* b, float t, int32_
     offscreen->ApplyViewport();
     offscreen->BuildMatrices();
     gShaderPipe->SetCamera(offscreen);
-    ClearTopLeft(a->mWidth, a->mHeight);
-
-    const float w = static_cast<float>(a->mWidth);
-    const float h = static_cast<float>(a->mHeight);
-    PixelConstant(kRegTexInfo, VectorSet(w, h, 1.0f, 0.0f));
     gGX.SetRenderState(kRenderStateSourceBlend, kBlendOne);
     gGX.SetRenderState(kRenderStateDestBlend, kBlendZero);
-    // Stage 0 is what the pass continues from: the picture morphed to, the
-    // picture morphed from (a restart), or its own last result.
-    Texture* previous = select > 0 ? b : (select < 0 ? a : target);
-    gGX.SetTexture(0, previous, 0);
-    gGX.SetTexture(1, a, 0);
-    gGX.SetTexture(2, b, 0);
-    gGX.SetVertexShaderConstant(kRegWorldViewProj, MatrixIdentity().Data(), 4);
-    gShaderPipe->DrawScreenRectParam(0.0f, 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f, 0.0f, pixelShader,
-                                     kVertexMorph, 0.0f, t, 0.0f);
-    CopyTargetInto(target, a->mWidth, a->mHeight, 0);
-    ClearTopLeft(a->mWidth, a->mHeight);
-    if (pixelShader == kPixelMorphUI)
+    for (int32_t pass = 0; pass < passes; ++pass)
     {
-        gGX.SetTexture(0, target, 0);
-        gGX.SetTexture(1, a, 0);
-        gGX.SetTexture(2, b, 0);
-        gShaderPipe->DrawScreenRectParam(0.0f, 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f, 0.0f, kPixelMorphUI2,
-                                         kVertexMorph, 0.0f, t, 0.0f);
-        CopyTargetInto(target, a->mWidth, a->mHeight, 0);
-        ClearTopLeft(a->mWidth, a->mHeight);
+        DrawStripStep(entries, count, t, select, pixelShader);
+        if (pixelShader == kPixelMorphUI)
+        {
+            // The second step continues from the first step's result.
+            DrawStripStep(entries, count, t, 0, kPixelMorphUI2);
+        }
     }
     gShaderPipe->SetCamera(saved);
+}
+
+void UIScene::DrawStripStep(const MorphStripEntry* entries, int32_t count, float t, int32_t select,
+                            int32_t pixelShader)
+{
+    const auto drawable = [](const MorphStripEntry& e) {
+        return e.target != nullptr && e.a != nullptr && e.b != nullptr && e.target->IsValid();
+    };
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const MorphStripEntry& e = entries[i];
+        if (!drawable(e))
+        {
+            continue;
+        }
+        const float w = static_cast<float>(e.a->mWidth);
+        const float h = static_cast<float>(e.a->mHeight);
+        PixelConstant(kRegTexInfo, VectorSet(w, h, 1.0f, 0.0f));
+        // Stage 0 is what the step continues from: the picture morphed to,
+        // the picture morphed from (a restart), or its own last result.
+        Texture* previous = select > 0 ? e.b : (select < 0 ? e.a : e.target);
+        gGX.SetTexture(0, previous, 0);
+        gGX.SetTexture(1, e.a, 0);
+        gGX.SetTexture(2, e.b, 0);
+        gGX.SetVertexShaderConstant(kRegWorldViewProj, MatrixIdentity().Data(), 4);
+        gShaderPipe->DrawScreenRectParam(static_cast<float>(e.x), 0.0f, w, h, nullptr, kWhite, 0.0f, 1.0f, 1.0f,
+                                         0.0f, pixelShader, kVertexMorph, 0.0f, t, 0.0f);
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const MorphStripEntry& e = entries[i];
+        if (drawable(e))
+        {
+            CopyStripInto(e.target, e.x, e.a->mWidth, e.a->mHeight);
+        }
+    }
 }
 
 void UIScene::RenderMorph(int32_t force)
@@ -302,14 +343,20 @@ void UIScene::RenderMorph(int32_t force)
     }
     World* saved = gCurrentWorld;
     gCurrentWorld = mMorphWorld;
-    for (uint32_t stage = 0; stage < 3; ++stage)
-    {
-        gGX.SetSamplerState(stage, kSamplerAddressU, kAddressClamp);
-        gGX.SetSamplerState(stage, kSamplerAddressV, kAddressClamp);
-    }
+    // Stages 0 to 2 read clamped while the steps run and are given back as
+    // they were found: the backdrop and the pages drawn after the morph
+    // sample with the frame's addressing whether the morph ran or not.
+    const ClampedPictureSampling clamped(3);
     gGX.SetRenderTarget(0, MainScreenTarget());
     PixelConstant(kRegRenderInfo2, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
     // The table holds one target per slot 0..49: only those slots morph.
+    // The targets are morphed in strips as wide as the window, side by side.
+    const int32_t window = gRender != nullptr ? static_cast<int32_t>(gRender->GetWidth()) : 0;
+    MorphStripEntry strip[kMorphTargetCount];
+    int32_t stripCount = 0;
+    int32_t stripWidth = 0;
+    int32_t drawnWidth = 0;
+    int32_t drawnHeight = 0;
     for (int32_t slot = kMorphTargetCount - 1; slot >= 0; --slot)
     {
         Texture* target = mMorphTargets[slot];
@@ -320,12 +367,23 @@ void UIScene::RenderMorph(int32_t force)
         {
             continue;
         }
-        for (int32_t pass = 0; pass < 2; ++pass)
+        Texture* picture = from->mTextures[a->mTextureIndex];
+        if (stripCount > 0 && stripWidth + picture->mWidth > window)
         {
-            BlendPass(target, from->mTextures[a->mTextureIndex], to->mTextures[b->mTextureIndex], mMorphFraction,
-                      select, kPixelMorphUI);
-            ++mMorphPassesRun;
+            BlendStrip(strip, stripCount, mMorphFraction, select, kPixelMorphUI, 2);
+            stripCount = 0;
+            stripWidth = 0;
         }
+        strip[stripCount++] = MorphStripEntry{target, picture, to->mTextures[b->mTextureIndex], stripWidth};
+        stripWidth += picture->mWidth;
+        mMorphPassesRun += 2;
+        drawnWidth = std::max(drawnWidth, stripWidth);
+        drawnHeight = std::max(drawnHeight, picture->mHeight);
+    }
+    BlendStrip(strip, stripCount, mMorphFraction, select, kPixelMorphUI, 2);
+    if (drawnWidth > 0)
+    {
+        ClearTopLeft(drawnWidth, drawnHeight);
     }
     PixelConstant(kRegRenderInfo2, kZero);
     gCurrentWorld = saved;
@@ -582,14 +640,16 @@ void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target,
     if (target != nullptr && target->IsValid())
     {
         // The picture goes through the copy program of its use: an outlined
-        // icon, or the menu scene's soft copy. Like the character's own
-        // passes, it copies in and draws only around the box the picture
+        // icon, or the menu scene's soft copy. The program reads the
+        // character target where it stands and draws straight into the
+        // texture, cleared whole, so no copy of the picture is made on
+        // either side of it (each copy waits on the rasteriser). Like the
+        // character's own passes, it draws only around the box the picture
         // can hold anything in.
-        Texture* picture = tiling->mSmallTargets[0];
+        Texture* picture = tiling->mCharacterTarget;
         const PictureBox drawn = c->mPictureBox;
-        ScissorToPictureBox(drawn.Grown(2 * kCopyReach, kCharacterPictureSize));
-        gGX.BlitTextureRegion(tiling->mCharacterTarget, picture, nullptr);
-        EndPictureScissor();
+        gGX.SetRenderTarget(1, nullptr);
+        gGX.SetRenderTarget(0, target);
         ClearColourToTransparent();
         PixelConstant(kRegTexInfo, VectorSet(0.5f, 0.5f, 0.5f, 1.0f));
         if (mode != 0)
@@ -612,15 +672,15 @@ void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target,
                                     static_cast<float>(UIScene::kTargetSize), nullptr, kWhite, 0.0f, 0.0f, 1.0f, 1.0f,
                                     mode != 0 ? kPixelCharacterBlur : kPixelCharacterUI, kVertexScreen, 0.0f);
         EndPictureScissor();
-        CopyTargetInto(target, UIScene::kTargetSize, UIScene::kTargetSize, 0);
     }
-    ClearColourToTransparent();
     gShaderPipe->SetCamera(saved);
-    // The menu's drawing writes the second image too; a level's characters
-    // read it under each picture as clear, so it is left clear again.
-    gGX.SetRenderTarget(1, nullptr);
-    gGX.SetRenderTarget(0, tiling->mCharacterTarget2);
+    // The character target is left clear, and so is the second image the
+    // menu's drawing writes too (a level's characters read it under each
+    // picture as clear): both in one clear.
+    gGX.SetRenderTarget(0, tiling->mCharacterTarget);
+    gGX.SetRenderTarget(1, tiling->mCharacterTarget2);
     ClearColourToTransparent();
+    gGX.SetRenderTarget(1, nullptr);
     gGX.SetRenderTarget(0, MainScreenTarget());
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
     glDisable(GL_DEPTH_TEST);

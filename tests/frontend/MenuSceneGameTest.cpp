@@ -9,6 +9,7 @@
 // pages, so the production frames draw them here.
 
 #include "audio/SoundManager.h"
+#include "backgrounds/BackgroundObject.h"
 #include "backgrounds/World.h"
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
@@ -17,6 +18,8 @@
 #include "core/tables/Globals.h"
 #include "editor/Editor.h"
 #include "frontend/UI.h"
+#include "render/GX.h"
+#include "render/PredicatedTiling.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
@@ -27,6 +30,7 @@
 #include "support/ScopedGlobal.h"
 #include "support/TestEnv.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +125,33 @@ void ExpectPictureWithinItsBox(const Texture* texture, const PictureBox& box)
     EXPECT_GT(glow, 0) << "the faint glow";
 }
 
+// Every texel, as read back.
+std::vector<uint8_t> Texels(const Texture* texture)
+{
+    std::vector<uint8_t> rgba;
+    if (texture != nullptr)
+    {
+        texture->ReadPixelsRGBA8(rgba);
+    }
+    return rgba;
+}
+
+// Fills a target with an opaque colour, as a picture drawn into it before
+// would leave it, and gives back the bound target and clear colour.
+void FillOpaque(Texture* texture)
+{
+    Texture* bound = gShaderPipe->mTargets[0];
+    GLfloat previous[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
+    gGX.SetRenderTarget(0, texture);
+    glClearColor(0.9f, 0.2f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(previous[0], previous[1], previous[2], previous[3]);
+    gGX.SetRenderTarget(0, bound);
+    // The driver may still be clearing when the texture is read back.
+    glFinish();
+}
+
 std::vector<int32_t> MenuCharacterTypes()
 {
     return {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12};
@@ -175,6 +206,36 @@ TEST(MenuSceneGame, ScenePassesDrawCharactersSkyAndBackdrop)
     gUI->RenderMenuCharacter(kSteak, 0.0f, 1.37f, steak, nullptr, -2);
     const std::vector<uint8_t> direct = Alphas(steak);
     EXPECT_LT(Differing(framed, direct) * 3, Differing(framed, plain));
+
+    // A picture does not depend on what the targets held before: with the
+    // pose held still, drawing a hero and the steak over their pictures, the
+    // character's two images and the work targets all left opaque gives,
+    // byte for byte, the drawing over what the menu left; and the
+    // character's two images are left clear for the next drawing.
+    {
+        ScopedGlobal<float> still(Globals::gElapsedTime, 0.0f);
+        PredicatedTiling* tiling = gPredicatedTiling;
+        ASSERT_NE(tiling, nullptr);
+        for (const int32_t type : {0, kSteak})
+        {
+            SCOPED_TRACE(testing::Message() << "character " << type);
+            Texture* picture = gUI->mMenuCharacters[type]->mTrailTextures[0];
+            const float scale = type == kSteak ? 1.37f : 1.0f;
+            gUI->RenderMenuCharacter(type, 0.0f, scale, picture, nullptr, -2);
+            const std::vector<uint8_t> clean = Texels(picture);
+            ASSERT_GT(OpaqueTexels(picture), 0);
+            for (Texture* dirty : {picture, tiling->mCharacterTarget, tiling->mCharacterTarget2,
+                                   tiling->mSmallTargets[0], tiling->mSmallTargets[1], tiling->mSmallTargets[2]})
+            {
+                FillOpaque(dirty);
+            }
+            ASSERT_EQ(OpaqueTexels(tiling->mCharacterTarget), 256 * 256);
+            gUI->RenderMenuCharacter(type, 0.0f, scale, picture, nullptr, -2);
+            EXPECT_TRUE(Texels(picture) == clean) << "the picture differs over dirty targets";
+            EXPECT_EQ(OpaqueTexels(tiling->mCharacterTarget), 0);
+            EXPECT_EQ(OpaqueTexels(tiling->mCharacterTarget2), 0);
+        }
+    }
 
     // The backdrop morph filled its targets, which stay the same objects.
     int32_t filled = 0;
@@ -280,7 +341,8 @@ TEST(MenuSceneGame, SettingsCharactersStandAtTheOriginAndLaunchesDropTheSet)
 // The backdrop morph settles: once its worlds, fraction and start have held
 // for a few frames its targets stop changing, and the frames stop drawing
 // them; running the passes again then draws exactly what they hold. A new
-// page type moves the fraction and the passes run again.
+// page type moves the fraction and the passes run again. The passes leave
+// the texture units' addressing as they found it.
 TEST(MenuSceneGame, SettledBackdropMorphStopsDrawingAndKeepsItsPictures)
 {
     ScopedUserRoot user;
@@ -347,8 +409,62 @@ TEST(MenuSceneGame, SettledBackdropMorphStopsDrawingAndKeepsItsPictures)
     EXPECT_GT(scene.mMorphPassesRun, settled) << "a moving fraction morphs the targets again";
     gUI->mCurrentPage = root;
 
+    // The steps read their stages clamped and give the units back as they
+    // found them (here one of each addressing), so what is drawn after the
+    // morph samples alike whether it ran or not.
+    const GLint found[3] = {GL_REPEAT, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE};
+    for (uint32_t unit = 0; unit < 3; ++unit)
+    {
+        glSamplerParameteri(gGX.GetSampler(unit), GL_TEXTURE_WRAP_S, found[unit]);
+        glSamplerParameteri(gGX.GetSampler(unit), GL_TEXTURE_WRAP_T, found[unit]);
+    }
+    const int64_t before = scene.mMorphPassesRun;
+    scene.mMorphSteadyFrames = 0;
+    scene.RenderMorph(0);
+    EXPECT_GT(scene.mMorphPassesRun, before);
+    for (uint32_t unit = 0; unit < 3; ++unit)
+    {
+        GLint s = 0;
+        GLint t = 0;
+        glGetSamplerParameteriv(gGX.GetSampler(unit), GL_TEXTURE_WRAP_S, &s);
+        glGetSamplerParameteriv(gGX.GetSampler(unit), GL_TEXTURE_WRAP_T, &t);
+        EXPECT_EQ(s, found[unit]) << "unit " << unit;
+        EXPECT_EQ(t, found[unit]) << "unit " << unit;
+    }
+
+    // The steps run in strips, every target's rectangle side by side: each
+    // target still gets its own pictures, upright and in place. Restarted
+    // from the picture morphed to, a target whose two pictures are one
+    // picture holds exactly that picture, whatever the fraction.
+    const World* lower = scene.mWorlds[scene.mMorphLower];
+    const World* upper = scene.mWorlds[scene.mMorphUpper];
+    ASSERT_TRUE(lower != nullptr && upper != nullptr);
+    scene.mMorphFraction = 0.37f;
+    scene.mMorphSteadyFrames = 0;
+    scene.RenderMorph(1);
+    int32_t compared = 0;
+    for (int32_t slot = 0; slot < UIScene::kMorphTargetCount; ++slot)
+    {
+        const Texture* target = scene.mMorphTargets[slot];
+        const BackgroundObject* a = lower->mObjects[slot];
+        const BackgroundObject* b = upper->mObjects[slot];
+        if (target == nullptr || a == nullptr || b == nullptr || a->mTextureIndex < 0 || b->mTextureIndex < 0 ||
+            lower->mTextures[a->mTextureIndex] != upper->mTextures[b->mTextureIndex])
+        {
+            continue;
+        }
+        std::vector<uint8_t> picture;
+        std::vector<uint8_t> morphed;
+        ASSERT_TRUE(lower->mTextures[a->mTextureIndex]->ReadPixelsRGBA8(picture));
+        ASSERT_TRUE(target->ReadPixelsRGBA8(morphed));
+        EXPECT_TRUE(morphed == picture) << "slot " << slot;
+        ++compared;
+    }
+    EXPECT_GT(compared, 1) << "targets of a strip compared";
+
     if (gMenuMusicChannel >= 0)
     {
         gMenuMusicChannel = gSoundManager->StopMusic(gMenuMusicChannel);
     }
 }
+
