@@ -336,7 +336,9 @@ void GO_Character::PostProcessImage()
     gGX.BlitTextureRegion(image, work1, nullptr);
     ScissorToPictureBox(drawn.Grown(2 * kOutlineReach, kCharacterPictureSize));
     gGX.BlitTextureRegion(tiling->mCharacterTarget2, work2, nullptr);
-    EndPictureScissor();
+    // The target is cleared only where the body was drawn: it was left clear
+    // everywhere else before the drawing.
+    ScissorToPictureBox(drawn);
     ClearColourToTransparent();
     gGX.SetTexture(0, work1, 0);
     gGX.SetTexture(1, work2, 0);
@@ -345,9 +347,10 @@ void GO_Character::PostProcessImage()
 
     ScissorToPictureBox(outlined.Grown(2 * kGlowReach, kCharacterPictureSize));
     gGX.BlitTextureRegion(image, work3, nullptr);
-    EndPictureScissor();
     gGX.SetSamplerState(0, kSamplerMinFilter, kFilterLinear);
     gGX.SetSamplerState(0, kSamplerMagFilter, kFilterLinear);
+    // Only the outline's box holds anything to clear.
+    ScissorToPictureBox(outlined);
     ClearColourToTransparent();
     gGX.SetTexture(0, work3, 0);
     ScissorToPictureBox(glowing);
