@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class Camera;
 class File;
 class Texture;
 struct ThemeTextureSet;
@@ -164,6 +165,7 @@ private:
     void AnimatePanorama(float dt);
     void DrawPlate(int32_t theme, Vector4 offset, float plateDim);
     void DrawObjects(int32_t theme);
+    void AimSceneCamera(Camera& camera, int32_t theme, float logoCameraX);
     void DrawPanorama(float plateDim);
     void DrawOverlays(float overlay, float freezeFrame);
     // The layer texture at the index, or null (an empty entry included).

@@ -85,7 +85,7 @@ Texture* World::LayerOrNull(int32_t index) const
 }
 
 void World::RenderBackground(int32_t theme, Vector4 offset, float overlay, Vector4 maskX, Vector4 maskY,
-                             float freezeFrame, [[maybe_unused]] float logoCameraX)
+                             float freezeFrame, float logoCameraX)
 {
     if (gEditor == nullptr)
     {
@@ -102,11 +102,13 @@ void World::RenderBackground(int32_t theme, Vector4 offset, float overlay, Vecto
     {
         DrawPlate(theme, offset, plateDim);
     }
-    // The scene viewpoints (and the horizon's logo camera x) belong to the
-    // menu scene; until it provides them the scene themes are drawn from the
-    // active camera, which is restored below all the same.
     Camera* camera = device.ActiveCamera();
     const Vector4 position = camera != nullptr ? camera->mPosition : kZero;
+    const Vector4 lookAt = camera != nullptr ? camera->mLookAt : kZero;
+    if (camera != nullptr)
+    {
+        AimSceneCamera(*camera, theme, logoCameraX);
+    }
     if (theme >= 0)
     {
         DrawObjects(theme);
@@ -119,9 +121,34 @@ void World::RenderBackground(int32_t theme, Vector4 offset, float overlay, Vecto
     if (camera != nullptr)
     {
         camera->mPosition = position;
+        camera->mLookAt = lookAt;
         camera->BuildMatrices();
         device.UploadCamera(*camera);
     }
+}
+
+// The scene themes are seen from the menu scene's viewpoints, each looking
+// straight ahead: the horizon from its ring origin (its x replaced by the
+// logo camera x when one is given), the title scenes from the title camera
+// and the morph scenes from the morph camera. Level themes keep the camera.
+void World::AimSceneCamera(Camera& camera, int32_t theme, float logoCameraX)
+{
+    if (theme < 100 || gUI == nullptr)
+    {
+        return;
+    }
+    const UIScene& scene = gUI->mScene;
+    Vector4 eye = theme == 104 ? scene.mRingOrigin : theme < 104 ? scene.mTitleCamera : scene.mMorphCamera;
+    Vector4 target = VectorSet(0.0f, eye.y, 0.0f, 0.0f);
+    if (theme == 104)
+    {
+        eye.x = logoCameraX != 0.0f ? logoCameraX : eye.x;
+        target = VectorSet(eye.x, eye.y, 0.0f, eye.w);
+    }
+    camera.mPosition = eye;
+    camera.mLookAt = target;
+    camera.BuildMatrices();
+    CurrentBackgroundDevice().UploadCamera(camera);
 }
 
 void World::DrawPlate(int32_t theme, Vector4 offset, float plateDim)

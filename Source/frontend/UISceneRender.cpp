@@ -119,15 +119,22 @@ void CopyStripInto(Texture* texture, int32_t x, int32_t w, int32_t h)
     gGX.Resolve(0, &rect, texture, nullptr);
 }
 
+// Limits drawing to the top-left w x h of the bound window-sized target,
+// the rectangle the copies out of it read.
+void ScissorTopLeft(int32_t w, int32_t h)
+{
+    const int32_t height = gRender != nullptr ? static_cast<int32_t>(gRender->GetHeight()) : h;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, height - h, w, h);
+}
+
 // Clears the top-left w x h of the bound window-sized target: all that the
 // morph steps draw and copy out. The steps themselves overwrite every texel
 // of their rectangle (blending one and zero), so the target is cleared once
 // after a run of steps, not around each one.
 void ClearTopLeft(int32_t w, int32_t h)
 {
-    const int32_t height = gRender != nullptr ? static_cast<int32_t>(gRender->GetHeight()) : h;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, height - h, w, h);
+    ScissorTopLeft(w, h);
     ClearColourToTransparent();
     glDisable(GL_SCISSOR_TEST);
 }
@@ -199,8 +206,12 @@ void UIScene::RenderRing()
     const int32_t half = kSceneTextureWidth / 2;
     for (int32_t i = 0; i < 2; ++i)
     {
+        // Only the strip copied out is drawn: the rest of the screen target
+        // is cleared by the page drawing before anything reads it.
+        ScissorTopLeft(half, kSceneTextureHeight);
         ClearColourToTransparent();
         horizon->RenderBackground(horizon->mTheme, kZero, 0.0f, maskX, maskY, 0.0f, ringX[i]);
+        glDisable(GL_SCISSOR_TEST);
         CopyTargetInto(gUI->mSceneTexture, half, kSceneTextureHeight, half * i);
     }
     gCurrentWorld = saved;

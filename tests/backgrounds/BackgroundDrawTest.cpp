@@ -1,8 +1,8 @@
 // The background drawing through a recording stand-in for the device calls
 // (no GL): the order of the layers and the editor's depth marker, blinking,
 // the alpha pulse and lightness, the frame and scroll window, the hanging
-// strip, the overlays, the plate, the menu panorama on empty entries and the
-// camera left as it was.
+// strip, the overlays, the plate, the menu panorama on empty entries, the
+// scene themes' viewpoints and the camera left as it was.
 
 #include "SceneryFixture.h"
 
@@ -10,6 +10,7 @@
 #include "core/tables/Globals.h"
 #include "render/Camera.h"
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -50,7 +51,11 @@ public:
     void SetShader(int32_t, int32_t) override {}
     void SetDefaultLayout() override {}
     void ResetHue() override {}
-    void UploadCamera(Camera&) override { ++mCameraUploads; }
+    void UploadCamera(Camera& camera) override
+    {
+        ++mCameraUploads;
+        mUploads.push_back({camera.mPosition, camera.mLookAt});
+    }
     void ScreenRect(float x, float y, float width, float height, Texture* texture, const Vector4& colour, float ua,
                     float va, float ub, float vb, int32_t pixelShader, int32_t, float) override
     {
@@ -115,6 +120,7 @@ public:
     Vector4 mPixel[256] = {};
     BackgroundBlend mBlend = BackgroundBlend::Plain;
     int32_t mCameraUploads = 0;
+    std::vector<std::pair<Vector4, Vector4>> mUploads; // eye and look-at of each upload
     std::vector<DrawCall> mCalls;
 
 private:
@@ -456,6 +462,56 @@ TEST_F(BackgroundDrawTest, TheCameraIsAsItWasAfterTheCall)
                 EXPECT_FLOAT_EQ(camera.mView.m[r][k], before.mView.m[r][k]) << theme;
             }
         }
+    }
+}
+
+// The scene themes are drawn from the menu scene's viewpoints: the horizon
+// from its ring origin (x replaced by a logo camera x), the title scenes from
+// the title camera, the morph scenes from the morph camera, each looking
+// ahead at its own height; a level theme keeps the active camera. The camera
+// is given back, eye and look-at, after each.
+TEST_F(BackgroundDrawTest, SceneThemesAreSeenFromTheMenuScenesViewpoints)
+{
+    auto ui = std::make_unique<UI>();
+    ScopedGlobal<UI*> frontEnd(gUI, ui.get());
+    ui->mScene.mRingOrigin = VectorSet(-22.0f, -47.0f, -336.5f, 0.0f);
+    ui->mScene.mTitleCamera = VectorSet(3.0f, 12.0f, -250.0f, 0.0f);
+    ui->mScene.mMorphCamera = VectorSet(-7.0f, 20.0f, -180.0f, 0.0f);
+    Place(0, 0.0f, 0.0f, 10.0f);
+    Camera camera;
+    camera.mPosition = VectorSet(5.0f, 6.0f, -100.0f, 0.0f);
+    camera.mLookAt = VectorSet(5.0f, 6.0f, 0.0f, 0.0f);
+    camera.BuildMatrices();
+    mDevice.mCamera = &camera;
+    const struct
+    {
+        int32_t theme;
+        float logoX;
+        Vector4 eye, target;
+    } cases[] = {
+        {104, 0.0f, {-22.0f, -47.0f, -336.5f, 0.0f}, {-22.0f, -47.0f, 0.0f, 0.0f}},
+        {104, 171.5f, {171.5f, -47.0f, -336.5f, 0.0f}, {171.5f, -47.0f, 0.0f, 0.0f}},
+        {101, 0.0f, {3.0f, 12.0f, -250.0f, 0.0f}, {0.0f, 12.0f, 0.0f, 0.0f}},
+        {106, 0.0f, {-7.0f, 20.0f, -180.0f, 0.0f}, {0.0f, 20.0f, 0.0f, 0.0f}},
+        {3, 171.5f, {5.0f, 6.0f, -100.0f, 0.0f}, {5.0f, 6.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "theme " << c.theme << ", logo x " << c.logoX);
+        mDevice.mUploads.clear();
+        mWorld->RenderBackground(c.theme, {}, 0.0f, kFullMaskX, kFullMaskY, 0.0f, c.logoX);
+        ASSERT_GE(mDevice.mUploads.size(), 1u);
+        const auto& [eye, target] = mDevice.mUploads.front();
+        EXPECT_FLOAT_EQ(eye.x, c.eye.x);
+        EXPECT_FLOAT_EQ(eye.y, c.eye.y);
+        EXPECT_FLOAT_EQ(eye.z, c.eye.z);
+        EXPECT_FLOAT_EQ(target.x, c.target.x);
+        EXPECT_FLOAT_EQ(target.y, c.target.y);
+        EXPECT_FLOAT_EQ(target.z, c.target.z);
+        EXPECT_FLOAT_EQ(camera.mPosition.x, 5.0f);
+        EXPECT_FLOAT_EQ(camera.mPosition.z, -100.0f);
+        EXPECT_FLOAT_EQ(camera.mLookAt.x, 5.0f);
+        EXPECT_FLOAT_EQ(camera.mLookAt.y, 6.0f);
     }
 }
 

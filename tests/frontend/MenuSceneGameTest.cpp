@@ -1,9 +1,10 @@
 // The menu scene in the running game: its passes draw every menu character
-// into its own picture (the steak framed larger), morph the sky and the
-// backdrop into targets made once, allocate nothing and give back the
-// camera and the current world; on the settings pages the characters stand
-// at the origin facing by their buttons' highlight; a launch drops the
-// texture set and the menus load it again.
+// into its own picture (the steak framed larger), draw the horizon into the
+// ring strip, morph the sky and the backdrop into targets made once,
+// allocate nothing and give back the camera and the current world; on the
+// settings pages the characters stand at the origin facing by their
+// buttons' highlight; a launch drops the texture set and the menus load it
+// again.
 //
 // The front end's render runs the scene's passes before it draws the
 // pages, so the production frames draw them here.
@@ -181,6 +182,28 @@ TEST(MenuSceneGame, ScenePassesDrawCharactersSkyAndBackdrop)
     RunGameFrames(1);
     EXPECT_EQ(gShaderPipe->GetCamera(), camera);
     EXPECT_EQ(gCurrentWorld, world);
+
+    // The ring strip: the horizon world seen from the ring origin fills part
+    // of each half, the second half from further along the ring.
+    {
+        std::vector<uint8_t> ring;
+        ASSERT_TRUE(gUI->mSceneTexture->ReadPixelsRGBA8(ring));
+        ASSERT_EQ(ring.size(), 2048u * 256u * 4u);
+        int32_t drawn[2] = {};
+        bool same = true;
+        for (size_t texel = 0; texel < ring.size() / 4; ++texel)
+        {
+            const size_t x = texel % 2048;
+            drawn[x / 1024] += ring[texel * 4 + 3] > 0 ? 1 : 0;
+            if (x < 1024)
+            {
+                same = same && std::equal(&ring[texel * 4], &ring[texel * 4 + 4], &ring[(texel + 1024) * 4]);
+            }
+        }
+        EXPECT_GT(drawn[0], 1000) << "the first half of the ring";
+        EXPECT_GT(drawn[1], 1000) << "the second half of the ring";
+        EXPECT_FALSE(same) << "both halves show the same view";
+    }
 
     // Every menu character with its definition drew into its own picture.
     for (const int32_t type : MenuCharacterTypes())
