@@ -36,16 +36,6 @@ bool CanDraw()
 {
     return gShaderPipe != nullptr && Render::Instance()->IsInitialized();
 }
-
-// The frame's steps, named to whoever follows them (the front-end bench
-// times each step through these marks).
-void Trace(const char* step)
-{
-    if (gFrameTraceHook != nullptr)
-    {
-        gFrameTraceHook(step);
-    }
-}
 } // namespace
 
 void UI::Render(int32_t loading)
@@ -90,23 +80,23 @@ bool UI::RenderFrame(int32_t loading)
     }
     RenderFlyInCapture();
     RenderSceneAndIcons();
-    Trace("UI::ClearWindow");
+    TraceFrameStep("UI::ClearWindow");
     if (CanDraw())
     {
         gGX.SetRenderTarget(0, nullptr);
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    Trace("UIScene::RenderBackdropTint");
+    TraceFrameStep("UIScene::RenderBackdropTint");
     mScene.RenderBackdropTint(0, 0);
     BeginButtonFrame();
     const int32_t worldId = SelectBackdropWorld();
     if (worldId >= 0 && gCurrentWorld != nullptr)
     {
-        Trace("UI::RenderBackdropWorld");
+        TraceFrameStep("UI::RenderBackdropWorld");
         RenderBackdropWorld(worldId);
     }
-    Trace("UIScene::RenderBackdrop");
+    TraceFrameStep("UIScene::RenderBackdrop");
     mScene.RenderBackdrop(0);
     // The title pass goes under the pages at rest and over them while pages
     // move or a level list shows: once a frame either way.
@@ -114,29 +104,29 @@ bool UI::RenderFrame(int32_t loading)
     const bool levelList = mCurrentPage != nullptr && mCurrentPage->mType == 3;
     if (!transition && !levelList)
     {
-        Trace("UIScene::RenderTitleLogo");
+        TraceFrameStep("UIScene::RenderTitleLogo");
         mScene.RenderTitleLogo();
     }
-    Trace("UI::RenderPages");
+    TraceFrameStep("UI::RenderPages");
     RenderPages();
     if (transition || levelList)
     {
-        Trace("UIScene::RenderTitleLogo");
+        TraceFrameStep("UIScene::RenderTitleLogo");
         mScene.RenderTitleLogo();
     }
-    Trace("UI::RenderColourFilter");
+    TraceFrameStep("UI::RenderColourFilter");
     RenderColourFilter(0);
-    Trace("UI::RenderPageTitle");
+    TraceFrameStep("UI::RenderPageTitle");
     RenderPageTitle();
-    Trace("UI::RenderButtonHints");
+    TraceFrameStep("UI::RenderButtonHints");
     RenderButtonHints();
-    Trace("UIScene::RenderFeaturingPanel");
+    TraceFrameStep("UIScene::RenderFeaturingPanel");
     mScene.RenderFeaturingPanel();
     if (loading == 1)
     {
         RenderLoadingOverlay(VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
     }
-    Trace("UI::RenderFrame end");
+    TraceFrameStep("UI::RenderFrame end");
     return true;
 }
 
@@ -213,7 +203,7 @@ void UI::RenderFlyInCapture()
 
 void UI::RenderSceneAndIcons()
 {
-    Trace("UIScene::Render");
+    TraceFrameStep("UIScene::Render");
     if (gShaderPipe != nullptr)
     {
         gShaderPipe->SetDefaultStates();
@@ -224,7 +214,7 @@ void UI::RenderSceneAndIcons()
         gShaderPipe->SetCamera(mCamera);
     }
     mScene.Render();
-    Trace("UIPage::RenderIcons");
+    TraceFrameStep("UIPage::RenderIcons");
     if (mPreviousPage == nullptr)
     {
         if (mCurrentPage != nullptr)

@@ -42,16 +42,6 @@ constexpr int32_t kPixelSprite = 35;
 constexpr int32_t kPixelTransitSprite = 42;
 constexpr int32_t kVertexTransitSprite = 28;
 
-// Names a step of the frame to whoever follows the frame's order (the
-// benchmarks time each step by it).
-void TraceRenderStep(const char* step)
-{
-    if (gFrameTraceHook != nullptr)
-    {
-        gFrameTraceHook(step);
-    }
-}
-
 bool IsThick(const GameObject* o)
 {
     return o->mDepth > 1.0f;
@@ -636,7 +626,7 @@ Vector4 GetScreenCentre()
 
 void Level::RenderBackdrop()
 {
-    TraceRenderStep("Level::RenderBackdrop world");
+    TraceFrameStep("Level::RenderBackdrop world");
     RenderBackdropWorld();
 
     // A capture photographs the whole level.
@@ -652,18 +642,18 @@ void Level::RenderBackdrop()
     gGX.SetRenderState(kRenderStateDepthWrite, 1);
     gShaderPipe->SetDefaultStates();
 
-    TraceRenderStep("Level::RenderBackdrop thin shapes");
+    TraceFrameStep("Level::RenderBackdrop thin shapes");
     RenderThinShapesBehind();
-    TraceRenderStep("Level::RenderBackdrop decorations");
+    TraceFrameStep("Level::RenderBackdrop decorations");
     RenderShapeDecorations();
     if (gCaptureMode != 2)
     {
-        TraceRenderStep("Level::RenderBackdrop shadows");
+        TraceFrameStep("Level::RenderBackdrop shadows");
         RenderGroundShadows();
     }
-    TraceRenderStep("Level::RenderBackdrop devices");
+    TraceFrameStep("Level::RenderBackdrop devices");
     RenderDeviceFaces();
-    TraceRenderStep("Level::RenderBackdrop ropes");
+    TraceFrameStep("Level::RenderBackdrop ropes");
     RenderRopes();
 }
 

@@ -223,10 +223,7 @@ bool GameRunFrame()
     {
         gTextManager->EndFrame();
     }
-    if (gFrameTraceHook != nullptr)
-    {
-        gFrameTraceHook("Render::SwapWindow");
-    }
+    TraceFrameStep("Render::SwapWindow");
     gRender->SwapWindow();
     return true;
 }

@@ -116,5 +116,7 @@ private:
 // follow the frame's order through it).
 using FrameTraceHook = void (*)(const char* step);
 extern FrameTraceHook gFrameTraceHook;
+// Names a step of the frame to the hook, when one is set.
+void TraceFrameStep(const char* step);
 
 extern Level* gLevel;

@@ -42,18 +42,18 @@
 
 FrameTraceHook gFrameTraceHook = nullptr;
 
-namespace
-{
-constexpr float kReloadStep = 0.0167f;
-constexpr int32_t kRenderStateDepthEnable = 7;
-
-void Trace(const char* step)
+void TraceFrameStep(const char* step)
 {
     if (gFrameTraceHook != nullptr)
     {
         gFrameTraceHook(step);
     }
 }
+
+namespace
+{
+constexpr float kReloadStep = 0.0167f;
+constexpr int32_t kRenderStateDepthEnable = 7;
 
 Camera* PlayerCamera()
 {
@@ -69,7 +69,7 @@ void UpdateInput(float dt)
 {
     if (gInputManager != nullptr)
     {
-        Trace("InputManager::Update");
+        TraceFrameStep("InputManager::Update");
         gInputManager->Update(dt);
     }
 }
@@ -261,7 +261,7 @@ bool StateGame::UpdateFrame(float dt)
 
 void StateGame::RunPlatformCallbacks()
 {
-    Trace("SteamAPI_RunCallbacks");
+    TraceFrameStep("SteamAPI_RunCallbacks");
     Platform::IntegrationRunCallbacks();
     if (gMusicEnabled != 0 && gWinMusicChannel >= 0 && gSoundManager != nullptr)
     {
@@ -275,7 +275,7 @@ bool StateGame::UpdatePauseMenu(float dt)
     if (gRuleset != nullptr && gRuleset->mPauseState > 1)
     {
         UpdateInput(dt);
-        Trace("Ruleset::Update");
+        TraceFrameStep("Ruleset::Update");
         gRuleset->Update(dt);
         if (gRuleset->mPauseState > 1)
         {
@@ -323,7 +323,7 @@ void StateGame::BeginFrame(float dt)
 
     if (level != nullptr && level->mLightManager != nullptr)
     {
-        Trace("LightManager::Update");
+        TraceFrameStep("LightManager::Update");
         level->mLightManager->Update(dt);
         level->mLightManager->Update(dt);
     }
@@ -348,11 +348,11 @@ void StateGame::UpdateCharactersAndWorld(float dt)
     if (first != nullptr && first->mSelectActive == 1)
     {
         UpdateInput(dt);
-        Trace("Player::UpdateCharacterSelect");
+        TraceFrameStep("Player::UpdateCharacterSelect");
         first->UpdateCharacterSelect(dt);
         if (level != nullptr)
         {
-            Trace("Level::UpdateDevices");
+            TraceFrameStep("Level::UpdateDevices");
             level->UpdateDevices(dt);
         }
     }
@@ -361,9 +361,9 @@ void StateGame::UpdateCharactersAndWorld(float dt)
         UpdateInput(dt);
         if (level != nullptr)
         {
-            Trace("Level::UpdateCharacters 0");
+            TraceFrameStep("Level::UpdateCharacters 0");
             level->UpdateCharacters(dt, 0);
-            Trace("Level::UpdateDevices");
+            TraceFrameStep("Level::UpdateDevices");
             level->UpdateDevices(dt);
             ClearTelekinesisSums(level);
         }
@@ -371,33 +371,33 @@ void StateGame::UpdateCharactersAndWorld(float dt)
 
     if (gCurrentWorld != nullptr)
     {
-        Trace("World::UpdateWeather");
+        TraceFrameStep("World::UpdateWeather");
         gCurrentWorld->UpdateWeather(dt);
     }
     if (gWaterProcess != nullptr)
     {
-        Trace("WaterProcess::Update");
+        TraceFrameStep("WaterProcess::Update");
         gWaterProcess->Update();
     }
     if (level != nullptr && (FreezeTimer() < 1.0f || t == 0.0f))
     {
-        Trace("Level::UpdateCharacters 1");
+        TraceFrameStep("Level::UpdateCharacters 1");
         level->UpdateCharacters(dt, 1);
     }
 
     if (gParticleManager != nullptr)
     {
-        Trace("ParticleManager::Update");
+        TraceFrameStep("ParticleManager::Update");
         gParticleManager->Update(dt);
     }
     if (level != nullptr)
     {
-        Trace("Level::UpdateEdgeAttachments");
+        TraceFrameStep("Level::UpdateEdgeAttachments");
         level->UpdateEdgeAttachments(dt);
     }
     if (gCurrentWorld != nullptr)
     {
-        Trace("World::Update");
+        TraceFrameStep("World::Update");
         gCurrentWorld->Update(dt);
     }
 
@@ -410,7 +410,7 @@ void StateGame::UpdateCharactersAndWorld(float dt)
                 character->mFrameFlag = 0;
             }
         }
-        Trace("Level::UpdateWorld");
+        TraceFrameStep("Level::UpdateWorld");
         level->UpdateWorld(dt);
         // The world update may have ended the level.
         level = mLevel;
@@ -425,11 +425,11 @@ void StateGame::UpdateEditor(float dt)
 {
     if (gEditor != nullptr)
     {
-        Trace("Editor::Update");
+        TraceFrameStep("Editor::Update");
         gEditor->Update(dt);
         if (mLevel != nullptr)
         {
-            Trace("PurgeDeletedObjects");
+            TraceFrameStep("PurgeDeletedObjects");
             PurgeDeletedObjects();
         }
     }
@@ -468,35 +468,35 @@ void StateGame::UpdateTerrainAndMeshes()
     Level* level = mLevel;
     if (level != nullptr)
     {
-        Trace("Level::UpdateTerrainCuts");
+        TraceFrameStep("Level::UpdateTerrainCuts");
         level->UpdateTerrainCuts();
         if (gEditor == nullptr || !gEditor->mActive)
         {
-            Trace("Level::UpdateSharpObjects");
+            TraceFrameStep("Level::UpdateSharpObjects");
             level->UpdateSharpObjects();
         }
-        Trace("Level::UpdateMeshVertices");
+        TraceFrameStep("Level::UpdateMeshVertices");
         level->UpdateMeshVertices();
     }
 }
 
 void StateGame::RunLiquidAndPhysicsJobs(float dt)
 {
-    Trace("RunGameJob 7");
+    TraceFrameStep("RunGameJob 7");
     RunGameJob(gGameJobIds[6]);
     if (gSoundManager != nullptr)
     {
-        Trace("SoundManager::Update");
+        TraceFrameStep("SoundManager::Update");
         gSoundManager->Update(dt);
     }
-    Trace("RunGameJob 5");
+    TraceFrameStep("RunGameJob 5");
     RunGameJob(gGameJobIds[4]);
 
     if (gRopeFreezeFrames > 0)
     {
         --gRopeFreezeFrames;
     }
-    Trace("SoundBank::Update");
+    TraceFrameStep("SoundBank::Update");
     gSoundBank.Update(dt);
 }
 
@@ -508,7 +508,7 @@ bool StateGame::ReloadPastedLevel()
     {
         return false;
     }
-    Trace("paste reload");
+    TraceFrameStep("paste reload");
     Exit();
     ClearResult();
     mEditorTestLevel = 1;
@@ -538,7 +538,7 @@ bool StateGame::UpdateLevelEnd(float dt)
         const bool noNextLevel = exitReached && gUI != nullptr && gCurrentLevelId == 0 && !NextStoryLevelExists();
         if ((lost || gameType == 3) && !noNextLevel)
         {
-            Trace("level reload");
+            TraceFrameStep("level reload");
             Exit();
             ClearResult();
             if (exitReached && gUI != nullptr)
@@ -563,7 +563,7 @@ bool StateGame::UpdateLevelEnd(float dt)
             }
             return true;
         }
-        Trace("level end page");
+        TraceFrameStep("level end page");
         if (gUI != nullptr)
         {
             gUI->mShowLevelEnd = 1;
@@ -573,7 +573,7 @@ bool StateGame::UpdateLevelEnd(float dt)
             gStateManager->RequestState(kStateFrontEnd);
         }
     }
-    Trace("Ruleset::Update");
+    TraceFrameStep("Ruleset::Update");
     gRuleset->Update(dt);
     return false;
 }
@@ -582,7 +582,7 @@ void StateGame::EndFrame(float dt)
 {
     if (gWaterGrib != nullptr)
     {
-        Trace("WaterGrib::Update");
+        TraceFrameStep("WaterGrib::Update");
         gWaterGrib->Update(dt);
     }
 
@@ -604,7 +604,7 @@ void StateGame::EndFrame(float dt)
 
     if (gTextManager != nullptr)
     {
-        Trace("TextManager::UpdateFloatingTexts");
+        TraceFrameStep("TextManager::UpdateFloatingTexts");
         gTextManager->UpdateFloatingTexts(dt);
     }
 }
@@ -627,7 +627,7 @@ void StateGame::Render()
         RenderCameraAndLiquid(level, camera);
         RenderBackdropAndOverlays(level);
     }
-    Trace("StateGame::SetSecondTarget");
+    TraceFrameStep("StateGame::SetSecondTarget");
     SetSecondTarget();
     if (level != nullptr)
     {
@@ -696,39 +696,39 @@ void StateGame::RenderCameraAndLiquid(Level* level, Camera* camera)
 
     if (camera != nullptr)
     {
-        Trace("Camera::Update 1");
+        TraceFrameStep("Camera::Update 1");
         camera->Update(0.0f, 1, 0);
     }
     if (gWaterGrib != nullptr)
     {
-        Trace("WaterGrib::Simulate");
+        TraceFrameStep("WaterGrib::Simulate");
         gWaterGrib->Simulate();
         gWaterGrib->RenderLiquidTexture();
     }
     if (camera != nullptr)
     {
-        Trace("Camera::Update 2");
+        TraceFrameStep("Camera::Update 2");
         camera->Update(0.0f, 2, 0);
     }
     gShaderPipe->SetDefaultStates();
     if (gCaptureMode != 2 && CharactersShown(level))
     {
-        Trace("Level::RenderCharacterPass 0");
+        TraceFrameStep("Level::RenderCharacterPass 0");
         level->RenderCharacterPass(0);
     }
     if (gPredicatedTiling != nullptr)
     {
-        Trace("PredicatedTiling::BeginTiling");
+        TraceFrameStep("PredicatedTiling::BeginTiling");
         gPredicatedTiling->BeginTiling();
     }
     if (gCaptureMode != 2 && gWaterProcess != nullptr)
     {
         if (level->mWaterTopVisible == 1 || level->mHasLiquid == 2)
         {
-            Trace("WaterProcess::BlendLavaTextures");
+            TraceFrameStep("WaterProcess::BlendLavaTextures");
             gWaterProcess->BlendLavaTextures(gWaterProcess->mLavaTarget, 0);
         }
-        Trace("WaterProcess::BlendSurfaceTextures");
+        TraceFrameStep("WaterProcess::BlendSurfaceTextures");
         gWaterProcess->BlendSurfaceTextures();
     }
 }
@@ -746,7 +746,7 @@ void StateGame::RenderBackdropAndOverlays(Level* level)
         // is drawn, the play colour does, so nothing of the last frame stays.
         ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
     }
-    Trace("Level::RenderBackdrop");
+    TraceFrameStep("Level::RenderBackdrop");
     level->RenderBackdrop();
 
     if (gCaptureMode == 2)
@@ -755,24 +755,24 @@ void StateGame::RenderBackdropAndOverlays(Level* level)
     }
     if (gParticleManager != nullptr)
     {
-        Trace("ParticleManager::Draw 0");
+        TraceFrameStep("ParticleManager::Draw 0");
         gParticleManager->DrawPools(0);
         gParticleManager->DrawTanks(0);
     }
     if (CharactersShown(level))
     {
-        Trace("Level::RenderCharacterOverlays");
+        TraceFrameStep("Level::RenderCharacterOverlays");
         level->RenderCharacterOverlays();
     }
     if (gParticleManager != nullptr)
     {
-        Trace("ParticleManager::Draw 1");
+        TraceFrameStep("ParticleManager::Draw 1");
         gParticleManager->DrawPools(1);
         gParticleManager->DrawTanks(1);
     }
     // The overlays leave the alpha blend at its maximum; the later passes blend normally.
     glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-    Trace("GX::Resolve");
+    TraceFrameStep("GX::Resolve");
     gGX.Resolve(0, nullptr, gShaderPipe->mFrameCopy, nullptr);
 }
 
@@ -800,7 +800,7 @@ void StateGame::RenderLevelObjects(Level* level)
 {
     if (gWaterGrib != nullptr)
     {
-        Trace("WaterGrib::Render");
+        TraceFrameStep("WaterGrib::Render");
         gWaterGrib->Render();
     }
     gShaderPipe->SetDefaultStates();
@@ -813,13 +813,13 @@ void StateGame::RenderLevelObjects(Level* level)
         const Matrix4x4 identity = MatrixIdentity();
         gGX.SetVertexShaderConstant(4, identity.Data(), 4);
     }
-    Trace("Level::RenderObjects");
+    TraceFrameStep("Level::RenderObjects");
     level->RenderObjects();
     if (gCaptureMode != 2)
     {
         if (gParticleManager != nullptr)
         {
-            Trace("ParticleManager::Draw 2");
+            TraceFrameStep("ParticleManager::Draw 2");
             gParticleManager->DrawTanks(2);
             gParticleManager->DrawPools(2);
         }
@@ -837,7 +837,7 @@ void StateGame::RenderExitFade(Level* level)
         const float linear = 0.7f - ((level->mIntroCameraDistance - 25.0f) / 60.0f) * 0.7f;
         const float width = gRender != nullptr ? gRender->GetWidth() : 1280.0f;
         const float height = gRender != nullptr ? gRender->GetHeight() : 720.0f;
-        Trace("exit fade");
+        TraceFrameStep("exit fade");
         gShaderPipe->DrawScreenRect(0.0f, 0.0f, width, height, gUI->mFadeTexture,
                                     VectorSet(0.2f, 0.1f, 0.3f, linear * linear), 0.0f, 0.0f, 1.0f, 1.0f,
                                     kPixelScreen, kVertexScreen, 0.0f);
@@ -865,17 +865,17 @@ void StateGame::RenderHud(Level* level)
     Player* first = gPlayers[0];
     if (first != nullptr)
     {
-        Trace("Player::RenderHud");
+        TraceFrameStep("Player::RenderHud");
         first->RenderHud();
     }
     if (level != nullptr && gRuleset != nullptr)
     {
-        Trace("Level::RenderFade");
+        TraceFrameStep("Level::RenderFade");
         level->RenderFade(gRuleset->mOutcome);
     }
     if (gRuleset != nullptr)
     {
-        Trace("Ruleset::Render");
+        TraceFrameStep("Ruleset::Render");
         gRuleset->Render();
     }
     if (gUI != nullptr && gUI->mGameType == 4 && first != nullptr)
@@ -884,7 +884,7 @@ void StateGame::RenderHud(Level* level)
     }
     if (gTextManager != nullptr)
     {
-        Trace("TextManager::RenderQueued");
+        TraceFrameStep("TextManager::RenderQueued");
         gTextManager->RenderQueued(1);
     }
     gGX.SetRenderState(kRenderStateDepthEnable, 1);
@@ -894,12 +894,12 @@ void StateGame::RenderTextsAndPauseMenu()
 {
     if (gTextManager != nullptr)
     {
-        Trace("TextManager::DrawFloatingTexts");
+        TraceFrameStep("TextManager::DrawFloatingTexts");
         gTextManager->DrawFloatingTexts();
     }
     if (gRuleset != nullptr && gRuleset->mPauseState == 2)
     {
-        Trace("StateGame::RenderPauseMenu");
+        TraceFrameStep("StateGame::RenderPauseMenu");
         RenderPauseMenu();
         if (gTextManager != nullptr)
         {
@@ -915,14 +915,14 @@ void StateGame::EndRender()
     {
         if (tiling != nullptr)
         {
-            Trace("PredicatedTiling::CaptureScreenToUI");
+            TraceFrameStep("PredicatedTiling::CaptureScreenToUI");
             tiling->CaptureScreenToUI();
         }
     }
     else if (gCaptureMode == 0 && tiling != nullptr)
     {
         // Capture target B keeps the last played frame for the front end.
-        Trace("GX::BlitTextureRegion");
+        TraceFrameStep("GX::BlitTextureRegion");
         gGX.BlitTextureRegion(tiling->mSceneTarget, tiling->mCaptureTargetB, nullptr);
     }
     for (uint32_t unit = 0; unit < 8; ++unit)
