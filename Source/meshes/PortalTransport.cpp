@@ -53,6 +53,32 @@ GO_Character* CarriedCharacter(const ParticleEmitter* emitter)
     return c != nullptr && c->mTransitCarrier == emitter && c->mTransitTimer > 0.0f ? c : nullptr;
 }
 
+// Calls visit(x, y) for each cell of the line-point grid within the window
+// round a position, those past the grid's edges left out; nothing when the
+// position lies outside the grid.
+template <typename Visit>
+void ForEachWindowCell(Vector4 at, Visit&& visit)
+{
+    int64_t cx = 0;
+    int64_t cy = 0;
+    if (!LinePointGridCell(at.x, &cx) || !LinePointGridCell(at.y, &cy))
+    {
+        return;
+    }
+    for (int64_t j = -kWindowReach; j <= kWindowReach; ++j)
+    {
+        for (int64_t i = -kWindowReach; i <= kWindowReach; ++i)
+        {
+            const int64_t x = cx + i;
+            const int64_t y = cy + j;
+            if (x >= 0 && x < kLinePointGridColumns && y >= 0 && y < kLinePointGridRows)
+            {
+                visit(x, y);
+            }
+        }
+    }
+}
+
 void PlayTransportSound(Vector4* at, float low, float high)
 {
     const float volume = RandomRange(low, high);
@@ -103,77 +129,45 @@ void Portal::TransportLiquid(const Frame& own, const Frame& brother, Portal* to)
         return;
     }
     WaterGrib& grib = *gWaterGrib;
-    int64_t cx = 0;
-    int64_t cy = 0;
-    if (!LinePointGridCell(mPosition.x, &cx) || !LinePointGridCell(mPosition.y, &cy))
-    {
-        return;
-    }
-    for (int64_t j = -kWindowReach; j <= kWindowReach; ++j)
-    {
-        for (int64_t i = -kWindowReach; i <= kWindowReach; ++i)
+    ForEachWindowCell(mPosition, [&](int64_t x, int64_t y) {
+        for (int32_t texel = 0; texel < 4; ++texel)
         {
-            const int64_t x = cx + i;
-            const int64_t y = cy + j;
-            if (x < 0 || x >= kLinePointGridColumns || y < 0 || y >= kLinePointGridRows)
+            const int32_t tx = static_cast<int32_t>(2 * x) + (texel & 1);
+            const int32_t ty = static_cast<int32_t>(2 * y) + (texel >> 1);
+            if (!grib.CellHoldsLiquid(tx, ty))
             {
                 continue;
             }
-            for (int32_t texel = 0; texel < 4; ++texel)
+            const Vector4 centre =
+                VectorSet(0.5f * static_cast<float>(tx) + 0.25f, 0.5f * static_cast<float>(ty) + 0.25f, 0.0f, 0.0f);
+            const Vector4 cell = GetTexelHalf4Unchecked(grib.mKindTex, tx, ty);
+            const Vector4 flow = VectorSet(cell.x, cell.y, 0.0f, 0.0f);
+            if (!(Dot2D(Vector3Normalize(centre - mPosition), own.mFront) > 0.0f) ||
+                !(SegmentPointDistance2D(own.mOpeningA, own.mOpeningB, centre) < 1.0f) ||
+                !(Dot2D(Vector3Normalize(flow), own.mFront) < 0.0f))
             {
-                const int32_t tx = static_cast<int32_t>(2 * x) + (texel & 1);
-                const int32_t ty = static_cast<int32_t>(2 * y) + (texel >> 1);
-                if (!grib.CellHoldsLiquid(tx, ty))
-                {
-                    continue;
-                }
-                const Vector4 centre = VectorSet(0.5f * static_cast<float>(tx) + 0.25f,
-                                                 0.5f * static_cast<float>(ty) + 0.25f, 0.0f, 0.0f);
-                const Vector4 cell = GetTexelHalf4Unchecked(grib.mKindTex, tx, ty);
-                const Vector4 flow = VectorSet(cell.x, cell.y, 0.0f, 0.0f);
-                if (!(Dot2D(Vector3Normalize(centre - mPosition), own.mFront) > 0.0f) ||
-                    !(SegmentPointDistance2D(own.mOpeningA, own.mOpeningB, centre) < 1.0f) ||
-                    !(Dot2D(Vector3Normalize(flow), own.mFront) < 0.0f))
-                {
-                    continue;
-                }
-                const float speed = Length2D(flow);
-                const float amount = GetTexelHalf4Unchecked(grib.mAmountTex, tx, ty).z;
-                grib.Evaporate(tx, ty, amount + 0.01f, 1);
-                grib.AddFluid(LiquidTypeOfCode(cell.z), brother.mFront * speed, to->mPosition, 0, amount);
+                continue;
             }
+            const float speed = Length2D(flow);
+            const float amount = GetTexelHalf4Unchecked(grib.mAmountTex, tx, ty).z;
+            grib.Evaporate(tx, ty, amount + 0.01f, 1);
+            grib.AddFluid(LiquidTypeOfCode(cell.z), brother.mFront * speed, to->mPosition, 0, amount);
         }
-    }
+    });
 }
 
 void Portal::TransportPoints(const Frame& own, const Frame& brother, Portal* to)
 {
-    int64_t cx = 0;
-    int64_t cy = 0;
-    if (!LinePointGridCell(mPosition.x, &cx) || !LinePointGridCell(mPosition.y, &cy))
-    {
-        return;
-    }
-    for (int64_t j = -kWindowReach; j <= kWindowReach; ++j)
-    {
-        for (int64_t i = -kWindowReach; i <= kWindowReach; ++i)
+    ForEachWindowCell(mPosition, [&](int64_t x, int64_t y) {
+        const int32_t count = std::min(gLinePointGridCount[y][x], kLinePointGridCellPoints);
+        for (int32_t k = 0; k < count; ++k)
         {
-            const int64_t x = cx + i;
-            const int64_t y = cy + j;
-            if (x < 0 || x >= kLinePointGridColumns || y < 0 || y >= kLinePointGridRows)
+            if (LinePoint* point = gLinePointGrid[y][x][k])
             {
-                continue;
-            }
-            const int32_t count = std::min(gLinePointGridCount[y][x], kLinePointGridCellPoints);
-            for (int32_t k = 0; k < count; ++k)
-            {
-                if (LinePoint* point = gLinePointGrid[y][x][k])
-                {
-                    TransportPoint(point, own, brother, to);
-                }
+                TransportPoint(point, own, brother, to);
             }
         }
-    }
+    });
 }
 
 // A point passes when its next step crosses the opening against the front.
