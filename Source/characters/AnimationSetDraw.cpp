@@ -146,15 +146,23 @@ void AnimationSet::DrawMesh(GO_Character* ch, float glow, float glowPulse, float
 
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
     // First pass: the body. The meshes wind their front faces clockwise,
-    // which GL counts as back faces.
+    // which GL counts as back faces. Every pixel it draws is marked in the
+    // stencil: there the picture is opaque, and the glow pass leaves it as
+    // it is (see PostProcessImage).
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, kBodyStencil, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     DrawTriangles();
+    glDisable(GL_STENCIL_TEST);
 
     // Second pass: the outline shell pushed out along the normals, its back
     // faces only, behind the body, with the type's picture on unit 0.

@@ -18,6 +18,8 @@ struct LinePoint;
 
 // The side of a character's off-screen picture, in texels.
 constexpr int32_t kCharacterPictureSize = 256;
+// The stencil value the body pass leaves on the pixels it draws.
+constexpr int32_t kBodyStencil = 1;
 
 // A box of the character's picture in its target's pixels, rows counted as
 // GL counts them (from the first row), half-open; empty when x1 <= x0 or

@@ -310,10 +310,16 @@ GO_Character::PowerLook GO_Character::ChoosePowerLook()
     return look;
 }
 
-// The outline pass over the picture and the second image, the glow pass,
-// then the copy into this frame's trail texture. Each pass copies in only
-// the texels it will sample and draws only where its result can differ
-// from clear; the targets are cleared whole, so the rest stays clear.
+// The outline pass over the picture and the second image into a work
+// target, the glow pass from there back into the picture, then the copy
+// into this frame's trail texture. Each pass reads its images where they
+// stand and draws only where its result can differ from clear.
+//
+// The outline turns the picture upside down and the glow turns it back, so
+// the glow's result lands where the body was drawn; where the body drew,
+// the picture is opaque and the glow gives back the body's own texel. Those
+// pixels, marked in the stencil by the body pass, are left as they are and
+// not shaded again.
 void GO_Character::PostProcessImage()
 {
     PredicatedTiling* tiling = gPredicatedTiling;
@@ -322,9 +328,7 @@ void GO_Character::PostProcessImage()
         return;
     }
     Texture* image = tiling->mCharacterTarget;
-    Texture* work1 = tiling->mSmallTargets[0];
-    Texture* work2 = tiling->mSmallTargets[1];
-    Texture* work3 = tiling->mSmallTargets[2];
+    Texture* outline = tiling->mSmallTargets[0];
     const PictureBox drawn = mPictureBox;
     const PictureBox outlined = drawn.PassOutput(kOutlineReach, kCharacterPictureSize);
     const PictureBox glowing = outlined.PassOutput(kGlowReach, kCharacterPictureSize);
@@ -332,30 +336,41 @@ void GO_Character::PostProcessImage()
     gGX.SetRenderState(kRenderStateDepthWrite, 1);
     gGX.SetRenderState(kRenderStateSourceBlend, kBlendOne);
     gGX.SetRenderState(kRenderStateDestBlend, kBlendZero);
-    // The body's own copy stays whole: it is the picture before its passes.
-    gGX.BlitTextureRegion(image, work1, nullptr);
-    ScissorToPictureBox(drawn.Grown(2 * kOutlineReach, kCharacterPictureSize));
-    gGX.BlitTextureRegion(tiling->mCharacterTarget2, work2, nullptr);
-    // The target is cleared only where the body was drawn: it was left clear
-    // everywhere else before the drawing.
-    ScissorToPictureBox(drawn);
+    // The second image is read by the outline: it is taken off the target
+    // while the passes draw and put back after.
+    Texture* attached = gShaderPipe->mTargets[1];
+    if (attached != nullptr)
+    {
+        gGX.SetRenderTarget(1, nullptr);
+    }
+
+    // The outline into the work target, clear wherever the glow reads it.
+    gGX.SetRenderTarget(0, outline);
+    ScissorToPictureBox(outlined.Grown(2 * kGlowReach, kCharacterPictureSize));
     ClearColourToTransparent();
-    gGX.SetTexture(0, work1, 0);
-    gGX.SetTexture(1, work2, 0);
+    gGX.SetTexture(0, image, 0);
+    gGX.SetTexture(1, tiling->mCharacterTarget2, 0);
     ScissorToPictureBox(outlined);
     FullImageRect(kOutlinePixelSlot);
 
-    ScissorToPictureBox(outlined.Grown(2 * kGlowReach, kCharacterPictureSize));
-    gGX.BlitTextureRegion(image, work3, nullptr);
+    // The glow back into the picture, past the body's pixels.
+    gGX.SetRenderTarget(0, image);
     gGX.SetSamplerState(0, kSamplerMinFilter, kFilterLinear);
     gGX.SetSamplerState(0, kSamplerMagFilter, kFilterLinear);
-    // Only the outline's box holds anything to clear.
-    ScissorToPictureBox(outlined);
-    ClearColourToTransparent();
-    gGX.SetTexture(0, work3, 0);
+    gGX.SetTexture(0, outline, 0);
+    gGX.SetTexture(1, nullptr, 0);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_NOTEQUAL, kBodyStencil, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     ScissorToPictureBox(glowing);
     FullImageRect(kGlowPixelSlot);
+    glDisable(GL_STENCIL_TEST);
     EndPictureScissor();
+    if (attached != nullptr)
+    {
+        gGX.SetRenderTarget(1, attached);
+        gGX.SetRenderTarget(0, image);
+    }
     mPictureBox = glowing;
 
     if (mTrailIndex >= 0 && mTrailIndex < kTrailSize && mTrailTextures[mTrailIndex] != nullptr)

@@ -37,7 +37,9 @@ FormatInfo FormatFromCode(int32_t code)
         // how the pixel-row code and the painters write their colours.
         return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 1};
     case kFormatD24S8:
-        return {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, 1};
+        // Float depth as before, with the stencil the format names: the
+        // characters' body pass marks its pixels in it.
+        return {GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV, 1};
     case kFormatA16B16G16R16F:
         return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 2};
     default:

@@ -857,7 +857,7 @@ void Level::RenderCharacterPass(int32_t pass)
         gGX.SetRenderTarget(0, tiling->mCharacterTarget);
         if (tiling->mCharacterDepthTarget != nullptr && tiling->mCharacterDepthTarget->IsValid())
         {
-            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
                                    tiling->mCharacterDepthTarget->mName, 0);
         }
         gGX.ResetTextures(1);
@@ -913,7 +913,7 @@ void Level::RenderCharacterPass(int32_t pass)
         }
         gGX.SetRenderTarget(0, tiling->mSceneTarget);
         gGX.SetRenderTarget(1, nullptr);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
         glDisable(GL_DEPTH_TEST);
         glDepthFunc(GL_ALWAYS);
         gGX.ResetTextures(1);
