@@ -84,6 +84,31 @@ void ExpectCharacterImage(const Texture* texture)
     }
 }
 
+// The stencil the last character's body pass left in the shared depth
+// target: its value marks every pixel the body itself drew.
+std::vector<uint8_t> ReadBodyStencil(const Texture* depth)
+{
+    std::vector<uint8_t> stencil(static_cast<size_t>(kSide) * kSide);
+    GLint drawn = 0;
+    GLint read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    GLuint frame = 0;
+    glGenFramebuffers(1, &frame);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth->mName, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kSide, kSide, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawn));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    glDeleteFramebuffers(1, &frame);
+    return stencil;
+}
+
 bool IsClear(const Texture* texture)
 {
     const std::vector<uint32_t> image = ReadImage(texture);
@@ -195,20 +220,44 @@ TEST(CharacterImageGame, EveryCharacterFillsItsTrailWithAnOutlinedPictureAndWarm
             SCOPED_TRACE(testing::Message() << "ring slot " << i);
             ExpectCharacterImage(mHero->mTrailTextures[i]);
         }
-        // The outline pass draws around the picture: the finished image covers
-        // more than the mesh alone, which the character target held before the
-        // post passes (the second copy, W1).
-        const std::vector<uint32_t> mesh = ReadImage(gPredicatedTiling->mSmallTargets[0]);
+        // The post passes draw around the picture, further out than the
+        // mesh passes reach: the body's outline shell lies within a texel or
+        // two of the body, the outline and the glow reach several texels past
+        // it. The body is what the body pass marked in the stencil of the
+        // shared depth target, for the last character drawn, the one the
+        // picture holds.
+        const std::vector<uint8_t> stencil = ReadBodyStencil(gPredicatedTiling->mCharacterDepthTarget);
         const std::vector<uint32_t> finished = ReadImage(gPredicatedTiling->mCharacterTarget);
-        EXPECT_GT(CountAlpha(finished, 0, 0, kSide, kSide, 128), CountAlpha(mesh, 0, 0, kSide, kSide, 128) + 50);
+        constexpr int kShellReach = 3;
+        int farFromBody = 0;
+        for (int y = 0; y < kSide; ++y)
+        {
+            for (int x = 0; x < kSide; ++x)
+            {
+                bool nearBody = false;
+                for (int dy = -kShellReach; dy <= kShellReach && !nearBody; ++dy)
+                {
+                    for (int dx = -kShellReach; dx <= kShellReach && !nearBody; ++dx)
+                    {
+                        const int nx = x + dx;
+                        const int ny = y + dy;
+                        nearBody = nx >= 0 && ny >= 0 && nx < kSide && ny < kSide &&
+                                   stencil[static_cast<size_t>(ny) * kSide + nx] == kBodyStencil;
+                    }
+                }
+                farFromBody += !nearBody && Alpha(finished, x, y) > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(farFromBody, 50) << "texels drawn more than " << kShellReach << " texels past the body";
         // The passes draw only inside the box the body can cover, and never
-        // cut the body: every texel it covers fully is still covered in the
-        // finished picture (two passes, each turning it over: the same way up).
+        // cut the body: every texel it drew, marked in the stencil, is still
+        // opaque in the finished picture (two passes, each turning it over:
+        // the same way up).
         int lost = 0;
         int body = 0;
-        for (size_t i = 0; i < mesh.size(); ++i)
+        for (size_t i = 0; i < stencil.size(); ++i)
         {
-            if ((mesh[i] >> 24) >= 250)
+            if (stencil[i] == kBodyStencil)
             {
                 ++body;
                 lost += (finished[i] >> 24) < 200 ? 1 : 0;

@@ -79,9 +79,9 @@ TEST_F(PredicatedTilingTest, EveryTargetHasItsSizeAndFormat)
         {4, 256, 256, GL_RGBA8},          {5, 256, 256, GL_RGBA8},        {6, sceneWidth, sceneHeight, GL_RGBA8},
         {7, 512, 512, GL_RGBA8},          {8, 512, 512, GL_RGBA8},
         {9, 512, 256, GL_RGBA16F},        {10, 512, 256, GL_RGBA16F},     {11, 512, 256, GL_RGBA16F},
-        {12, 512, 256, GL_RGBA16F},       {13, 512, 256, GL_RGBA16F},     {14, 512, 256, GL_DEPTH_COMPONENT32F},
+        {12, 512, 256, GL_RGBA16F},       {13, 512, 256, GL_RGBA16F},     {14, 512, 256, GL_DEPTH32F_STENCIL8},
         {15, 512, 256, GL_RGBA8},         {16, 512, 256, GL_RGBA8},       {17, 640, 360, GL_RGBA8},
-        {18, 256, 256, GL_RGBA8},         {19, 256, 256, GL_DEPTH_COMPONENT32F},
+        {18, 256, 256, GL_RGBA8},         {19, 256, 256, GL_DEPTH32F_STENCIL8},
         {20, 256, 256, GL_RGBA8},
     };
     for (const Expected& e : expected)
