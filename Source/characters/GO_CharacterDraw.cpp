@@ -369,7 +369,6 @@ void GO_Character::PostProcessImage()
     if (attached != nullptr)
     {
         gGX.SetRenderTarget(1, attached);
-        gGX.SetRenderTarget(0, image);
     }
     mPictureBox = glowing;
 

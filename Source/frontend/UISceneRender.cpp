@@ -626,10 +626,8 @@ void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target,
 
     gGX.SetRenderTarget(0, tiling->mCharacterTarget);
     gGX.SetRenderTarget(1, tiling->mCharacterTarget2);
-    if (tiling->mCharacterDepthTarget != nullptr && tiling->mCharacterDepthTarget->IsValid())
+    if (tiling->AttachCharacterDepth())
     {
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
-                               tiling->mCharacterDepthTarget->mName, 0);
         glClear(GL_DEPTH_BUFFER_BIT);
     }
     Camera* saved = gShaderPipe->GetCamera();
@@ -693,7 +691,7 @@ void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target,
     ClearColourToTransparent();
     gGX.SetRenderTarget(1, nullptr);
     gGX.SetRenderTarget(0, MainScreenTarget());
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    PredicatedTiling::DetachCharacterDepth();
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
 }

@@ -155,6 +155,22 @@ Texture* PredicatedTiling::GetTarget(int32_t number) const
     return number >= 1 && number <= kScreenTargetCount ? targets[number - 1] : nullptr;
 }
 
+bool PredicatedTiling::AttachCharacterDepth() const
+{
+    if (mCharacterDepthTarget == nullptr || !mCharacterDepthTarget->IsValid())
+    {
+        return false;
+    }
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                           mCharacterDepthTarget->mName, 0);
+    return true;
+}
+
+void PredicatedTiling::DetachCharacterDepth()
+{
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+}
+
 int32_t PredicatedTiling::TilesToClear() const
 {
     const TilingScenario& scenario = SelectedScenario(mScenario);

@@ -50,6 +50,12 @@ public:
     // scene target and returns gCaptureMode to 1.
     void CaptureScreenToUI();
 
+    // The character passes draw with the character depth target (depth and
+    // stencil) on the bound draw framebuffer: attached when it is valid
+    // (false otherwise), and taken off again after.
+    bool AttachCharacterDepth() const;
+    static void DetachCharacterDepth();
+
     // Targets 1 to 20 in the order below (null outside that range).
     Texture* GetTarget(int32_t number) const;
 
@@ -59,11 +65,11 @@ public:
     Texture* mSceneTarget = nullptr;        // 6: the scene a level is drawn into
     Texture* mLavaTargets[2] = {};          // 7-8: 512 x 512 colour, the lava blend
     Texture* mFloatTargets[kFloatTargetCount] = {}; // 9-13: 512 x 256 half-float liquid targets
-    Texture* mFloatDepthTarget = nullptr;   // 14: their 32-bit float depth
+    Texture* mFloatDepthTarget = nullptr;   // 14: their 32-bit float depth (and a stencil)
     Texture* mFluidTargets[2] = {};         // 15-16: 512 x 256 liquid colour targets
     Texture* mHalfSizeTarget = nullptr;     // 17: half the window, the screen-space liquid
     Texture* mCharacterTarget = nullptr;    // 18: 256 x 256 colour
-    Texture* mCharacterDepthTarget = nullptr; // 19: 256 x 256 float depth
+    Texture* mCharacterDepthTarget = nullptr; // 19: 256 x 256 float depth and stencil
     Texture* mCharacterTarget2 = nullptr;   // 20: 256 x 256 colour
 
     int32_t mScenario = 6;

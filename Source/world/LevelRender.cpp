@@ -855,11 +855,7 @@ void Level::RenderCharacterPass(int32_t pass)
     if (offscreen)
     {
         gGX.SetRenderTarget(0, tiling->mCharacterTarget);
-        if (tiling->mCharacterDepthTarget != nullptr && tiling->mCharacterDepthTarget->IsValid())
-        {
-            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
-                                   tiling->mCharacterDepthTarget->mName, 0);
-        }
+        tiling->AttachCharacterDepth();
         gGX.ResetTextures(1);
     }
     mSavedCamera = gShaderPipe != nullptr ? gShaderPipe->GetCamera() : nullptr;
@@ -913,7 +909,7 @@ void Level::RenderCharacterPass(int32_t pass)
         }
         gGX.SetRenderTarget(0, tiling->mSceneTarget);
         gGX.SetRenderTarget(1, nullptr);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        PredicatedTiling::DetachCharacterDepth();
         glDisable(GL_DEPTH_TEST);
         glDepthFunc(GL_ALWAYS);
         gGX.ResetTextures(1);
