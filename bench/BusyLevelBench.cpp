@@ -322,12 +322,7 @@ Counts CountLevel()
         const ParticleManager& manager = *gParticleManager;
         for (int32_t pool = 0; pool < ParticleManager::kPoolCount; ++pool)
         {
-            for (int32_t i = 0; i < ParticleManager::kPoolSize; ++i)
-            {
-                const PoolParticle& p = manager.mPools[pool][i];
-                counts.poolParticles +=
-                    p.mBirth > 0.0f && manager.mParticleTime - p.mBirth <= p.mLifetime * 0.1f ? 1 : 0;
-            }
+            counts.poolParticles += manager.LiveParticles(pool);
         }
         for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
         {

@@ -158,6 +158,8 @@ public:
     // Frees, in one chunk of one pool per frame, the records past their
     // lifetime.
     void SweepPools();
+    // The pool's records still within their lifetime: what it draws.
+    int32_t LiveParticles(int32_t pool) const;
     // The point pool and the tank group of the layer (0, 1 or 2).
     void DrawPools(int32_t pool);
     void DrawTanks(int32_t group);

@@ -26,6 +26,30 @@ bool OutsideParticleView(Vector4 p)
                                  p.y < gLevel->mParticleViewBottom || p.y > gLevel->mParticleViewTop);
 }
 
+namespace
+{
+// A record past its lifetime still holds its slot until the sweep frees it.
+bool Expired(const PoolParticle& particle, float particleTime)
+{
+    return particleTime - particle.mBirth > particle.mLifetime * 0.1f;
+}
+} // namespace
+
+int32_t ParticleManager::LiveParticles(int32_t pool) const
+{
+    if (pool < 0 || pool >= kPoolCount || mPools[pool] == nullptr)
+    {
+        return 0;
+    }
+    int32_t live = 0;
+    for (int32_t i = 0; i < kPoolSize; ++i)
+    {
+        const PoolParticle& particle = mPools[pool][i];
+        live += particle.mBirth > 0.0f && !Expired(particle, mParticleTime) ? 1 : 0;
+    }
+    return live;
+}
+
 void ParticleManager::SweepPools()
 {
     mSweepPool = (mSweepPool + 1) % kPoolCount;
@@ -35,7 +59,7 @@ void ParticleManager::SweepPools()
     for (int32_t i = first; i < first + mSweepChunkSize && i < kPoolSize; ++i)
     {
         PoolParticle& particle = records[i];
-        if (particle.mBirth > 0.0f && mParticleTime - particle.mBirth > particle.mLifetime * 0.1f)
+        if (particle.mBirth > 0.0f && Expired(particle, mParticleTime))
         {
             particle.Free();
         }
