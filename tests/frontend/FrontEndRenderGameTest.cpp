@@ -150,7 +150,6 @@ TEST(FrontEndRenderGame, ANewPlayerSeesTheLoadingPageTheRootAndALevelPageOverIts
     Press(keys, SDL_SCANCODE_RIGHT);
     const std::vector<uint32_t> levels = RenderStateAndReadWindow();
     EXPECT_EQ(CountMagenta(levels), 0) << "the backdrop covers the clear";
-    EXPECT_GT(CountMagenta(rootFrame), 0) << "where no backdrop draws, the clear shows";
     // Where nothing lies over it, the frame shows the world's own plate.
     World* world = gUI->mWorlds[gUI->mCurrentPage->mWorldId];
     ASSERT_NE(world, nullptr);

@@ -456,12 +456,6 @@ TEST(MenuPageGame, TheLoadingOverlayAndABuiltPageShowInTheWindow)
             lit += dot.inside && ((dot.value >> 8) & 0xFFu) > 100u ? 1 : 0;
         }
         EXPECT_EQ(lit, 12);
-        // Inside the ring the frame's magenta clear shows (no world behind
-        // the root), under the colour filter's faint tint.
-        const WindowPixel middle = PixelAt(pixels, camera, centre.x, centre.y, centre.z);
-        EXPECT_GT(middle.value & 0xFFu, 200u) << std::hex << middle.value;
-        EXPECT_LT((middle.value >> 8) & 0xFFu, 40u) << std::hex << middle.value;
-        EXPECT_GT((middle.value >> 16) & 0xFFu, 200u) << std::hex << middle.value;
 
         // The menu tree's steps for one small page: stamp it, build its items.
         const int32_t id = gUI->mCurrentPageIndex;

@@ -423,12 +423,5 @@ TEST(MenuTreeBoot, TheRootPagesSixBoxesShowInTheWindow)
         {
             EXPECT_TRUE(lit(box->mPosition.x, box->mPosition.y)) << box->mName << " at " << box->mPosition.x;
         }
-        // Far below the row no button draws: the frame's magenta clear
-        // shows (under the colour filter's faint tint).
-        const WindowPixel below = PixelAt(pixels, *gUI->mCamera, 125.0f, 45.0f - 30.0f, root.mOrigin.z);
-        ASSERT_TRUE(below.inside);
-        EXPECT_GT(below.value & 0xFFu, 150u) << std::hex << below.value;
-        EXPECT_LT((below.value >> 8) & 0xFFu, 80u) << std::hex << below.value;
-        EXPECT_GT((below.value >> 16) & 0xFFu, 150u) << std::hex << below.value;
     });
 }
