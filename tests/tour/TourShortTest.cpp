@@ -1,0 +1,156 @@
+// The tour's short form, as a player meets the game: the keys walk from the
+// first screen down to the Intro's level list, each page pictured at rest
+// and in the middle of its transition, and the first level of each world
+// theme is launched by the front end and played for four seconds under the
+// tour's script. Each test holds the rows to the bounds that hold today.
+// Besides: the rows of a walk shared out among processes come back whole,
+// and a process that ends early leaves rows saying so.
+
+#include "Tour.h"
+
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace
+{
+std::string Faults(const std::vector<std::string>& faults)
+{
+    std::string text;
+    for (const std::string& fault : faults)
+    {
+        text += "\n  " + fault;
+    }
+    return text;
+}
+
+// Rorizu: defined in the menu tree, but no entry of any page opens it.
+constexpr int32_t kUnreachedPage = 30;
+
+const tour::PageRow* Row(const tour::Report& report, const std::string& id)
+{
+    const auto row = std::find_if(report.pages.begin(), report.pages.end(),
+                                  [&](const tour::PageRow& r) { return r.id == id; });
+    return row != report.pages.end() ? &*row : nullptr;
+}
+} // namespace
+
+TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransition)
+{
+    tour::Options options = tour::ShortForm();
+    options.levels = false;
+    options.pages.push_back(kUnreachedPage);
+    const tour::Report report = tour::RunTour(options);
+    SCOPED_TRACE(tour::OutOfBoundsTable(report));
+
+    ASSERT_EQ(report.pages.size(), 5u) << "root, 1 UP, Adventure, Intro and Rorizu";
+    for (const char* id : {"1", "2", "3", "4"})
+    {
+        SCOPED_TRACE(id);
+        const tour::PageRow* row = Row(report, id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->reached) << row->note;
+        EXPECT_TRUE(row->hasTransition);
+        EXPECT_FALSE(tour::HasFault(row->faults, tour::bound::kFlat)) << Faults(row->faults);
+        EXPECT_GT(row->rest.colours, 100);
+        EXPECT_TRUE(row->rest.differsFromPrevious) << "the page looks like the one before it";
+    }
+    // The Intro's level list lies over its world's backdrop: no clear shows.
+    EXPECT_FALSE(tour::HasFault(Row(report, "4")->faults, tour::bound::kMagenta)) << Faults(Row(report, "4")->faults);
+
+    // A page no entry opens is a row that says so, held to no bound.
+    const tour::PageRow* unreached = Row(report, std::to_string(kUnreachedPage));
+    ASSERT_NE(unreached, nullptr);
+    EXPECT_FALSE(unreached->reached);
+    EXPECT_NE(unreached->note.find("no entry"), std::string::npos) << unreached->note;
+    EXPECT_TRUE(unreached->faults.empty()) << Faults(unreached->faults);
+}
+
+TEST(TourShort, TheFirstLevelOfEachWorldThemeLaunchesAndPlaysWithoutErrorsOrRunawayState)
+{
+    tour::Options options = tour::ShortForm();
+    options.menus = false;
+    const tour::Report report = tour::RunTour(options);
+    SCOPED_TRACE(tour::OutOfBoundsTable(report));
+
+    ASSERT_GE(report.levels.size(), 10u) << "a level of each world theme";
+    for (const tour::LevelRow& row : report.levels)
+    {
+        SCOPED_TRACE(row.key.Caption());
+        EXPECT_TRUE(row.loaded);
+        for (const char* bound : {tour::bound::kLog, tour::bound::kNonFinite, tour::bound::kPool})
+        {
+            EXPECT_FALSE(tour::HasFault(row.faults, bound)) << Faults(row.faults);
+        }
+        EXPECT_GT(row.frameMedian, 0.0);
+        EXPECT_EQ(row.particleCapacity, 20000);
+    }
+}
+
+TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
+{
+    TempFolder folder;
+    const std::string rows = folder / "rows_0.txt";
+    tour::LevelRow written;
+    written.key = {0, 0, 2, 3};
+    written.name = "Over the\ttop"; // a tab is folded into the line
+    written.loaded = true;
+    written.errorLines = {"Failed to load something", "and another"};
+    written.framesToStand = 17;
+    written.jumpHeight = 2.75f;
+    written.jumpedFromStanding = true;
+    written.liquidEarly[2] = 123.5;
+    written.liquidLate[2] = 120.25;
+    written.liquidMeasured = true;
+    written.particlesPeak = 4321;
+    written.particleCapacity = 20000;
+    written.frameWorst = 41.5;
+    written.pictures = {{"0.5 s", "pictures/a.png", "pictures/a_thumb.png"}};
+    written.faults = {"liquid: lava 123.5 at 2 s, 120.2 later (-2.6 %)"};
+    tour::AppendRow(rows, written);
+    {
+        // The next level's block, cut short where its process died.
+        std::ofstream cut(rows, std::ios::app);
+        cut << "row\nkey\t0 0 2 4\nname\tcut short\n";
+    }
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        _exit(3);
+    }
+    ASSERT_GT(child, 0);
+    std::vector<tour::LevelJob> jobs(1);
+    jobs[0].pid = child;
+    jobs[0].rows = rows;
+    jobs[0].levels = {{0, 0, 2, 3}, {0, 0, 2, 4}};
+
+    const std::vector<tour::LevelRow> back = tour::FinishLevelJobs(jobs);
+    ASSERT_EQ(back.size(), 2u);
+    const tour::LevelRow& read = back[0];
+    EXPECT_EQ(read.key, written.key);
+    EXPECT_EQ(read.name, "Over the top");
+    EXPECT_TRUE(read.loaded);
+    EXPECT_EQ(read.errorLines, written.errorLines);
+    EXPECT_EQ(read.framesToStand, 17);
+    EXPECT_FLOAT_EQ(read.jumpHeight, 2.75f);
+    EXPECT_TRUE(read.jumpedFromStanding);
+    EXPECT_DOUBLE_EQ(read.liquidEarly[2], 123.5);
+    EXPECT_DOUBLE_EQ(read.liquidLate[2], 120.25);
+    EXPECT_TRUE(read.liquidMeasured);
+    EXPECT_EQ(read.particlesPeak, 4321);
+    EXPECT_DOUBLE_EQ(read.frameWorst, 41.5);
+    ASSERT_EQ(read.pictures.size(), 1u);
+    EXPECT_EQ(read.pictures[0].thumb, "pictures/a_thumb.png");
+    EXPECT_EQ(read.faults, written.faults);
+
+    const tour::LevelRow& lost = back[1];
+    EXPECT_EQ(lost.key, (tour::LevelKey{0, 0, 2, 4}));
+    EXPECT_FALSE(lost.loaded);
+    EXPECT_NE(lost.note.find("exit status 3"), std::string::npos) << lost.note;
+    EXPECT_TRUE(tour::HasFault(lost.faults, tour::bound::kLoad));
+}

@@ -1,0 +1,564 @@
+#include "TourPictures.h"
+#include "TourWalks.h"
+
+#include "characters/GO_Character.h"
+#include "core/files/FileSystem.h"
+#include "core/tables/Globals.h"
+#include "effects/ParticleManager.h"
+#include "effects/WaterGrib.h"
+#include "frontend/LevelEndPage.h"
+#include "frontend/UI.h"
+#include "frontend/UIButton.h"
+#include "frontend/UserProgress.h"
+#include "players/Player.h"
+#include "players/Ruleset.h"
+#include "world/GameObject.h"
+#include "world/Level.h"
+
+#include "support/LogCapture.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tour
+{
+namespace
+{
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int32_t kLevelTarget = 1000; // a level button's action: 1000 + its level
+// The script, in seconds from the level's start: stand, run right, stand,
+// jump from standing, run left, jump while running right, stand.
+constexpr float kRightFrom = 2.0f;
+constexpr float kRightTo = 4.0f;
+constexpr float kJumpAt = 4.5f;
+constexpr float kJumpPress = 0.25f;
+constexpr float kLeftFrom = 5.5f;
+constexpr float kLeftTo = 7.5f;
+constexpr float kRunJumpFrom = 7.5f;
+constexpr float kRunJumpTo = 9.5f;
+constexpr float kPictureTimes[] = {0.5f, 2.0f, 5.0f, 11.0f};
+constexpr float kEarlyLiquid = 2.0f;
+constexpr float kLateLiquid = 11.0f;
+// Past these margins the game itself lets go of what left the level.
+constexpr float kLevelMargin = 5.0f;
+
+bool Within(float t, float from, float to)
+{
+    return t >= from && t < to;
+}
+
+// The keys the script holds at time t.
+std::vector<int> ScriptKeys(float t)
+{
+    std::vector<int> keys;
+    if (Within(t, kRightFrom, kRightTo) || Within(t, kRunJumpFrom, kRunJumpTo))
+    {
+        keys.push_back(SDL_SCANCODE_RIGHT);
+    }
+    if (Within(t, kLeftFrom, kLeftTo))
+    {
+        keys.push_back(SDL_SCANCODE_LEFT);
+    }
+    if (Within(t, kJumpAt, kJumpAt + kJumpPress) || Within(t, kRunJumpFrom, kRunJumpFrom + kJumpPress))
+    {
+        keys.push_back(SDL_SCANCODE_SPACE);
+    }
+    return keys;
+}
+
+GO_Character* Hero()
+{
+    return gPlayers[0] != nullptr ? gPlayers[0]->mCharacter : nullptr;
+}
+
+int64_t ParticleRequests()
+{
+    int64_t total = 0;
+    if (gParticleManager != nullptr)
+    {
+        for (int32_t requests : gParticleManager->mParticleRequests)
+        {
+            total += requests;
+        }
+    }
+    return total;
+}
+
+int32_t FullestPool()
+{
+    int32_t fullest = 0;
+    if (gParticleManager != nullptr)
+    {
+        for (int32_t pool = 0; pool < ParticleManager::kPoolCount; ++pool)
+        {
+            fullest = std::max(fullest, gParticleManager->LiveParticles(pool));
+        }
+    }
+    return fullest;
+}
+
+bool MeasureLiquid(double amounts[4])
+{
+    int32_t cells[4] = {};
+    return gWaterGrib != nullptr && gWaterGrib->LiquidTotals(amounts, cells);
+}
+
+bool Finite(const Vector4& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+bool InsideLevel(const Vector4& p)
+{
+    return p.x >= -kLevelMargin && p.x <= gLevel->mLevX + kLevelMargin && p.y >= -kLevelMargin &&
+           p.y <= gLevel->mLevY * 2.0f + kLevelMargin;
+}
+
+// Every character and level object where it is this frame.
+void CheckPositions(LevelRow& row, std::set<const void*>& outside)
+{
+    if (gLevel == nullptr)
+    {
+        return;
+    }
+    auto check = [&](const GameObject* object) {
+        if (!Finite(object->mPosition))
+        {
+            row.nonFinite = true;
+        }
+        else if (!InsideLevel(object->mPosition))
+        {
+            outside.insert(object);
+        }
+    };
+    for (const GO_Character* character : gCharacters)
+    {
+        if (character != nullptr)
+        {
+            check(character);
+        }
+    }
+    for (const GameObject* object : gLevel->mObjects)
+    {
+        check(object);
+    }
+}
+
+// One level played under the script, measured frame by frame.
+class LevelPlay
+{
+public:
+    LevelPlay(TourGame& game, const Options& options, LevelRow& row) : mGame(game), mOptions(options), mRow(row) {}
+
+    void Run()
+    {
+        mRequestsAtStart = ParticleRequests();
+        const int32_t frames = static_cast<int32_t>(std::lround(mOptions.levelSeconds * 60.0f));
+        mFrameTimes.reserve(static_cast<size_t>(frames));
+        int32_t frame = 0;
+        for (; frame < frames && mGame.InGame(); ++frame)
+        {
+            Step(frame);
+        }
+        mGame.ReleaseKeys();
+        Finish(frame);
+    }
+
+private:
+    void Step(int32_t frame)
+    {
+        const float t = static_cast<float>(frame) * kFrameSeconds;
+        const std::vector<int> keys = ScriptKeys(t);
+        mGame.mKeys.ReleaseAll();
+        for (int key : keys)
+        {
+            mGame.mKeys.SetKey(key, true);
+        }
+        BeforeFrame(t);
+        const float pictureTime = NextPictureTime();
+        if (pictureTime >= 0.0f && t + kFrameSeconds * 0.5f >= pictureTime)
+        {
+            char label[32];
+            std::snprintf(label, sizeof(label), "%.1f s", pictureTime);
+            char stem[64];
+            std::snprintf(stem, sizeof(stem), "_t%02d", static_cast<int>(pictureTime * 10.0f));
+            mRow.pictures.push_back(SavePicture(mOptions, mGame.CaptureFrame(), mRow.key.FileStem() + stem, label));
+            ++mPictures;
+        }
+        else
+        {
+            // The frames read back for a picture are not timed: the read is the tour's.
+            mGame.Frame();
+            mFrameTimes.push_back(mGame.LastFrameMilliseconds());
+        }
+        AfterFrame(frame, t + kFrameSeconds);
+    }
+
+    float NextPictureTime() const
+    {
+        const size_t count = std::size(kPictureTimes);
+        return mPictures < count && kPictureTimes[mPictures] <= mOptions.levelSeconds ? kPictureTimes[mPictures]
+                                                                                        : -1.0f;
+    }
+
+    // What is read at the start of a phase, before its frame runs.
+    void BeforeFrame(float t)
+    {
+        const GO_Character* hero = Hero();
+        if (hero == nullptr)
+        {
+            return;
+        }
+        if (std::fabs(t - kRightFrom) < kFrameSeconds * 0.5f)
+        {
+            mRightStart = hero->mPosition.x;
+        }
+        if (std::fabs(t - kJumpAt) < kFrameSeconds * 0.5f)
+        {
+            mJumping = true;
+            mJumpBase = hero->mPosition.y;
+            mJumpTop = hero->mPosition.y;
+            mRow.jumpedFromStanding = hero->mOnGround != 0;
+        }
+        if (std::fabs(t - kLeftFrom) < kFrameSeconds * 0.5f)
+        {
+            mJumping = false;
+            mLeftStart = hero->mPosition.x;
+        }
+    }
+
+    // What the frame that ended at time t left.
+    void AfterFrame(int32_t frame, float t)
+    {
+        CheckPositions(mRow, mOutside);
+        mRow.particlesPeak = std::max(mRow.particlesPeak, FullestPool());
+        const GO_Character* hero = Hero();
+        if (hero != nullptr)
+        {
+            if (mRow.framesToStand < 0 && hero->mOnGround != 0)
+            {
+                mRow.framesToStand = frame + 1;
+            }
+            if (mJumping)
+            {
+                mJumpTop = std::max(mJumpTop, hero->mPosition.y);
+                mRow.jumpHeight = mJumpTop - mJumpBase;
+            }
+            if (std::fabs(t - kRightTo) < kFrameSeconds * 0.5f)
+            {
+                mRow.runRight = hero->mPosition.x - mRightStart;
+            }
+            if (std::fabs(t - kLeftTo) < kFrameSeconds * 0.5f)
+            {
+                mRow.runLeft = mLeftStart - hero->mPosition.x;
+            }
+        }
+        const float late = std::min(kLateLiquid, mOptions.levelSeconds);
+        if (std::fabs(t - kEarlyLiquid) < kFrameSeconds * 0.5f)
+        {
+            mEarlyMeasured = MeasureLiquid(mRow.liquidEarly);
+        }
+        if (std::fabs(t - late) < kFrameSeconds * 0.5f)
+        {
+            mRow.liquidMeasured = mEarlyMeasured && MeasureLiquid(mRow.liquidLate);
+        }
+    }
+
+    void Finish(int32_t frames)
+    {
+        mRow.particlesEnd = FullestPool();
+        mRow.particleCapacity = ParticleManager::kPoolSize;
+        const double seconds = static_cast<double>(frames) * kFrameSeconds;
+        mRow.requestsPerSecond = seconds > 0.0 ? static_cast<double>(ParticleRequests() - mRequestsAtStart) / seconds
+                                               : 0.0;
+        mRow.leftLevel = static_cast<int32_t>(mOutside.size());
+        if (!mFrameTimes.empty())
+        {
+            std::sort(mFrameTimes.begin(), mFrameTimes.end());
+            mRow.frameMedian = mFrameTimes[mFrameTimes.size() / 2];
+            mRow.frameWorst = mFrameTimes.back();
+        }
+        if (frames < static_cast<int32_t>(std::lround(mOptions.levelSeconds * 60.0f)))
+        {
+            char note[96];
+            std::snprintf(note, sizeof(note), "the level left the game state after %.2f s", frames * kFrameSeconds);
+            mRow.note = note;
+        }
+    }
+
+    TourGame& mGame;
+    const Options& mOptions;
+    LevelRow& mRow;
+    std::vector<double> mFrameTimes;
+    std::set<const void*> mOutside;
+    int64_t mRequestsAtStart = 0;
+    size_t mPictures = 0;
+    float mRightStart = 0.0f;
+    float mLeftStart = 0.0f;
+    bool mJumping = false;
+    float mJumpBase = 0.0f;
+    float mJumpTop = 0.0f;
+    bool mEarlyMeasured = false;
+};
+
+// The errors of a run of log records: severity 0 and 1.
+std::vector<std::string> ErrorLines(const LogCapture& log)
+{
+    std::vector<std::string> lines;
+    for (const std::string& record : log.Records())
+    {
+        if (record.size() > 1 && (record[0] == '0' || record[0] == '1') && record[1] == ' ')
+        {
+            std::string line = record.substr(2);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            {
+                line.pop_back();
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+int32_t LevelPageOf(const LevelKey& key)
+{
+    for (int32_t i = 0; i < UI::kPageCount; ++i)
+    {
+        const UIPage& page = gUI->mPages[i];
+        if (page.mType == 3 && page.mPlayers == key.players && page.mMode == key.mode && page.mWorld == key.world)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int32_t LevelSlot(const UIPage& page, int32_t level);
+
+// The first level a button launches of each world theme.
+std::vector<LevelKey> OnePerWorldType(const std::vector<LevelKey>& keys)
+{
+    std::vector<LevelKey> kept;
+    std::set<int32_t> themes;
+    for (const LevelKey& key : keys)
+    {
+        const int32_t page = LevelPageOf(key);
+        if (page < 0 || LevelSlot(gUI->mPages[page], key.level) < 0)
+        {
+            continue;
+        }
+        const int32_t worldId = gUI->mPages[page].mWorldId;
+        const int32_t theme = worldId >= 0 && worldId < UI::kWorldCount ? gUI->mWorldThemes[worldId] : -1;
+        if (themes.insert(theme).second)
+        {
+            kept.push_back(key);
+        }
+    }
+    return kept;
+}
+
+// The selection slot of the level's button on the page, or -1.
+int32_t LevelSlot(const UIPage& page, int32_t level)
+{
+    for (int32_t i = 0; i < std::min(page.mButtonCount, UIPage::kButtonCapacity); ++i)
+    {
+        const UIButton* button = page.mButtons[i];
+        if (button != nullptr && button->mSlot >= 0 && button->mAction == kLevelTarget + level)
+        {
+            return button->mSlot;
+        }
+    }
+    return -1;
+}
+
+bool AtRestInMenus()
+{
+    return gUI->mPreviousPage == nullptr && gUI->mLaunchTimer == 0.0f && gUI->mShowLevelEnd == 0;
+}
+} // namespace
+
+bool LevelKey::operator<(const LevelKey& o) const
+{
+    if (players != o.players)
+    {
+        return players < o.players;
+    }
+    if (mode != o.mode)
+    {
+        return mode < o.mode;
+    }
+    if (world != o.world)
+    {
+        return world < o.world;
+    }
+    return level < o.level;
+}
+
+std::string LevelKey::FileStem() const
+{
+    return "p" + std::to_string(players + 1) + "_mode_" + std::to_string(mode) + "_world_" + std::to_string(world) +
+           "_level_" + std::to_string(level);
+}
+
+std::string LevelKey::Caption() const
+{
+    return std::to_string(players + 1) + " UP mode " + std::to_string(mode) + " world " + std::to_string(world) +
+           " level " + std::to_string(level);
+}
+
+std::vector<LevelKey> LevelsOf(const Options& options)
+{
+    const std::vector<LevelKey> all = options.levelList.empty() ? ShippedLevels() : options.levelList;
+    std::vector<LevelKey> share;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        if (options.slices <= 1 || static_cast<int32_t>(i % static_cast<size_t>(options.slices)) == options.slice)
+        {
+            share.push_back(all[i]);
+        }
+    }
+    return share;
+}
+
+std::vector<LevelKey> ShippedLevels()
+{
+    if (FileSystem::Instance()->GetAssetsPath().empty())
+    {
+        FileSystem::Instance()->InitAssetsPath(); // before a boot, for a walk shared out
+    }
+    std::vector<LevelKey> keys;
+    const std::filesystem::path folder = std::filesystem::path(FileSystem::Instance()->GetAssetsPath()) / "Levels";
+    const std::regex name(R"(p([12])_mode_(\d+)_world_(\d+)_level_(\d+)_lines\.txt\.le)");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
+        std::smatch m;
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, m, name))
+        {
+            keys.push_back({std::stoi(m[1]) - 1, std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+bool ReturnToMenus(TourGame& game)
+{
+    game.ReleaseKeys();
+    if (game.InGame())
+    {
+        // The pause menu opens once the level has run past its first second.
+        game.FramesUntil(120, [] { return gLevel == nullptr || gLevel->mClock > 1.2f; });
+        if (gRuleset == nullptr || gRuleset->mPauseState == 0)
+        {
+            game.TapKey(SDL_SCANCODE_ESCAPE);
+        }
+        game.FramesUntil(3, [] { return false; });
+        game.TapKey(SDL_SCANCODE_C);
+        game.FramesUntil(120, [&game] { return game.InFrontEnd(); });
+    }
+    // The level-end page: A closes the rate prompt, then Y goes back (A on
+    // the results would launch the next level).
+    for (int32_t attempt = 0; attempt < 4 && game.InFrontEnd() && gUI->mShowLevelEnd != 0; ++attempt)
+    {
+        game.PressMenuKey(gLevelEndPage.mRatePrompt != 0 ? SDL_SCANCODE_SPACE : SDL_SCANCODE_HOME);
+    }
+    game.FramesUntil(240, [] { return AtRestInMenus(); });
+    return game.InFrontEnd() && AtRestInMenus();
+}
+
+Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key)
+{
+    if (!game.InFrontEnd() || !AtRestInMenus())
+    {
+        ReturnToMenus(game);
+    }
+    // The world's level page with the level's button selected, as a player
+    // who walked there has it: the level is played in that page's world
+    // with its line as the title, and the level-end page's "next" follows
+    // from the selection.
+    const int32_t page = LevelPageOf(key);
+    const int32_t slot = page >= 0 ? LevelSlot(gUI->mPages[page], key.level) : -1;
+    if (slot < 0)
+    {
+        return Launch::kNoEntry;
+    }
+    gUI->mPlayers = key.players;
+    gUI->mCurrentPageIndex = page;
+    gUI->mCurrentPage = &gUI->mPages[page];
+    gUI->SelectValue(slot);
+    // The tour plays every level, not only those a new player has opened.
+    gUI->RaiseProgressStatus(kStatusOpen, key.level);
+    game.FramesUntil(30, [] { return false; });
+    game.TapKey(SDL_SCANCODE_SPACE);
+    if (gUI->mLaunching == 0)
+    {
+        return Launch::kNotRead;
+    }
+    game.FramesUntil(60 * 10, [&game] { return game.InGame(); });
+    return game.InGame() ? Launch::kPlaying : Launch::kNotRead;
+}
+
+void WalkLevels(TourGame& game, const Options& options, Report& report)
+{
+    std::vector<LevelKey> keys = LevelsOf(options);
+    if (options.onePerWorldType)
+    {
+        keys = OnePerWorldType(keys);
+    }
+    for (size_t i = 0; i < keys.size() && game.Running(); ++i)
+    {
+        const LevelKey& key = keys[i];
+        if (options.progress)
+        {
+            std::fprintf(stderr, "level %zu/%zu %s%s\n", i + 1, keys.size(), key.Caption().c_str(),
+                         options.slices > 1 ? (" (share " + std::to_string(options.slice + 1) + " of " +
+                                               std::to_string(options.slices) + ")")
+                                                  .c_str()
+                                            : "");
+        }
+        LevelRow row;
+        row.key = key;
+        LogCapture log;
+        const Launch launch = LaunchFromFrontEnd(game, key);
+        row.launchable = launch != Launch::kNoEntry;
+        row.loaded = launch == Launch::kPlaying;
+        if (!row.launchable)
+        {
+            row.note = "no entry of the menus launches it: its world's level page has no button for it";
+        }
+        else if (row.loaded)
+        {
+            row.name = gUI->mLevelDescription;
+            LevelPlay(game, options, row).Run();
+        }
+        row.errorLines = ErrorLines(log);
+        CheckLevel(row, options.levelSeconds);
+        if (options.progress)
+        {
+            for (const std::string& fault : row.faults)
+            {
+                std::fprintf(stderr, "  out of bounds: %s\n", fault.c_str());
+            }
+        }
+        if (!ReturnToMenus(game))
+        {
+            row.note += " (the way back to the menus failed)";
+        }
+        if (!options.rowsFile.empty())
+        {
+            AppendRow(options.rowsFile, row);
+        }
+        report.levels.push_back(std::move(row));
+    }
+}
+} // namespace tour
