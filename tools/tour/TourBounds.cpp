@@ -27,6 +27,7 @@ const Exemption kExemptions[] = {
     {{0, 0, 6, 8}, bound::kJump, "the heroes start high over the exit portal and are taken by it as they fall"},
     {{1, 0, 3, 0}, bound::kStand, "the players start high over the exit portal and are taken by it as they fall"},
     {{1, 0, 3, 0}, bound::kJump, "the players start high over the exit portal and are taken by it as they fall"},
+    {{0, 0, 2, 5}, bound::kLiquid, "its water generator pours water into the level"},
 };
 
 std::string Format(const char* format, double a, double b = 0.0, double c = 0.0)

@@ -189,7 +189,7 @@ private:
             char label[32];
             std::snprintf(label, sizeof(label), "%.1f s", pictureTime);
             char stem[64];
-            std::snprintf(stem, sizeof(stem), "_t%02d", static_cast<int>(pictureTime * 10.0f));
+            std::snprintf(stem, sizeof(stem), "_t%03d", static_cast<int>(pictureTime * 10.0f));
             mRow.pictures.push_back(SavePicture(mOptions, mGame.CaptureFrame(), mRow.key.FileStem() + stem, label));
             ++mPictures;
         }
@@ -476,7 +476,7 @@ bool ReturnToMenus(TourGame& game)
     return game.InFrontEnd() && AtRestInMenus();
 }
 
-Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key)
+Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key, bool buttonOnly)
 {
     if (!game.InFrontEnd() || !AtRestInMenus())
     {
@@ -488,18 +488,28 @@ Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key)
     // from the selection.
     const int32_t page = LevelPageOf(key);
     const int32_t slot = page >= 0 ? LevelSlot(gUI->mPages[page], key.level) : -1;
-    if (slot < 0)
+    if (slot < 0 && (buttonOnly || page < 0))
     {
         return Launch::kNoEntry;
     }
     gUI->mPlayers = key.players;
     gUI->mCurrentPageIndex = page;
     gUI->mCurrentPage = &gUI->mPages[page];
-    gUI->SelectValue(slot);
-    // The tour plays every level, not only those a new player has opened.
-    gUI->RaiseProgressStatus(kStatusOpen, key.level);
-    game.FramesUntil(30, [] { return false; });
-    game.TapKey(SDL_SCANCODE_SPACE);
+    if (slot >= 0)
+    {
+        gUI->SelectValue(slot);
+        // The tour plays every level, not only those a new player has opened.
+        gUI->RaiseProgressStatus(kStatusOpen, key.level);
+        game.FramesUntil(30, [] { return false; });
+        game.TapKey(SDL_SCANCODE_SPACE);
+    }
+    else
+    {
+        // No button: the launch a level button makes, called as it calls it.
+        game.FramesUntil(30, [] { return false; });
+        gUI->mLaunchPage = gUI->mCurrentPage;
+        gUI->LaunchLevel(key.world, key.level, key.mode, 0, 0);
+    }
     if (gUI->mLaunching == 0)
     {
         return Launch::kNotRead;
@@ -529,7 +539,7 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         LevelRow row;
         row.key = key;
         LogCapture log;
-        const Launch launch = LaunchFromFrontEnd(game, key);
+        const Launch launch = LaunchFromFrontEnd(game, key, true);
         row.launchable = launch != Launch::kNoEntry;
         row.loaded = launch == Launch::kPlaying;
         if (!row.launchable)

@@ -299,7 +299,8 @@ bool LaunchForPage(TourGame& game, const LevelKey& key, const char* id, const ch
 {
     row.id = id;
     row.title = title + key.Caption();
-    if (LaunchFromFrontEnd(game, key) != Launch::kPlaying)
+    // The exit level is no button's: the page's own launch call starts it.
+    if (LaunchFromFrontEnd(game, key, false) != Launch::kPlaying)
     {
         row.note = "the level could not be launched";
         return false;

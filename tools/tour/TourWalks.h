@@ -21,16 +21,18 @@ void VisitEndPages(TourGame& game, const Options& options, Report& report);
 void WalkLevels(TourGame& game, const Options& options, Report& report);
 
 // Launches the story level by A on its button of its world's level page
-// (opened first in the progress when a new player would find it locked).
-// Playing: the game state has taken over. No entry: no button of the
-// menus launches it. Not read: the launch failed (logged by the game).
+// (opened first in the progress when a new player would find it locked);
+// unless buttonOnly, a level its page has no button for is launched by the
+// call a button makes. Playing: the game state has taken over. No entry:
+// no button of the menus launches it. Not read: the launch failed (logged
+// by the game).
 enum class Launch
 {
     kPlaying,
     kNoEntry,
     kNotRead,
 };
-Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key);
+Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key, bool buttonOnly);
 // Back to the menus from a level through the pause menu, or from the
 // level-end page through its back button; false when the menus were not
 // reached that way.

@@ -11,11 +11,12 @@
 namespace
 {
 const char* const kUsage =
-    "usage: tour [--menus] [--levels] [--page N]... [--level W L [MODE [PLAYERS]]]...\n"
+    "usage: tour [--menus] [--end-pages] [--levels] [--page N]... [--level W L [MODE [PLAYERS]]]...\n"
     "            [--seconds S] [--no-pictures] [--short] [--jobs N] [OUT_FOLDER]\n"
     "Walks every menu page and plays every story level (or only the parts named),\n"
     "writes OUT_FOLDER/index.html (default build/tour) and exits 0 when everything\n"
     "is inside its bounds. PLAYERS is 1 or 2 (1 UP, 2 UP); MODE defaults to 0.\n"
+    "--end-pages: the level-end page of a won level and the pause menu alone.\n"
     "--short runs the form the tests run: four pages and a level of each world theme.\n"
     "--jobs N shares the levels out among N processes (each with its own window).\n";
 
@@ -70,6 +71,7 @@ std::string ParseArguments(int argc, char** argv, tour::Options& options)
     bool menusAsked = false;
     bool levelsAsked = false;
     bool shortForm = false;
+    bool endPagesAsked = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -81,6 +83,10 @@ std::string ParseArguments(int argc, char** argv, tour::Options& options)
         else if (arg == "--menus")
         {
             menusAsked = true;
+        }
+        else if (arg == "--end-pages")
+        {
+            endPagesAsked = true;
         }
         else if (arg == "--levels")
         {
@@ -174,12 +180,12 @@ std::string ParseArguments(int argc, char** argv, tour::Options& options)
             return "unknown option " + arg;
         }
     }
-    if (menusAsked || levelsAsked)
+    if (menusAsked || levelsAsked || endPagesAsked)
     {
         options.menus = menusAsked;
         options.levels = levelsAsked;
         // The level-end page and the pause menu belong to the whole menu walk.
-        options.endPages = menusAsked && options.pages.empty();
+        options.endPages = endPagesAsked || (menusAsked && options.pages.empty());
     }
 
     if (shortForm)
