@@ -203,7 +203,11 @@ private:
             }
             if (!Enter(pageId, target))
             {
-                return; // the walk lost its way: what is below this page stays unreached
+                if (gUI->mCurrentPageIndex != pageId)
+                {
+                    return; // the walk lost its way: what is below this page stays unreached
+                }
+                continue;
             }
             pageRow = BackTo(pageId, pageRow);
             if (gUI->mCurrentPageIndex != pageId)
@@ -215,6 +219,8 @@ private:
         SelectSlot(arrivalSlot);
     }
 
+    // A on the selected entry: the target page walked, and true; false when
+    // A did not open it.
     bool Enter(int32_t from, int32_t target)
     {
         Progress(target);
@@ -224,7 +230,7 @@ private:
             mNotes.emplace(target, "A on its entry of page " + std::to_string(from) + " opened page " +
                                        std::to_string(gUI->mCurrentPageIndex));
             mGame.FramesUntil(120, [] { return gUI->mPreviousPage == nullptr; });
-            return gUI->mCurrentPageIndex == from;
+            return false;
         }
         mVisited.insert(target);
         auto [middle, rest] = FollowTransition();
