@@ -150,10 +150,10 @@ std::string LevelCell(const LevelRow& row)
 const char* const kStyle = "body{font-family:sans-serif;background:#222;color:#ddd}"
                            ".grid{display:flex;flex-wrap:wrap;gap:12px}"
                            ".cell{background:#333;padding:6px;width:340px}"
-                           ".cell img{width:320px;display:block;margin-bottom:2px}"
+                           ".cell img{width:164px;display:inline-block;margin:0 2px 2px 0}"
                            "h3{font-size:13px;margin:4px 0}ul{font-size:12px;margin:0;padding-left:16px}"
                            ".out{color:#ff5555;font-weight:bold}.log{color:#e0a040}"
-                           "pre{background:#111;padding:8px}";
+                           "pre{background:#111;padding:8px}summary{cursor:pointer;font-size:18px;color:#ff7777}";
 } // namespace
 
 std::string OutOfBoundsTable(const Report& report)
@@ -191,8 +191,9 @@ void WriteSheet(const Options& options, const Report& report)
         return;
     }
     out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>The whole game</title><style>" << kStyle
-        << "</style></head><body>\n<h1>The whole game</h1>\n<h2>Out of bounds</h2>\n<pre>"
-        << Escaped(OutOfBoundsTable(report)) << "</pre>\n";
+        << "</style></head><body>\n<h1>The whole game</h1>\n<details><summary>Out of bounds: " << report.OutOfBounds()
+        << " of " << report.pages.size() + report.levels.size() << " pages and levels (the table)</summary><pre>"
+        << Escaped(OutOfBoundsTable(report)) << "</pre></details>\n";
     if (!report.pages.empty())
     {
         out << "<h2>Menus</h2>\n<div class=\"grid\">\n";
