@@ -102,6 +102,7 @@ TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
     written.loaded = true;
     written.errorLines = {"Failed to load something", "and another"};
     written.framesToStand = 17;
+    written.jumpMeasured = true;
     written.jumpHeight = 2.75f;
     written.jumpedFromStanding = true;
     written.liquidEarly[2] = 123.5;
@@ -137,6 +138,7 @@ TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
     EXPECT_TRUE(read.loaded);
     EXPECT_EQ(read.errorLines, written.errorLines);
     EXPECT_EQ(read.framesToStand, 17);
+    EXPECT_TRUE(read.jumpMeasured);
     EXPECT_FLOAT_EQ(read.jumpHeight, 2.75f);
     EXPECT_TRUE(read.jumpedFromStanding);
     EXPECT_DOUBLE_EQ(read.liquidEarly[2], 123.5);

@@ -34,8 +34,6 @@ struct Options
     // Only these pages (by id), and what the walk passes through to reach
     // them; empty: every page.
     std::vector<int32_t> pages;
-    // Walk the transition into each page (a picture in its middle).
-    bool transitions = true;
     // The level-end page after a won level and the pause menu.
     bool endPages = true;
     // Only these levels; empty: every story level file shipped.
@@ -95,14 +93,15 @@ struct LevelRow
     std::string note; // what the run saw besides the figures (an early end)
     std::vector<std::string> errorLines; // log lines of severity 1 or worse
     int32_t framesToStand = -1;          // from the level's start; -1 never
+    bool jumpMeasured = false; // the run lasted past the script's jump from standing
     float jumpHeight = 0.0f;
     bool jumpedFromStanding = false;
     float runRight = 0.0f;
     float runLeft = 0.0f;
     bool nonFinite = false;
     int32_t leftLevel = 0; // characters and bodies seen outside the level
-    int32_t particlesEnd = 0;
-    int32_t particlesPeak = 0;   // the fullest pool's peak
+    int32_t particlesEnd = 0;    // the fullest pool's live records at the end
+    int32_t particlesPeak = 0;   // and its peak
     int32_t particleCapacity = 0; // one pool's records
     double requestsPerSecond = 0.0;
     double liquidEarly[4] = {}; // water, acid, lava, oil at 2 s

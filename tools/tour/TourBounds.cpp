@@ -12,7 +12,6 @@ namespace
 constexpr double kLiquidDrift = 0.02;
 constexpr int32_t kStandFrames = 120; // 2 s
 constexpr float kLeastJump = 2.0f;
-constexpr float kJumpMeasuredBy = 5.5f; // the script's jump from standing is over by then
 
 // Levels built so that a bound cannot hold, each with its reason. Only a
 // level's design belongs here, never a fault the tour found.
@@ -132,7 +131,7 @@ void CheckPage(PageRow& row)
     }
 }
 
-void CheckLevel(LevelRow& row, float levelSeconds)
+void CheckLevel(LevelRow& row)
 {
     if (!row.launchable)
     {
@@ -158,7 +157,7 @@ void CheckLevel(LevelRow& row, float levelSeconds)
                                                     : "the hero stood after " + std::to_string(row.framesToStand) +
                                                           " frames"));
     }
-    if (levelSeconds >= kJumpMeasuredBy)
+    if (row.jumpMeasured)
     {
         if (!row.jumpedFromStanding)
         {

@@ -20,6 +20,12 @@ namespace
 {
 uint64_t gTourTicks = 5000;
 
+// The tour's clock, read by the game through its tick source.
+uint64_t TourClock()
+{
+    return gTourTicks;
+}
+
 // A failed start is told on the terminal: a message box would wait for a
 // click that never comes.
 void ReportOnTerminal(const std::string& text)
@@ -27,11 +33,6 @@ void ReportOnTerminal(const std::string& text)
     std::fprintf(stderr, "tour: the game did not start: %s\n", text.c_str());
 }
 } // namespace
-
-uint64_t TourClock()
-{
-    return gTourTicks;
-}
 
 bool TourGame::Boot()
 {

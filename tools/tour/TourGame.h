@@ -61,7 +61,4 @@ private:
     double mLastFrameMs = 0.0;
     bool mRunning = false;
 };
-
-// The tour's clock, read by the game through its tick source.
-uint64_t TourClock();
 } // namespace tour

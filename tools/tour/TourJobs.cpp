@@ -65,6 +65,7 @@ void Take(LevelRow& row, const std::string& name, const std::string& value)
     else if (name == "stand") row.framesToStand = integer();
     else if (name == "jump") row.jumpHeight = static_cast<float>(Number(value));
     else if (name == "standingJump") row.jumpedFromStanding = value == "1";
+    else if (name == "jumpMeasured") row.jumpMeasured = value == "1";
     else if (name == "right") row.runRight = static_cast<float>(Number(value));
     else if (name == "left") row.runLeft = static_cast<float>(Number(value));
     else if (name == "nonFinite") row.nonFinite = value == "1";
@@ -168,6 +169,7 @@ void AppendRow(const std::string& path, const LevelRow& row)
     Put(out, "stand", row.framesToStand);
     Put(out, "jump", row.jumpHeight);
     Put(out, "standingJump", row.jumpedFromStanding ? "1" : "0");
+    Put(out, "jumpMeasured", row.jumpMeasured ? "1" : "0");
     Put(out, "right", row.runRight);
     Put(out, "left", row.runLeft);
     Put(out, "nonFinite", row.nonFinite ? "1" : "0");

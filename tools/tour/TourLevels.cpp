@@ -47,8 +47,6 @@ constexpr float kRunJumpTo = 9.5f;
 constexpr float kPictureTimes[] = {0.5f, 2.0f, 5.0f, 11.0f};
 constexpr float kEarlyLiquid = 2.0f;
 constexpr float kLateLiquid = 11.0f;
-// Past these margins the game itself lets go of what left the level.
-constexpr float kLevelMargin = 5.0f;
 
 bool Within(float t, float from, float to)
 {
@@ -116,13 +114,8 @@ bool Finite(const Vector4& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-bool InsideLevel(const Vector4& p)
-{
-    return p.x >= -kLevelMargin && p.x <= gLevel->mLevX + kLevelMargin && p.y >= -kLevelMargin &&
-           p.y <= gLevel->mLevY * 2.0f + kLevelMargin;
-}
-
-// Every character and level object where it is this frame.
+// Every character and level object where it is this frame; outside the
+// level is past the margins at which the game lets go of its emitters.
 void CheckPositions(LevelRow& row, std::set<const void*>& outside)
 {
     if (gLevel == nullptr)
@@ -134,7 +127,7 @@ void CheckPositions(LevelRow& row, std::set<const void*>& outside)
         {
             row.nonFinite = true;
         }
-        else if (!InsideLevel(object->mPosition))
+        else if (OutsideParticleLevel(object->mPosition))
         {
             outside.insert(object);
         }
@@ -230,6 +223,7 @@ private:
         }
         if (std::fabs(t - kLeftFrom) < kFrameSeconds * 0.5f)
         {
+            mRow.jumpMeasured = mJumping;
             mJumping = false;
             mLeftStart = hero->mPosition.x;
         }
@@ -341,7 +335,19 @@ int32_t LevelPageOf(const LevelKey& key)
     return -1;
 }
 
-int32_t LevelSlot(const UIPage& page, int32_t level);
+// The selection slot of the level's button on the page, or -1.
+int32_t LevelSlot(const UIPage& page, int32_t level)
+{
+    for (int32_t i = 0; i < std::min(page.mButtonCount, UIPage::kButtonCapacity); ++i)
+    {
+        const UIButton* button = page.mButtons[i];
+        if (button != nullptr && button->mSlot >= 0 && button->mAction == kLevelTarget + level)
+        {
+            return button->mSlot;
+        }
+    }
+    return -1;
+}
 
 // The first level a button launches of each world theme.
 std::vector<LevelKey> OnePerWorldType(const std::vector<LevelKey>& keys)
@@ -363,20 +369,6 @@ std::vector<LevelKey> OnePerWorldType(const std::vector<LevelKey>& keys)
         }
     }
     return kept;
-}
-
-// The selection slot of the level's button on the page, or -1.
-int32_t LevelSlot(const UIPage& page, int32_t level)
-{
-    for (int32_t i = 0; i < std::min(page.mButtonCount, UIPage::kButtonCapacity); ++i)
-    {
-        const UIButton* button = page.mButtons[i];
-        if (button != nullptr && button->mSlot >= 0 && button->mAction == kLevelTarget + level)
-        {
-            return button->mSlot;
-        }
-    }
-    return -1;
 }
 
 bool AtRestInMenus()
@@ -530,11 +522,12 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         const LevelKey& key = keys[i];
         if (options.progress)
         {
-            std::fprintf(stderr, "level %zu/%zu %s%s\n", i + 1, keys.size(), key.Caption().c_str(),
-                         options.slices > 1 ? (" (share " + std::to_string(options.slice + 1) + " of " +
-                                               std::to_string(options.slices) + ")")
-                                                  .c_str()
-                                            : "");
+            std::fprintf(stderr, "level %zu/%zu %s", i + 1, keys.size(), key.Caption().c_str());
+            if (options.slices > 1)
+            {
+                std::fprintf(stderr, " (share %d of %d)", options.slice + 1, options.slices);
+            }
+            std::fputc('\n', stderr);
         }
         LevelRow row;
         row.key = key;
@@ -552,7 +545,7 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
             LevelPlay(game, options, row).Run();
         }
         row.errorLines = ErrorLines(log);
-        CheckLevel(row, options.levelSeconds);
+        CheckLevel(row);
         if (options.progress)
         {
             for (const std::string& fault : row.faults)

@@ -160,7 +160,7 @@ private:
         WindowImage middle;
         for (int32_t frame = 0; frame < 120 && gUI->mPreviousPage != nullptr; ++frame)
         {
-            if (mOptions.transitions && middle.pixels.empty())
+            if (middle.pixels.empty())
             {
                 WindowImage image = mGame.CaptureFrame();
                 if (gUI->mPreviousPage != nullptr && gUI->mTransitionProgress >= 0.5f)
@@ -209,8 +209,7 @@ private:
                 }
                 continue;
             }
-            pageRow = BackTo(pageId, pageRow);
-            if (gUI->mCurrentPageIndex != pageId)
+            if (!BackTo(pageId, pageRow))
             {
                 return;
             }
@@ -239,10 +238,11 @@ private:
         return true;
     }
 
-    // Back from the child page to the page; the page's row gets the middle
-    // of the transition back into it when it has none yet (the root has no
-    // other). The row index stays valid: rows are only appended.
-    size_t BackTo(int32_t pageId, size_t pageRow)
+    // Back from the child page to the page; false when B went elsewhere.
+    // The page's row gets the middle of the transition back into it when it
+    // has none yet (the root has no other). The row index stays valid: rows
+    // are only appended.
+    bool BackTo(int32_t pageId, size_t pageRow)
     {
         const int32_t child = gUI->mCurrentPageIndex;
         mGame.TapKey(SDL_SCANCODE_C);
@@ -252,17 +252,17 @@ private:
         {
             mNotes.emplace(child, "B went to page " + std::to_string(gUI->mCurrentPageIndex) + ", not back to " +
                                       std::to_string(pageId));
-            return pageRow;
+            return false;
         }
         if (pageRow != std::string::npos && !mReport.pages[pageRow].hasTransition && !middle.pixels.empty())
         {
             PageRow& row = mReport.pages[pageRow];
             row.hasTransition = true;
+            // Measured against nothing: it shows the page being left besides.
             row.transition = MeasurePixels(middle, WindowImage{});
-            row.transition.differsFromPrevious = true; // it is the page being left that it shows besides
             row.pictures.push_back(SavePicture(mOptions, middle, "page_" + row.id + "_transition", "transition back"));
         }
-        return pageRow;
+        return true;
     }
 
     void AddUnreachedRows()

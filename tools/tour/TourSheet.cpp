@@ -114,9 +114,10 @@ std::string LevelCell(const LevelRow& row)
         html += Figure(f, bound::kStand, "frames until the hero stands: " +
                                              (row.framesToStand < 0 ? std::string("never")
                                                                     : std::to_string(row.framesToStand)));
-        html += Figure(f, bound::kJump, (row.jumpedFromStanding ? "jump from standing rose: "
-                                                                 : "not standing at the jump; rose: ") +
-                                            Number("%.2f", row.jumpHeight));
+        html += Figure(f, bound::kJump, !row.jumpMeasured         ? std::string("the run ended before the jump")
+                                        : row.jumpedFromStanding ? "jump from standing rose: " + Number("%.2f", row.jumpHeight)
+                                                                 : "not standing at the jump; rose: " +
+                                                                       Number("%.2f", row.jumpHeight));
         html += Figure(f, nullptr, Number("ran right %.1f", row.runRight) + Number(", left %.1f", row.runLeft));
         html += Figure(f, bound::kNonFinite, std::string("non-finite position: ") + (row.nonFinite ? "yes" : "no") +
                                                  ", left the level: " + std::to_string(row.leftLevel));

@@ -41,5 +41,5 @@ bool ReturnToMenus(TourGame& game);
 // The bounds, with the exemptions of particular levels: they fill the rows'
 // faults.
 void CheckPage(PageRow& row);
-void CheckLevel(LevelRow& row, float levelSeconds);
+void CheckLevel(LevelRow& row);
 } // namespace tour

@@ -161,7 +161,6 @@ std::string ParseArguments(int argc, char** argv, tour::Options& options)
         else if (arg == "--rows" && i + 1 < argc)
         {
             options.rowsFile = argv[++i];
-            options.progress = true;
         }
         else if (arg == "--no-pictures")
         {
