@@ -190,8 +190,12 @@ bool GameRunUpdate()
     }
     // Every pending event is taken each frame: input is read from device
     // state, so the rest are dropped, but a fast mouse must not grow the queue
-    // until a window close waits behind it or no longer fits.
-    while (SDL_PollEvent(gSDLEvent) != 0)
+    // until a window close waits behind it or no longer fits. The queue is
+    // pumped once and emptied with PeepEvents, not PollEvent: PollEvent stops
+    // at the end-of-poll marker it leaves behind, and a marker left by the
+    // frame that saw a close would stop the next frame before its first event.
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(gSDLEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     {
         if (gSDLEvent->type == SDL_QUIT)
         {
