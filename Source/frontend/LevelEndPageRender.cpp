@@ -70,6 +70,9 @@ void LevelEndPage::Render(int32_t leaving)
         gUI->mCamera->mLookAt = mSavedCamera[1];
         gUI->mCamera->BuildMatrices();
     }
+    // The page draws the whole frame: its ground first, so the rate prompt
+    // and the level's last frame are gone once the results show.
+    gUI->RenderLevelEndBackdrop();
     UIPage::Render();
     if (mRatePrompt == 0)
     {

@@ -295,12 +295,31 @@ void LevelEndPage::AddActions(float y)
     const float z = mOrigin.z;
     const char* pictures[3] = {"button_Y.png", "button_A.png", "button_X.png"};
     const char* texts[3] = {mBackText, mNextText, mReplayText};
-    const float xs[3] = {-12.0f, -2.0f, 8.0f};
+    // Each action is its glyph with its text beside it; the texts differ in
+    // length (a level's title is in two of them), so the row is laid out
+    // from their measured widths and centred under the results.
+    constexpr float kGlyph = 1.5f;
+    constexpr float kTextGap = 0.45f;
+    constexpr float kActionGap = 1.5f;
+    int32_t glyphs[3] = {};
+    int32_t labels[3] = {};
+    float widths[3] = {};
+    float total = 2.0f * kActionGap;
     for (int32_t i = 0; i < 3; ++i)
     {
-        AddButton(VectorSet(xs[i], y, z, 1.5f), pictures[i], "", -2, 0, -1, 1, &shown, &kLineColour, 1);
-        AddText(VectorSet(xs[i] + 1.2f, y - 0.3f, z, 26.0f), texts[i], -1, -1, &kLineColour, 0, 1, kAlignLeft,
-                &shown);
+        glyphs[i] = AddButton(VectorSet(0.0f, y, z, kGlyph), pictures[i], "", -2, 0, -1, 1, &shown, &kLineColour, 1);
+        labels[i] = AddText(VectorSet(0.0f, y - 0.3f, z, 26.0f), texts[i], -1, -1, &kLineColour, 0, 1, kAlignLeft,
+                            &shown);
+        widths[i] = kGlyph + kTextGap + mButtons[labels[i]]->PlainTextWidth();
+        total += widths[i];
+    }
+    float x = -0.5f * total;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        // Both are screen-anchored: their anchors place them each frame.
+        mButtons[glyphs[i]]->mAnchor.x = x + 0.5f * kGlyph;
+        mButtons[labels[i]]->mAnchor.x = x + kGlyph + kTextGap;
+        x += widths[i] + kActionGap;
     }
 }
 

@@ -89,6 +89,13 @@ public:
     // The title holder and the title text of the shown page (1 UP, 2 UP and
     // before any choice only).
     void RenderPageTitle();
+    // The backdrop theme of the world a level plays in: the selected world's
+    // theme, a menu-scene world its own; 0 when nothing is selected.
+    int32_t LevelWorldTheme() const;
+    // The level-end page's ground: the window cleared and the played level's
+    // world backdrop drawn over it from the page's camera, so nothing of the
+    // level's last frame or of an earlier screen of the page stays behind.
+    void RenderLevelEndBackdrop();
     // Eases the three menu light directions; run once per page drawn.
     void UpdateSceneLights();
     // The three light directions as pixel-shader constants 21 to 23, tilted

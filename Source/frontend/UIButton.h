@@ -140,6 +140,10 @@ public:
     int32_t mScreenRect[4] = {}; // left, top, right, bottom in pixels
     int32_t mMouseOver = 0;
 
+    // The width in world units of this text button's own text as it is drawn
+    // unselected and at rest; layouts that set texts side by side use it.
+    float PlainTextWidth() const;
+
 private:
     static float Cube(float v) { return v * v * v; }
 

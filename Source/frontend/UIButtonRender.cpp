@@ -395,15 +395,29 @@ void UIButton::RenderText(const ButtonLook& look)
     RenderPlainText(look, wide, textScale, TextFade(look, 0.15f));
 }
 
+namespace
+{
+// World width of a text of that font and size: the level-end page draws its
+// texts at 60 %.
+float TextWorldWidth(const char16_t* text, int32_t font, float size)
+{
+    const float width = GetButtonCanvas()->MeasureText(text, font) * size * kTextWorldScale;
+    return gUI != nullptr && gUI->mShowLevelEnd == 1 ? width * 0.6f : width;
+}
+} // namespace
+
+float UIButton::PlainTextWidth() const
+{
+    char16_t wide[kTextBytes];
+    Widen(wide, mName.c_str());
+    return TextWorldWidth(wide, mFont, mSize);
+}
+
 void UIButton::RenderPlainText(const ButtonLook& look, const char16_t* text, float textScale, float fade)
 {
     ButtonCanvas& canvas = *GetButtonCanvas();
-    float width = canvas.MeasureText(text, mFont) * mSize * (mSelected != 0 ? 1.05f : 1.0f) * kTextWorldScale *
-                  look.mSizeFactor;
-    if (gUI->mShowLevelEnd == 1)
-    {
-        width *= 0.6f;
-    }
+    const float width =
+        TextWorldWidth(text, mFont, mSize * (mSelected != 0 ? 1.05f : 1.0f) * look.mSizeFactor);
     const float shift = mAlignment == 2 ? width : (mAlignment == 1 || mAlignment == -1 ? width * 0.5f : 0.0f);
     const Vector4 world = VectorSet(look.mPoint.x - shift, look.mPoint.y * (1.0f + 0.06f * (look.mSizeFactor - 1.0f)),
                                     look.mPoint.z, 1.0f);
@@ -744,10 +758,10 @@ void UIButton::FaceTexture(ButtonLook& look)
         }
         look.mColour = WithAlpha(kWhite, look.mColour.w);
     }
-    if (mAction == kActionComicLink)
-    {
-        std::swap(look.mV0, look.mV1);
-    }
+    // Decorations (action -2: mode icons, the level-end page's button glyphs,
+    // ticks and stopwatch) are pictures from files, drawn the way up they
+    // were painted; only the icon targets below come out of a render target
+    // upside down.
     if (mIconParts[0] != nullptr || mIconTarget != nullptr || mIconTarget2 != nullptr)
     {
         const int32_t row = mOwner == gUI->mPreviousPage && mOwner != gUI->mCurrentPage ? 1 : 0;

@@ -279,7 +279,10 @@ void UI::BuildLivePage(int32_t id, int32_t& modePages, int32_t& stage, bool& fir
         page.Build(entry);
         if (firstButton && page.mButtonCount > main)
         {
-            page.mButtons[main]->mHighlight = 0.01f;
+            // The first entry starts with a little spring drive, so the
+            // first screen springs it forward as the selection: the
+            // highlight itself is worked out afresh every frame.
+            page.mButtons[main]->mWobbleEnergy = 0.01f;
             firstButton = false;
         }
     }

@@ -91,12 +91,12 @@ void UIPage::Render()
     canvas.SetPixelConstant(4, VectorSet(1.0f, 1.0f, 0.0f, 1.0f));
     if (gUI->mLaunchTimer == 0.0f && gUI->mCamera != nullptr)
     {
-        // The camera looks straight at the page's view centre.
+        // The camera looks straight at the page's view centre from the
+        // page's distance (its offset), so the first page of the boot is seen
+        // as closely as one entered later.
         Camera& camera = *gUI->mCamera;
         camera.mLookAt = VectorSet(mViewCentre.x, mViewCentre.y, mViewCentre.z, 0.0f);
-        camera.mPosition.x = mViewCentre.x;
-        camera.mPosition.y = mViewCentre.y;
-        camera.BuildMatrices();
+        camera.Update(0.0f, 1, 0);
     }
     gUI->UpdateSceneLights();
     gUI->mScene.mButtonPulse = 1.0f;

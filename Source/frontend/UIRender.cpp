@@ -235,6 +235,39 @@ void UI::RenderSceneAndIcons()
     }
 }
 
+int32_t UI::LevelWorldTheme() const
+{
+    if (gCurrentWorld != nullptr && gCurrentWorld->mWorldIndex >= 100)
+    {
+        return gCurrentWorld->mWorldIndex;
+    }
+    if (mWorldId >= 0 && mWorldId < kWorldCount)
+    {
+        return mWorldThemes[mWorldId];
+    }
+    return 0;
+}
+
+void UI::RenderLevelEndBackdrop()
+{
+    if (!CanDraw())
+    {
+        return;
+    }
+    gGX.SetRenderTarget(0, nullptr);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (gCurrentWorld == nullptr || mCamera == nullptr)
+    {
+        return;
+    }
+    gShaderPipe->SetCamera(mCamera);
+    mCamera->Update(0.0f, 1, 0);
+    gCurrentWorld->RenderBackground(LevelWorldTheme(), VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 0.0f,
+                                    VectorSet(-2.0f, -2.0f, 2.0f, 2.0f), VectorSet(2.0f, -2.0f, -2.0f, 2.0f), 0.0f,
+                                    0.0f);
+}
+
 void UI::RenderBackdropWorld(int32_t worldId)
 {
     World* world = gCurrentWorld;

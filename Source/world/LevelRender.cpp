@@ -677,16 +677,8 @@ void Level::RenderBackdropWorld()
     VertexConstant(182, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
     if (gCurrentWorld != nullptr)
     {
-        // The selected world's theme; a menu-scene world is its own theme.
-        int32_t theme = 0;
-        if (gCurrentWorld->mWorldIndex >= 100)
-        {
-            theme = gCurrentWorld->mWorldIndex;
-        }
-        else if (gUI != nullptr && gUI->mWorldId >= 0 && gUI->mWorldId < UI::kWorldCount)
-        {
-            theme = gUI->mWorldThemes[gUI->mWorldId];
-        }
+        const int32_t theme = gUI != nullptr ? gUI->LevelWorldTheme()
+                                             : (gCurrentWorld->mWorldIndex >= 100 ? gCurrentWorld->mWorldIndex : 0);
         // Full-window masks: the whole backdrop is kept.
         gCurrentWorld->RenderBackground(theme, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 0.0f,
                                         VectorSet(-2.0f, -2.0f, 2.0f, 2.0f), VectorSet(2.0f, -2.0f, -2.0f, 2.0f), 0.0f,

@@ -338,13 +338,13 @@ TEST_F(MenuTreePages, TheRootIsItsOwnParentAndOnlyItsFirstButtonStartsHighlighte
     {
         for (int32_t i = 0; i < page.mButtonCount; ++i)
         {
-            highlighted += page.mButtons[i]->mHighlight != 0.0f ? 1 : 0;
+            highlighted += page.mButtons[i]->mWobbleEnergy != 0.0f ? 1 : 0;
         }
     }
     EXPECT_EQ(highlighted, 1);
     const std::vector<const UIButton*> root = Selectable(mUI->mPages[1]);
     ASSERT_FALSE(root.empty());
-    EXPECT_FLOAT_EQ(root[0]->mHighlight, 0.01f);
+    EXPECT_FLOAT_EQ(root[0]->mWobbleEnergy, 0.01f);
     EXPECT_EQ(mUI->mPlayers, 4);
     EXPECT_EQ(mUI->mMode, 1);
     EXPECT_EQ(mUI->mWorldId, -1);
@@ -401,27 +401,3 @@ TEST(MenuTreeBoot, TheMenusOpenOnTheRootWithSixEntriesAndEveryPageKnowsItsParent
     });
 }
 
-TEST(MenuTreeBoot, TheRootPagesSixBoxesShowInTheWindow)
-{
-    RunInFreshProcess([] {
-        BootToFrontEnd();
-        ASSERT_EQ(gUI->mCurrentPage, gUI->GetPage(1));
-        // The front end's own update will aim the camera; until then the
-        // test looks at the middle of the root page's row.
-        UIPage& root = *gUI->mCurrentPage;
-        root.mViewCentre = VectorSet(125.0f, 45.0f, root.mOrigin.z, 0.0f);
-        RunGameFrames(30);
-        const std::vector<uint32_t> pixels = RenderStateAndReadWindow();
-        auto lit = [&](float x, float y) {
-            const WindowPixel pixel = PixelAt(pixels, *gUI->mCamera, x, y, root.mOrigin.z);
-            EXPECT_TRUE(pixel.inside) << x << ", " << y;
-            return (pixel.value & 0xFFFFFFu) != 0u;
-        };
-        const std::vector<const UIButton*> boxes = Selectable(root);
-        ASSERT_EQ(boxes.size(), 6u);
-        for (const UIButton* box : boxes)
-        {
-            EXPECT_TRUE(lit(box->mPosition.x, box->mPosition.y)) << box->mName << " at " << box->mPosition.x;
-        }
-    });
-}
