@@ -3,6 +3,7 @@
 #include "core/math/Random.h"
 #include "audio/SoundManager.h"
 #include "frontend/ButtonCanvas.h"
+#include "render/Render.h"
 #include "frontend/UI.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIButtonTexts.h"
@@ -54,8 +55,18 @@ const Vector4 kSelectedBoxTextStyle = {-1.5f, 1.5f, 1.1f, 1.0f};
 constexpr float kScoreX = 1200.0f;
 constexpr float kScoreY = 40.0f;
 constexpr float kScoreSize = 28.0f;
-// Text widths in pixels at scale 1 turn into world units by this.
+// Text widths in pixels at scale 1 of a 1280-wide window turn into world
+// units by this.
 constexpr float kTextWorldScale = 0.00055f;
+
+// A measured text width in world units. The measure grows with the window's
+// render scale, and so does the window's pixels per world unit: the world
+// width is the same at every window size.
+float TextPixelsToWorld(float pixels)
+{
+    const float scale = Render::Instance()->GetScale();
+    return pixels * kTextWorldScale / (scale > 0.0f ? scale : 1.0f);
+}
 
 float Clamp01(float v)
 {
@@ -343,7 +354,7 @@ float UIButton::TextFade(const ButtonLook& look, float delay) const
 Vector4 UIButton::CentredLinePoint(const ButtonLook& look, const char16_t* text, float scale) const
 {
     const float size = mSize * (mSelected != 0 ? 1.05f : 1.0f);
-    const float width = GetButtonCanvas()->MeasureText(text, mFont) * scale * size * kTextWorldScale;
+    const float width = TextPixelsToWorld(GetButtonCanvas()->MeasureText(text, mFont)) * scale * size;
     return VectorSet(look.mPoint.x - width * 0.5f, look.mPoint.y, look.mPoint.z, 1.0f);
 }
 
@@ -401,7 +412,7 @@ namespace
 // texts at 60 %.
 float TextWorldWidth(const char16_t* text, int32_t font, float size)
 {
-    const float width = GetButtonCanvas()->MeasureText(text, font) * size * kTextWorldScale;
+    const float width = TextPixelsToWorld(GetButtonCanvas()->MeasureText(text, font)) * size;
     return gUI != nullptr && gUI->mShowLevelEnd == 1 ? width * 0.6f : width;
 }
 } // namespace
