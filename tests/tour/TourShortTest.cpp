@@ -1,8 +1,9 @@
 // The tour's short form, as a player meets the game: the keys walk from the
 // first screen down to the Intro's level list, each page pictured at rest
-// and in the middle of its transition, and the first level of each world
-// theme is launched by the front end and played for four seconds under the
-// tour's script. Each test holds the rows to the bounds that hold today.
+// and in the middle of its transition, every entry of the first screen seen
+// with the selection on it, the level-end page after a won level and the
+// pause menu; and the first level of each world theme is launched by the
+// front end and played for four seconds under the tour's script. Each test holds the rows to the bounds that hold today.
 // Besides: the rows of a walk shared out among processes come back whole,
 // and a process that ends early leaves rows saying so.
 
@@ -48,7 +49,7 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
     const tour::Report report = tour::RunTour(options);
     SCOPED_TRACE(tour::OutOfBoundsTable(report));
 
-    ASSERT_EQ(report.pages.size(), 5u) << "root, 1 UP, Adventure, Intro and Rorizu";
+    ASSERT_EQ(report.pages.size(), 7u) << "root, 1 UP, Adventure, Intro, Rorizu, level end and pause";
     for (const char* id : {"1", "2", "3", "4"})
     {
         SCOPED_TRACE(id);
@@ -59,6 +60,21 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
         EXPECT_FALSE(tour::HasFault(row->faults, tour::bound::kFlat)) << Faults(row->faults);
         EXPECT_GT(row->rest.colours, 100);
         EXPECT_TRUE(row->rest.differsFromPrevious) << "the page looks like the one before it";
+    }
+    // The first screen shows each of its entries whole and large once the
+    // selection rests on it.
+    const tour::PageRow* root = Row(report, "1");
+    EXPECT_EQ(root->entries, 6);
+    EXPECT_EQ(root->entriesShown, 6) << Faults(root->faults);
+    // The level-end page after the exit level is won, and the pause menu:
+    // reached, drawn whole and within every bound.
+    for (const char* id : {"level end", "pause"})
+    {
+        SCOPED_TRACE(id);
+        const tour::PageRow* row = Row(report, id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->reached) << row->note;
+        EXPECT_TRUE(row->faults.empty()) << Faults(row->faults);
     }
     // The Intro's level list lies over its world's backdrop: no clear shows.
     EXPECT_FALSE(tour::HasFault(Row(report, "4")->faults, tour::bound::kMagenta)) << Faults(Row(report, "4")->faults);
@@ -75,6 +91,7 @@ TEST(TourShort, TheFirstLevelOfEachWorldThemeLaunchesAndPlaysWithoutErrorsOrRuna
 {
     tour::Options options = tour::ShortForm();
     options.menus = false;
+    options.endPages = false;
     const tour::Report report = tour::RunTour(options);
     SCOPED_TRACE(tour::OutOfBoundsTable(report));
 

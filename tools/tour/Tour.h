@@ -81,6 +81,11 @@ struct PageRow
     PixelFigures rest;
     PixelFigures transition;
     std::vector<Picture> pictures;
+    // The root's entries, each looked at with the selection resting on it,
+    // and those whose box the window showed whole and at least a tenth of
+    // the window's height tall; 0 and 0 on pages not measured so.
+    int32_t entries = 0;
+    int32_t entriesShown = 0;
     std::vector<std::string> faults; // "<bound>: <what>"
 };
 
@@ -126,6 +131,7 @@ namespace bound
 {
 inline constexpr const char* kMagenta = "magenta";
 inline constexpr const char* kFlat = "flat";
+inline constexpr const char* kEntries = "entries";
 inline constexpr const char* kLog = "log";
 inline constexpr const char* kLoad = "load";
 inline constexpr const char* kStand = "stand";
@@ -142,8 +148,9 @@ bool HasFault(const std::vector<std::string>& faults, const char* boundName);
 std::vector<LevelKey> ShippedLevels();
 
 // The short form the tests run: the root and the pages on the way down to
-// the Intro's level list, each with its transition, and the first level of
-// each world theme for 4 seconds; no pictures written.
+// the Intro's level list, each with its transition, the level-end page and
+// the pause menu, and the first level of each world theme for 4 seconds; no
+// pictures written.
 Options ShortForm();
 
 // Boots the game, walks what the options ask for and shuts it down again.

@@ -129,6 +129,12 @@ void CheckPage(PageRow& row)
     {
         CheckPixels(row.transition, "in its second picture", row.faults);
     }
+    if (row.entriesShown < row.entries)
+    {
+        row.faults.push_back(std::string(bound::kEntries) + ": " + std::to_string(row.entries - row.entriesShown) +
+                             " of " + std::to_string(row.entries) +
+                             " entries not seen whole and large in the window with the selection on them");
+    }
 }
 
 void CheckLevel(LevelRow& row)

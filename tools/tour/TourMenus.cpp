@@ -93,6 +93,10 @@ public:
         const int32_t root = gUI->mCurrentPageIndex;
         mVisited.insert(root);
         const size_t rootRow = AddRow(root, WindowImage{}, mGame.CaptureFrame());
+        if (rootRow != std::string::npos)
+        {
+            MeasureEntries(mReport.pages[rootRow]);
+        }
         Walk(root, rootRow);
         AddUnreachedRows();
     }
@@ -151,6 +155,50 @@ private:
             }
         }
         return false;
+    }
+
+    // The selection moved across every entry of the first screen and back:
+    // each entry's box, where the game projects it, is to lie in the window,
+    // at least a tenth of its height tall and drawn over the clear.
+    void MeasureEntries(PageRow& row)
+    {
+        const UIPage& page = *gUI->mCurrentPage;
+        const int32_t arrivalSlot = page.mSelectedSlot;
+        for (int32_t slot = 0; slot < page.mSelectableCount; ++slot)
+        {
+            ++row.entries;
+            if (!SelectSlot(slot) || page.mSelectedButton == nullptr)
+            {
+                continue;
+            }
+            const WindowImage image = mGame.CaptureFrame();
+            row.entriesShown += BoxShown(*page.mSelectedButton, image) ? 1 : 0;
+        }
+        SelectSlot(arrivalSlot);
+    }
+
+    static bool BoxShown(const UIButton& box, const WindowImage& image)
+    {
+        const int32_t left = box.mScreenRect[0];
+        const int32_t top = box.mScreenRect[1];
+        const int32_t right = box.mScreenRect[2];
+        const int32_t bottom = box.mScreenRect[3];
+        if (left < 0 || top < 0 || right > image.width || bottom > image.height ||
+            (bottom - top) * 10 < image.height)
+        {
+            return false;
+        }
+        // Rows of the picture run from the bottom of the window.
+        int64_t drawn = 0;
+        for (int32_t y = top; y < bottom; ++y)
+        {
+            for (int32_t x = left; x < right; ++x)
+            {
+                const uint32_t pixel = image.pixels[static_cast<size_t>(image.height - 1 - y) * image.width + x];
+                drawn += (pixel & 0xFFFFFFu) != 0xFF00FFu ? 1 : 0;
+            }
+        }
+        return drawn * 2 >= static_cast<int64_t>(right - left) * (bottom - top);
     }
 
     // Frames while a page transition runs: the picture of its middle, and

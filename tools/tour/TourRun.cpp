@@ -8,7 +8,6 @@ Options ShortForm()
 {
     Options options;
     options.pages = {1, 2, 3, 4};
-    options.endPages = false;
     options.onePerWorldType = true;
     options.levelSeconds = 4.0f;
     options.writePictures = false;
