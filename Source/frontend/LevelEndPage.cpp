@@ -94,9 +94,9 @@ void LevelEndPage::ShowRatePrompt()
     AddText(VectorSet(0.0f, 8.0f, z, 40.0f), "Please Rate '" + title + "'", -1, -1, &kPromptColour, 0, 1, 1, nullptr);
     AddText(VectorSet(0.0f, 5.5f, z, 34.0f), "Awesome!", -1, -1, &kPromptColour, 0, 1, 1, nullptr);
     AddButton(VectorSet(-6.0f, -8.0f, z, 1.5f), "button_A.png", "", -2, 0, -1, 1, nullptr, &kPromptColour, 1);
-    AddText(VectorSet(-4.5f, -8.3f, z, 30.0f), "Rate It!", -1, -1, &kPromptColour, 0, 1, 0, nullptr);
+    AddText(VectorSet(-4.5f, -7.55f, z, 30.0f), "Rate It!", -1, -1, &kPromptColour, 0, 1, 0, nullptr);
     AddButton(VectorSet(3.0f, -8.0f, z, 1.5f), "button_X.png", "", -2, 0, -1, 1, nullptr, &kPromptColour, 1);
-    AddText(VectorSet(4.5f, -8.3f, z, 30.0f), "Do It Later", -1, -1, &kPromptColour, 0, 1, 0, nullptr);
+    AddText(VectorSet(4.5f, -7.55f, z, 30.0f), "Do It Later", -1, -1, &kPromptColour, 0, 1, 0, nullptr);
 }
 
 void LevelEndPage::HandleInput(float dt)

@@ -74,6 +74,13 @@ public:
         int32_t mFirstMark = 0;    // the area row's first item
         int32_t mMarkCount = 0;    // and its end (the page's entry count)
         int32_t mPlayedItem = 0;
+        // Where the award line and the area row stand (anchors, world
+        // units): the glints frame the one, the area's marks follow the
+        // other's label.
+        float mAwardY = 0.0f;
+        float mAwardHalfWidth = 0.0f;
+        float mAreaY = 0.0f;
+        float mAreaMarksX = 0.0f;
     };
     // The tournament round's winner and the table's row order.
     struct RoundTable

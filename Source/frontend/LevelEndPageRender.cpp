@@ -27,6 +27,8 @@ constexpr int32_t kAnimStand = 0;
 constexpr float kCharacterStep = 0.016f;
 constexpr float kStarCount = 5.0f;
 const Vector4 kGold = {2.0f, 1.5f, 0.5f, 1.0f};
+// How far below its anchor the middle of a results line is drawn.
+constexpr float kTextMiddle = 0.5f;
 
 void Advance(GO_Character& character)
 {
@@ -124,10 +126,12 @@ void LevelEndPage::RenderCharacters()
 
 void LevelEndPage::RenderCornerMarks(const Vector4& colour)
 {
-    // Four glints around the award line, each at its own phase.
-    const Vector4 centre = LayoutPoint(0.0f, -1.0f, mOrigin.z);
-    const float dx[4] = {-6.0f, 6.0f, -6.0f, 6.0f};
-    const float dy[4] = {1.0f, 1.0f, -1.0f, -1.0f};
+    // Four glints around the award line, each at its own phase. A line's
+    // text hangs below its anchor: the middle of the line is lower.
+    const Vector4 centre = LayoutPoint(0.0f, mTally.mAwardY - kTextMiddle, mOrigin.z);
+    const float side = mTally.mAwardHalfWidth + 0.8f;
+    const float dx[4] = {-side, side, -side, side};
+    const float dy[4] = {0.6f, 0.6f, -0.6f, -0.6f};
     const float shown = std::clamp(mTimeShown - mRevealTimes[kRevealAward], 0.0f, 1.0f);
     for (int32_t i = 0; i < 4; ++i)
     {
@@ -166,8 +170,9 @@ void LevelEndPage::RenderMarks(float pulse)
         Vector4 colour = status >= kStatusCompleted ? StatusColor(status) : VectorSet(0.4f, 0.4f, 0.4f, 1.0f);
         colour.w = alpha;
         const float grow = i == mTally.mPlayedItem ? 1.0f + 0.25f * pulse : 1.0f;
-        const float x = -2.0f + 1.0f * static_cast<float>(i - mTally.mFirstMark);
-        DrawMark(gUI->mTickIconTexture, LayoutPoint(x, -3.0f, z), 0.8f * grow, 0.4f * grow, colour);
+        const float x = mTally.mAreaMarksX + 1.0f * static_cast<float>(i - mTally.mFirstMark);
+        DrawMark(gUI->mTickIconTexture, LayoutPoint(x, mTally.mAreaY - kTextMiddle, z), 0.8f * grow, 0.4f * grow,
+                 colour);
     }
 }
 

@@ -214,14 +214,21 @@ void LevelEndPage::AddResultLines(const UIPage& list, float enemyBonus, int32_t 
     if (timed)
     {
         row(kRevealTime, "Time Bonus :", t.mTimeBonus, nullptr);
+        // The sum follows the label, each part after the measured width of
+        // the one before: the label and the seconds never run into each
+        // other, whatever the seconds.
+        const float labelWidth = mButtons[mButtonCount - 2]->PlainTextWidth();
         const ButtonTween shown = AppearAt(time);
         char seconds[16];
         std::snprintf(seconds, sizeof(seconds), "%d", t.mTimeSeconds);
-        AddText(VectorSet(-1.0f, y, mOrigin.z, kTextSize), seconds, -1, -1, &kLineColour, 0, 1, kAlignRight, &shown);
-        AddButton(VectorSet(0.5f, y, mOrigin.z, 1.2f), "stopwatch.png", "", -2, 0, -1, 1, &shown, &kLineColour, 1);
+        float x = kLabelX + labelWidth + 0.6f;
+        const int32_t secondsText =
+            AddText(VectorSet(x, y, mOrigin.z, kTextSize), seconds, -1, -1, &kLineColour, 0, 1, kAlignLeft, &shown);
+        x += mButtons[secondsText]->PlainTextWidth() + 0.9f;
+        AddButton(VectorSet(x, y, mOrigin.z, 1.2f), "stopwatch.png", "", -2, 0, -1, 1, &shown, &kLineColour, 1);
         char times[24];
         std::snprintf(times, sizeof(times), "X %d", t.mTimeBase);
-        AddText(VectorSet(2.0f, y, mOrigin.z, kTextSize), times, -1, -1, &kLineColour, 0, 1, kAlignLeft, &shown);
+        AddText(VectorSet(x + 0.9f, y, mOrigin.z, kTextSize), times, -1, -1, &kLineColour, 0, 1, kAlignLeft, &shown);
     }
     time += kRowReveal;
     mRevealTimes[kRevealScore] = time;
@@ -265,12 +272,17 @@ void LevelEndPage::AddAreaLines(const UIPage& list, WorldInfo& world, float& y)
     const Vector4 awardColour = StatusColor(t.mAward);
     y -= kRowHeight;
     const ButtonTween awardTween = AppearAt(mRevealTimes[kRevealAward]);
-    AddText(VectorSet(0.0f, y, mOrigin.z, 36.0f), awardText, -1, -1, &awardColour, 0, 1, kAlignCentre, &awardTween);
+    const int32_t award = AddText(VectorSet(0.0f, y, mOrigin.z, 36.0f), awardText, -1, -1, &awardColour, 0, 1,
+                                  kAlignCentre, &awardTween);
+    t.mAwardY = y;
+    t.mAwardHalfWidth = 0.5f * mButtons[award]->PlainTextWidth();
 
     y -= kRowHeight;
     const ButtonTween areaTween = AppearAt(mRevealTimes[kRevealArea]);
-    AddText(VectorSet(kLabelX, y, mOrigin.z, kTextSize), "Area Progress", -1, -1, &kLineColour, 0, 1, kAlignLeft,
-            &areaTween);
+    const int32_t area = AddText(VectorSet(kLabelX, y, mOrigin.z, kTextSize), "Area Progress", -1, -1, &kLineColour,
+                                 0, 1, kAlignLeft, &areaTween);
+    t.mAreaY = y;
+    t.mAreaMarksX = kLabelX + mButtons[area]->PlainTextWidth() + 1.0f;
     t.mFirstMark = gUI->mPlayers == 0 && gUI->mMode == 0 ? 1 : 0;
     t.mMarkCount = list.mEntryCount;
     t.mAreaCleared = world.mWorldStatus == kStatusCompleted ? 1 : 0;
@@ -308,7 +320,7 @@ void LevelEndPage::AddActions(float y)
     for (int32_t i = 0; i < 3; ++i)
     {
         glyphs[i] = AddButton(VectorSet(0.0f, y, z, kGlyph), pictures[i], "", -2, 0, -1, 1, &shown, &kLineColour, 1);
-        labels[i] = AddText(VectorSet(0.0f, y - 0.3f, z, 26.0f), texts[i], -1, -1, &kLineColour, 0, 1, kAlignLeft,
+        labels[i] = AddText(VectorSet(0.0f, y + 0.45f, z, 26.0f), texts[i], -1, -1, &kLineColour, 0, 1, kAlignLeft,
                             &shown);
         widths[i] = kGlyph + kTextGap + mButtons[labels[i]]->PlainTextWidth();
         total += widths[i];
@@ -316,7 +328,8 @@ void LevelEndPage::AddActions(float y)
     float x = -0.5f * total;
     for (int32_t i = 0; i < 3; ++i)
     {
-        // Both are screen-anchored: their anchors place them each frame.
+        // Both are screen-anchored: their anchors place them each frame. A
+        // text hangs below its anchor, so its middle meets the glyph's.
         mButtons[glyphs[i]]->mAnchor.x = x + 0.5f * kGlyph;
         mButtons[labels[i]]->mAnchor.x = x + kGlyph + kTextGap;
         x += widths[i] + kActionGap;
