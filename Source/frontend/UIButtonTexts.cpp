@@ -8,6 +8,7 @@
 #include "workshop/Workshop.h"
 #include "workshop/WorkshopFilter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -117,10 +118,14 @@ void Write(char* out, size_t capacity, const char* text)
     std::snprintf(out, capacity, "%s", text);
 }
 
+// The shared level listed at the owner page's selected slot; null when the
+// browse page lists none there (an empty or shorter list keeps the slots of
+// an earlier one, which must not speak for a level that is not listed).
 const WorkshopItem* ListedItem(const UIButton& button)
 {
     const int32_t slot = button.mOwner != nullptr ? button.mOwner->mSelectedSlot : -1;
-    return slot >= 0 && slot < Workshop::kItemCapacity ? &gWorkshop.mItems[slot] : nullptr;
+    const int32_t listed = std::min(gWorkshop.mListedCount, Workshop::kItemCapacity);
+    return slot >= 0 && slot < listed ? &gWorkshop.mItems[slot] : nullptr;
 }
 
 // The option rows of the tournament page; true when the name is one.

@@ -4,6 +4,7 @@
 #include "frontend/UI.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIMenuTree.h"
+#include "frontend/UserProgress.h"
 #include "render/Camera.h"
 #include "render/Render.h"
 #include "render/ResourceManager.h"
@@ -209,6 +210,10 @@ void UI::BuildLivePage(int32_t id, int32_t& modePages, int32_t& stage, bool& fir
     if (def.mType == kLevelPage && modePages == 0 && kStageButtonCounts[0] > 0 && stage < kStageCount)
     {
         page.mEntryCount = kStageButtonCounts[stage++];
+        // The entries past the shown column were counted into the world's
+        // progress as they were set; counting them would hold the world's
+        // completion below 100 % for good.
+        gUserProgress.CountOnlyShownItems(page.mPlayers, page.mMode, page.mWorld, page.mEntryCount);
     }
     if (def.mType == kModePage)
     {

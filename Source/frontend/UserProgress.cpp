@@ -118,6 +118,15 @@ bool UserProgress::ChildCountsFit(int32_t p) const
     return true;
 }
 
+void UserProgress::CountOnlyShownItems(int32_t p, int32_t m, int32_t w, int32_t shown)
+{
+    WorldInfo* world = WorldAt(p, m, w);
+    if (world != nullptr && shown >= 0 && world->mChildCount > shown)
+    {
+        world->mChildCount = shown;
+    }
+}
+
 ModeInfo* UserProgress::ModeAt(int32_t p, int32_t m)
 {
     if (p < 0 || p >= kPlayerCapacity || m < 0 || m >= PlayerInfo::kModeCapacity)

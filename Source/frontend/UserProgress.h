@@ -84,6 +84,11 @@ struct UserProgress
     // worlds, lie within the capacities; logs the first one that does not.
     bool ChildCountsFit(int32_t p) const;
 
+    // A level page shows only its first shown entries; the rest get no
+    // button and no player can ever finish them, so world w of group p,
+    // mode m counts no more items than that. Nothing outside the record.
+    void CountOnlyShownItems(int32_t p, int32_t m, int32_t w, int32_t shown);
+
     // The record of group p, mode m; null outside the capacities.
     ModeInfo* ModeAt(int32_t p, int32_t m);
     // The record of in-mode world w of that mode; null outside.

@@ -37,7 +37,7 @@ class SavedGlobals
 public:
     SavedGlobals()
         : mProgress(std::make_unique<UserProgress>(gUserProgress)), mTournament(gTournament), mFilter(gWorkshopFilter),
-          mSfx(gSfxVolume)
+          mSfx(gSfxVolume), mListed(gWorkshop.mListedCount)
     {
         for (int32_t i = 0; i < Workshop::kItemCapacity; ++i)
         {
@@ -50,6 +50,7 @@ public:
         gTournament = mTournament;
         gWorkshopFilter = mFilter;
         gSfxVolume = mSfx;
+        gWorkshop.mListedCount = mListed;
         for (int32_t i = 0; i < Workshop::kItemCapacity; ++i)
         {
             gWorkshop.mItems[i] = mItems[i];
@@ -61,6 +62,7 @@ private:
     Tournament mTournament;
     WorkshopFilter mFilter;
     float mSfx;
+    int32_t mListed;
     WorkshopItem mItems[Workshop::kItemCapacity];
 };
 
@@ -338,6 +340,8 @@ TEST_F(ButtonTextsTest, OptionAndSharedLevelKeysReadTheirValues)
     gWorkshop.mItems[3].mOwner = "Mira";
     gWorkshop.mItems[3].mModeTagText = "mode_coop";
     gWorkshop.mItems[3].mPlayersId = 2;
+    gWorkshop.mListedCount = 4;
+    gWorkshop.mItems[4].mModeTagText = "mode_left_from_an_earlier_list";
     gTournament.mPlayerCount = 4;
     gTournament.mGameCount = 6;
     gTournament.mGameLength = 250.0f;
@@ -348,6 +352,9 @@ TEST_F(ButtonTextsTest, OptionAndSharedLevelKeysReadTheirValues)
     UIPage& sharedPage = gUI->mPages[8];
     sharedPage.mPlayers = 2;
     sharedPage.mSelectedSlot = 3;
+    UIPage& pastTheList = gUI->mPages[9];
+    pastTheList.mPlayers = 2;
+    pastTheList.mSelectedSlot = 4;
     struct Key
     {
         const char* name;
@@ -359,6 +366,8 @@ TEST_F(ButtonTextsTest, OptionAndSharedLevelKeysReadTheirValues)
         {"Your Levels", &sharedPage, 0, "Your * Co-Op * Levels"},
         {"ul", &sharedPage, 0, "Mira"},
         {"ul_gt", &sharedPage, 0, "mode_coop, 2 Players"},
+        {"ul", &pastTheList, 0, ""},
+        {"ul_gt", &pastTheList, 0, ""},
         {"playercount", &tournamentPage, 1, "4"},
         {"gamecount", &tournamentPage, 1, "6"},
         {"gametype", &tournamentPage, 1, "All Out"},

@@ -35,13 +35,6 @@ namespace
 {
 constexpr int32_t kIntroStage = 4;
 
-void Press(TestInputSource& keys, int scancode)
-{
-    HoldKeys(keys, {scancode}, 1);
-    RunUntil(60, [] { return gUI->mPreviousPage == nullptr; });
-    RunGameFrames(16);
-}
-
 int Channel(uint32_t pixel, int channel)
 {
     return static_cast<int>((pixel >> (8 * channel)) & 0xFFu);
@@ -144,10 +137,10 @@ TEST(FrontEndRenderGame, ANewPlayerSeesTheLoadingPageTheRootAndALevelPageOverIts
     // 1 UP, Adventure, Intro: the level list over its world's backdrop.
     for (int32_t page : {2, 3, kIntroStage})
     {
-        Press(keys, SDL_SCANCODE_SPACE);
+        PressInMenus(keys, SDL_SCANCODE_SPACE);
         ASSERT_EQ(gUI->mCurrentPageIndex, page);
     }
-    Press(keys, SDL_SCANCODE_RIGHT);
+    PressInMenus(keys, SDL_SCANCODE_RIGHT);
     const std::vector<uint32_t> levels = RenderStateAndReadWindow();
     EXPECT_EQ(CountMagenta(levels), 0) << "the backdrop covers the clear";
     // Where nothing lies over it, the frame shows the world's own plate.

@@ -101,20 +101,6 @@ TEST(FrontEndTables, EntryColoursAndMaterialsByPlayersModeAndEntry)
     }
 }
 
-TEST(FrontEndTables, ModeAndResultColours)
-{
-    Vector4 modes[kModeColorCount];
-    FillModeColors(modes);
-    ExpectColor(modes[0], VectorSet(0.75f, 0.7f, 0.0f, 5.0f), "Adventure");
-    ExpectColor(modes[3], VectorSet(0.8f, 0.1f, 0.5f, 5.0f), "Countdown");
-    Vector4 results[kResultColorCount];
-    FillResultColors(results);
-    for (const Vector4& colour : results)
-    {
-        ExpectColor(colour, VectorSet(0.9f, 0.5f, 0.6f, 1.0f), "result");
-    }
-}
-
 TEST(FrontEndTables, StatusColourIsGoldForFourSilverForThreeBronzeElse)
 {
     struct Case

@@ -38,13 +38,6 @@ constexpr int32_t kIntroStage = 4;
 constexpr int32_t kIntroComic = 5;
 constexpr int32_t kRefusal = 985;
 
-void Press(TestInputSource& keys, int scancode)
-{
-    HoldKeys(keys, {scancode}, 1);
-    RunUntil(60, [] { return gUI->mPreviousPage == nullptr; });
-    RunGameFrames(16);
-}
-
 bool InState(uint32_t state)
 {
     return gStateManager->mCurrent == gStateManager->GetState(state);
@@ -70,12 +63,12 @@ TEST(LaunchGame, ANewPlayerFliesIntoTheFirstLevelAndTheComicStartsLevelOneAtOnce
     // 1 UP, Adventure, Intro: the level list of the first stage.
     for (int32_t page : {2, 3, kIntroStage})
     {
-        Press(keys, SDL_SCANCODE_SPACE);
+        PressInMenus(keys, SDL_SCANCODE_SPACE);
         ASSERT_EQ(gUI->mCurrentPageIndex, page);
     }
     for (int32_t step = 0; step < 3 && gUI->mLevel != 1; ++step)
     {
-        Press(keys, SDL_SCANCODE_RIGHT);
+        PressInMenus(keys, SDL_SCANCODE_RIGHT);
     }
     ASSERT_EQ(gUI->mLevel, 1);
 
@@ -141,7 +134,7 @@ TEST(LaunchGame, ANewPlayerFliesIntoTheFirstLevelAndTheComicStartsLevelOneAtOnce
     gUI->mCurrentPage = &gUI->mPages[kIntroStage];
     gUI->SelectValue(0);
     RunGameFrames(30);
-    Press(keys, SDL_SCANCODE_SPACE);
+    PressInMenus(keys, SDL_SCANCODE_SPACE);
     ASSERT_EQ(gUI->mCurrentPageIndex, kIntroComic);
     gUI->SelectValue(gUI->mCurrentPage->mEntryCount - 1);
     RunGameFrames(40);

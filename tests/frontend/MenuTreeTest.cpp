@@ -241,11 +241,21 @@ TEST_F(MenuTreePages, LevelAndStoryEntriesAreBuiltByPositionWithTheirPathDots)
         EXPECT_EQ(actions, c.actions) << c.name;
         EXPECT_EQ(DotXs(page), c.dots) << c.name;
     }
-    // Stage 2 counts every item of its world, shown or not; the comic items count nowhere.
-    for (int32_t stage = 0; stage < kStageCount; ++stage)
+    // Every world of the two saved groups counts exactly the entries its
+    // level page lets a player choose: the entries a stage leaves without a
+    // button are counted nowhere, so finishing what is shown completes it.
+    int32_t levelPages = 0;
+    for (const UIPage& page : mUI->mPages)
     {
-        EXPECT_EQ(gUserProgress.mPlayers[0].mModes[0].mWorlds[stage].mChildCount, stage < 12 ? 16 : 1) << stage;
+        if (page.mType != 3 || page.mPlayers < 0 || page.mPlayers > 1)
+        {
+            continue;
+        }
+        ++levelPages;
+        const WorldInfo& world = gUserProgress.mPlayers[page.mPlayers].mModes[page.mMode].mWorlds[page.mWorld];
+        EXPECT_EQ(world.mChildCount, static_cast<int32_t>(Selectable(page).size())) << page.mPageIndex;
     }
+    EXPECT_EQ(levelPages, kStageCount + 5 + 3) << "the stages, the Bonus and the Co-Op pages";
     // The story entry is the first button of its stage, where level 0 would stand.
     EXPECT_FLOAT_EQ(Selectable(mUI->mPages[6])[0]->mHomePosition.x, 100.0f);
 }

@@ -25,15 +25,6 @@
 
 namespace
 {
-// Presses a key for one frame, lets it go and waits out the key repeat and
-// any page transition.
-void Press(TestInputSource& keys, int scancode)
-{
-    HoldKeys(keys, {scancode}, 1);
-    RunUntil(60, [] { return gUI->mPreviousPage == nullptr; });
-    RunGameFrames(16);
-}
-
 int32_t CurrentPage()
 {
     return gUI->mCurrentPageIndex;
@@ -65,8 +56,8 @@ TEST(MenuWalkGame, ANewPlayerWalksTheMenusSetsTheSoundAndLeavesThroughExit)
     // Warm menu frames, a step along the row among them, allocate nothing.
     RunGameFrames(30);
     const int64_t allocations = AllocationCount();
-    Press(keys, SDL_SCANCODE_RIGHT);
-    Press(keys, SDL_SCANCODE_LEFT);
+    PressInMenus(keys, SDL_SCANCODE_RIGHT);
+    PressInMenus(keys, SDL_SCANCODE_LEFT);
     EXPECT_EQ(AllocationCount(), allocations);
 
     // Down the Adventure to the Intro and back up again.
@@ -75,7 +66,7 @@ TEST(MenuWalkGame, ANewPlayerWalksTheMenusSetsTheSoundAndLeavesThroughExit)
     const int32_t path[3] = {2, 3, 4};
     for (int32_t page : path)
     {
-        Press(keys, SDL_SCANCODE_SPACE);
+        PressInMenus(keys, SDL_SCANCODE_SPACE);
         EXPECT_EQ(CurrentPage(), page);
     }
     EXPECT_EQ(gUI->mWorld, 0);
@@ -83,7 +74,7 @@ TEST(MenuWalkGame, ANewPlayerWalksTheMenusSetsTheSoundAndLeavesThroughExit)
     const int32_t back[3] = {3, 2, 1};
     for (int32_t page : back)
     {
-        Press(keys, SDL_SCANCODE_C);
+        PressInMenus(keys, SDL_SCANCODE_C);
         EXPECT_EQ(CurrentPage(), page);
     }
     EXPECT_EQ(gUI->mPreviousPage, nullptr);
@@ -92,25 +83,25 @@ TEST(MenuWalkGame, ANewPlayerWalksTheMenusSetsTheSoundAndLeavesThroughExit)
     // raises it.
     for (int i = 0; i < 3; ++i)
     {
-        Press(keys, SDL_SCANCODE_RIGHT);
+        PressInMenus(keys, SDL_SCANCODE_RIGHT);
     }
     ASSERT_EQ(SelectedSlot(), 3);
-    Press(keys, SDL_SCANCODE_SPACE);
+    PressInMenus(keys, SDL_SCANCODE_SPACE);
     ASSERT_EQ(CurrentPage(), 73);
-    Press(keys, SDL_SCANCODE_RIGHT);
-    Press(keys, SDL_SCANCODE_SPACE);
+    PressInMenus(keys, SDL_SCANCODE_RIGHT);
+    PressInMenus(keys, SDL_SCANCODE_SPACE);
     ASSERT_EQ(CurrentPage(), 75);
     EXPECT_EQ(SelectedSlot(), 5);
-    Press(keys, SDL_SCANCODE_RIGHT);
+    PressInMenus(keys, SDL_SCANCODE_RIGHT);
     EXPECT_EQ(gSfxVolume, 6.0f);
-    Press(keys, SDL_SCANCODE_C);
-    Press(keys, SDL_SCANCODE_C);
+    PressInMenus(keys, SDL_SCANCODE_C);
+    PressInMenus(keys, SDL_SCANCODE_C);
     ASSERT_EQ(CurrentPage(), 1);
     EXPECT_EQ(gSoundManager->CountPlayRequests(1004), 1) << "the menu music played on throughout";
 
     // Exit ends the loop after its frame.
-    Press(keys, SDL_SCANCODE_RIGHT);
-    Press(keys, SDL_SCANCODE_RIGHT);
+    PressInMenus(keys, SDL_SCANCODE_RIGHT);
+    PressInMenus(keys, SDL_SCANCODE_RIGHT);
     ASSERT_EQ(SelectedSlot(), 5);
     keys.SetKey(SDL_SCANCODE_SPACE, true);
     gGameTestTicks += 16;

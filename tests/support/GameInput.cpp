@@ -1,6 +1,7 @@
 #include "support/GameInput.h"
 
 #include "core/input/InputSource.h"
+#include "frontend/UI.h"
 #include "support/GameRun.h"
 
 #include <SDL.h>
@@ -19,6 +20,13 @@ void HoldKeys(TestInputSource& keys, std::initializer_list<int> scancodes, int f
     {
         keys.SetKey(scancode, false);
     }
+}
+
+void PressInMenus(TestInputSource& keys, int scancode)
+{
+    HoldKeys(keys, {scancode}, 1);
+    RunUntil(60, [] { return gUI->mPreviousPage == nullptr; });
+    RunGameFrames(16);
 }
 
 namespace

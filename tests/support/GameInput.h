@@ -13,6 +13,9 @@ struct _SDL_Joystick;
 // Holds the keys (SDL scancodes) down through count frames of the running
 // game, then lets them go.
 void HoldKeys(TestInputSource& keys, std::initializer_list<int> scancodes, int frames);
+// Presses a key for one frame, lets it go and waits out the menus' key
+// repeat and any page transition.
+void PressInMenus(TestInputSource& keys, int scancode);
 
 // A virtual game pad, attached for the life of the object. Attach it after
 // the boot: the first frame after attaching binds it to the first free

@@ -1,6 +1,7 @@
 #include "support/GameRun.h"
 
 #include "characters/GO_Character.h"
+#include "core/base/Helpers.h"
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
@@ -10,6 +11,7 @@
 #include "meshes/Portal.h"
 #include "render/Render.h"
 #include "render/Camera.h"
+#include "render/TextManager.h"
 #include "world/Level.h"
 
 #include <GL/glew.h>
@@ -114,6 +116,25 @@ std::vector<uint32_t> RenderStateAndReadWindow()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gStateManager->Render();
     return ReadWindow();
+}
+
+std::vector<std::string> TextsDrawnLastFrame()
+{
+    std::vector<std::string> texts;
+    if (gTextManager == nullptr)
+    {
+        return texts;
+    }
+    for (const TextCacheSlot& slot : gTextManager->mCache)
+    {
+        if (slot.mDrawn != 0 && slot.mCurrent.mText[0] != 0)
+        {
+            char narrow[kTextCapacity];
+            NarrowString(narrow, slot.mCurrent.mText);
+            texts.emplace_back(narrow);
+        }
+    }
+    return texts;
 }
 
 WindowPixel PixelAt(const std::vector<uint32_t>& pixels, const Camera& camera, float x, float y, float z)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // Whole-game runs: the game on a test clock that moves only when the test
@@ -47,6 +48,9 @@ std::vector<uint32_t> RunFrameAndReadWindow(uint64_t milliseconds = 16);
 std::vector<uint32_t> RenderAndReadWindow();
 // The same for the current state (the menus too), over a window cleared black.
 std::vector<uint32_t> RenderStateAndReadWindow();
+// The texts the last frame put on the screen (each once, in no set order),
+// as the text manager's cache kept them for that frame.
+std::vector<std::string> TextsDrawnLastFrame();
 class Camera;
 class GameObject;
 class GO_Mesh;

@@ -31,15 +31,6 @@ constexpr int32_t kSharedPlay = 63;
 constexpr int32_t kCommunityLevels = 64;
 constexpr int32_t kWorldOption = 617;
 
-// Presses a key for one frame, lets it go and waits out the key repeat and
-// any page transition.
-void Press(TestInputSource& keys, int scancode)
-{
-    HoldKeys(keys, {scancode}, 1);
-    RunUntil(60, [] { return gUI->mPreviousPage == nullptr; });
-    RunGameFrames(16);
-}
-
 // Selects the entry of the current page that leads to the target.
 void SelectTarget(int32_t target)
 {
@@ -59,7 +50,7 @@ void SelectTarget(int32_t target)
 void Open(TestInputSource& keys, int32_t target)
 {
     SelectTarget(target);
-    Press(keys, SDL_SCANCODE_SPACE);
+    PressInMenus(keys, SDL_SCANCODE_SPACE);
     ASSERT_EQ(gUI->mCurrentPageIndex, target);
 }
 
@@ -76,7 +67,7 @@ void StepWorldOption(TestInputSource& keys, int32_t steps)
     SelectTarget(kWorldOption);
     for (int32_t i = 0; i < steps; ++i)
     {
-        Press(keys, SDL_SCANCODE_UP);
+        PressInMenus(keys, SDL_SCANCODE_UP);
     }
 }
 
@@ -176,7 +167,7 @@ TEST(WorkshopGame, AnOwnLevelPublishedByOnePlayerIsFoundAndPlayedByAnother)
         EXPECT_EQ(gWorkshop.mReturnedCount, 0);
 
         // Industrial: alice's level.
-        Press(keys, SDL_SCANCODE_C);
+        PressInMenus(keys, SDL_SCANCODE_C);
         ASSERT_EQ(gUI->mCurrentPageIndex, kSharedPlay);
         StepWorldOption(keys, 3);
         ASSERT_EQ(gWorkshopFilter.mWorld, 3);
@@ -192,7 +183,7 @@ TEST(WorkshopGame, AnOwnLevelPublishedByOnePlayerIsFoundAndPlayedByAnother)
 
         // Its first entry plays it.
         ASSERT_EQ(gUI->mCurrentPage->mSelectedSlot, 0);
-        Press(keys, SDL_SCANCODE_SPACE);
+        PressInMenus(keys, SDL_SCANCODE_SPACE);
         RunUntil(200, [] { return gStateManager->mCurrent == gStateManager->GetState(kStateGame); });
         ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
         EXPECT_EQ(gCurrentLevelId, -1);
@@ -270,7 +261,7 @@ TEST(WorkshopGame, LevelsTheStoreShouldNotHoldAreListedWithoutHarmAndRefuseToPla
             const size_t refusals = log.LinesWith("Failed to launch level").size();
             gUI->SelectValue(slot);
             RunGameFrames(16);
-            Press(keys, SDL_SCANCODE_SPACE);
+            PressInMenus(keys, SDL_SCANCODE_SPACE);
             RunGameFrames(30);
             EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
             EXPECT_EQ(gUI->mCurrentPageIndex, kCommunityLevels);
@@ -281,7 +272,7 @@ TEST(WorkshopGame, LevelsTheStoreShouldNotHoldAreListedWithoutHarmAndRefuseToPla
         // The sound one does.
         gUI->SelectValue(3);
         RunGameFrames(16);
-        Press(keys, SDL_SCANCODE_SPACE);
+        PressInMenus(keys, SDL_SCANCODE_SPACE);
         RunUntil(200, [] { return gStateManager->mCurrent == gStateManager->GetState(kStateGame); });
         EXPECT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateGame));
         EXPECT_EQ(gCurrentLevelId, -4);
