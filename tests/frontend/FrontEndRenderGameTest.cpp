@@ -212,7 +212,7 @@ std::vector<int32_t> RootBoxCoverage(TestInputSource& keys)
     {
         if (slot > 0)
         {
-            Press(keys, SDL_SCANCODE_RIGHT);
+            PressInMenus(keys, SDL_SCANCODE_RIGHT);
         }
         RunGameFrames(30);
         const std::vector<uint32_t> pixels = RunFrameAndReadWindow();
@@ -244,7 +244,7 @@ std::vector<int32_t> RootBoxCoverage(TestInputSource& keys)
     }
     for (int32_t slot = 5; slot > 0; --slot)
     {
-        Press(keys, SDL_SCANCODE_LEFT);
+        PressInMenus(keys, SDL_SCANCODE_LEFT);
     }
     return covered;
 }
@@ -258,9 +258,9 @@ TEST(FrontEndRenderGame, TheFirstScreenShowsTheRootBoxesAsLargeAsAfterEnteringAn
     RunUntil(240, [] { return gUI->mBackdropPulse <= 0.0f; });
     const std::vector<int32_t> atBoot = RootBoxCoverage(keys);
 
-    Press(keys, SDL_SCANCODE_SPACE);
+    PressInMenus(keys, SDL_SCANCODE_SPACE);
     ASSERT_EQ(gUI->mCurrentPageIndex, 2);
-    Press(keys, SDL_SCANCODE_C);
+    PressInMenus(keys, SDL_SCANCODE_C);
     ASSERT_EQ(gUI->mCurrentPageIndex, 1);
     const std::vector<int32_t> afterLeaving = RootBoxCoverage(keys);
 
