@@ -774,6 +774,9 @@ public:
     // The eye's distance of the off-screen camera: -15 x mRenderDistance,
     // nearer while the cherry's power swells it.
     float RenderEyeDistance(float scale) const;
+    // The least distance factor of the off-screen camera that frames the
+    // character whole: 1, more for a tall character.
+    float FramingDistance() const { return mHeight / 3.0f > 1.0f ? mHeight / 3.0f : 1.0f; }
     // What the character asked the sound manager to play.
     struct SoundRequest
     {

@@ -255,16 +255,19 @@ bool UIButton::RenderInformationPicture()
     }
     if (portraits && NameIs(mName, "ui_square_alpha.png"))
     {
-        // Heroes show slots 2, 1, 3, 0 for items 0 to 3; enemies the seven in order.
+        // Heroes show slots 2, 1, 3, 0 for items 0 to 3; enemies the seven in
+        // order. The square is its entry's box, which knows its entry by its
+        // place among the page's entries (every entry here is selectable).
         static const int32_t kHeroSlots[4] = {2, 1, 3, 0};
+        const int32_t item = mItemIndex >= 0 ? mItemIndex : mSlot;
         int32_t type = -1;
-        if (page.mWorld == 1 && mItemIndex >= 0 && mItemIndex < 4)
+        if (page.mWorld == 1 && item >= 0 && item < 4)
         {
-            type = kHeroSlots[mItemIndex];
+            type = kHeroSlots[item];
         }
-        else if (page.mWorld == 2 && mItemIndex >= 0 && mItemIndex < 7)
+        else if (page.mWorld == 2 && item >= 0 && item < 7)
         {
-            type = 6 + mItemIndex;
+            type = 6 + item;
         }
         GO_Character* character = type >= 0 ? gUI->mMenuCharacters[type] : nullptr;
         if (character != nullptr)

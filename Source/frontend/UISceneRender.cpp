@@ -144,8 +144,8 @@ void Play(GO_Character& c, int32_t anim, int32_t next)
     c.PlayAnimation(anim, 0.3f, next, 1.0f, 0, 0.0f, 0.25f);
 }
 
-// A character's lift while it is drawn, as the level's character pass lifts
-// its characters.
+// A character's lift while it is drawn, of the size the level's character
+// pass lifts its characters by.
 float DrawLift(const GO_Character& c)
 {
     return c.mSize * 0.5f + 2.0f;
@@ -634,17 +634,23 @@ void UI::RenderMenuCharacter(int32_t index, float, float scale, Texture* target,
     offscreen->SetViewport(0, 0, UIScene::kTargetSize, UIScene::kTargetSize);
     gShaderPipe->SetCamera(offscreen);
 
+    // The body is lifted above the feet while it is drawn: the picture's
+    // camera aims at the body, so the figure stands on the picture's lower
+    // edge with its head inside it.
     const float lift = DrawLift(*c);
-    c->mPosition.y += lift;
+    c->mCentre.y += lift;
     // The picture's copy below fills the target whole: when that target is
     // the trail texture the passes would copy into first, that copy is
     // skipped.
     const bool copiedBelow = target != nullptr && target->IsValid() && target == c->mTrailTextures[0];
     c->mTrailIndex = copiedBelow ? -1 : 0;
-    // The framing scale is the drawing's own scale: the eye comes nearer.
-    c->DrawCharacter(0, mode + 1, scale);
+    // The framing scale moves the picture's camera back from where the
+    // level's camera would stand for the character's height (a scale of 0
+    // would put the eye on the body).
+    c->mRenderDistance = c->FramingDistance() * (scale > 0.0f ? scale : 1.0f);
+    c->DrawCharacter(0, mode + 1, 1.0f);
     c->mTrailIndex = 0;
-    c->mPosition.y -= lift;
+    c->mCentre.y -= lift;
 
     if (target != nullptr && target->IsValid())
     {

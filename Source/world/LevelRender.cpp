@@ -115,7 +115,7 @@ Vector4 Project(const Vector4& point)
 // cameraZ: its screen size is this over the depth, times the tuning.
 float OverlayDistance(const GO_Character& c, float cameraZ)
 {
-    return std::fmax(c.mHeight / 3.0f, 1.0f) + Clamp((-cameraZ - 70.0f) * 0.02f, 0.0f, 4.0f);
+    return c.FramingDistance() + Clamp((-cameraZ - 70.0f) * 0.02f, 0.0f, 4.0f);
 }
 
 // Whether an enemy's picture can reach the window through this camera: the
