@@ -388,6 +388,10 @@ bool GO_Character::AINavigation(GO_Character* target, float dt)
     {
         mMoveInput = VectorSet(hero->mCentre.x > mCentre.x ? 1.0f : -1.0f, 0.0f, 0.0f, 0.0f);
         MoveOnGround(mMoveInput, dt, 1.0f);
+        if (mClingState != 0)
+        {
+            UpdateClimb(0); // climbs on where it holds a wall
+        }
     }
     return true;
 }

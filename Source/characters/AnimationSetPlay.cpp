@@ -412,8 +412,7 @@ void AnimationSet::PlayStepSounds(GO_Character* ch)
     auto passed = [before, now](float mark) { return before < mark && now > mark; };
     if (anim == 22 || anim == 24 || anim == 26 || anim == 28)
     {
-        // The first of the character's surface points: its first hold.
-        const LinePoint* surface = ch->mHolds[0].mPoints[0];
+        const LinePoint* surface = ch->mSurfacePoints[0];
         if ((passed(0.2f) || passed(0.7f)) && surface != nullptr && surface->mOwner != nullptr)
         {
             PlayClimbSound(ch, surface->mOwner, 0);

@@ -66,14 +66,6 @@ private:
 };
 void EndPictureScissor();
 
-// A hand hold on an outline: the two points of the held segment (each names
-// the object it belongs to) and whether the hold is taken.
-struct CharacterHold
-{
-    LinePoint* mPoints[2] = {};
-    int32_t mFlag = 0;
-};
-
 // One climbing probe: where it starts, where it ended or hit, the hit
 // normal and object, and whether it hit. Index 0 low front, 1 high front,
 // 2 low back, 3 high back.
@@ -221,7 +213,6 @@ struct CharacterLife
     int32_t mCarryMode = 0;            // 0 none, 1 or 2 by the kind of object carried
     int32_t mCarryWords[2] = {};
     int32_t mCarryAttached = 0;
-    CharacterHold mHolds[2];
     GameObject* mGroundObject = nullptr; // what the character stands on
     GameObject* mTouchMesh = nullptr;
     Vector4 mMeshContactPoint = {};
@@ -383,7 +374,10 @@ struct CharacterLife
     int32_t mKickMaterial = 0;        // that wall's material
     CharacterLedge mLedgeStart;       // the ledge of the climb under way
     int32_t mLedgeHeld = 0;           // 1 while the ledge test still finds it during the climb
-    ClimbProbe mClimbProbes[4];       // filled by the climbing code
+    ClimbProbe mClimbProbes[4];       // rebuilt by every climbing step
+    Vector4 mLedgePoint = {};         // the ledge point of the ledge climb under way
+    int32_t mClimbMoving = 0;         // 1 while a climber moves: a surface point was taken, or the tilt still turns
+    int32_t mClimbSide = 0;           // the side a fresh cling searches along: +1 toward +x, -1 toward -x
     ParticleEmitter* mTransitCarrier = nullptr; // the particle a transit rides on
     int32_t mRopePieceCount = 0;      // rope pieces between the hands and the rope's fixed link
 
@@ -873,10 +867,17 @@ public:
     int32_t mTrailCount = 0;
 
     // --- What the player slots' input and character change use ---
-    // The player's input turns into these calls. Each does the least its
-    // callers need until the movement, climbing, carrying and power work
-    // gives it its whole body (GO_CharacterPlayerOps.cpp).
-    void UpdateClimb(int32_t flag);
+    // The player's input turns into these calls.
+    // One frame of climbing for a character with a cling ability (every
+    // caller passes mode 0): the wall probes, then attaching, moving along
+    // the surface, turning, starting a ledge climb or letting go
+    // (GO_CharacterClimb.cpp, GO_CharacterClimbMove.cpp).
+    void UpdateClimb(int32_t mode);
+    // A clinging player pushes away from the wall it holds.
+    int32_t WantsToLetGo();
+    // Fed each frame of a ledge climb with the held point; ends the climb's
+    // hold at 0.9 s of the clip.
+    void SetLedgeClimbTarget(Vector4 target);
     // Takes the nearest rope in reach; force lets the rope just let go of
     // be taken again at once.
     bool GrabRope(int32_t force);
@@ -901,8 +902,10 @@ public:
     float mRunTime = 0.0f;             // seconds of running; 0 with the stick centred
     int32_t mGroundHistory[2] = {};    // on-ground flags of the last two input frames, older first
     float mLiquidTimer = 0.0f;         // no stomp while positive
-    int32_t mClimbState = 0;           // above 0 while climbing a surface
-    uint8_t mClimbFlag = 0;            // set by UpdateClimb when the climb holds
+    // Cleared by the input before its climbing step, which lets a carried
+    // object go unless this is set and the hero does not cling; the
+    // climbing itself never sets it.
+    uint8_t mClimbFlag = 0;
     uint8_t mPushFlag = 0;             // set by PickUp, cleared before a push or pull
     GO_Mesh* mNearestLever = nullptr;  // the lever in reach, kept by the devices
     float mNearestLeverDistance = 999.9f;
@@ -1145,6 +1148,23 @@ private:
     void HangTaut(GameObject* piece, float k, float mass, int32_t* animId, float* animSpeed);
     // Stepping off the rope onto terrain beside the hands (step 12 of the hang).
     void StepOffRopeOntoTerrain(Vector4 aim, GameObject* piece);
+    // UpdateClimb's steps, in its order; ClimbStep is what one call keeps
+    // between them. The steps returning bool end the call on false.
+    struct ClimbStep;
+    bool PassClimbGate(ClimbStep* step);
+    bool StartClimbOverLedge();
+    bool CastClimbProbes(ClimbStep* step);
+    void ChooseClimbWall(ClimbStep* step);
+    bool AttachToClimbWall(ClimbStep* step);
+    void MoveAlongSurface(ClimbStep* step);
+    void ChooseClimbAnimation();
+    void GrabEdgeFromGround();
+    void LetGoOfSurface();
+    // A facing change of the climbing code: only while the facing is free,
+    // and it clears the AI's turn marker.
+    void FaceForClimb(float angle);
+    // Up, (0, 1), turned by the tilt as the body's up is turned.
+    Vector4 UpTurnedBy(float tilt) const;
     // The first pass of the line search: the nearest qualifying point to q.
     struct LineSearch;
     LinePoint* FindFirstLinePoint(const LineSearch& search);

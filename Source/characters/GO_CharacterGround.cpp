@@ -59,9 +59,15 @@ void GO_Character::UpdateGroundCoupling(float dt)
     }
     mReattachDelay = std::max(0.0f, mReattachDelay - dt);
     UpdateRopeHang();
-    if (!(mCurrentAnim == kAnimLedgeClimbId && mSurfacePoints[0] != nullptr))
+    if (mCurrentAnim == kAnimLedgeClimbId && mSurfacePoints[0] != nullptr)
+    {
+        SetLedgeClimbTarget(mSurfacePoints[0]->mWorldPos);
+    }
+    else
     {
         mContactsOn = 1;
+        mHolder = nullptr;
+        mHoldMode = 0;
     }
     if (mClingState != 0 && mFacing != mCurrentFacing)
     {

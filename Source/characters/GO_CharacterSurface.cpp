@@ -141,8 +141,9 @@ void GO_Character::FindSurfacePoints()
         {
             mSurfacePoints[0] = nullptr;
             mSurfacePoints[1] = nullptr;
-            // Nothing to hold on to: let go of the surface.
-            mClingState = 0;
+            // Nothing to hold on to: let go of the surface (and of the
+            // light mass the cling gave the body).
+            ReleaseSurface(0);
             mAttachedSurface = nullptr;
         }
         else

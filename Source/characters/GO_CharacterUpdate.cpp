@@ -464,10 +464,12 @@ void GO_Character::UpdateSurfaceFrame(float dt)
     TraceStep(this, 23);
     const bool onRope = mHoldingRope != 0;
     const bool clinging = mClingState != 0;
+    // A character that holds nothing keeps its cling point at its hands and
+    // no surface points, so nothing drags it back to a wall it let go of.
     auto releaseSurface = [this]() {
         mAttachPoint = mHandsPoint;
-        mHolds[0].mPoints[0] = nullptr;
-        mHolds[0].mPoints[1] = nullptr;
+        mSurfacePoints[0] = nullptr;
+        mSurfacePoints[1] = nullptr;
     };
     if (mSwimState == 0 && mFlightTimer <= 0.0f && mHasJetpack <= 0.0f && mDiveTime <= 0.0f)
     {

@@ -225,7 +225,7 @@ void Player::HandOverCharacter()
     hero->UpdateCharacter(0.0001f, 0);
     hero->mChangeSpin = 0.0f;
     hero->mGlowAmount = 0.0001f;
-    if (hero->mClingState > 0 && hero->mClimbState == 0)
+    if (hero->mClingState > 0 && hero->mClingAbility == 0)
     {
         hero->ReleaseSurface(0);
         hero->SetVelocity(0.0f, 0.0f, 0.0f, 0.0f);

@@ -418,7 +418,7 @@ void Player::UpdateStompInput()
                                anim == kAnimJumpStompLand) &&
                               aimY < -0.9f && !onRope;
         if ((triggerA || triggerB) && hero->mFlightTimer <= 0.0f && hero->mSwimState == 0 &&
-            !(hero->mReattachDelay != 0.0f && hero->mClimbState != 0) && hero->mLiquidTimer <= 0.0f && !bHeld)
+            !(hero->mReattachDelay != 0.0f && hero->mClingAbility != 0) && hero->mLiquidTimer <= 0.0f && !bHeld)
         {
             hero->StartStomp(aimY);
         }
@@ -518,11 +518,11 @@ void Player::UpdateRopeAndLedgeInput(int32_t jumped)
         // During a star power or the jetpack only a swimmer climbs out.
         if (hero->mSwimState > 0)
         {
-            if (hero->mClimbState == 0)
+            if (hero->mClingAbility == 0)
             {
                 hero->TryClimbLedge(facing, 1.0f, nullptr);
             }
-            else if (hero->mClimbState > 0 && hero->mSwimState > 1)
+            else if (hero->mClingAbility > 0 && hero->mSwimState > 1)
             {
                 hero->UpdateClimb(0);
                 if (hero->mClingState == 0 && !x)
@@ -552,13 +552,13 @@ void Player::UpdateRopeAndLedgeInput(int32_t jumped)
         hero->GrabRope(window >= 1 ? jumped : 0);
     }
     hero->mClimbFlag = 0;
-    if (hero->mClimbState == 0 && !x)
+    if (hero->mClingAbility == 0 && !x)
     {
         hero->TryClimbLedge(facing, 1.0f, nullptr);
     }
     else
     {
-        if (hero->mClimbState > 0)
+        if (hero->mClingAbility > 0)
         {
             hero->UpdateClimb(0);
             if (hero->mClimbFlag != 0 && hero->mClingState == 0)

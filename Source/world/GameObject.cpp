@@ -646,21 +646,25 @@ void GameObject::ReleaseReferences(int32_t code)
         {
             continue;
         }
-        for (CharacterHold& hold : character->mHolds)
-        {
-            bool ours = (hold.mPoints[0] != nullptr && hold.mPoints[0]->mOwner == this) ||
-                        (hold.mPoints[1] != nullptr && hold.mPoints[1]->mOwner == this);
+        // The character's two holds on outlines, the segment under its feet
+        // and the surface points its hands hold, each let go whole when a
+        // point of it is ours.
+        auto letGo = [this](LinePoint* (&points)[2], int32_t& flag) {
+            const bool ours = (points[0] != nullptr && points[0]->mOwner == this) ||
+                              (points[1] != nullptr && points[1]->mOwner == this);
             if (ours)
             {
-                hold = CharacterHold{};
+                points[0] = nullptr;
+                points[1] = nullptr;
+                flag = 0;
             }
-        }
-        for (LinePoint*& point : character->mSurfacePoints)
+        };
+        letGo(character->mGroundSegment, character->mGroundSegmentHeld);
+        letGo(character->mSurfacePoints, character->mSurfacePointsFound);
+        if (character->mHolder == this)
         {
-            if (point != nullptr && point->mOwner == this)
-            {
-                point = nullptr;
-            }
+            character->mHolder = nullptr;
+            character->mHoldMode = 0;
         }
         if (character->mGroundObject == this)
         {

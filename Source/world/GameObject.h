@@ -275,8 +275,12 @@ public:
     float mLiquidLevel = 0.0f;        // twice the wet share, from the liquid forces
     float mCarrierIgnoreTime = 0.0f; // grace after a throw: no contacts with the carrier
     int32_t mCharacterMeshMark = 0;  // 1 or 2 on a character's own two discs
-    GO_Character* mHolder = nullptr; // the character climbing or hanging on the object
-    int32_t mHoldMode = 0;         // 1 while that character and the object must not collide
+    // Seen from a climbing character, the object it climbs over; seen from
+    // an object, the character climbing or hanging on it. The pair takes no
+    // contacts while mHoldMode is 1, and the object records none of its own
+    // while it has a holder.
+    GameObject* mHolder = nullptr;
+    int32_t mHoldMode = 0;
     int32_t mLiquidCellCount = 0;
     int32_t mInLiquid = 0;
     int32_t mWasDeepInLiquid = 0;

@@ -417,12 +417,12 @@ TEST_F(AnimationPlaybackTest, ClimbAndGrabSoundsFollowTheSurfacesMaterial)
         EXPECT_FLOAT_EQ(sounds.NewestRecord()->mVolume, c.volume); // at the default setting
     }
 
-    // A climbing step at phase 0.2 on a surface that the first hold names.
+    // A climbing step at phase 0.2 on a surface that the first surface point names.
     GameObject wall;
     wall.mMaterialType = withCategory(2);
     LinePoint point;
     point.mOwner = &wall;
-    mCherry.mHolds[0].mPoints[0] = &point;
+    mCherry.mSurfacePoints[0] = &point;
     Play(mCherry, 24, -1.0f); // _wallclimb, the stand clip in this set
     mCherry.mAnimPhase = 0.25f;
     mCherry.mPrevAnimPhase = 0.15f;
@@ -431,6 +431,6 @@ TEST_F(AnimationPlaybackTest, ClimbAndGrabSoundsFollowTheSurfacesMaterial)
     ASSERT_EQ(sounds.CountRecords(-1), requests + 1);
     EXPECT_GE(sounds.NewestRecord()->mSoundId, 939);
     EXPECT_LE(sounds.NewestRecord()->mSoundId, 942);
-    mCherry.mHolds[0].mPoints[0] = nullptr;
+    mCherry.mSurfacePoints[0] = nullptr;
     gSoundManager = before;
 }

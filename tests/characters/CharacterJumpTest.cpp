@@ -3,6 +3,7 @@
 // letting go of and kicking off a clung wall, swim strokes, the kiwi's
 // transit jump, stomps and their damage, and ledge climbs.
 
+#include "characters/AnimationSet.h"
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
@@ -250,35 +251,40 @@ TEST_F(CharacterJump, BesideAWallAFloorJustBelowTurnsTheWallJumpIntoAnOrdinaryOn
     }
 }
 
+// A carrot clings to the wall on its right the way the climbing step takes
+// a wall it pushes into; a jump then lets go with the stick centred, kicks
+// off away from the wall with the stick pushed away, and along the wall the
+// probes found, straight up, with the stick pushed into it.
 TEST_F(CharacterJump, AClungWallIsLetGoOfOrKickedOffByTheStick)
 {
     struct Case
     {
         const char* name;
         float stickX, stickY;
-        bool guided; // climbing probe 1 hit a wall on the +x side
         int32_t anim;
         float forceX, forceY; // as multiples of jump
+        float facing;         // after the jump
     };
     const float wx = 1.2f / std::hypot(1.2f, 0.6f);
     const float wy = 0.6f / std::hypot(1.2f, 0.6f);
     const Case cases[] = {
-        {"the stick centred lets go", 0.0f, 0.0f, false, 10, 0.0f, 0.0f},
-        {"the stick pushed kicks off", 1.0f, 0.0f, false, 9, 4.0f * wx, 5.0f * wy},
-        {"along a wall the probes found, straight up", 1.0f, 0.0f, true, 9, 0.0f, 5.0f},
+        {"the stick centred lets go", 0.0f, 0.0f, 10, 0.0f, 0.0f, kFacesRight},
+        {"the stick pushed away kicks off", -1.0f, 0.0f, 9, -4.0f * wx, 5.0f * wy, kFacesLeft},
+        {"the stick pushed into the wall kicks straight up along it", 1.0f, 0.0f, 9, 0.0f, 5.0f, kFacesRight},
     };
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
+        NewLevel();
         auto c = Make(kCarrot, 20.0f, 20.0f, kFacesRight);
-        c->mClingState = 2;
-        c->mMoveInput.x = k.stickX;
-        c->mMoveInput.y = k.stickY;
-        if (k.guided)
-        {
-            c->mClimbProbes[1].mHit = 1;
-            c->mClimbProbes[1].mNormal = VectorSet(-1.0f, 0.0f, 0.0f, 0.0f);
-        }
+        ASSERT_NE(Block(20.0f + c->mSize + 0.05f, 10.0f, 30.0f, 40.0f), nullptr);
+        c->UpdateCharacter(kFrame, 0);
+        AnimationSetOf(c.get())->Update(kFrame, c.get());
+        c->mMoveInput = VectorSet(0.6f, 0.8f, 0.0f, 0.0f);
+        c->UpdateClimb(0);
+        ASSERT_EQ(c->mClingState, 2) << "clung to the wall";
+        ASSERT_EQ(c->mClimbProbes[1].mHit, 1) << "the high probe found the wall";
+        c->mMoveInput = VectorSet(k.stickX, k.stickY, 0.0f, 0.0f);
         c->Jump(1.0f, 1, 0);
         EXPECT_EQ(c->mClingState, 0);
         EXPECT_EQ(c->mCurrentAnim, k.anim);
@@ -287,6 +293,7 @@ TEST_F(CharacterJump, AClungWallIsLetGoOfOrKickedOffByTheStick)
         const float j = JumpOf(*c);
         EXPECT_NEAR(Force(*c).x, k.forceX * j, 1e-2f);
         EXPECT_NEAR(Force(*c).y, k.forceY * j, 1e-2f);
+        EXPECT_NEAR(c->mFacing, k.facing, 1e-5f);
         if (k.anim == 10)
         {
             EXPECT_FLOAT_EQ(c->mAnimSpeed, 2.0f);

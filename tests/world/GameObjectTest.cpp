@@ -284,11 +284,16 @@ TEST(GameObject, ReleaseReferencesCutsEveryCharacterTieAndMarksTheObject)
     auto character = std::make_unique<GO_Character>();
     LinePoint ours(&mesh);
     LinePoint theirs(&elsewhere);
-    character->mHolds[0].mPoints[0] = &theirs;
-    character->mHolds[0].mPoints[1] = &ours;
-    character->mHolds[0].mFlag = 1;
-    character->mHolds[1].mPoints[0] = &theirs;
-    character->mHolds[1].mFlag = 1;
+    // The segment under the feet ends on the mesh; the hands hold another
+    // object's outline.
+    character->mGroundSegment[0] = &theirs;
+    character->mGroundSegment[1] = &ours;
+    character->mGroundSegmentHeld = 1;
+    character->mSurfacePoints[0] = &theirs;
+    character->mSurfacePoints[1] = &theirs;
+    character->mSurfacePointsFound = 1;
+    character->mHolder = &mesh;
+    character->mHoldMode = 1;
     character->mGroundObject = &mesh;
     character->mTouchObject = &mesh;
     character->mCarried = &mesh;
@@ -304,9 +309,13 @@ TEST(GameObject, ReleaseReferencesCutsEveryCharacterTieAndMarksTheObject)
 
     EXPECT_EQ(mesh.mRemoveCode, 3);
     EXPECT_EQ(gPhysicsSettleFrames, 2);
-    EXPECT_EQ(character->mHolds[0].mPoints[1], nullptr);
-    EXPECT_EQ(character->mHolds[0].mFlag, 0);
-    EXPECT_EQ(character->mHolds[1].mFlag, 1) << "a hold on another object stays";
+    EXPECT_EQ(character->mGroundSegment[0], nullptr) << "a hold is let go whole";
+    EXPECT_EQ(character->mGroundSegment[1], nullptr);
+    EXPECT_EQ(character->mGroundSegmentHeld, 0);
+    EXPECT_EQ(character->mSurfacePoints[0], &theirs) << "a hold on another object stays";
+    EXPECT_EQ(character->mSurfacePointsFound, 1);
+    EXPECT_EQ(character->mHolder, nullptr) << "no longer climbing over the mesh";
+    EXPECT_EQ(character->mHoldMode, 0);
     EXPECT_EQ(character->mGroundObject, nullptr);
     EXPECT_EQ(character->mTouchObject, nullptr);
     EXPECT_EQ(character->mCarried, nullptr);

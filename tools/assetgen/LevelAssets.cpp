@@ -784,6 +784,25 @@ void WriteTransitLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kTransitLevelWorld, kTransitLevelIndex));
 }
 
+// The climb level: the traced ground, the block to climb, the slab to hang
+// under and the ice wall, every shape traced densely, and the carrot.
+void WriteClimbLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kClimbLevelWorld, kClimbLevelIndex);
+    level->mAvailableCharacters[kClimbHeroType] = 1;
+    AddTracedGround(level);
+    AddBlockOnGround(level, kClimbBlock, kClimbBlockLeft, kClimbBlockRight, kClimbBlockTop, kMaterialEarth);
+    const float overhangHalfWidth = (kOverhangRight - kOverhangLeft) * 0.5f;
+    const float overhangHalfHeight = (kOverhangTop - kOverhangBottom) * 0.5f;
+    AddShape(level, kClimbOverhang, kMeshStatic,
+             {kOverhangLeft + overhangHalfWidth, kOverhangBottom + overhangHalfHeight},
+             TracedBox(overhangHalfWidth, overhangHalfHeight, 0.5f), 0.0f, kMaterialEarth);
+    AddBlockOnGround(level, kClimbIceWall, kIceWallLeft, kIceWallRight, kIceWallTop, kMaterialIce);
+    AddCharacter(0, kClimbHeroType, {kClimbHeroX, kGroundTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kClimbLevelWorld, kClimbLevelIndex));
+}
+
 // The navigation level: steps, a wall and a hanging rope for the graph.
 void WriteNavLevel(AssetWriter& writer, const std::string& scratch)
 {
@@ -1025,6 +1044,7 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
 
     WriteTransitLevel(writer, scratch);
     WriteNavLevel(writer, scratch);
+    WriteClimbLevel(writer, scratch);
 }
 
 // A lever on the ground as the editor makes one: its base, its handle (the

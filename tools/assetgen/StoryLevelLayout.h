@@ -396,6 +396,35 @@ constexpr int32_t kRopeLevelFirstUid = 100;
 
 namespace StoryLevelLayout
 {
+// The climb level (world 4, level 5): the traced ground with, left of the
+// carrot, a block whose right face is a wall to climb and whose top is a
+// ledge to climb onto, and beyond it a slab hanging in the air to hang
+// under; right of the carrot a wall of ice. The carrot runs its first
+// seconds between them without meeting any.
+constexpr int32_t kClimbLevelWorld = 4;
+constexpr int32_t kClimbLevelIndex = 5;
+enum ClimbLevelUid : int32_t
+{
+    kClimbBlock = kGroundPieces,
+    kClimbOverhang,
+    kClimbIceWall,
+};
+constexpr float kClimbBlockLeft = 12.0f;
+constexpr float kClimbBlockRight = 24.0f; // the wall climbed
+constexpr float kClimbBlockTop = kGroundTop + 12.0f;
+constexpr float kOverhangLeft = 34.0f;
+constexpr float kOverhangRight = 46.0f;
+constexpr float kOverhangBottom = kGroundTop + 6.5f; // a jump from under it reaches it
+constexpr float kOverhangTop = kOverhangBottom + 1.0f;
+constexpr float kIceWallLeft = 104.0f; // the wall met
+constexpr float kIceWallRight = 110.0f;
+constexpr float kIceWallTop = kGroundTop + 14.0f;
+constexpr float kClimbHeroX = 64.0f;
+constexpr int32_t kClimbHeroType = 3; // the carrot, the hero that clings
+} // namespace StoryLevelLayout
+
+namespace StoryLevelLayout
+{
 // The transit level (world 4, level 7): a kiwi on the traced ground with an
 // earth mound ahead of it (to the right), which stops a sliding transit cloud
 // and which a cherry with star power digs through.

@@ -70,7 +70,6 @@ void AddCharacter(Digest& digest, const GO_Character& character)
     digest.Add(character.mWalkState);
     digest.Add(character.mSwimState);
     digest.Add(character.mWadeState);
-    digest.Add(character.mClimbState);
     digest.Add(character.mAIState);
 }
 } // namespace
