@@ -182,13 +182,16 @@ void GO_Character::GrabEdgeFromGround()
     {
         PlayAnimation(kAnimWallClimb, 0.2f, -1, 2.8f, 0, 0.0f, 0.25f);
     }
+    // The first search starts from the hands (it is given no start of its
+    // own); finding nothing, it starts again from the ground under the body.
     const Vector4 ground = mProbeHits[0].mPoint;
-    Vector4 at = {};
+    const Vector4 hands = Make2(mHandsPoint.x, mHandsPoint.y);
+    Vector4 at = hands;
     if (mReattachDelay != 0.5f)
     {
-        at = FindLineAttachPoint(Vector4{}, d, reach, 1, 0, 0, 0);
+        at = FindLineAttachPoint(hands, d, reach, 1, 0, 0, 0);
     }
-    if (mReattachDelay == 0.5f || (at.x == 0.0f && at.y == 0.0f))
+    if (mReattachDelay == 0.5f || (at.x == hands.x && at.y == hands.y))
     {
         at = FindLineAttachPoint(ground, d, groundReach, 1, 0, 0, 0);
     }

@@ -481,6 +481,52 @@ TEST_F(CharacterClimb, UnderACeilingTheClimberTakesHoldAndHangs)
     EXPECT_NEAR(c->mAttachPoint.y, kCeiling, 0.05f);
 }
 
+// An enemy let to attach (its path follower lets it) standing a unit from
+// the floor's end grabs the edge ahead of it: it takes hold of the floor's
+// end face below the edge, hears the grab 0.1 s later, is kept from
+// attaching anew for 0.4 s and swings down over the edge to hang there.
+TEST_F(CharacterClimb, AnEnemyLetToAttachGrabsTheEdgeOfTheGroundAhead)
+{
+    constexpr float kEdge = 60.0f;
+    auto c = std::make_unique<GO_Character>(kMeatball, 4, true);
+    c->mIsAI = 1;
+    c->PlaceAt(VectorSet(kEdge - 1.0f, kFloorTop + 0.18f, 0.0f, 1.0f), 0.0f);
+    c->SetFacing(kFacesRight, true);
+    for (int32_t frame = 0; frame < 40; ++frame)
+    {
+        Frame(*c, kNoStick);
+    }
+    ASSERT_NE(c->mOnGround, 0);
+    ASSERT_EQ(c->mClingState, 0) << "not let to attach, it only stands";
+    auto grabsQueued = [] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < SoundBank::kSlotCount; ++i)
+        {
+            n += gSoundBank.mSoundIds[i] == 14 && gSoundBank.mDelays[i] == 0.1f ? 1 : 0;
+        }
+        return n;
+    };
+    const int32_t queued = grabsQueued();
+    c->SetReattachDelay(0.1f);
+    c->mMoveInput = kNoStick;
+    c->UpdateClimb(0);
+    EXPECT_EQ(c->mClingState, 2);
+    EXPECT_FLOAT_EQ(c->mReattachDelay, 0.4f);
+    EXPECT_EQ(c->GetCurrentAnim(), kAnimLedgeHang);
+    EXPECT_EQ(grabsQueued(), queued + 1) << "the grab is heard 0.1 s later";
+    ASSERT_NE(c->mSurfacePoints[0], nullptr);
+    EXPECT_NEAR(c->mAttachPoint.x, kEdge, 0.05f) << "on the floor's end face";
+    EXPECT_LT(c->mAttachPoint.y, kFloorTop);
+    EXPECT_GT(c->mAttachPoint.y, 2.0f);
+    for (int32_t frame = 0; frame < 60; ++frame)
+    {
+        Frame(*c, kNoStick);
+    }
+    EXPECT_EQ(c->mClingState, 2) << "still hangs";
+    EXPECT_GT(c->mCentre.x, kEdge) << "down over the edge";
+    EXPECT_LT(c->mCentre.y, kFloorTop);
+}
+
 // Clinging to a sharp wall kills: the cling's hold is the touch.
 TEST_F(CharacterClimb, ClingingToASharpWallKills)
 {
