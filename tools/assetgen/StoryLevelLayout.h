@@ -419,7 +419,7 @@ constexpr float kOverhangTop = kOverhangBottom + 1.0f;
 constexpr float kIceWallLeft = 104.0f; // the wall met
 constexpr float kIceWallRight = 110.0f;
 constexpr float kIceWallTop = kGroundTop + 14.0f;
-constexpr float kClimbHeroX = 64.0f;
+constexpr float kClimbHeroX = 72.0f; // clear of the seam of the ground's two pieces
 constexpr int32_t kClimbHeroType = 3; // the carrot, the hero that clings
 } // namespace StoryLevelLayout
 
