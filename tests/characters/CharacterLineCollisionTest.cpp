@@ -452,9 +452,16 @@ TEST_F(LineCollision, ClingingToSharpKillsUnlessInTransit)
     ASSERT_NE(wall, nullptr);
     for (bool transit : {false, true})
     {
-        GO_Character character(2, 4, true);
-        character.mClingState = 1;
-        character.mSurfacePoints[0] = PointNear(wall, 20.0f, 10.0f);
+        // The carrot, which clings, in the air beside the wall and pushing
+        // up and into it: the climbing step clings it to the wall.
+        GO_Character character(3, 4, true);
+        character.PlaceAt(VectorSet(20.0f - character.mSize - 0.05f, 8.0f, 0.0f, 1.0f), 0.0f);
+        character.SetFacing(-1.5707964f, true);
+        character.mMoveInput = VectorSet(0.6f, 0.8f, 0.0f, 0.0f);
+        character.UpdateClimb(0);
+        ASSERT_EQ(character.mClingState, 2) << "clung to the wall";
+        ASSERT_NE(character.mSurfacePoints[0], nullptr);
+        EXPECT_EQ(character.mSurfacePoints[0]->mOwner, wall);
         character.mTransitTimer = transit ? 1.0f : 0.0f;
         character.UpdateHotSurface(1.0f / 60.0f);
         EXPECT_EQ(character.mHealth <= 0.0f, !transit);
