@@ -87,15 +87,27 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
     EXPECT_TRUE(unreached->faults.empty()) << Faults(unreached->faults);
 }
 
-TEST(TourShort, TheFirstLevelOfEachWorldThemeLaunchesAndPlaysWithoutErrorsOrRunawayState)
+// The short form's levels shared out among tests that run side by side,
+// each booting a game of its own and playing every kLevelShares-th of them.
+constexpr int32_t kLevelShares = 4;
+
+class TourShortLevels : public testing::TestWithParam<int32_t>
+{
+};
+
+TEST_P(TourShortLevels, TheFirstLevelOfEachWorldThemeLaunchesAndPlaysWithoutErrorsOrRunawayState)
 {
     tour::Options options = tour::ShortForm();
     options.menus = false;
     options.endPages = false;
+    options.slice = GetParam();
+    options.slices = kLevelShares;
     const tour::Report report = tour::RunTour(options);
     SCOPED_TRACE(tour::OutOfBoundsTable(report));
 
-    ASSERT_GE(report.levels.size(), 10u) << "a level of each world theme";
+    ASSERT_GE(report.levelsInWalk, 10) << "a level of each world theme";
+    const int32_t share = (report.levelsInWalk - options.slice + kLevelShares - 1) / kLevelShares;
+    ASSERT_EQ(report.levels.size(), static_cast<size_t>(share)) << "every level of this share played";
     for (const tour::LevelRow& row : report.levels)
     {
         SCOPED_TRACE(row.key.Caption());
@@ -108,6 +120,8 @@ TEST(TourShort, TheFirstLevelOfEachWorldThemeLaunchesAndPlaysWithoutErrorsOrRuna
         EXPECT_EQ(row.particleCapacity, 20000);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, TourShortLevels, testing::Range(0, kLevelShares));
 
 TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
 {
