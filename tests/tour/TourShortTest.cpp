@@ -45,11 +45,12 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
 {
     tour::Options options = tour::ShortForm();
     options.levels = false;
+    options.endPages = false;
     options.pages.push_back(kUnreachedPage);
     const tour::Report report = tour::RunTour(options);
     SCOPED_TRACE(tour::OutOfBoundsTable(report));
 
-    ASSERT_EQ(report.pages.size(), 7u) << "root, 1 UP, Adventure, Intro, Rorizu, level end and pause";
+    ASSERT_EQ(report.pages.size(), 5u) << "root, 1 UP, Adventure, Intro and Rorizu";
     for (const char* id : {"1", "2", "3", "4"})
     {
         SCOPED_TRACE(id);
@@ -66,6 +67,29 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
     const tour::PageRow* root = Row(report, "1");
     EXPECT_EQ(root->entries, 6);
     EXPECT_EQ(root->entriesShown, 6) << Faults(root->faults);
+    // The Intro's level list lies over its world's backdrop: no clear shows.
+    EXPECT_FALSE(tour::HasFault(Row(report, "4")->faults, tour::bound::kMagenta)) << Faults(Row(report, "4")->faults);
+
+    // A page no entry opens is a row that says so, held to no bound.
+    const tour::PageRow* unreached = Row(report, std::to_string(kUnreachedPage));
+    ASSERT_NE(unreached, nullptr);
+    EXPECT_FALSE(unreached->reached);
+    EXPECT_NE(unreached->note.find("no entry"), std::string::npos) << unreached->note;
+    EXPECT_TRUE(unreached->faults.empty()) << Faults(unreached->faults);
+}
+
+// The short form's level-end page and pause menu, in a game of their own so
+// that they run beside the menu walk.
+TEST(TourShort, TheLevelEndPageAfterAWonLevelAndThePauseMenuAreReachedAndDrawnWhole)
+{
+    tour::Options options = tour::ShortForm();
+    options.menus = false;
+    options.levels = false;
+    options.endPages = true;
+    const tour::Report report = tour::RunTour(options);
+    SCOPED_TRACE(tour::OutOfBoundsTable(report));
+
+    ASSERT_EQ(report.pages.size(), 2u) << "level end and pause";
     // The level-end page after the exit level is won, and the pause menu:
     // reached, drawn whole and within every bound.
     for (const char* id : {"level end", "pause"})
@@ -76,15 +100,6 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
         EXPECT_TRUE(row->reached) << row->note;
         EXPECT_TRUE(row->faults.empty()) << Faults(row->faults);
     }
-    // The Intro's level list lies over its world's backdrop: no clear shows.
-    EXPECT_FALSE(tour::HasFault(Row(report, "4")->faults, tour::bound::kMagenta)) << Faults(Row(report, "4")->faults);
-
-    // A page no entry opens is a row that says so, held to no bound.
-    const tour::PageRow* unreached = Row(report, std::to_string(kUnreachedPage));
-    ASSERT_NE(unreached, nullptr);
-    EXPECT_FALSE(unreached->reached);
-    EXPECT_NE(unreached->note.find("no entry"), std::string::npos) << unreached->note;
-    EXPECT_TRUE(unreached->faults.empty()) << Faults(unreached->faults);
 }
 
 // The short form's levels shared out among tests that run side by side,
