@@ -56,7 +56,9 @@ bool AssetWriter::WriteBytes(const std::string& name, const void* data, size_t s
     {
         return true;
     }
-    if (!WriteFileReplacing(path, data, size))
+    // Build outputs are not forced to the disk one by one: a few thousand
+    // waits for it were most of a fresh build's asset step.
+    if (!WriteFileReplacing(path, data, size, false))
     {
         return Fail("cannot write " + path);
     }
