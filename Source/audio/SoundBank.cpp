@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 SoundBank gSoundBank;
@@ -13,13 +14,20 @@ SoundBank gSoundBank;
 namespace
 {
 // The mixer keeps the whole buffer it converted a file in, about four times
-// the converted sound at our files' rate; only the sound is kept.
+// the converted sound at our files' rate; only the sound is kept. It is
+// copied out and the buffer freed rather than shrunk in place: the buffers
+// are large enough to be mapped pages of their own, and shrinking one
+// unmaps its tail, which stops every processor for a TLB flush, a thousand
+// times a load. A freed buffer instead raises the allocator's threshold for
+// mapping, so the later buffers come from, and go back to, its heap.
 Mix_Chunk* Trimmed(Mix_Chunk* chunk)
 {
     if (chunk != nullptr && chunk->allocated != 0 && chunk->alen > 0)
     {
-        if (void* kept = SDL_realloc(chunk->abuf, chunk->alen))
+        if (void* kept = SDL_malloc(chunk->alen))
         {
+            std::memcpy(kept, chunk->abuf, chunk->alen);
+            SDL_free(chunk->abuf);
             chunk->abuf = static_cast<Uint8*>(kept);
         }
     }

@@ -61,100 +61,107 @@ void ExpectRunningCharacterFollowsItsBody(const GO_Character& c, float width, fl
     EXPECT_NEAR(c.mBodyDisc->mPosition.x, c.mPosition.x + c.mBodyUp.x * lift, 1e-3f);
     EXPECT_NEAR(c.mBodyDisc->mPosition.y, c.mPosition.y + c.mBodyUp.y * lift, 1e-3f);
 }
+
+struct Case
+{
+    const char* what;
+    int32_t playMode;
+    Expected characters[3];
+};
+
+// Each case boots a game of its own, so the cases run side by side.
+const Case kCases[] = {
+    {"TwoPlayers", 2, {{0, 2, 0, true}, {1, 0, 0, true}, {4, 8, 1, true}}},
+    {"OnePlayer", 0, {{0, 2, 0, true}, {1, 0, 0, false}, {4, 8, 1, true}}},
+};
+
+class CharacterLevelPlay : public testing::TestWithParam<Case>
+{
+};
 } // namespace
 
-TEST(CharacterLevelPlay, EveryCharacterTheLoopRunsStaysInTheLevelFacingItsWayWithDiscsAndTrailsFollowing)
+TEST_P(CharacterLevelPlay, EveryCharacterTheLoopRunsStaysInTheLevelFacingItsWayWithDiscsAndTrailsFollowing)
 {
-    struct Case
+    const Case& run = GetParam();
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    gUI->mPlayMode = run.playMode;
+    LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
+    gUI->mPlayMode = 0;
+    ASSERT_NE(gLevel, nullptr);
+    int32_t present = 0;
+    for (const GO_Character* c : gCharacters)
     {
-        const char* what;
-        int32_t playMode;
-        Expected characters[3];
-    };
-    const Case cases[] = {
-        {"two players", 2, {{0, 2, 0, true}, {1, 0, 0, true}, {4, 8, 1, true}}},
-        {"one player", 0, {{0, 2, 0, true}, {1, 0, 0, false}, {4, 8, 1, true}}},
-    };
-    for (const Case& run : cases)
+        present += c != nullptr ? 1 : 0;
+    }
+    ASSERT_EQ(present, 3) << "two heroes and an enemy";
+    GO_Character* characters[3] = {};
+    for (int32_t i = 0; i < 3; ++i)
     {
-        SCOPED_TRACE(run.what);
-        ScopedUserRoot user;
-        BootToFrontEnd();
-        gUI->mPlayMode = run.playMode;
-        LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
-        gUI->mPlayMode = 0;
-        ASSERT_NE(gLevel, nullptr);
-        int32_t present = 0;
-        for (const GO_Character* c : gCharacters)
-        {
-            present += c != nullptr ? 1 : 0;
-        }
-        ASSERT_EQ(present, 3) << "two heroes and an enemy";
-        GO_Character* characters[3] = {};
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            const Expected& e = run.characters[i];
-            characters[i] = gCharacters[e.slot];
-            ASSERT_NE(characters[i], nullptr) << "slot " << e.slot;
-            EXPECT_EQ(characters[i]->mType, e.type);
-            EXPECT_EQ(characters[i]->mIsAI, e.isAI) << "the loader switches an enemy's AI on";
-            EXPECT_EQ(BoundToActivePlayer(*characters[i]), e.isAI == 0 && e.runs) << "slot " << e.slot;
-        }
+        const Expected& e = run.characters[i];
+        characters[i] = gCharacters[e.slot];
+        ASSERT_NE(characters[i], nullptr) << "slot " << e.slot;
+        EXPECT_EQ(characters[i]->mType, e.type);
+        EXPECT_EQ(characters[i]->mIsAI, e.isAI) << "the loader switches an enemy's AI on";
+        EXPECT_EQ(BoundToActivePlayer(*characters[i]), e.isAI == 0 && e.runs) << "slot " << e.slot;
+    }
 
-        const float width = gLevel->mLevX;
-        const float height = gLevel->mLevY;
-        int32_t advances[3] = {};
-        const float idleAge[3] = {characters[0]->mAgeTimer, characters[1]->mAgeTimer, characters[2]->mAgeTimer};
-        for (int32_t frame = 0; frame < kFrames; ++frame)
+    const float width = gLevel->mLevX;
+    const float height = gLevel->mLevY;
+    int32_t advances[3] = {};
+    const float idleAge[3] = {characters[0]->mAgeTimer, characters[1]->mAgeTimer, characters[2]->mAgeTimer};
+    for (int32_t frame = 0; frame < kFrames; ++frame)
+    {
+        int32_t trail[3] = {};
+        for (int32_t i = 0; i < 3; ++i)
         {
-            int32_t trail[3] = {};
-            for (int32_t i = 0; i < 3; ++i)
-            {
-                characters[i]->mMoveInput.x = frame % 200 < 100 ? 1.0f : -1.0f;
-                trail[i] = characters[i]->mTrailIndex;
-            }
-            RunGameFrames(1);
-            ASSERT_NE(gLevel, nullptr);
-            for (int32_t i = 0; i < 3; ++i)
-            {
-                const Expected& e = run.characters[i];
-                const GO_Character& c = *characters[i];
-                SCOPED_TRACE(testing::Message() << "slot " << e.slot << " frame " << frame);
-                ASSERT_EQ(gCharacters[e.slot], &c) << "still in its slot";
-                ASSERT_EQ(c.mDead, 0);
-                if (e.runs)
-                {
-                    ExpectRunningCharacterFollowsItsBody(c, width, height);
-                }
-                else
-                {
-                    EXPECT_EQ(c.mAgeTimer, idleAge[i]) << "the loop leaves a hero without a player alone";
-                }
-                if (e.isAI == 0)
-                {
-                    advances[i] += c.mTrailIndex != trail[i] ? 1 : 0;
-                    if (e.runs)
-                    {
-                        EXPECT_EQ(c.mTrailPositions[c.mTrailIndex].x, c.mCentre.x);
-                    }
-                }
-            }
-            if (HasFailure())
-            {
-                break;
-            }
+            characters[i]->mMoveInput.x = frame % 200 < 100 ? 1.0f : -1.0f;
+            trail[i] = characters[i]->mTrailIndex;
         }
+        RunGameFrames(1);
+        ASSERT_NE(gLevel, nullptr);
         for (int32_t i = 0; i < 3; ++i)
         {
             const Expected& e = run.characters[i];
+            const GO_Character& c = *characters[i];
+            SCOPED_TRACE(testing::Message() << "slot " << e.slot << " frame " << frame);
+            ASSERT_EQ(gCharacters[e.slot], &c) << "still in its slot";
+            ASSERT_EQ(c.mDead, 0);
+            if (e.runs)
+            {
+                ExpectRunningCharacterFollowsItsBody(c, width, height);
+            }
+            else
+            {
+                EXPECT_EQ(c.mAgeTimer, idleAge[i]) << "the loop leaves a hero without a player alone";
+            }
             if (e.isAI == 0)
             {
-                EXPECT_EQ(advances[i], e.runs ? kFrames : 0) << "slot " << e.slot << ": the ring moves each frame it runs";
+                advances[i] += c.mTrailIndex != trail[i] ? 1 : 0;
+                if (e.runs)
+                {
+                    EXPECT_EQ(c.mTrailPositions[c.mTrailIndex].x, c.mCentre.x);
+                }
             }
         }
-
-        gStateManager->RequestState(kStateFrontEnd);
-        RunGameFrames(1);
-        GameShutdown();
+        if (HasFailure())
+        {
+            break;
+        }
     }
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const Expected& e = run.characters[i];
+        if (e.isAI == 0)
+        {
+            EXPECT_EQ(advances[i], e.runs ? kFrames : 0) << "slot " << e.slot << ": the ring moves each frame it runs";
+        }
+    }
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    GameShutdown();
 }
+
+INSTANTIATE_TEST_SUITE_P(Players, CharacterLevelPlay, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });

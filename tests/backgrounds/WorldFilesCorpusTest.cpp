@@ -39,7 +39,7 @@ TEST(WorldFilesCorpus, EveryCaseLeavesAUsableWorld)
 {
     ScopedFileRoots roots;
     const int cases =
-        ReplayFuzzCorpus(std::string(GAME_FUZZ_CORPUS_FOLDER) + "/world_files", [](const uint8_t* data, size_t size) {
+        ReplayFuzzCorpus(std::string(kFuzzCorpusFolder) + "/world_files", [](const uint8_t* data, size_t size) {
             RunWorldFilesInput(data, size);
             World& world = WorldFilesWorld();
             for (const auto& row : world.availableCharacters)

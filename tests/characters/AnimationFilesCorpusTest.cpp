@@ -9,6 +9,6 @@
 
 TEST(AnimationFilesCorpus, EveryCaseLoadsOrIsRefusedWithoutHarm)
 {
-    const int cases = ReplayFuzzCorpus(std::string(GAME_FUZZ_CORPUS_FOLDER) + "/animation_files", RunAnimationFilesInput);
+    const int cases = ReplayFuzzCorpus(std::string(kFuzzCorpusFolder) + "/animation_files", RunAnimationFilesInput);
     EXPECT_GE(cases, 5);
 }

@@ -3,6 +3,7 @@
 
 #include "../fuzz/ParticleBehaviorsHarness.h"
 
+#include "support/FuzzCorpus.h"
 #include "support/ScopedFileRoots.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 TEST(ParticleBehaviorsCorpus, EveryCaseIsReadOrRefusedWithItsMessage)
 {
     ScopedFileRoots roots;
-    const std::filesystem::path corpus = std::filesystem::path(GAME_FUZZ_CORPUS_FOLDER) / "particle_behaviors";
+    const std::filesystem::path corpus = std::filesystem::path(kFuzzCorpusFolder) / "particle_behaviors";
     int cases = 0;
     int read = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus))

@@ -3,13 +3,15 @@
 
 #include "ProgressFixture.h"
 
+#include "support/FuzzCorpus.h"
+
 #include <tinyxml2.h>
 
 #include <filesystem>
 
 TEST_F(ProgressTest, EveryCorpusCaseIsReadOrSetAsideWithoutHarm)
 {
-    const std::filesystem::path corpus = std::filesystem::path(GAME_FUZZ_CORPUS_FOLDER) / "progress";
+    const std::filesystem::path corpus = std::filesystem::path(kFuzzCorpusFolder) / "progress";
     int cases = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus))
     {

@@ -9,7 +9,7 @@
 
 TEST(StoreItemsCorpus, EveryCaseIsReadOrSkippedWithoutHarm)
 {
-    const int cases = ReplayFuzzCorpus(std::string(GAME_FUZZ_CORPUS_FOLDER) + "/store_items", [](const uint8_t* data,
+    const int cases = ReplayFuzzCorpus(std::string(kFuzzCorpusFolder) + "/store_items", [](const uint8_t* data,
                                                                                               size_t size) {
         const StoreItemsOutcome outcome = RunStoreItemsInput(data, size);
         // Whatever one item's files hold, the other item is listed each time

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// The folder of the fuzz targets' corpora in the source tree, one folder per
+// target under it.
+extern const char* const kFuzzCorpusFolder;
+
 template <typename Harness>
 int ReplayFuzzCorpus(const std::string& folder, Harness harness)
 {

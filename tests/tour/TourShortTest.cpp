@@ -45,11 +45,12 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
 {
     tour::Options options = tour::ShortForm();
     options.levels = false;
+    options.endPages = false;
     options.pages.push_back(kUnreachedPage);
     const tour::Report report = tour::RunTour(options);
     SCOPED_TRACE(tour::OutOfBoundsTable(report));
 
-    ASSERT_EQ(report.pages.size(), 7u) << "root, 1 UP, Adventure, Intro, Rorizu, level end and pause";
+    ASSERT_EQ(report.pages.size(), 5u) << "root, 1 UP, Adventure, Intro and Rorizu";
     for (const char* id : {"1", "2", "3", "4"})
     {
         SCOPED_TRACE(id);
@@ -66,16 +67,6 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
     const tour::PageRow* root = Row(report, "1");
     EXPECT_EQ(root->entries, 6);
     EXPECT_EQ(root->entriesShown, 6) << Faults(root->faults);
-    // The level-end page after the exit level is won, and the pause menu:
-    // reached, drawn whole and within every bound.
-    for (const char* id : {"level end", "pause"})
-    {
-        SCOPED_TRACE(id);
-        const tour::PageRow* row = Row(report, id);
-        ASSERT_NE(row, nullptr);
-        EXPECT_TRUE(row->reached) << row->note;
-        EXPECT_TRUE(row->faults.empty()) << Faults(row->faults);
-    }
     // The Intro's level list lies over its world's backdrop: no clear shows.
     EXPECT_FALSE(tour::HasFault(Row(report, "4")->faults, tour::bound::kMagenta)) << Faults(Row(report, "4")->faults);
 
@@ -87,15 +78,51 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
     EXPECT_TRUE(unreached->faults.empty()) << Faults(unreached->faults);
 }
 
-TEST(TourShort, TheFirstLevelOfEachWorldThemeLaunchesAndPlaysWithoutErrorsOrRunawayState)
+// The short form's level-end page and pause menu, in a game of their own so
+// that they run beside the menu walk.
+TEST(TourShort, TheLevelEndPageAfterAWonLevelAndThePauseMenuAreReachedAndDrawnWhole)
+{
+    tour::Options options = tour::ShortForm();
+    options.menus = false;
+    options.levels = false;
+    options.endPages = true;
+    const tour::Report report = tour::RunTour(options);
+    SCOPED_TRACE(tour::OutOfBoundsTable(report));
+
+    ASSERT_EQ(report.pages.size(), 2u) << "level end and pause";
+    // The level-end page after the exit level is won, and the pause menu:
+    // reached, drawn whole and within every bound.
+    for (const char* id : {"level end", "pause"})
+    {
+        SCOPED_TRACE(id);
+        const tour::PageRow* row = Row(report, id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->reached) << row->note;
+        EXPECT_TRUE(row->faults.empty()) << Faults(row->faults);
+    }
+}
+
+// The short form's levels shared out among tests that run side by side,
+// each booting a game of its own and playing every kLevelShares-th of them.
+constexpr int32_t kLevelShares = 4;
+
+class TourShortLevels : public testing::TestWithParam<int32_t>
+{
+};
+
+TEST_P(TourShortLevels, TheFirstLevelOfEachWorldThemeLaunchesAndPlaysWithoutErrorsOrRunawayState)
 {
     tour::Options options = tour::ShortForm();
     options.menus = false;
     options.endPages = false;
+    options.slice = GetParam();
+    options.slices = kLevelShares;
     const tour::Report report = tour::RunTour(options);
     SCOPED_TRACE(tour::OutOfBoundsTable(report));
 
-    ASSERT_GE(report.levels.size(), 10u) << "a level of each world theme";
+    ASSERT_GE(report.levelsInWalk, 10) << "a level of each world theme";
+    const int32_t share = (report.levelsInWalk - options.slice + kLevelShares - 1) / kLevelShares;
+    ASSERT_EQ(report.levels.size(), static_cast<size_t>(share)) << "every level of this share played";
     for (const tour::LevelRow& row : report.levels)
     {
         SCOPED_TRACE(row.key.Caption());
@@ -108,6 +135,8 @@ TEST(TourShort, TheFirstLevelOfEachWorldThemeLaunchesAndPlaysWithoutErrorsOrRuna
         EXPECT_EQ(row.particleCapacity, 20000);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, TourShortLevels, testing::Range(0, kLevelShares));
 
 TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
 {

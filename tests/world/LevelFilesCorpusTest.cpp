@@ -10,7 +10,7 @@
 TEST(LevelFilesCorpus, EveryCaseLoadsOrIsRefusedWithoutHarm)
 {
     const int cases =
-        ReplayFuzzCorpus(std::string(GAME_FUZZ_CORPUS_FOLDER) + "/level_files", [](const uint8_t* data, size_t size) {
+        ReplayFuzzCorpus(std::string(kFuzzCorpusFolder) + "/level_files", [](const uint8_t* data, size_t size) {
             RunLevelFilesInput(data, size);
             EXPECT_EQ(gLevel, nullptr);
             EXPECT_TRUE(gLineObjects.empty());

@@ -135,5 +135,5 @@ ComposedShader ComposeShader(const std::string& folder, const std::string& file)
 
 std::string ShaderTemplateFolder()
 {
-    return ASSETGEN_SHADER_FOLDER "/";
+    return kShaderTemplateFolder;
 }

@@ -25,3 +25,5 @@ ComposedShader ComposeShader(const std::string& folder, const std::string& file)
 
 // The folder of the game's shader templates and snippets, ending in '/'.
 std::string ShaderTemplateFolder();
+// Its path in the source tree, as the build wrote it.
+extern const char* const kShaderTemplateFolder;

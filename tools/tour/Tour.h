@@ -123,6 +123,9 @@ struct Report
 {
     std::vector<PageRow> pages;
     std::vector<LevelRow> levels;
+    // The levels of the whole walk, before it was shared out: levels holds
+    // this process's share of them.
+    int32_t levelsInWalk = 0;
     int32_t OutOfBounds() const;
 };
 
@@ -176,6 +179,8 @@ void AppendRow(const std::string& path, const LevelRow& row);
 std::vector<LevelRow> ReadRows(const std::string& path);
 // The levels the options ask for, this process's share of them.
 std::vector<LevelKey> LevelsOf(const Options& options);
+// This process's share of a walk's levels: every slices-th from its slice on.
+std::vector<LevelKey> ShareOf(const std::vector<LevelKey>& all, const Options& options);
 
 // The contact sheet "index.html" in the out folder, and the table of what
 // is out of bounds as text.

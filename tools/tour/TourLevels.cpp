@@ -408,7 +408,11 @@ std::string LevelKey::Caption() const
 
 std::vector<LevelKey> LevelsOf(const Options& options)
 {
-    const std::vector<LevelKey> all = options.levelList.empty() ? ShippedLevels() : options.levelList;
+    return ShareOf(options.levelList.empty() ? ShippedLevels() : options.levelList, options);
+}
+
+std::vector<LevelKey> ShareOf(const std::vector<LevelKey>& all, const Options& options)
+{
     std::vector<LevelKey> share;
     for (size_t i = 0; i < all.size(); ++i)
     {
@@ -512,11 +516,15 @@ Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key, bool buttonOnly)
 
 void WalkLevels(TourGame& game, const Options& options, Report& report)
 {
-    std::vector<LevelKey> keys = LevelsOf(options);
+    // The share is taken of the walk's own levels: the shares of a walk of
+    // one level per world theme together play each theme once.
+    std::vector<LevelKey> walk = options.levelList.empty() ? ShippedLevels() : options.levelList;
     if (options.onePerWorldType)
     {
-        keys = OnePerWorldType(keys);
+        walk = OnePerWorldType(walk);
     }
+    report.levelsInWalk = static_cast<int32_t>(walk.size());
+    const std::vector<LevelKey> keys = ShareOf(walk, options);
     for (size_t i = 0; i < keys.size() && game.Running(); ++i)
     {
         const LevelKey& key = keys[i];

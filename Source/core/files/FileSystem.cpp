@@ -374,7 +374,7 @@ std::string ReadFileToString(const std::string& rawPath)
     return content;
 }
 
-bool WriteFileReplacing(const std::string& path, const void* data, size_t size)
+bool WriteFileReplacing(const std::string& path, const void* data, size_t size, bool sync)
 {
     const std::string temp = TempPathFor(path);
     const Platform::FileHandle out = Platform::CreateFile(
@@ -393,7 +393,7 @@ bool WriteFileReplacing(const std::string& path, const void* data, size_t size)
         bytes += part;
         size -= part;
     }
-    ok = ok && Platform::SyncFile(out);
+    ok = ok && (!sync || Platform::SyncFile(out));
     Platform::CloseHandle(out);
     ok = ok && Platform::ReplaceFile(temp, path);
     if (!ok)

@@ -100,5 +100,8 @@ Platform::FileHandle OpenLittleEndianFile(const char* path, uint32_t access, uin
                                           uint32_t disposition, uint32_t attributes);
 
 // Writes a whole file through a temporary file and a rename; false on failure
-// (the old file, if any, is left whole).
-bool WriteFileReplacing(const std::string& path, const void* data, size_t size);
+// (the old file, if any, is left whole). The temporary file reaches the disk
+// before the rename unless sync is false, which only a file made again when
+// lost may ask for (the asset generator's outputs: a build cut short is built
+// again), as the wait for the disk is most of the writing.
+bool WriteFileReplacing(const std::string& path, const void* data, size_t size, bool sync = true);
