@@ -139,6 +139,7 @@ struct CharacterLife
     float mTilt = 0.0f;
     float mTiltRate = 0.0f;
     float mFacingLockTimer = 0.0f; // facing may not change while positive
+    uint8_t mCeilingTurnDone = 0;  // a rope climber under a ceiling has turned round for this push up
     int32_t mFallVoiceChannel = 0; // the falling scream's channel, -1 none; locks facing while playing
     float mTurnPending = 0.0f;     // seconds since the facing last changed; the AI adds the frame time
 
@@ -1145,6 +1146,8 @@ private:
     void HangTaut(GameObject* piece, float k, float mass, int32_t* animId, float* animSpeed);
     // Stepping off the rope onto terrain beside the hands (step 12 of the hang).
     void StepOffRopeOntoTerrain(Vector4 aim, GameObject* piece);
+    // Turning round under a ceiling that stops the climb.
+    void TurnUnderCeiling(Vector4 aim);
     // The first pass of the line search: the nearest qualifying point to q.
     struct LineSearch;
     LinePoint* FindFirstLinePoint(const LineSearch& search);
