@@ -677,6 +677,9 @@ public:
     // Lets go: a throw along the move input, or a drop without one.
     void Throw(float dt);
     void ThrowObject(float unused);
+    // The object is held, or was let go of and is still leaving the hands:
+    // it passes through this character (its carrier) or reaches into it.
+    bool IsInOrLeavingHands(const GameObject* object) const;
     // The slope ground movement follows, from the centre and front probes.
     void UpdateGroundSlope();
     // Scales the standing pull toward the ground: always 0.

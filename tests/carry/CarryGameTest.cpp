@@ -18,6 +18,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace StoryLevelLayout;
@@ -105,6 +106,69 @@ TEST(CarryGame, TheHeroLiftsCarriesAndThrowsTheCrateAndPushesTheBlock)
     keys.SetKey(SDL_SCANCODE_DELETE, false);
     RunGameFrames(2);
     EXPECT_EQ(hero->mCarried, nullptr) << "nothing held once the button is up";
+
+    SetInputSource(nullptr);
+    GameShutdown();
+}
+
+// Dropping in the running game: the grab button let go with no direction
+// key held puts the crate down. Held for a short or a long while, the
+// dropped crate falls past the hero's body onto the ground, and the hero's
+// health does not move in any frame after the drop.
+TEST(CarryGame, ACrateDroppedWithTheStickCentredNeverHurtsTheHero)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    LaunchStoryLevel(kCarryLevelWorld, kCarryLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(120);
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    GO_Mesh* crate = MeshByUid(kCarryCrate);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(hero->mOnGround, 0);
+    const float restingY = crate->mPosition.y;
+
+    // Each round walks up to the crate (just left of it, facing it), takes
+    // it, holds it for the given frames and drops it.
+    const int32_t holds[] = {5, 15, 30, 60};
+    for (int32_t hold : holds)
+    {
+        SCOPED_TRACE(testing::Message() << "held for " << hold << " frames");
+        for (int32_t frame = 0; frame < 120 && crate->mPosition.x - hero->mCentre.x < 1.4f; ++frame)
+        {
+            HoldKeys(keys, {SDL_SCANCODE_LEFT}, 1);
+        }
+        for (int32_t frame = 0; frame < 120 && crate->mPosition.x - hero->mCentre.x > 1.8f; ++frame)
+        {
+            HoldKeys(keys, {SDL_SCANCODE_RIGHT}, 1);
+        }
+        RunGameFrames(30);
+        HoldKeys(keys, {SDL_SCANCODE_RIGHT}, 3);
+        RunGameFrames(20);
+        ASSERT_LT(hero->mFacing, 0.0f) << "facing the crate";
+
+        keys.SetKey(SDL_SCANCODE_DELETE, true);
+        RunGameFrames(1);
+        ASSERT_EQ(hero->mCarried, crate) << "the grab button takes the crate";
+        ASSERT_EQ(hero->mCarryMode, 2) << "the crate is lifted";
+        RunGameFrames(hold);
+        const float before = gPlayers[0]->mHeroHealth;
+        keys.SetKey(SDL_SCANCODE_DELETE, false);
+        RunGameFrames(1);
+        EXPECT_EQ(hero->mCarried, nullptr) << "let go";
+        float lowest = before;
+        for (int32_t frame = 0; frame < 90; ++frame)
+        {
+            RunGameFrames(1);
+            lowest = std::min(lowest, gPlayers[0]->mHeroHealth);
+        }
+        EXPECT_EQ(lowest, before) << "the drop cost the hero " << before - lowest << " health";
+        EXPECT_LT(std::fabs(crate->mPosition.x - hero->mCentre.x), 2.5f) << "put down beside the hero, not thrown";
+        EXPECT_NEAR(crate->mPosition.y, restingY, 0.3f) << "lying on the ground";
+    }
 
     SetInputSource(nullptr);
     GameShutdown();
