@@ -511,6 +511,9 @@ public:
     void CreateBody();
     // The body disc and the foot disc, made through the editor's drawing page.
     void CreateHelperMeshes();
+    // A hero that a level kept without a body while no player took it gets
+    // its discs and its body when a player does.
+    void TakeIntoPlay();
     void DestroyBody() override;
     void StopSounds();
     // The ring of off-screen images the character is drawn into; count 0 is 20.
