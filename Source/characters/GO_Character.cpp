@@ -275,6 +275,18 @@ void GO_Character::ApplyTypeProportions()
     mJumpAbility = p.jump;
 }
 
+void GO_Character::TakeIntoPlay()
+{
+    // Only a level being played has the world and the drawing page the body
+    // and the discs are made in.
+    if (mBody == nullptr && mBodyDisc == nullptr && mFootDisc == nullptr && GamePhysics() != nullptr &&
+        gEditor != nullptr && gEditor->mStaticPage != nullptr)
+    {
+        CreateHelperMeshes();
+        CreateBody();
+    }
+}
+
 void GO_Character::CreateBody()
 {
     mBodyBuilt = 1;

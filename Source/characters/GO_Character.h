@@ -131,6 +131,7 @@ struct CharacterLife
     float mTilt = 0.0f;
     float mTiltRate = 0.0f;
     float mFacingLockTimer = 0.0f; // facing may not change while positive
+    uint8_t mCeilingTurnDone = 0;  // a rope climber under a ceiling has turned round for this push up
     int32_t mFallVoiceChannel = 0; // the falling scream's channel, -1 none; locks facing while playing
     float mTurnPending = 0.0f;     // seconds since the facing last changed; the AI adds the frame time
 
@@ -504,6 +505,9 @@ public:
     void CreateBody();
     // The body disc and the foot disc, made through the editor's drawing page.
     void CreateHelperMeshes();
+    // A hero that a level kept without a body while no player took it gets
+    // its discs and its body when a player does.
+    void TakeIntoPlay();
     void DestroyBody() override;
     void StopSounds();
     // The ring of off-screen images the character is drawn into; count 0 is 20.
@@ -670,6 +674,9 @@ public:
     // Lets go: a throw along the move input, or a drop without one.
     void Throw(float dt);
     void ThrowObject(float unused);
+    // The object is held, or was let go of and is still leaving the hands:
+    // it passes through this character (its carrier) or reaches into it.
+    bool IsInOrLeavingHands(const GameObject* object) const;
     // The slope ground movement follows, from the centre and front probes.
     void UpdateGroundSlope();
     // Scales the standing pull toward the ground: always 0.
@@ -1165,6 +1172,8 @@ private:
     void FaceForClimb(float angle);
     // Up, (0, 1), turned by the tilt as the body's up is turned.
     Vector4 UpTurnedBy(float tilt) const;
+    // Turning round under a ceiling that stops the climb.
+    void TurnUnderCeiling(Vector4 aim);
     // The first pass of the line search: the nearest qualifying point to q.
     struct LineSearch;
     LinePoint* FindFirstLinePoint(const LineSearch& search);

@@ -39,6 +39,8 @@ constexpr int32_t kFanRays = 10;
 constexpr float kNoneFound = 9999.9f;
 // A throw's power per unit of mass never exceeds this.
 constexpr float kMaxThrowSpeed = 5000.0f;
+// Seconds a lifted object that was let go passes through its carrier.
+constexpr float kLetGoGrace = 0.3f;
 
 // While a rope piece is held only pieces of that same rope may be taken:
 // the candidate must be a rope one of whose links joins the held piece.
@@ -351,6 +353,13 @@ void GO_Character::MoveCarriedToHands(float dt)
     object->SetForce(fx, fy, 0);
 }
 
+bool GO_Character::IsInOrLeavingHands(const GameObject* object) const
+{
+    // A let-go object keeps its carrier while it passes through it or still
+    // reaches into it (GO_Mesh::ReleaseCarrier).
+    return object != nullptr && (object == mCarried || object->mCarrier == this);
+}
+
 void GO_Character::Throw(float dt)
 {
     ThrowObject(dt);
@@ -380,7 +389,7 @@ void GO_Character::ThrowObject(float)
                 const float push = mThrowPower * mThrowScale;
                 object->AddForce(mMoveInput.x * push, mMoveInput.y * push, 1);
                 // The thrown object passes through its thrower for a moment.
-                object->mCarrierIgnoreTime = 0.3f;
+                object->mCarrierIgnoreTime = kLetGoGrace;
                 PlayAnimation(kAnimThrow, 0.03f, kAnimStand, 3.0f, 3, 0.3f, 0.25f);
                 PlayVoice(kVoiceThrow, 1.0f);
             }
@@ -394,6 +403,13 @@ void GO_Character::ThrowObject(float)
             object->SetForce(0.0f, 0.0f, 0);
             object->SetVelocity(0.0f, 0.0f, 0.0f, 0.0f);
             PlayAnimation(kAnimStand, 0.25f, -1, 1.0f, 0, 0.0f, 0.25f);
+            if (mCarryMode == 2)
+            {
+                // A lifted object falls from the hands past its carrier's
+                // body: it passes through it for the same moment as a
+                // thrown one, so it neither knocks it nor crushes it.
+                object->mCarrierIgnoreTime = kLetGoGrace;
+            }
         }
     }
     // The object keeps its carrier: its own update lets go of it.

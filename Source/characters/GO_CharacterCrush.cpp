@@ -182,7 +182,7 @@ void GO_Character::TakeOverPusherVelocity(const LinePoint* candidate, GameObject
 
 int32_t GO_Character::TestMovingLineContact(LinePoint* point)
 {
-    if (point == nullptr || gLevel == nullptr || (point->mOwner != nullptr && point->mOwner == mCarried))
+    if (point == nullptr || gLevel == nullptr || IsInOrLeavingHands(point->mOwner))
     {
         return 0;
     }
@@ -244,7 +244,7 @@ int32_t GO_Character::TestCrush(LinePoint* a, LinePoint* b)
     GameObject* ob = b->mOwner;
     const bool kiwiPartnerPowered = mChangePartner != nullptr && mChangePartner->mType == kTypeKiwi &&
                                     (mCarrotStarTimer > 0.0f || mFlightTimer > 0.0f || mBurrowTimer > 0.0f);
-    if (kiwiPartnerPowered || oa == mCarried || ob == mCarried || oa->mIsRope || ob->mIsRope ||
+    if (kiwiPartnerPowered || IsInOrLeavingHands(oa) || IsInOrLeavingHands(ob) || oa->mIsRope || ob->mIsRope ||
         (gEditor != nullptr && gEditor->AreRigidlyLinked(oa, ob, 1)) || (oa->mDeviceType >= 0 && ob->mDeviceType >= 0) ||
         oa == ob)
     {

@@ -210,6 +210,7 @@ bool GO_Character::GrabRope(int32_t force)
     }
 
     mHoldingRope = 1;
+    mCeilingTurnDone = 0;
     PlayAnimation(kAnimRopeHang, 0.2f, -1, 2.0f, 0, 0.0f, 0.25f);
     mAttachPoint = FindLineAttachPoint(best->mPosition, VectorSet(0.0f, -1.0f, 0.0f, 0.0f), 0.1f, 1, 1, 0, 0);
     GameObject* piece = mSurfacePoints[0] != nullptr ? mSurfacePoints[0]->mOwner : nullptr;

@@ -363,6 +363,27 @@ void GO_Character::HangTaut(GameObject* piece, float k, float mass, int32_t* ani
     *animSpeed = sideways ? 2.0f : 2.8f - 0.8f * aim.y;
 }
 
+// A climber that cannot go on up under a ceiling turns round once for each
+// push up against it. The turn itself settles the facing, so without the
+// latch every settled turn would start the next one and the climber would
+// spin for as long as the stick is held up.
+void GO_Character::TurnUnderCeiling(Vector4 aim)
+{
+    if (!(mMoveInput.y > 0.0f))
+    {
+        mCeilingTurnDone = 0;
+        return;
+    }
+    if ((Length2(aim) == 0.0f || mClingAbility == 0) && mCeilingFound != 0 && mFacing == mCurrentFacing &&
+        mCeilingTurnDone == 0)
+    {
+        mFacingLockTimer = 0.0f;
+        FaceSide(2);
+        mFacingLockTimer = 1.0f;
+        mCeilingTurnDone = 1;
+    }
+}
+
 void GO_Character::UpdateRopeHang()
 {
     if (mRopeObject == nullptr)
@@ -450,13 +471,7 @@ void GO_Character::UpdateRopeHang()
     {
         StepOffRopeOntoTerrain(aim, piece);
     }
-    if ((Length2(aim) == 0.0f || mClingAbility == 0) && iy > 0.0f && mCeilingFound != 0 && mFacing == mCurrentFacing)
-    {
-        // Under a ceiling the climber turns round.
-        mFacingLockTimer = 0.0f;
-        FaceSide(2);
-        mFacingLockTimer = 1.0f;
-    }
+    TurnUnderCeiling(aim);
     if (mHoldingRope != 0)
     {
         PlayAnimation(animId, 0.2f, -1, animSpeed, 0, 0.0f, 0.25f);

@@ -556,6 +556,9 @@ private:
     // carry's end, the switch channel's power, the damping of linked
     // shapes and the wind on rope links.
     void ReleaseCarrier(float dt);
+    // Let go of, the object still reaches into its empty-handed carrier: an
+    // outline point lies within the carrier's size of its centre.
+    bool StillLeavingCarrier() const;
     void UpdatePower();
     void DampLinkedMotion();
     void ApplyRopeWind();

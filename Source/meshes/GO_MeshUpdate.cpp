@@ -5,6 +5,7 @@
 // character is forgotten only once everything had its look at it.
 
 #include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
 
 #include "characters/GO_Character.h"
 #include "core/geometry/Geometry2D.h"
@@ -152,21 +153,53 @@ void GO_Mesh::Update(float dt)
 
 void GO_Mesh::ReleaseCarrier(float dt)
 {
-    // A thrown object keeps its carrier for the grace time only; a carried
-    // one until the carrier lets go.
+    // A thrown or dropped object passes through its carrier for the grace
+    // time; a carried one keeps its carrier until the carrier lets go. Once
+    // let go, the object still counts as leaving the carrier's hands while
+    // it reaches into the empty-handed carrier's body: the contacts that
+    // push the two apart must not make the carrier crushed by what it has
+    // just put down.
     if (mCarrierIgnoreTime > 0.0f)
     {
         mCarrierIgnoreTime -= dt;
         if (mCarrierIgnoreTime < 0.0f)
         {
             mCarrierIgnoreTime = 0.0f;
-            mCarrier = nullptr;
+            // Taken up again within the grace, the object keeps its carrier.
+            const bool heldAgain = mCarrier != nullptr && mCarrier->mCarried == this;
+            if (!heldAgain && !StillLeavingCarrier())
+            {
+                mCarrier = nullptr;
+            }
         }
     }
-    else if (mCarrier != nullptr && mCarrier->mCarryMode == 0)
+    else if (mCarrier != nullptr && mCarrier->mCarryMode == 0 && !StillLeavingCarrier())
     {
         mCarrier = nullptr;
     }
+}
+
+bool GO_Mesh::StillLeavingCarrier() const
+{
+    if (mCarrier == nullptr || mCarrier->mCarryMode != 0)
+    {
+        return false;
+    }
+    const Vector4 centre = mCarrier->mCentre;
+    const float reach = mCarrier->mSize;
+    for (const LinePoint* point : mlinepoints)
+    {
+        // From the shape's own frame: the grid's world copies trail a
+        // moving shape.
+        const Vector4 at = LocalToWorld(&point->mPos, this);
+        const float dx = at.x - centre.x;
+        const float dy = at.y - centre.y;
+        if (dx * dx + dy * dy < reach * reach)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void GO_Mesh::UpdatePower()

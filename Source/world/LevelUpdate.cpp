@@ -1279,6 +1279,7 @@ void BindPlayersToCharacters()
         if (player != nullptr)
         {
             player->mCharacter = character;
+            character->TakeIntoPlay();
             character->PlaceAt(character->mPosition, 0.0f);
             character->mSurfacePoints[0] = nullptr;
             character->mSurfacePoints[1] = nullptr;

@@ -4,7 +4,7 @@
 // the way it moves, keeps its discs at its body, and a hero's trail ring
 // advances every frame. With one player the level loop runs player 0's hero
 // and the enemy only; the second hero has neither a player nor the AI switch,
-// so nothing updates it.
+// so nothing updates it, and nothing of it shows or hangs at its start.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -15,6 +15,8 @@
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "world/Level.h"
+
+#include "render/Camera.h"
 
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -165,3 +167,56 @@ TEST_P(CharacterLevelPlay, EveryCharacterTheLoopRunsStaysInTheLevelFacingItsWayW
 
 INSTANTIATE_TEST_SUITE_P(Players, CharacterLevelPlay, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+// One player on the level with two hero starts: the player plays the first
+// hero; the second start only makes the coconut one the player may change
+// into, and its hero stays in the level (its start is saved with it). Nothing
+// of that hero is seen or simulated: the air over its start stays empty
+// while the game runs, where a body left there showed its health and magic
+// bars frozen in mid-air.
+TEST(CharacterLevelPlay, WithOnePlayerNothingOfTheSecondHeroHangsInTheAirAtItsStart)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    ASSERT_EQ(gLevel->mPlayMode, 0) << "one player";
+    RunGameFrames(120);
+    GO_Character* played = gPlayers[0]->mCharacter;
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played, gCharacters[0]);
+    EXPECT_NE(played->mBody, nullptr);
+    GO_Character* second = gCharacters[1];
+    ASSERT_NE(second, nullptr) << "the second start keeps its hero";
+    EXPECT_EQ(second->mType, 0);
+    EXPECT_NEAR(second->mPosition.x, kHeroBX, 1e-3f);
+    EXPECT_EQ(gLevel->mAvailableCharacters[0], 1) << "the player may change into it";
+    EXPECT_EQ(second->mBody, nullptr) << "nothing of it takes part in the play";
+
+    const Camera* camera = gPlayers[0]->mCamera;
+    ASSERT_NE(camera, nullptr);
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const std::vector<uint32_t> window = RunFrameAndReadWindow();
+        int32_t drawn = 0;
+        int32_t inside = 0;
+        // The hero's height over its start and the bars' place under it.
+        for (float x = kHeroBX - 1.5f; x <= kHeroBX + 1.5f; x += 0.25f)
+        {
+            for (float y = kCharacterStartY - 1.5f; y <= kCharacterStartY + 3.0f; y += 0.25f)
+            {
+                const WindowPixel pixel = PixelAt(window, *camera, x, y);
+                inside += pixel.inside ? 1 : 0;
+                drawn += pixel.inside && pixel.value != kPlayingClearRed ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inside, 100) << "the start is in view";
+        EXPECT_EQ(drawn, 0) << "pixels drawn in the air at the second hero's start";
+        RunGameFrames(30);
+    }
+
+    gStateManager->RequestState(kStateFrontEnd);
+    RunGameFrames(1);
+    GameShutdown();
+}

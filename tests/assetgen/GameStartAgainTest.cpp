@@ -161,10 +161,22 @@ TEST(GameStartAgain, ASecondStartOverALevelStillRunningKeepsNoneOfItsCharacters)
                 continue;
             }
             ++count;
+            const testing::Message where = testing::Message()
+                                           << "the character in slot " << slot << " (world " << c.secondWorld
+                                           << " level " << c.secondLevel << " after world " << c.firstWorld
+                                           << " level " << c.firstLevel << ")";
+            if (character->mBody == nullptr)
+            {
+                // A hero no player takes is kept without a body or discs, at
+                // its own start in this level.
+                EXPECT_EQ(character->mBodyDisc, nullptr) << where;
+                EXPECT_EQ(character->mFootDisc, nullptr) << where;
+                EXPECT_EQ(character->mPosition.x, gLevel->mStartPoints[slot].x) << where;
+                EXPECT_EQ(character->mPosition.y, gLevel->mStartPoints[slot].y) << where;
+                continue;
+            }
             EXPECT_TRUE(InRunningLevel(character->mBodyDisc) && InRunningLevel(character->mFootDisc))
-                << "the character in slot " << slot << " stands on discs of the level that runs (world "
-                << c.secondWorld << " level " << c.secondLevel << " after world " << c.firstWorld << " level "
-                << c.firstLevel << ")";
+                << where << " stands on discs of the level that runs";
         }
         EXPECT_GT(count, 0);
         RunGameFrames(30);

@@ -107,3 +107,68 @@ TEST(RopeLevelPlay, TheHeroGrabsTheHangingRopeSwingsClimbsAndLetsGo)
         pad.Detach();
     });
 }
+
+// Climbing the hanging rope to its top with the stick held up: the beam
+// above stops the climb, and the kiwi (which cannot cling) turns round under
+// it once; it does not spin round and round while the stick stays up.
+TEST(RopeLevelPlay, AtTheTopWithTheStickHeldUpTheHeroTurnsRoundOnlyOnce)
+{
+    RunInFreshProcess([] {
+        ScopedUserRoot user;
+        BootToFrontEnd();
+        LaunchStoryLevel(kRopeLevelWorld, kRopeLevelIndex, 0);
+        ASSERT_NE(gLevel, nullptr);
+        ASSERT_NE(gPlayers[0], nullptr);
+        GO_Character* hero = gPlayers[0]->mCharacter;
+        ASSERT_NE(hero, nullptr);
+        VirtualPad pad;
+        if (!pad.Attached())
+        {
+            GTEST_SKIP() << "a real joystick is attached, or SDL has no virtual pads";
+        }
+        RunGameFrames(60);
+        pad.LeftStick(-1.0f, 0.0f);
+        ASSERT_LE(RunUntil(120, [&] { return hero->mCentre.x < kHangingRopeX + 0.6f; }), 120) << "walked under the rope";
+        pad.LeftStick(0.0f, 1.0f);
+        ASSERT_LE(RunUntil(60, [&] { return hero->mHoldingRope != 0; }), 60) << "took the rope";
+
+        // Up the rope until the beam stops the climb.
+        ASSERT_LE(RunUntil(400, [&] { return hero->mCeilingFound != 0; }), 400) << "climbed up under the beam";
+        EXPECT_GT(hero->mAttachPoint.y, kRopeBeamBottom - 2.5f) << "at the top of the rope";
+
+        // The stick stays up for three seconds.
+        int32_t turns = 0;
+        float facing = hero->mFacing;
+        for (int32_t frame = 0; frame < 180; ++frame)
+        {
+            RunGameFrames(1);
+            if (hero->mFacing != facing)
+            {
+                ++turns;
+                facing = hero->mFacing;
+            }
+        }
+        EXPECT_EQ(hero->mHoldingRope, 1) << "still on the rope";
+        EXPECT_LE(turns, 1) << "turned round " << turns << " times under the beam";
+        EXPECT_EQ(hero->mFacing, hero->mCurrentFacing) << "the facing has settled";
+
+        // Let go of the stick and push up again: one more turn, no more.
+        pad.LeftStick(0.0f, 0.0f);
+        RunGameFrames(30);
+        pad.LeftStick(0.0f, 1.0f);
+        turns = 0;
+        facing = hero->mFacing;
+        for (int32_t frame = 0; frame < 120; ++frame)
+        {
+            RunGameFrames(1);
+            if (hero->mFacing != facing)
+            {
+                ++turns;
+                facing = hero->mFacing;
+            }
+        }
+        EXPECT_EQ(hero->mHoldingRope, 1);
+        EXPECT_EQ(turns, 1) << "a fresh push up under the beam turns the hero round once";
+        pad.Detach();
+    });
+}

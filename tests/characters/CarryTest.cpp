@@ -438,7 +438,9 @@ TEST_F(Carry, LettingGoThrowsAlongTheStickOrDropsAndTheTossSoundsEitherWay)
         else
         {
             EXPECT_EQ(hero->GetCurrentAnim(), 0);
-            EXPECT_FLOAT_EQ(crate->mCarrierIgnoreTime, 0.0f);
+            // A dropped crate falls past its carrier: it passes through it
+            // for the same grace as a thrown one.
+            EXPECT_FLOAT_EQ(crate->mCarrierIgnoreTime, 0.3f);
             EXPECT_EQ(force[0], 0.0);
             EXPECT_EQ(force[1], 0.0);
             const dReal* v = dBodyGetLinearVel(crate->mBody);
@@ -448,7 +450,7 @@ TEST_F(Carry, LettingGoThrowsAlongTheStickOrDropsAndTheTossSoundsEitherWay)
     }
 }
 
-TEST_F(Carry, AThrownCratePassesThroughItsThrowerForThreeTenthsOfASecond)
+TEST_F(Carry, AThrownCratePassesThroughItsThrowerForThreeTenthsOfASecondAndLeavesItsHandsOnceClearOfIt)
 {
     GO_Mesh* crate = CrateAhead(20.0f, kFacingPlusX, 0.8f, 0.3f);
     GO_Character* hero = Hero(20.0f, kFloorTop, kFacingPlusX);
@@ -458,7 +460,8 @@ TEST_F(Carry, AThrownCratePassesThroughItsThrowerForThreeTenthsOfASecond)
     hero->Throw(kFrame);
     ASSERT_FLOAT_EQ(crate->mCarrierIgnoreTime, 0.3f);
     // The crate overlapping its thrower, as a throw leaves it at the hands.
-    crate->SetPosition(hero->mCentre.x + 0.9f, hero->mCentre.y, 0.0f, 0.0f);
+    const auto place = [&](float dx) { crate->SetPosition(hero->mCentre.x + dx, hero->mCentre.y, 0.0f, 0.0f); };
+    place(0.9f);
     const auto touches = [&] {
         crate->mHasContact = 0;
         Physics::NearCallback(nullptr, crate->mGeom, hero->mGeom);
@@ -475,8 +478,41 @@ TEST_F(Carry, AThrownCratePassesThroughItsThrowerForThreeTenthsOfASecond)
     {
         crate->Update(kFrame);
     }
-    EXPECT_EQ(crate->mCarrier, nullptr);
     EXPECT_TRUE(touches()) << "after 0.3 s the two collide again";
+    // Still reaching into its empty-handed thrower, the crate is still
+    // leaving its hands: what pushes the two apart cannot crush the thrower.
+    EXPECT_EQ(crate->mCarrier, hero);
+    EXPECT_TRUE(hero->IsInOrLeavingHands(crate));
+    // Clear of it, the crate lets its thrower go.
+    place(3.0f);
+    crate->Update(kFrame);
+    EXPECT_EQ(crate->mCarrier, nullptr);
+    EXPECT_FALSE(hero->IsInOrLeavingHands(crate));
+}
+
+TEST_F(Carry, ACrateDroppedAndTakenUpAgainWithinTheGraceKeepsItsCarrier)
+{
+    GO_Mesh* crate = CrateAhead(20.0f, kFacingPlusX, 0.8f, 0.3f);
+    GO_Character* hero = Hero(20.0f, kFloorTop, kFacingPlusX);
+    ASSERT_EQ(hero->PickUp(0, 1), 1);
+    hero->mMoveInput = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    hero->HoldObject(kFrame);
+    hero->Throw(kFrame);
+    ASSERT_EQ(hero->mCarried, nullptr) << "dropped";
+    ASSERT_FLOAT_EQ(crate->mCarrierIgnoreTime, 0.3f);
+    crate->Update(kFrame);
+    ASSERT_EQ(hero->PickUp(0, 0), 1);
+    ASSERT_EQ(hero->mCarried, crate) << "taken up again";
+    for (int32_t i = 0; i < 30; ++i)
+    {
+        crate->Update(kFrame);
+    }
+    EXPECT_EQ(crate->mCarrierIgnoreTime, 0.0f) << "the grace has run out";
+    EXPECT_EQ(crate->mCarrier, hero) << "the new hold keeps its carrier";
+    crate->SetPosition(hero->mCentre.x + 0.9f, hero->mCentre.y, 0.0f, 0.0f);
+    crate->mHasContact = 0;
+    Physics::NearCallback(nullptr, crate->mGeom, hero->mGeom);
+    EXPECT_EQ(crate->mHasContact, 0) << "a lifted crate never collides with its carrier";
 }
 
 TEST_F(Carry, PushingAndPullingFollowTheStickWithADeadZoneThatDependsOnTheFacing)

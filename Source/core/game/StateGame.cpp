@@ -89,7 +89,9 @@ void DebugText(const char* text)
 }
 
 // Puts a new character into the slot; whatever the slot held is deleted.
-GO_Character* MakeCharacter(int32_t slot, int32_t type, Vector4 position)
+// Without a body the character takes no part in the play (it is not
+// simulated, drawn or given bars) until a player takes it.
+GO_Character* MakeCharacter(int32_t slot, int32_t type, Vector4 position, bool withBody = true)
 {
     if (gCharacters[slot] != nullptr)
     {
@@ -97,7 +99,7 @@ GO_Character* MakeCharacter(int32_t slot, int32_t type, Vector4 position)
         delete gCharacters[slot];
         gCharacters[slot] = nullptr;
     }
-    auto* character = new GO_Character(type, slot, true);
+    auto* character = new GO_Character(type, slot, withBody);
     character->PlaceAt(position, 0.0f);
     if (type >= kFirstEnemyType)
     {
@@ -113,7 +115,7 @@ GO_Character* MakeCharacter(int32_t slot, int32_t type, Vector4 position)
 
 // The character of a start point, when its type is a character and its
 // position lies inside the level area. Definitions load on demand.
-GO_Character* MakeStartCharacter(Level* level, int32_t slot)
+GO_Character* MakeStartCharacter(Level* level, int32_t slot, bool withBody = true)
 {
     const int32_t type = level->mStartTypes[slot];
     if (type >= kCharacterTypeCount)
@@ -130,7 +132,7 @@ GO_Character* MakeStartCharacter(Level* level, int32_t slot)
     {
         return nullptr;
     }
-    return MakeCharacter(slot, type, position);
+    return MakeCharacter(slot, type, position, withBody);
 }
 
 void BindPlayer(int32_t playerIndex, GO_Character* character, Vector4 start)
@@ -141,12 +143,17 @@ void BindPlayer(int32_t playerIndex, GO_Character* character, Vector4 start)
         return;
     }
     player->mCharacter = character;
+    character->TakeIntoPlay();
     character->PlaceAt(start, 0.0f);
     character->mPlayerIndex = playerIndex;
     character->mSurfacePoints[0] = nullptr;
     character->mSurfacePoints[1] = nullptr;
 }
 
+// One player plays the level's first hero. The other hero starts only say
+// which heroes the player may change into (the change turns the played hero
+// into another where it stands) and stay in the level's file: their heroes
+// are kept without a body, so that nothing hangs at their starts in the air.
 void PlaceCharactersSingle(Level* level)
 {
     int32_t heroes = 0;
@@ -157,7 +164,8 @@ void PlaceCharactersSingle(Level* level)
         {
             continue;
         }
-        GO_Character* character = MakeStartCharacter(level, i);
+        const bool played = type >= kFirstEnemyType || heroes == 0;
+        GO_Character* character = MakeStartCharacter(level, i, played);
         if (character != nullptr && character->mIsAI == 0)
         {
             ++heroes;
