@@ -192,14 +192,30 @@ void GO_Mesh::LoadXml(tinyxml2::XMLElement* element)
     }
 }
 
+int32_t GO_Mesh::sLongEdgePointsAdded = 0;
+int32_t GO_Mesh::sLongEdgeShapes = 0;
+
 bool GO_Mesh::TakeLineObjectPoints()
 {
     const size_t count = std::min(gLineObjects.size(), gLineObjectOwnerIds.size());
+    // What the characters stand on and run into; decorations (mass -1),
+    // joint parts and rope pieces (which characters climb along their
+    // points, never collide with) keep their outline as drawn.
+    const bool collides = mMeshType == kMeshStatic && mMass != -1.0f && !mIsRope;
     for (size_t i = 0; i < count; ++i)
     {
         if (gLineObjectOwnerIds[i] == nullptr || *gLineObjectOwnerIds[i] != mUID || gLineObjects[i] == nullptr)
         {
             continue;
+        }
+        if (collides)
+        {
+            const int32_t added = SubdivideLongEdges(*gLineObjects[i]);
+            if (added > 0)
+            {
+                sLongEdgePointsAdded += added;
+                ++sLongEdgeShapes;
+            }
         }
         for (LinePoint* stored : *gLineObjects[i])
         {
@@ -224,6 +240,81 @@ bool GO_Mesh::TakeLineObjectPoints()
         }
     }
     return true;
+}
+
+namespace
+{
+// A point in the middle of a straight run adds nothing to the outline's
+// shape.
+bool LiesOnStraightRun(const LinePoint* prev, const LinePoint* point, const LinePoint* next)
+{
+    const float ax = point->mPos.x - prev->mPos.x;
+    const float ay = point->mPos.y - prev->mPos.y;
+    const float bx = next->mPos.x - point->mPos.x;
+    const float by = next->mPos.y - point->mPos.y;
+    const float lengths = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
+    return lengths > 0.0f && std::fabs(ax * by - ay * bx) <= 1.0e-4f * lengths && ax * bx + ay * by > 0.0f;
+}
+} // namespace
+
+void GO_Mesh::BuildCollisionBand(const uint16_t* band)
+{
+    // The walls stand on the outline's corners only. Each wall vertex moves
+    // out along its point normal, which at a corner halves the corner, so a
+    // point along a straight edge (moved out the whole offset) would stand
+    // proud of the corner beside it: a bump that boxes and bodies catch on,
+    // and an outline spaced along its edges would collide otherwise than
+    // the same outline drawn through its corners.
+    const size_t n = mlinepoints.size();
+    std::vector<size_t> corners;
+    corners.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (!LiesOnStraightRun(mlinepoints[(i + n - 1) % n], mlinepoints[i], mlinepoints[(i + 1) % n]))
+        {
+            corners.push_back(i);
+        }
+    }
+    if (corners.size() < 3)
+    {
+        corners.resize(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            corners[i] = i;
+        }
+    }
+    const size_t m = corners.size();
+    const float offset = CollisionWallOffset();
+    mTriVertices.assign(m * 6, 0.0f);
+    mindices.assign(m * 6, 0);
+    for (size_t k = 0; k < m; ++k)
+    {
+        // Two units deep whatever the drawn depth.
+        const LinePoint* p = mlinepoints[corners[k]];
+        const float x = p->mPos.x + offset * p->mNormal.x;
+        const float y = p->mPos.y + offset * p->mNormal.y;
+        float* v = &mTriVertices[k * 6];
+        v[0] = x;
+        v[1] = y;
+        v[2] = -1.0f;
+        v[3] = x;
+        v[4] = y;
+        v[5] = 1.0f;
+    }
+    // The walls wind as the drawn band does, so they face outward too: a
+    // corner's wall takes the drawn quad of the edge that leaves it, its far
+    // end moved to the next corner.
+    for (size_t k = 0; k < m; ++k)
+    {
+        const size_t c = corners[k];
+        const size_t after = (c + 1) % n;
+        for (size_t j = 0; j < 6; ++j)
+        {
+            const size_t vertex = band[6 * c + j];
+            const size_t slot = vertex / 2 == after ? (k + 1) % m : k;
+            mindices[6 * k + j] = static_cast<int32_t>(2 * slot + vertex % 2);
+        }
+    }
 }
 
 void GO_Mesh::CreatePhysics(int32_t)
@@ -262,32 +353,12 @@ void GO_Mesh::CreatePhysics(int32_t)
         return;
     }
     AnnounceStep("clo physics... mvert & inds");
-    const float offset = CollisionWallOffset();
-    mTriVertices.assign(n * 6, 0.0f);
-    mindices.assign(n * 6, 0);
-    for (size_t i = 0; i < n; ++i)
-    {
-        // Two units deep whatever the drawn depth.
-        const LinePoint* p = mlinepoints[i];
-        const float x = p->mPos.x + offset * p->mNormal.x;
-        const float y = p->mPos.y + offset * p->mNormal.y;
-        float* v = &mTriVertices[i * 6];
-        v[0] = x;
-        v[1] = y;
-        v[2] = -1.0f;
-        v[3] = x;
-        v[4] = y;
-        v[5] = 1.0f;
-    }
-    // The walls wind as the drawn band does, so they face outward too.
-    for (size_t i = 0; i < 6 * n; ++i)
-    {
-        mindices[i] = band[i];
-    }
+    BuildCollisionBand(band);
     AnnounceStep("clo physics... mesh data");
     Physics* physics = gStateGame->mPhysics;
     mTriMeshData = dGeomTriMeshDataCreate();
-    dGeomTriMeshDataBuildSingle(mTriMeshData, mTriVertices.data(), 3 * sizeof(float), static_cast<int>(2 * n),
+    dGeomTriMeshDataBuildSingle(mTriMeshData, mTriVertices.data(), 3 * sizeof(float),
+                                static_cast<int>(mTriVertices.size() / 3),
                                 mindices.data(), static_cast<int>(mindices.size()), 3 * sizeof(int32_t));
     mGeom = dCreateTriMesh(physics->mSpace, mTriMeshData, nullptr, nullptr, nullptr);
     dMatrix3 rotation;

@@ -181,7 +181,18 @@ public:
     void WriteXmlAttributes(tinyxml2::XMLElement* element) override;
     void LoadXml(tinyxml2::XMLElement* element) override;
     // Copies the outline of the loaded line object with this mesh's UID.
+    // Ground that characters collide with gets a point every 0.5 along its
+    // long edges first (in the stored outline too, so a save keeps them):
+    // the ground probes only find outline points in the cells they cross.
     bool TakeLineObjectPoints();
+    // Points added along long edges while the current level file was read,
+    // and the shapes they were added to; the level load reports and clears
+    // them.
+    static int32_t sLongEdgePointsAdded;
+    static int32_t sLongEdgeShapes;
+    // The collision walls from the outline's corners, wound as the drawn
+    // band (6 indices per outline point) is.
+    void BuildCollisionBand(const uint16_t* band);
     // Makes the mesh from an outline of three points or more (fewer make
     // no render mesh): copies the points when asked, takes a render mesh
     // with buffers for count points (reusing the donor's set when it fits),

@@ -26,8 +26,6 @@ constexpr int32_t kDeviceLandMine = 3;
 constexpr int32_t kDeviceSeaMine = 4;
 constexpr int32_t kDeviceLever = 6;
 constexpr int32_t kDevicePortalDisruptor = 7;
-// Two contact normals whose dot product is below this face against each other.
-constexpr dReal kFacingContacts = dReal(-0.5);
 
 const MaterialType& MaterialOf(const GameObject* object)
 {
@@ -463,25 +461,6 @@ bool CharacterOnMesh(GO_Character* character, GameObject* mesh, int n, const Vec
     return false;
 }
 
-// Two contacts of one pair face against each other: a corner driven
-// through a face is reported with both of that face's sides.
-bool ContactsFaceEachOther(int n)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const dReal* p = gContacts[i].geom.normal;
-        for (int j = i + 1; j < n; ++j)
-        {
-            const dReal* q = gContacts[j].geom.normal;
-            if (p[0] * q[0] + p[1] * q[1] + p[2] * q[2] < kFacingContacts)
-            {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // A mesh against another object: mines arm, levers take the push, and the
 // contacts take the grip and bounce of the two materials.
 void MeshOnObject(GameObject* a, GameObject* c, int n)
@@ -511,20 +490,6 @@ void MeshOnObject(GameObject* a, GameObject* c, int n)
             surface.soft_cfm = dReal(1e-7);
         }
         surface.soft_erp = dReal(0.7);
-    }
-    // Contacts that face against each other leave the solver one way out,
-    // along the small part of their normals that they share, and it takes
-    // that way at whatever speed meets the push-out and bounce of both:
-    // a crate corner in a wall came back out far faster than it went in.
-    // Such a pair only stops the two moving further into each other, which
-    // can never add speed; the next step's contacts part them.
-    if (ContactsFaceEachOther(n))
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            gContacts[i].surface.soft_erp = dReal(0);
-            gContacts[i].surface.bounce = dReal(0);
-        }
     }
 }
 

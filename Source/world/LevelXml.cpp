@@ -635,6 +635,8 @@ void Level::Load(const std::string& fileName, int32_t levelId)
     }
     // What the objects and their links lose is reported against this file.
     const LevelFileReading reading(LevelXmlPath(fileName, levelId));
+    GO_Mesh::sLongEdgePointsAdded = 0;
+    GO_Mesh::sLongEdgeShapes = 0;
 
     for (XMLElement* element = document.RootElement()->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement())
@@ -656,6 +658,16 @@ void Level::Load(const std::string& fileName, int32_t levelId)
         }
     }
     document.Clear();
+    if (GO_Mesh::sLongEdgePointsAdded > 0)
+    {
+        // Said once per level: a file made by hand or by another tool may
+        // have long straight edges, which the ground probes would miss.
+        LogLevelFileRepair(2, std::to_string(GO_Mesh::sLongEdgePointsAdded) + " outline points added along the long edges of " +
+                                  std::to_string(GO_Mesh::sLongEdgeShapes) +
+                                  " shapes, so that characters find the ground there");
+        GO_Mesh::sLongEdgePointsAdded = 0;
+        GO_Mesh::sLongEdgeShapes = 0;
+    }
 
     CreateJoints(true);
     SortObjects(0);

@@ -131,6 +131,17 @@ TEST(RopeLevelPlay, AtTheTopWithTheStickHeldUpTheHeroTurnsRoundOnlyOnce)
         ASSERT_LE(RunUntil(120, [&] { return hero->mCentre.x < kHangingRopeX + 0.6f; }), 120) << "walked under the rope";
         pad.LeftStick(0.0f, 1.0f);
         ASSERT_LE(RunUntil(60, [&] { return hero->mHoldingRope != 0; }), 60) << "took the rope";
+        // The run swings the rope out; swinging past the beam's end, the hero
+        // would climb over onto the beam. Hanging still, the swing dies out.
+        pad.LeftStick(0.0f, 0.0f);
+        ASSERT_LE(RunUntil(900,
+                           [&] {
+                               return std::fabs(hero->mCentre.x - kHangingRopeX) < 0.5f &&
+                                      std::fabs(hero->mVelocity.x) < 0.5f;
+                           }),
+                  900)
+            << "the swing died out";
+        pad.LeftStick(0.0f, 1.0f);
 
         // Up the rope until the beam stops the climb.
         ASSERT_LE(RunUntil(400, [&] { return hero->mCeilingFound != 0; }), 400) << "climbed up under the beam";

@@ -180,7 +180,7 @@ void ExpectTheDecoratedShapes()
     EXPECT_GE(mound->mTopTexIndex, 1) << "the mound has a top picture";
     EXPECT_EQ(mound->mTopTexMixIndex, kGrassMixIndex);
     EXPECT_EQ(mound->mTopTexEdgeIndex, 1) << "grass";
-    EXPECT_EQ(mound->mlinepoints.size(), std::size(kGrassMoundOutline));
+    EXPECT_GE(mound->mlinepoints.size(), std::size(kGrassMoundOutline));
     EXPECT_EQ(mound->mBody, nullptr);
 
     GO_Mesh* spikes = MeshByUid(kSpikeBar);
@@ -231,44 +231,103 @@ void ExpectTheDecoratedShapes()
     }
 }
 
+// The stored points that are the outline's corners, each with the corner
+// of the generator's outline it stands for, in order; the points between
+// two corners lie on the straight edge between them, at most 0.75 apart,
+// as the drawing tools space them.
+std::vector<size_t> ExpectCornersInOrder(const std::vector<LinePoint*>& stored,
+                                         const std::vector<OutlinePoint>& outline)
+{
+    std::vector<size_t> corners;
+    size_t next = 0;
+    for (size_t i = 0; i < stored.size() && next < outline.size(); ++i)
+    {
+        const Vector4 p = stored[i]->mPos;
+        if (std::fabs(p.x - outline[next].x) < 1e-4f && std::fabs(p.y - outline[next].y) < 1e-4f)
+        {
+            corners.push_back(i);
+            ++next;
+        }
+    }
+    EXPECT_EQ(corners.size(), outline.size()) << "every corner is kept, in order";
+    for (size_t i = 0; i < stored.size(); ++i)
+    {
+        const Vector4 a = stored[i]->mPos;
+        const Vector4 b = stored[(i + 1) % stored.size()]->mPos;
+        EXPECT_LE(std::hypot(b.x - a.x, b.y - a.y), 0.75f + 1e-4f) << "point " << i;
+    }
+    return corners;
+}
+
+// The edge flag a point between corners k and k + 1 carries: a seam side is
+// a seam all along, any other edge is open between its corners.
+float EdgeBetween(const std::vector<OutlinePoint>& outline, const std::vector<size_t>& corners, size_t i)
+{
+    for (size_t k = 0; k < corners.size(); ++k)
+    {
+        if (corners[k] == i)
+        {
+            return outline[k].edge;
+        }
+    }
+    size_t k = corners.size() - 1;
+    while (k > 0 && corners[k] > i)
+    {
+        --k;
+    }
+    const float a = outline[k].edge;
+    const float b = outline[(k + 1) % outline.size()].edge;
+    return a == b ? a : 0.0f;
+}
+
 // What the container gave back for a stored outline: position, blade, top
 // coordinate and edge flag of every point, as the generator wrote them.
 void ExpectStoredPoints(int32_t uid, const std::vector<OutlinePoint>& outline, float bladeLength)
 {
     const std::vector<LinePoint*>* stored = StoredOutline(uid);
     ASSERT_NE(stored, nullptr) << "UID " << uid;
-    ASSERT_EQ(stored->size(), outline.size()) << "UID " << uid;
-    for (size_t i = 0; i < outline.size(); ++i)
+    SCOPED_TRACE("UID " + std::to_string(uid));
+    const std::vector<size_t> corners = ExpectCornersInOrder(*stored, outline);
+    ASSERT_EQ(corners.size(), outline.size());
+    for (size_t i = 0; i < stored->size(); ++i)
     {
         const LinePoint& p = *(*stored)[i];
-        SCOPED_TRACE("UID " + std::to_string(uid) + " point " + std::to_string(i));
-        EXPECT_FLOAT_EQ(p.mPos.x, outline[i].x);
-        EXPECT_FLOAT_EQ(p.mPos.y, outline[i].y);
+        SCOPED_TRACE("point " + std::to_string(i));
         EXPECT_FLOAT_EQ(p.mDirection.x, 0.0f);
         EXPECT_FLOAT_EQ(p.mDirection.y, 1.0f);
         EXPECT_FLOAT_EQ(p.mDirection.z, bladeLength);
         EXPECT_FLOAT_EQ(p.mDirection.w, bladeLength);
-        EXPECT_FLOAT_EQ(p.mTopU, StoredTopU(i, outline.size()));
-        EXPECT_FLOAT_EQ(p.mEdge, outline[i].edge);
+        EXPECT_FLOAT_EQ(p.mTopU, StoredTopU(i, stored->size()));
+        EXPECT_FLOAT_EQ(p.mEdge, EdgeBetween(outline, corners, i));
     }
 }
 
 // The ground pieces' seams: the left piece's right side and the right
-// piece's left side.
+// piece's left side, the points along each seam side seams too.
 void ExpectGroundSeams()
 {
     for (int32_t uid = 0; uid < kGroundPieces; ++uid)
     {
+        SCOPED_TRACE("ground piece " + std::to_string(uid));
         const std::vector<LinePoint*>* stored = StoredOutline(uid);
-        ASSERT_NE(stored, nullptr) << "ground piece " << uid;
-        ASSERT_EQ(stored->size(), 4u) << "ground piece " << uid;
+        ASSERT_NE(stored, nullptr);
+        const GO_Mesh* piece = MeshByUid(uid);
+        ASSERT_NE(piece, nullptr);
         const float leftSeam = uid > 0 ? 1.0f : 0.0f;
         const float rightSeam = uid + 1 < kGroundPieces ? 1.0f : 0.0f;
+        const float half = (kGroundTop - kGroundBottom) * 0.5f;
+        const Extent extent = OutlineExtent(*piece);
+        const float halfWidth = (extent.right - extent.left) * 0.5f;
         // Counter-clockwise from the bottom left.
-        const float expected[4] = {leftSeam, rightSeam, rightSeam, leftSeam};
-        for (size_t i = 0; i < 4; ++i)
+        const std::vector<OutlinePoint> outline = {{-halfWidth, -half, leftSeam},
+                                                   {halfWidth, -half, rightSeam},
+                                                   {halfWidth, half, rightSeam},
+                                                   {-halfWidth, half, leftSeam}};
+        const std::vector<size_t> corners = ExpectCornersInOrder(*stored, outline);
+        ASSERT_EQ(corners.size(), 4u);
+        for (size_t i = 0; i < stored->size(); ++i)
         {
-            EXPECT_FLOAT_EQ((*stored)[i]->mEdge, expected[i]) << "ground piece " << uid << " point " << i;
+            EXPECT_FLOAT_EQ((*stored)[i]->mEdge, EdgeBetween(outline, corners, i)) << "point " << i;
         }
     }
 }

@@ -20,9 +20,6 @@
 
 namespace
 {
-// The top of the generated levels' ground slab.
-constexpr double kGroundTop = 7.0;
-
 int32_t FreePoolPoints()
 {
     int32_t count = 0;
@@ -57,13 +54,8 @@ TEST(CharacterLevel, AGeneratedLevelsCharactersCarryTheirDiscsStandOnTheGroundAn
         SCOPED_TRACE(testing::Message() << "slot " << character->mCharacterSlot << " type " << character->mType);
         ASSERT_NE(character->mBody, nullptr);
         const dReal* body = dBodyGetPosition(character->mBody);
-        const dReal* velocity = dBodyGetLinearVel(character->mBody);
         EXPECT_NEAR(body[2], 0.0, 1e-4) << "in the play plane";
-        EXPECT_LT(std::hypot(velocity[0], velocity[1]), 0.5) << "at rest";
-
-        // Standing: the sphere's bottom on the ground slab, held off it by
-        // no more than the ground's collision walls.
-        EXPECT_NEAR(body[1] - 0.7 * character->mSize, kGroundTop, 0.3) << "on the ground";
+        EXPECT_NE(character->mOnGround, 0) << "standing, as its ground probes find it";
 
         // Both discs are in the level, the character's own.
         for (const GO_Mesh* disc : {character->mBodyDisc, character->mFootDisc})

@@ -89,16 +89,18 @@ TEST(ObjectGridGame, RaysFindTheFallingBoxEmittersBounceAndBurstsGiveTheirPoints
         if (stage == 0)
         {
             // It came to rest upright on the ground, as a ray beside it finds
-            // the ground's drawn top. A plain shape's collision walls stand
-            // 0.3 outside its drawn outline, so where the box's walls rest on
-            // the ground's, its drawn bottom lies 0.6 above the drawn top.
+            // the ground's drawn top. A plain shape's collision walls stand on
+            // its corners, each moved 0.3 out along the corner's bisector: at
+            // a square corner that is 0.3 x cos 45 degrees out from each side.
+            // Where the box's walls rest on the ground's, its drawn bottom lies
+            // twice that above the drawn top.
             RayHit ground;
             ASSERT_TRUE(gLevel->RayCast(VectorSet(box->mPosition.x - 2.0f * kFallingBoxHalf, kFallingBoxStartY, 0, 0),
                                         VectorSet(0, -1, 0, 0), kFallingBoxStartY, &ground, 0, nullptr, nullptr, 0, 0,
                                         1, 1));
             EXPECT_NEAR(ground.mPoint.y, kGroundTop, 0.1f);
             const float gap = box->mPosition.y - kFallingBoxHalf - ground.mPoint.y;
-            EXPECT_NEAR(gap, 2.0f * 0.3f, 0.03f) << "it landed";
+            EXPECT_NEAR(gap, 2.0f * 0.3f * std::sqrt(0.5f), 0.03f) << "it landed";
             ASSERT_NE(ground.mOwner, nullptr);
             ASSERT_NE(ground.mOwner->mGeom, nullptr);
             ASSERT_NE(box->mGeom, nullptr);

@@ -710,7 +710,13 @@ TEST_F(MeshGeometryTest, OnlyShapesAndJointPartsTakeAnOutlineFromALevelFile)
             EXPECT_EQ(mesh.mMeshType, type);
             EXPECT_FLOAT_EQ(mesh.mMass, 3.5f) << "the attributes are read in any case";
             const bool outline = type == kMeshStatic || type == kMeshPart;
-            EXPECT_EQ(mesh.mlinepoints.size(), outline ? 4u : 0u);
+            // A shape that characters stand on gets a point every 0.5
+            // along its 2-unit edges; a joint part keeps its corners.
+            EXPECT_EQ(mesh.mlinepoints.size(), type == kMeshStatic ? 16u : (outline ? 4u : 0u));
+            if (outline)
+            {
+                EXPECT_EQ(stored->size(), mesh.mlinepoints.size()) << "the stored outline is the one the mesh took";
+            }
             EXPECT_EQ(mesh.mMesh != nullptr, outline);
             EXPECT_EQ(mesh.mRebuildState, outline ? 2 : 0);
             EXPECT_EQ((*stored)[0]->mOwner == &mesh, outline);

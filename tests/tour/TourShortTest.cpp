@@ -3,7 +3,9 @@
 // and in the middle of its transition, every entry of the first screen seen
 // with the selection on it, the level-end page after a won level and the
 // pause menu; and the first level of each world theme is launched by the
-// front end and played for four seconds under the tour's script. Each test holds the rows to the bounds that hold today.
+// front end and played for four seconds under the tour's script: the hero
+// stands within two seconds. Each test holds the rows to the bounds that
+// hold today.
 // Besides: the rows of a walk shared out among processes come back whole,
 // and a process that ends early leaves rows saying so.
 
@@ -127,10 +129,11 @@ TEST_P(TourShortLevels, TheFirstLevelOfEachWorldThemeLaunchesAndPlaysWithoutErro
     {
         SCOPED_TRACE(row.key.Caption());
         EXPECT_TRUE(row.loaded);
-        for (const char* bound : {tour::bound::kLog, tour::bound::kNonFinite, tour::bound::kPool})
+        for (const char* bound : {tour::bound::kLog, tour::bound::kNonFinite, tour::bound::kPool, tour::bound::kStand})
         {
             EXPECT_FALSE(tour::HasFault(row.faults, bound)) << Faults(row.faults);
         }
+        EXPECT_TRUE(row.jumpMeasured) << "the four seconds reach past the jump from standing";
         EXPECT_GT(row.frameMedian, 0.0);
         EXPECT_EQ(row.particleCapacity, 20000);
     }

@@ -5,6 +5,7 @@
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
 #include "core/geometry/Chains.h"
+#include "core/geometry/Outline.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
 #include "effects/ParticleEmitter.h"
@@ -50,7 +51,7 @@ struct Point2
 // upward blade of the given length (0 lets the top strip choose its own),
 // its top-strip coordinate and its edge flag, as a saved level keeps them.
 GO_Mesh* AddShape(Level* level, int32_t uid, int32_t meshType, Point2 position, const std::vector<OutlinePoint>& outline,
-                  float mass, int32_t material, float bladeLength = 0.0f)
+                  float mass, int32_t material, float bladeLength = 0.0f, bool ropePiece = false)
 {
     auto* mesh = new GO_Mesh();
     mesh->mUID = uid;
@@ -61,16 +62,30 @@ GO_Mesh* AddShape(Level* level, int32_t uid, int32_t meshType, Point2 position, 
     mesh->mMaterialType = material;
     // The depth the editor gives every shape it draws.
     mesh->mDepth = 4.0f;
-    auto* stored = new std::vector<LinePoint*>();
-    const size_t n = outline.size();
-    for (size_t i = 0; i < n; ++i)
+    for (const OutlinePoint& corner : outline)
     {
         LinePoint* point = AllocLinePoint(mesh);
-        point->mPos = VectorSet(outline[i].x, outline[i].y, 0.0f, 0.0f);
+        point->mPos = VectorSet(corner.x, corner.y, 0.0f, 0.0f);
+        point->mEdge = corner.edge;
+        mesh->mlinepoints.push_back(point);
+    }
+    // What characters stand on and run into gets its points spaced as the
+    // drawing tools space them, as the level load would space them, so that
+    // the ground probes find them all along an edge. Rope pieces keep theirs:
+    // characters never collide with them and climb along their points.
+    mesh->mIsRope = ropePiece;
+    if (meshType == kMeshStatic && mass != -1.0f && !ropePiece)
+    {
+        SubdivideLongEdges(mesh->mlinepoints);
+    }
+    auto* stored = new std::vector<LinePoint*>();
+    const size_t n = mesh->mlinepoints.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        LinePoint* point = mesh->mlinepoints[i];
+        point->mOwner = mesh;
         point->mDirection = VectorSet(0.0f, 1.0f, bladeLength, bladeLength);
         point->mTopU = StoryLevelLayout::StoredTopU(i, n);
-        point->mEdge = outline[i].edge;
-        mesh->mlinepoints.push_back(point);
         LinePoint* copy = AllocLinePoint(mesh);
         const int32_t slot = copy->mPoolIndex;
         *copy = *point;
@@ -269,7 +284,7 @@ void AddRope(Level* level)
     {
         const float x = 96.0f + 0.96f * static_cast<float>(k);
         GO_Mesh* piece =
-            AddShape(level, uids[k], kMeshStatic, {x, kGroundTop + 0.4f}, Box(0.4f, 0.5f), 1.0f, kMaterialWood);
+            AddShape(level, uids[k], kMeshStatic, {x, kGroundTop + 0.4f}, Box(0.4f, 0.5f), 1.0f, kMaterialWood, 0.0f, true);
         piece->SetRotationEuler(0.0f, 0.0f, -0.5f * std::numbers::pi_v<float>, 0.0f); // up turned to +x
         piece->mDepth = 4.0f;
         piece->mIsRope = true;
@@ -305,7 +320,7 @@ int32_t AddHangingRope(Level* level, int32_t uid, float x, float top, int32_t co
     for (int32_t k = 0; k < count; ++k)
     {
         const float y = top - 0.5f - 0.96f * static_cast<float>(k);
-        GO_Mesh* piece = AddShape(level, uid++, kMeshStatic, {x, y}, Box(0.4f, 0.5f), 1.0f, kMaterialWood);
+        GO_Mesh* piece = AddShape(level, uid++, kMeshStatic, {x, y}, Box(0.4f, 0.5f), 1.0f, kMaterialWood, 0.0f, true);
         piece->SetRotationEuler(0.0f, 0.0f, std::numbers::pi_v<float>, 0.0f); // up turned to -y
         piece->mIsRope = true;
         piece->mRopeType = ropeType;

@@ -41,6 +41,9 @@ struct Options
     // Of those, only the first of each world theme (by its level page).
     bool onePerWorldType = false;
     float levelSeconds = 12.0f;
+    // Each level played only until the hero's jump from standing has come
+    // over its top (within levelSeconds).
+    bool standAndJumpOnly = false;
     bool writePictures = true;
     bool progress = true; // the progress line on stderr
     // The levels shared out among this many processes of the program, each

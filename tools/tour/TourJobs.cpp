@@ -134,6 +134,10 @@ std::vector<std::string> JobArguments(const Options& options, const std::string&
     }
     args.push_back("--seconds");
     args.push_back(std::to_string(static_cast<int>(options.levelSeconds)));
+    if (options.standAndJumpOnly)
+    {
+        args.push_back("--stand-and-jump");
+    }
     if (!options.writePictures)
     {
         args.push_back("--no-pictures");

@@ -34,12 +34,14 @@ namespace
 {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int32_t kLevelTarget = 1000; // a level button's action: 1000 + its level
-// The script, in seconds from the level's start: stand, run right, stand,
-// jump from standing, run left, jump while running right, stand.
-constexpr float kRightFrom = 2.0f;
-constexpr float kRightTo = 4.0f;
-constexpr float kJumpAt = 4.5f;
+// The script, in seconds from the level's start: stand, jump from
+// standing, run right, stand, run left, jump while running right, stand.
+constexpr float kJumpAt = 2.0f;
 constexpr float kJumpPress = 0.25f;
+constexpr float kJumpEnd = 3.0f;
+constexpr float kSettle = 0.25f; // from first standing to the jump, when that comes first
+constexpr float kRightFrom = 3.0f;
+constexpr float kRightTo = 5.0f;
 constexpr float kLeftFrom = 5.5f;
 constexpr float kLeftTo = 7.5f;
 constexpr float kRunJumpFrom = 7.5f;
@@ -53,8 +55,9 @@ bool Within(float t, float from, float to)
     return t >= from && t < to;
 }
 
-// The keys the script holds at time t.
-std::vector<int> ScriptKeys(float t)
+// The keys the script holds at time t, the jump from standing pressed at
+// jumpAt.
+std::vector<int> ScriptKeys(float t, float jumpAt)
 {
     std::vector<int> keys;
     if (Within(t, kRightFrom, kRightTo) || Within(t, kRunJumpFrom, kRunJumpTo))
@@ -65,7 +68,7 @@ std::vector<int> ScriptKeys(float t)
     {
         keys.push_back(SDL_SCANCODE_LEFT);
     }
-    if (Within(t, kJumpAt, kJumpAt + kJumpPress) || Within(t, kRunJumpFrom, kRunJumpFrom + kJumpPress))
+    if (Within(t, jumpAt, jumpAt + kJumpPress) || Within(t, kRunJumpFrom, kRunJumpFrom + kJumpPress))
     {
         keys.push_back(SDL_SCANCODE_SPACE);
     }
@@ -157,7 +160,7 @@ public:
         const int32_t frames = static_cast<int32_t>(std::lround(mOptions.levelSeconds * 60.0f));
         mFrameTimes.reserve(static_cast<size_t>(frames));
         int32_t frame = 0;
-        for (; frame < frames && mGame.InGame(); ++frame)
+        for (; frame < frames && mGame.InGame() && !mDone; ++frame)
         {
             Step(frame);
         }
@@ -169,7 +172,7 @@ private:
     void Step(int32_t frame)
     {
         const float t = static_cast<float>(frame) * kFrameSeconds;
-        const std::vector<int> keys = ScriptKeys(t);
+        const std::vector<int> keys = ScriptKeys(t, mJumpAt);
         mGame.mKeys.ReleaseAll();
         for (int key : keys)
         {
@@ -210,21 +213,23 @@ private:
         {
             return;
         }
-        if (std::fabs(t - kRightFrom) < kFrameSeconds * 0.5f)
-        {
-            mRightStart = hero->mPosition.x;
-        }
-        if (std::fabs(t - kJumpAt) < kFrameSeconds * 0.5f)
+        if (std::fabs(t - mJumpAt) < kFrameSeconds * 0.5f)
         {
             mJumping = true;
             mJumpBase = hero->mPosition.y;
             mJumpTop = hero->mPosition.y;
             mRow.jumpedFromStanding = hero->mOnGround != 0;
         }
+        if (std::fabs(t - kJumpEnd) < kFrameSeconds * 0.5f)
+        {
+            EndJump();
+        }
+        if (std::fabs(t - kRightFrom) < kFrameSeconds * 0.5f)
+        {
+            mRightStart = hero->mPosition.x;
+        }
         if (std::fabs(t - kLeftFrom) < kFrameSeconds * 0.5f)
         {
-            mRow.jumpMeasured = mJumping;
-            mJumping = false;
             mLeftStart = hero->mPosition.x;
         }
     }
@@ -240,11 +245,23 @@ private:
             if (mRow.framesToStand < 0 && hero->mOnGround != 0)
             {
                 mRow.framesToStand = frame + 1;
+                // Played for the stand and the jump alone, the jump comes a
+                // quarter of a second after the hero first stood.
+                if (mOptions.standAndJumpOnly)
+                {
+                    mJumpAt = std::min(kJumpAt, static_cast<float>(std::lround((t + kSettle) * 60.0f)) * kFrameSeconds);
+                }
             }
             if (mJumping)
             {
                 mJumpTop = std::max(mJumpTop, hero->mPosition.y);
                 mRow.jumpHeight = mJumpTop - mJumpBase;
+                // Played for the stand and the jump alone, the level ends
+                // once the jump has come over its top.
+                if (mOptions.standAndJumpOnly && t > mJumpAt + kJumpPress && hero->mVelocity.y < 0.0f)
+                {
+                    EndJump();
+                }
             }
             if (std::fabs(t - kRightTo) < kFrameSeconds * 0.5f)
             {
@@ -266,6 +283,13 @@ private:
         }
     }
 
+    void EndJump()
+    {
+        mRow.jumpMeasured = mJumping;
+        mJumping = false;
+        mDone = mOptions.standAndJumpOnly;
+    }
+
     void Finish(int32_t frames)
     {
         mRow.particlesEnd = FullestPool();
@@ -280,7 +304,7 @@ private:
             mRow.frameMedian = mFrameTimes[mFrameTimes.size() / 2];
             mRow.frameWorst = mFrameTimes.back();
         }
-        if (frames < static_cast<int32_t>(std::lround(mOptions.levelSeconds * 60.0f)))
+        if (!mDone && frames < static_cast<int32_t>(std::lround(mOptions.levelSeconds * 60.0f)))
         {
             char note[96];
             std::snprintf(note, sizeof(note), "the level left the game state after %.2f s", frames * kFrameSeconds);
@@ -301,6 +325,8 @@ private:
     float mJumpBase = 0.0f;
     float mJumpTop = 0.0f;
     bool mEarlyMeasured = false;
+    bool mDone = false;
+    float mJumpAt = kJumpAt;
 };
 
 // The errors of a run of log records: severity 0 and 1.

@@ -12,13 +12,14 @@ namespace
 {
 const char* const kUsage =
     "usage: tour [--menus] [--end-pages] [--levels] [--page N]... [--level W L [MODE [PLAYERS]]]...\n"
-    "            [--seconds S] [--no-pictures] [--short] [--jobs N] [OUT_FOLDER]\n"
+    "            [--seconds S] [--stand-and-jump] [--no-pictures] [--short] [--jobs N] [OUT_FOLDER]\n"
     "Walks every menu page and plays every story level (or only the parts named),\n"
     "writes OUT_FOLDER/index.html (default build/tour) and exits 0 when everything\n"
     "is inside its bounds. PLAYERS is 1 or 2 (1 UP, 2 UP); MODE defaults to 0.\n"
     "--end-pages: the level-end page of a won level and the pause menu alone.\n"
     "--short runs the form the tests run: four pages and a level of each world theme.\n"
-    "--jobs N shares the levels out among N processes (each with its own window).\n";
+    "--jobs N shares the levels out among N processes (each with its own window).\n"
+    "--stand-and-jump plays each level only until the jump from standing has peaked.\n";
 
 bool IsNumber(const char* text)
 {
@@ -161,6 +162,10 @@ std::string ParseArguments(int argc, char** argv, tour::Options& options)
         else if (arg == "--rows" && i + 1 < argc)
         {
             options.rowsFile = argv[++i];
+        }
+        else if (arg == "--stand-and-jump")
+        {
+            options.standAndJumpOnly = true;
         }
         else if (arg == "--no-pictures")
         {

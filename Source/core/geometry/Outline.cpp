@@ -278,6 +278,58 @@ void ResampleOutline(LinePointList& points, float step)
     FreeLinePoints(copy);
 }
 
+int32_t SubdivideLongEdges(LinePointList& points)
+{
+    // Edges are walked in list order, the closing edge included, so that a
+    // list read from a file (whose links are not made yet) splits as a
+    // linked ring does.
+    int32_t added = 0;
+    for (size_t i = 0; i < points.size() && points.size() >= 2; ++i)
+    {
+        LinePoint* p = points[i];
+        const LinePoint* q = points[(i + 1) % points.size()];
+        if (p == nullptr || q == nullptr)
+        {
+            continue;
+        }
+        float remaining = Distance3(q->mPos, p->mPos);
+        if (!(remaining > 0.75f) || !std::isfinite(remaining))
+        {
+            continue;
+        }
+        const Vector4 direction = Vector3Normalize(q->mPos - p->mPos);
+        Vector4 pointDirection = (p->mDirection + q->mDirection) * 0.5f;
+        if (p->mDirection.w == -1.0f || q->mDirection.w == -1.0f)
+        {
+            pointDirection.w = -1.0f;
+        }
+        const float topU = (p->mTopU + q->mTopU) * 0.5f;
+        size_t insertAt = i + 1;
+        for (float k = 0.5f; remaining > 0.75f; k += 0.5f, remaining -= 0.5f)
+        {
+            LinePoint* point = AllocLinePoint(nullptr);
+            if (point == nullptr)
+            {
+                break;
+            }
+            point->mPos = p->mPos + direction * k;
+            point->mDirection = pointDirection;
+            point->mTopU = topU;
+            point->mHeat = p->mHeat;
+            point->mFire = p->mFire;
+            point->mDent = p->mDent;
+            // Along a seam or weld the new points are one too; between a
+            // seam corner and an open one they are open.
+            point->mEdge = p->mEdge == q->mEdge ? p->mEdge : 0.0f;
+            points.insert(points.begin() + static_cast<std::ptrdiff_t>(insertAt), point);
+            ++insertAt;
+            ++added;
+        }
+        i = insertAt - 1;
+    }
+    return added;
+}
+
 void SimplifyOutline(LinePointList& points, int32_t mode, float spacing, float reversalLimit)
 {
     spacing = DefaultSpacing(spacing);
@@ -348,47 +400,7 @@ void SimplifyOutline(LinePointList& points, int32_t mode, float spacing, float r
         }
     }
 
-    // Long edges get a point every 0.5.
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        LinePoint* p = points[i];
-        const LinePoint* q = p->mNext;
-        if (q == nullptr)
-        {
-            continue;
-        }
-        float remaining = Distance3(q->mPos, p->mPos);
-        if (!(remaining > 0.75f))
-        {
-            continue;
-        }
-        const Vector4 direction = Vector3Normalize(q->mPos - p->mPos);
-        Vector4 pointDirection = (p->mDirection + q->mDirection) * 0.5f;
-        if (p->mDirection.w == -1.0f || q->mDirection.w == -1.0f)
-        {
-            pointDirection.w = -1.0f;
-        }
-        const float topU = (p->mTopU + q->mTopU) * 0.5f;
-        size_t insertAt = i + 1;
-        for (float k = 0.5f; remaining > 0.75f; k += 0.5f, remaining -= 0.5f)
-        {
-            LinePoint* added = AllocLinePoint(nullptr);
-            if (added == nullptr)
-            {
-                break;
-            }
-            added->mPos = p->mPos + direction * k;
-            added->mDirection = pointDirection;
-            added->mTopU = topU;
-            added->mHeat = p->mHeat;
-            added->mFire = p->mFire;
-            added->mDent = p->mDent;
-            points.insert(points.begin() + static_cast<std::ptrdiff_t>(insertAt), added);
-            ++insertAt;
-        }
-        LinkLinePointRing(points);
-        i = insertAt - 1;
-    }
+    SubdivideLongEdges(points);
     LinkLinePointRing(points);
 }
 

@@ -34,6 +34,12 @@ void OffsetOutlineFreePoints(LinePointList& points, float distance);
 // old ring is copied, leaves the list as it was.
 void ResampleOutline(LinePointList& points, float step);
 
+// Puts a point every 0.5 along each edge longer than 0.75, the closing edge
+// from the last point back to the first included, as the drawing tools
+// space their points. The new points are not linked; returns how many were
+// added (fewer than needed when the pool runs dry).
+int32_t SubdivideLongEdges(LinePointList& points);
+
 // Drops kind-5 points (mode 10 stops there), crowded points, spikes (modes
 // 0 and 2) and subdivides edges longer than 0.75. A spacing of exactly 0.3
 // and a limit of exactly -0.4 stand for the defaults. Removed points leave

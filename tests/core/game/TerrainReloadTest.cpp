@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -74,7 +76,23 @@ TEST(TerrainReload, DrawnTerrainComesBackFixedAndTheCrateStillMoves)
     GO_Mesh* reloaded = MeshWithUid(uid);
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->mMeshType, kMeshStatic);
-    EXPECT_EQ(reloaded->mlinepoints.size(), 4u);
+    // Its outline comes back split where characters stand on it, as the
+    // drawing tools space points: no edge longer than 0.75, as tall as drawn.
+    const size_t count = reloaded->mlinepoints.size();
+    ASSERT_GT(count, 4u);
+    float longest = 0.0f;
+    float lowest = 1.0e9f;
+    float highest = -1.0e9f;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector4 a = reloaded->mlinepoints[i]->mPos;
+        const Vector4 b = reloaded->mlinepoints[(i + 1) % count]->mPos;
+        longest = std::max(longest, std::hypot(b.x - a.x, b.y - a.y));
+        lowest = std::min(lowest, a.y);
+        highest = std::max(highest, a.y);
+    }
+    EXPECT_LE(longest, 0.75f + 1.0e-3f);
+    EXPECT_NEAR(highest - lowest, 1.0f, 1.0e-3f) << "as tall as drawn";
     ASSERT_NE(reloaded->mGeom, nullptr) << "it collides";
     EXPECT_EQ(reloaded->mBody, nullptr) << "and stays fixed";
     EXPECT_EQ(reloaded->mPhysicsKind, GO_Mesh::kPhysicsStatic);
