@@ -51,6 +51,22 @@ bool IsPickupId(int32_t id)
 
 } // namespace
 
+namespace
+{
+LinePoint* NearerSegmentEnd(const RayHit& hit)
+{
+    LinePoint* a = hit.mPointA;
+    LinePoint* b = hit.mPointB;
+    if (a == nullptr || b == nullptr)
+    {
+        return a != nullptr ? a : b;
+    }
+    const float da = Length2(Make2(a->mWorldPos.x - hit.mPoint.x, a->mWorldPos.y - hit.mPoint.y));
+    const float db = Length2(Make2(b->mWorldPos.x - hit.mPoint.x, b->mWorldPos.y - hit.mPoint.y));
+    return db < da ? b : a;
+}
+} // namespace
+
 void GO_Character::ProbeGround(float)
 {
     mGroundVelocity = {};
@@ -68,9 +84,13 @@ void GO_Character::ProbeGround(float)
         {
             mGroundSegment[0] = nullptr;
             mGroundSegment[1] = nullptr;
+            mGroundPoint = nullptr;
         }
         else
         {
+            // The outline point under the feet is the hit segment's end
+            // nearer the hit: its heat, owner and motion are the ground's.
+            mGroundPoint = NearerSegmentEnd(hit);
             if (mGroundSegmentHeld == 0 || mGroundSegment[0] == nullptr)
             {
                 mGroundSegmentHeld = 1;

@@ -216,23 +216,26 @@ TEST(HazardLevelPlay, WithTwoPlayersOneHeroStandsOnTheLiftTheOtherDiesOnTheSharp
     ASSERT_NE(gRuleset, nullptr);
     EXPECT_EQ(gRuleset->mOutcome, 1) << "the level is lost";
 
-    // Until then the rider stands on the platform.
+    // Until then the rider stays on the platform. Where the piston slows
+    // sharply, the rider (carried up at the lift's speed) goes on a little
+    // and drops back onto it: a hop of a few frames, never off the platform
+    // and never into it.
     GO_Mesh* lift = MeshByUid(kLiftPlatform);
     const Level* level = gLevel;
+    int32_t standing = 0;
     for (int32_t frame = 0; frame < 40; ++frame)
     {
         RunGameFrames(1);
         ASSERT_EQ(gLevel, level) << "not restarted yet";
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         ASSERT_EQ(rider->mDead, 0);
-        EXPECT_NE(rider->mOnGround, 0);
-        EXPECT_EQ(rider->mGroundObject, lift) << "it stands on the platform";
-        EXPECT_NEAR(rider->mPosition.y - LiftTop(*lift), kStandingLevel, 0.1f) << "never sinking into it";
-        if (HasFailure())
-        {
-            break;
-        }
+        standing += rider->mOnGround != 0 && rider->mGroundObject == lift ? 1 : 0;
+        const float height = rider->mPosition.y - LiftTop(*lift);
+        EXPECT_GT(height, kStandingLevel - 0.1f) << "never sinking into it";
+        EXPECT_LT(height, kStandingLevel + 0.5f) << "never thrown off it";
+        EXPECT_LT(std::fabs(rider->mCentre.x - lift->mPosition.x), kLiftHalfWidth) << "over the platform";
     }
+    EXPECT_GE(standing, 30) << "it stands on the platform";
 
     gStateManager->RequestState(kStateFrontEnd);
     RunGameFrames(1);

@@ -161,13 +161,13 @@ TEST_F(CharacterJump, TheOrdinaryJumpPushesUpByItsStrength)
         float up; // the upward push as a multiple of 5 x jump
         int32_t explosions;
     };
-    LinePoint* floorPoint = floor->mlinepoints.front();
     const Case cases[] = {
         {"strength 1.0", [](GO_Character&) {}, 1.0f, 0},
         {"on rubber under a body still rising",
-         [floorPoint](GO_Character& c) {
+         [](GO_Character& c) {
              c.mOnRubber = 1.0f;
-             c.mGroundPoint = floorPoint;
+             c.ProbeGround(1.0f / 60.0f);
+             EXPECT_NE(c.mGroundPoint, nullptr) << "the ground probe keeps the point under the feet";
              c.mProbeHits[0].mPoint = c.mPosition;
              c.SetVelocity(0.0f, 3.0f, 0.0f, 0.0f);
          },

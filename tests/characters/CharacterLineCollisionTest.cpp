@@ -59,6 +59,15 @@ struct LineCollision : BlockWorldTest
         return PointNear(molten, x, y);
     }
 
+    // The character's feet put on the point, and the ground probe run: it
+    // keeps the point under the feet.
+    static void StandOn(GO_Character& character, LinePoint* point)
+    {
+        character.PlaceAt(VectorSet(point->mWorldPos.x, point->mWorldPos.y, 0.0f, 0.0f), 0.0f);
+        character.ProbeGround(1.0f / 60.0f);
+        ASSERT_EQ(character.mGroundPoint, point) << "the ground probe keeps the point under the feet";
+    }
+
     float previousElapsed = 0.0f;
 };
 
@@ -381,7 +390,11 @@ TEST_F(LineCollision, TouchDownHurtsOnAHotGroundOnlyWhenLanding)
     ASSERT_GT(ground->mHeat, 5.0f) << "the molten ground is hot";
     GO_Character character(2, 4, true);
     character.mGroundObject = floor;
-    character.mGroundPoint = ground;
+    StandOn(character, ground);
+    if (HasFatalFailure())
+    {
+        return;
+    }
     character.mPreviousVelocity = VectorSet(0.0f, -15.0f, 0.0f, 0.0f);
 
     character.mOnGround = 1;
@@ -428,7 +441,11 @@ TEST_F(LineCollision, HotGroundBurnsByTypeAndSharpGroundKills)
         LinePoint* ground = HeatedPointNear(floor, 20.0f, 8.0f);
         GO_Character character(c.type, 4, true);
         character.mOnGround = 1;
-        character.mGroundPoint = ground;
+        StandOn(character, ground);
+        if (HasFatalFailure())
+        {
+            return;
+        }
         character.mFeetClearance = 0.0f;
         character.mCarrotStarTimer = c.burrow;
         character.UpdateHotSurface(1.0f / 60.0f);

@@ -88,6 +88,37 @@ void SaveLongEdgeLevel()
     gLevel = nullptr;
 }
 
+// A slab of molten rock, its top long and straight, with the hero starting
+// over it.
+constexpr int32_t kHotLevelId = 8;
+constexpr float kHotDropHeight = 3.0f;
+
+void SaveHotGroundLevel()
+{
+    gCurrentLevelId = kHotLevelId;
+    gLevel = new Level();
+    gLevel->mExitPortal = new Portal();
+    gLevel->mExitPortal->mPosition = VectorSet(240.0f, 120.0f, 0.0f, 0.0f);
+    gLevel->mStartCharacter = 0;
+    EditorPage_Static page;
+    std::vector<LinePoint*> path;
+    for (const Vector4& corner : {VectorSet(10.0f, 4.0f, 0.0f, 0.0f), VectorSet(60.0f, 4.0f, 0.0f, 0.0f),
+                                  VectorSet(60.0f, kGroundTop, 0.0f, 0.0f), VectorSet(10.0f, kGroundTop, 0.0f, 0.0f)})
+    {
+        LinePoint* point = AllocLinePoint(nullptr);
+        point->mPos = corner;
+        path.push_back(point);
+    }
+    ASSERT_NE(page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, kMaterialMolten, -1), nullptr);
+    auto* hero = new GO_Character(0, 0, false);
+    hero->mPosition = VectorSet(35.0f, kGroundTop + kHotDropHeight, 0.0f, 0.0f);
+    gCharacters[0] = hero;
+    gLevel->Save();
+    delete hero;
+    gCharacters[0] = nullptr;
+    delete gLevel;
+    gLevel = nullptr;
+}
 } // namespace
 
 TEST(LongEdgeGroundGame, HeroAndEnemyStandOnLongEdgesAndTheHeroRunsUpTheLongSlopeWithinItsCap)
@@ -155,3 +186,39 @@ TEST(LongEdgeGroundGame, HeroAndEnemyStandOnLongEdgesAndTheHeroRunsUpTheLongSlop
     SetInputSource(nullptr);
 }
 
+// The point under the feet is the ground's: standing on molten rock the hero
+// hops about in the heat, turned to the player, and burns.
+TEST(LongEdgeGroundGame, OnMoltenGroundTheHeroDancesFacingThePlayerAndBurns)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    SaveHotGroundLevel();
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    gUI->mPlayMode = 0;
+    ASSERT_TRUE(StartSelectedLevel(kHotLevelId));
+    RunGameFrames(1);
+    ASSERT_NE(gLevel, nullptr);
+    GO_Character* hero = gPlayers[0] != nullptr ? gPlayers[0]->mCharacter : nullptr;
+    ASSERT_NE(hero, nullptr);
+
+    ASSERT_LE(RunUntil(180, [&] { return hero->mOnGround != 0; }), 180) << "it landed";
+    ASSERT_NE(hero->mGroundPoint, nullptr) << "the ground probe keeps the point under the feet";
+    EXPECT_EQ(hero->mGroundPoint->mOwner->mMaterialType, kMaterialMolten);
+
+    // Standing still in the heat.
+    int32_t dancing = 0;
+    const float health = hero->mHealth;
+    RunUntil(60, [&] {
+        dancing += hero->mCurrentAnim == 44 && hero->mHotSurface != 0 ? 1 : 0;
+        return false;
+    });
+    EXPECT_GT(dancing, 30) << "the hot-ground dance";
+    EXPECT_FLOAT_EQ(hero->mFacing, 0.0f) << "turned to the player";
+    EXPECT_LT(hero->mHealth, health) << "it goes on burning";
+    SetInputSource(nullptr);
+}
