@@ -527,6 +527,37 @@ TEST_F(CharacterClimb, AnEnemyLetToAttachGrabsTheEdgeOfTheGroundAhead)
     EXPECT_LT(c->mCentre.y, kFloorTop);
 }
 
+// A player's carrot standing a unit from the floor's end, the stick held
+// down: the ground probe keeps the point under its feet, so the climbing step
+// takes hold of the floor's end face below the edge; still held down, the
+// carrot goes over the edge and climbs down the face.
+TEST_F(CharacterClimb, APlayerPressingDownGrabsTheEdgeOfTheGroundItStandsOn)
+{
+    constexpr float kEdge = 60.0f;
+    auto c = std::make_unique<GO_Character>(kCarrot, 4, true);
+    c->PlaceAt(VectorSet(kEdge - 1.0f, kFloorTop + 0.18f, 0.0f, 1.0f), 0.0f);
+    c->SetFacing(kFacesRight, true);
+    for (int32_t frame = 0; frame < 40; ++frame)
+    {
+        Frame(*c, kNoStick);
+    }
+    ASSERT_NE(c->mOnGround, 0);
+    ASSERT_NE(c->mGroundPoint, nullptr) << "the point under the feet";
+    ASSERT_EQ(c->mClingState, 0);
+    Frame(*c, VectorSet(0.0f, -1.0f, 0.0f, 0.0f));
+    EXPECT_NE(c->mClingState, 0) << "took hold";
+    ASSERT_NE(c->mSurfacePoints[0], nullptr);
+    EXPECT_NEAR(c->mAttachPoint.x, kEdge, 0.05f) << "on the floor's end face";
+    EXPECT_LT(c->mAttachPoint.y, kFloorTop);
+    for (int32_t frame = 0; frame < 60; ++frame)
+    {
+        Frame(*c, VectorSet(0.0f, -1.0f, 0.0f, 0.0f));
+    }
+    EXPECT_NE(c->mClingState, 0) << "still holds on";
+    EXPECT_GT(c->mCentre.x, kEdge) << "over the edge";
+    EXPECT_LT(c->mCentre.y, kFloorTop - 2.0f) << "down the face";
+}
+
 // Clinging to a sharp wall kills: the cling's hold is the touch.
 TEST_F(CharacterClimb, ClingingToASharpWallKills)
 {
