@@ -23,25 +23,47 @@
 
 using namespace StoryLevelLayout;
 
+namespace
+{
+// The carry level launched through the front end and played until its hero
+// has dropped to the ground beside the crate (the exit portal holds it where
+// it starts for the level's first 0.9 s).
+struct CarryLevel
+{
+    GO_Character* hero = nullptr;
+    GO_Mesh* crate = nullptr;
+};
+
+void LaunchCarryLevel(CarryLevel* level)
+{
+    LaunchStoryLevel(kCarryLevelWorld, kCarryLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(120);
+    level->hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(level->hero, nullptr);
+    level->crate = MeshByUid(kCarryCrate);
+    ASSERT_NE(level->crate, nullptr);
+    ASSERT_NE(level->crate->mBody, nullptr);
+    ASSERT_NE(level->hero->mOnGround, 0);
+}
+} // namespace
+
 TEST(CarryGame, TheHeroLiftsCarriesAndThrowsTheCrateAndPushesTheBlock)
 {
     ScopedUserRoot user;
     TestInputSource keys;
     SetInputSource(&keys);
     BootToFrontEnd();
-    LaunchStoryLevel(kCarryLevelWorld, kCarryLevelIndex, 0);
-    ASSERT_NE(gLevel, nullptr);
-    // The exit portal holds the hero where it starts for the level's first
-    // 0.9 s; then it drops to the ground and settles.
-    RunGameFrames(120);
-    GO_Character* hero = gPlayers[0]->mCharacter;
-    ASSERT_NE(hero, nullptr);
-    GO_Mesh* crate = MeshByUid(kCarryCrate);
+    CarryLevel level;
+    LaunchCarryLevel(&level);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    GO_Character* hero = level.hero;
+    GO_Mesh* crate = level.crate;
     GO_Mesh* block = MeshByUid(kCarryBlock);
-    ASSERT_NE(crate, nullptr);
     ASSERT_NE(block, nullptr);
-    ASSERT_NE(crate->mBody, nullptr);
-    ASSERT_NE(hero->mOnGround, 0);
     const float restingY = crate->mPosition.y; // where the crate came to lie on the ground
     const float blockResting = block->mPosition.y;
 
@@ -121,14 +143,14 @@ TEST(CarryGame, ACrateDroppedWithTheStickCentredNeverHurtsTheHero)
     TestInputSource keys;
     SetInputSource(&keys);
     BootToFrontEnd();
-    LaunchStoryLevel(kCarryLevelWorld, kCarryLevelIndex, 0);
-    ASSERT_NE(gLevel, nullptr);
-    RunGameFrames(120);
-    GO_Character* hero = gPlayers[0]->mCharacter;
-    ASSERT_NE(hero, nullptr);
-    GO_Mesh* crate = MeshByUid(kCarryCrate);
-    ASSERT_NE(crate, nullptr);
-    ASSERT_NE(hero->mOnGround, 0);
+    CarryLevel level;
+    LaunchCarryLevel(&level);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    GO_Character* hero = level.hero;
+    GO_Mesh* crate = level.crate;
     const float restingY = crate->mPosition.y;
 
     // Each round walks up to the crate (just left of it, facing it), takes
@@ -194,14 +216,14 @@ TEST(CarryGame, ACrateThrownAtTheWallNeverComesBackFasterThanItHitIt)
     for (const Throw& t : throws)
     {
         SCOPED_TRACE(testing::Message() << "walked " << t.walkFrames << " frames, thrown " << (t.up ? "up" : "level"));
-        LaunchStoryLevel(kCarryLevelWorld, kCarryLevelIndex, 0);
-        ASSERT_NE(gLevel, nullptr);
-        RunGameFrames(120);
-        GO_Character* hero = gPlayers[0]->mCharacter;
-        ASSERT_NE(hero, nullptr);
-        GO_Mesh* crate = MeshByUid(kCarryCrate);
-        ASSERT_NE(crate, nullptr);
-        ASSERT_NE(crate->mBody, nullptr);
+        CarryLevel level;
+        LaunchCarryLevel(&level);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        GO_Character* hero = level.hero;
+        GO_Mesh* crate = level.crate;
         HoldKeys(keys, {SDL_SCANCODE_RIGHT}, 3);
         RunGameFrames(20);
         keys.SetKey(SDL_SCANCODE_DELETE, true);

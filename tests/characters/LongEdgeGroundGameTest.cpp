@@ -44,8 +44,9 @@ constexpr int32_t kEnemyType = 8;
 
 // A shape drawn through its corners only, entered as the editor enters a
 // drawn shape.
-void AddCornerShape(EditorPage_Static& page, std::initializer_list<Vector4> corners)
+void AddCornerShape(std::initializer_list<Vector4> corners, int32_t material = kMaterialEarth)
 {
+    EditorPage_Static page;
     std::vector<LinePoint*> path;
     for (const Vector4& corner : corners)
     {
@@ -53,71 +54,32 @@ void AddCornerShape(EditorPage_Static& page, std::initializer_list<Vector4> corn
         point->mPos = corner;
         path.push_back(point);
     }
-    ASSERT_NE(page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, kMaterialEarth, -1), nullptr);
+    ASSERT_NE(page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, material, -1), nullptr);
 }
 
 // A long slab with a long slope on it, the hero and an enemy on the flat.
 void SaveLongEdgeLevel()
 {
-    gCurrentLevelId = kLevelId;
-    gLevel = new Level();
-    gLevel->mExitPortal = new Portal();
-    gLevel->mExitPortal->mPosition = VectorSet(240.0f, 120.0f, 0.0f, 0.0f);
-    gLevel->mStartCharacter = 0;
-    EditorPage_Static page;
-    AddCornerShape(page, {VectorSet(10.0f, 4.0f, 0.0f, 0.0f), VectorSet(120.0f, 4.0f, 0.0f, 0.0f),
-                          VectorSet(120.0f, kGroundTop, 0.0f, 0.0f), VectorSet(10.0f, kGroundTop, 0.0f, 0.0f)});
-    AddCornerShape(page, {VectorSet(kSlopeFoot, 6.0f, 0.0f, 0.0f), VectorSet(kSlopeTopX + 10.0f, 6.0f, 0.0f, 0.0f),
-                          VectorSet(kSlopeTopX + 10.0f, kSlopeTopY, 0.0f, 0.0f),
-                          VectorSet(kSlopeTopX, kSlopeTopY, 0.0f, 0.0f), VectorSet(kSlopeFoot, kGroundTop, 0.0f, 0.0f)});
-    const int32_t types[2] = {0, kEnemyType};
-    const float xs[2] = {30.0f, 18.0f};
-    for (int32_t slot = 0; slot < 2; ++slot)
-    {
-        auto* character = new GO_Character(types[slot], slot, false);
-        character->mPosition = VectorSet(xs[slot], kGroundTop + 2.0f, 0.0f, 0.0f);
-        gCharacters[slot] = character;
-    }
-    gLevel->Save();
-    for (GO_Character*& character : gCharacters)
-    {
-        delete character;
-        character = nullptr;
-    }
-    delete gLevel;
-    gLevel = nullptr;
+    SaveUserLevel(kLevelId, 0, {{0, 30.0f, kGroundTop + 2.0f}, {kEnemyType, 18.0f, kGroundTop + 2.0f}}, [] {
+        AddCornerShape({VectorSet(10.0f, 4.0f, 0.0f, 0.0f), VectorSet(120.0f, 4.0f, 0.0f, 0.0f),
+                        VectorSet(120.0f, kGroundTop, 0.0f, 0.0f), VectorSet(10.0f, kGroundTop, 0.0f, 0.0f)});
+        AddCornerShape({VectorSet(kSlopeFoot, 6.0f, 0.0f, 0.0f), VectorSet(kSlopeTopX + 10.0f, 6.0f, 0.0f, 0.0f),
+                        VectorSet(kSlopeTopX + 10.0f, kSlopeTopY, 0.0f, 0.0f),
+                        VectorSet(kSlopeTopX, kSlopeTopY, 0.0f, 0.0f), VectorSet(kSlopeFoot, kGroundTop, 0.0f, 0.0f)});
+    });
 }
 
 // A slab of molten rock, its top long and straight, with the hero starting
 // over it.
 constexpr int32_t kHotLevelId = 8;
-constexpr float kHotDropHeight = 3.0f;
 
 void SaveHotGroundLevel()
 {
-    gCurrentLevelId = kHotLevelId;
-    gLevel = new Level();
-    gLevel->mExitPortal = new Portal();
-    gLevel->mExitPortal->mPosition = VectorSet(240.0f, 120.0f, 0.0f, 0.0f);
-    gLevel->mStartCharacter = 0;
-    EditorPage_Static page;
-    std::vector<LinePoint*> path;
-    for (const Vector4& corner : {VectorSet(10.0f, 4.0f, 0.0f, 0.0f), VectorSet(60.0f, 4.0f, 0.0f, 0.0f),
-                                  VectorSet(60.0f, kGroundTop, 0.0f, 0.0f), VectorSet(10.0f, kGroundTop, 0.0f, 0.0f)})
-    {
-        LinePoint* point = AllocLinePoint(nullptr);
-        point->mPos = corner;
-        path.push_back(point);
-    }
-    ASSERT_NE(page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, kMaterialMolten, -1), nullptr);
-    auto* hero = new GO_Character(0, 0, false);
-    hero->mPosition = VectorSet(35.0f, kGroundTop + kHotDropHeight, 0.0f, 0.0f);
-    gCharacters[0] = hero;
-    gLevel->Save();
-    delete hero;
-    gCharacters[0] = nullptr;
-    delete gLevel;
-    gLevel = nullptr;
+    SaveUserLevel(kHotLevelId, 0, {{0, 35.0f, kGroundTop + 3.0f}}, [] {
+        AddCornerShape({VectorSet(10.0f, 4.0f, 0.0f, 0.0f), VectorSet(60.0f, 4.0f, 0.0f, 0.0f),
+                        VectorSet(60.0f, kGroundTop, 0.0f, 0.0f), VectorSet(10.0f, kGroundTop, 0.0f, 0.0f)},
+                       kMaterialMolten);
+    });
 }
 } // namespace
 

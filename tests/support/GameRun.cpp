@@ -165,18 +165,30 @@ GO_Mesh* MeshByUid(int32_t uid)
 
 void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<int32_t>& characterTypes)
 {
+    std::vector<LevelStart> starts;
+    for (size_t slot = 0; slot < characterTypes.size(); ++slot)
+    {
+        starts.push_back({characterTypes[slot], 30.0f + 10.0f * static_cast<float>(slot), 20.0f});
+    }
+    SaveUserLevel(id, startCharacter, starts, [] {});
+}
+
+void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<LevelStart>& starts,
+                   const std::function<void()>& addShapes)
+{
     gCurrentLevelId = id;
     gLevel = new Level();
     gLevel->mExitPortal = new Portal();
     gLevel->mStartCharacter = startCharacter;
-    for (size_t slot = 0; slot < characterTypes.size() && slot < static_cast<size_t>(kMaxCharacters); ++slot)
+    addShapes();
+    for (size_t slot = 0; slot < starts.size() && slot < static_cast<size_t>(kMaxCharacters); ++slot)
     {
-        if (characterTypes[slot] < 0)
+        if (starts[slot].type < 0)
         {
             continue;
         }
-        auto* character = new GO_Character(characterTypes[slot], static_cast<int32_t>(slot), false);
-        character->mPosition = VectorSet(30.0f + 10.0f * static_cast<float>(slot), 20.0f, 0.0f, 0.0f);
+        auto* character = new GO_Character(starts[slot].type, static_cast<int32_t>(slot), false);
+        character->mPosition = VectorSet(starts[slot].x, starts[slot].y, 0.0f, 0.0f);
         gCharacters[slot] = character;
     }
     gLevel->Save();

@@ -74,3 +74,14 @@ size_t LevelFileObjectCount();
 // writer: a character of each type at start points 0, 1, ... (-1 leaves the
 // point empty) and the level's start character.
 void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<int32_t>& characterTypes);
+// The same with each character's feet where given, and the level's shapes
+// entered by addShapes (while the level is the current one) before it is
+// written.
+struct LevelStart
+{
+    int32_t type;
+    float x;
+    float y;
+};
+void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<LevelStart>& starts,
+                   const std::function<void()>& addShapes);
