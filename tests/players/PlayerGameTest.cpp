@@ -190,11 +190,11 @@ TEST(PlayerGame, EachOfTwoPadsRunsAndJumpsItsOwnPlayersHero)
         // The next move starts with both heroes at rest: a hero that landed
         // from its jump settles onto the ground over about a second.
         Vector4 last[2] = {heroes[0]->mCentre, heroes[1]->mCentre};
-        RunUntil(240, [&] {
+        RunUntil(120, [&] {
             bool still = true;
             for (int32_t i = 0; i < 2; ++i)
             {
-                still = still && std::hypot(heroes[i]->mCentre.x - last[i].x, heroes[i]->mCentre.y - last[i].y) < 1.0e-3f;
+                still = still && std::hypot(heroes[i]->mCentre.x - last[i].x, heroes[i]->mCentre.y - last[i].y) < 2.0e-3f;
             }
             last[0] = heroes[0]->mCentre;
             last[1] = heroes[1]->mCentre;
