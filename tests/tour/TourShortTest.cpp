@@ -129,7 +129,8 @@ TEST_P(TourShortLevels, TheFirstLevelOfEachWorldThemeLaunchesAndPlaysWithoutErro
     {
         SCOPED_TRACE(row.key.Caption());
         EXPECT_TRUE(row.loaded);
-        for (const char* bound : {tour::bound::kLog, tour::bound::kNonFinite, tour::bound::kPool, tour::bound::kStand})
+        for (const char* bound :
+             {tour::bound::kLog, tour::bound::kNonFinite, tour::bound::kPool, tour::bound::kStand, tour::bound::kJump})
         {
             EXPECT_FALSE(tour::HasFault(row.faults, bound)) << Faults(row.faults);
         }

@@ -498,7 +498,7 @@ bool ReturnToMenus(TourGame& game)
     return game.InFrontEnd() && AtRestInMenus();
 }
 
-Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key, bool buttonOnly)
+Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key, bool buttonOnly, int32_t settleFrames)
 {
     if (!game.InFrontEnd() || !AtRestInMenus())
     {
@@ -522,13 +522,13 @@ Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key, bool buttonOnly)
         gUI->SelectValue(slot);
         // The tour plays every level, not only those a new player has opened.
         gUI->RaiseProgressStatus(kStatusOpen, key.level);
-        game.FramesUntil(30, [] { return false; });
+        game.FramesUntil(settleFrames, [] { return false; });
         game.TapKey(SDL_SCANCODE_SPACE);
     }
     else
     {
         // No button: the launch a level button makes, called as it calls it.
-        game.FramesUntil(30, [] { return false; });
+        game.FramesUntil(settleFrames, [] { return false; });
         gUI->mLaunchPage = gUI->mCurrentPage;
         gUI->LaunchLevel(key.world, key.level, key.mode, 0, 0);
     }
@@ -566,7 +566,8 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         LevelRow row;
         row.key = key;
         LogCapture log;
-        const Launch launch = LaunchFromFrontEnd(game, key, true);
+        // Only the pictures need the selection settled before the launch.
+        const Launch launch = LaunchFromFrontEnd(game, key, true, options.standAndJumpOnly ? 2 : 30);
         row.launchable = launch != Launch::kNoEntry;
         row.loaded = launch == Launch::kPlaying;
         if (!row.launchable)

@@ -32,7 +32,7 @@ enum class Launch
     kNoEntry,
     kNotRead,
 };
-Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key, bool buttonOnly);
+Launch LaunchFromFrontEnd(TourGame& game, const LevelKey& key, bool buttonOnly, int32_t settleFrames = 30);
 // Back to the menus from a level through the pause menu, or from the
 // level-end page through its back button; false when the menus were not
 // reached that way.
