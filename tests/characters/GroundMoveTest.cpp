@@ -88,22 +88,45 @@ struct GroundMove : ::testing::Test
     }
 
     // A character standing on flat ground in mid-level, facing +x, past any
-    // portal and jump, as the ground probes and the slope update leave it.
+    // portal and jump, on a floor of the page's own material where the level
+    // has none: its standing and slope as the ground probes and the slope
+    // update find them.
     std::unique_ptr<GO_Character> Stander(int32_t type = kCherry, bool ai = false)
     {
+        constexpr float kX = 40.0f;
+        constexpr float kTop = 8.0f;
+        RayHit below;
+        if (!gLevel->RayCast(VectorSet(kX, kTop + 2.0f, 0.0f, 0.0f), VectorSet(0.0f, -1.0f, 0.0f, 0.0f), 4.0f, &below, 0,
+                             nullptr, nullptr, 0, 0, 1, 1))
+        {
+            EXPECT_NE(world.StaticBlock(10.0f, kTop - 6.0f, 70.0f, kTop), nullptr);
+        }
         auto c = std::make_unique<GO_Character>(type, ai ? 4 : 0, true);
         c->mIsAI = ai ? 1 : 0;
-        c->PlaceAt(VectorSet(40.0f, 8.18f, 0.0f, 1.0f), 0.0f);
+        c->PlaceAt(VectorSet(kX, kTop + 0.18f, 0.0f, 1.0f), 0.0f);
         c->SetFacing(kFacingRight, true);
-        c->mOnGround = 1;
-        c->mFeetClearance = 0.0f;
         c->mSinceTeleport = 1.0f;
         c->mAirTime = 1.0f;
-        c->mSlopeNormal = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
-        c->mSlopeTangent = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
+        c->UpdateCharacter(kFrame, 0);
+        EXPECT_NE(c->mOnGround, 0) << "the ground probes find it standing";
+        EXPECT_NEAR(c->mSlopeTangent.x, 1.0f, 1e-3f) << "the slope update finds the ground flat";
+        EXPECT_NEAR(c->mSlopeTangent.y, 0.0f, 1e-3f);
+        c->PlaceAt(VectorSet(kX, kTop + 0.18f, 0.0f, 1.0f), 0.0f);
+        c->SetVelocity(0.0f, 0.0f, 0.0f, 0.0f);
         c->mGroundCarry = Vector4{};
         c->mWadeState = 0;
+        c->mCurrentAnim = kStand;
         return c;
+    }
+
+    // The slope of a character running along a slope: MoveOnGround takes the
+    // slope the last frame's update found. (A character standing still and
+    // facing up a slope this steep is not standing by the probes: the ground
+    // behind it lies lower than the back probe's tolerance.)
+    static void RunsAlongSlope(GO_Character& c, Vector4 tangent)
+    {
+        c.mSlopeTangent = tangent;
+        c.mSlopeNormal = VectorSet(-tangent.y, tangent.x, 0.0f, 0.0f);
     }
 
     static Vector4 BodyForce(const GO_Character& c)
@@ -233,9 +256,10 @@ TEST_F(GroundMove, TheStickIsGentleRunsOrFallsInTheDeadZone)
         ch->mCarryMode = c.carry;
         ch->mCarrying = c.carry != 0 ? 1 : 0;
         ch->mSinceTeleport = c.portal;
-        const float nx = std::sqrt(1.0f - c.normalY * c.normalY);
-        ch->mSlopeNormal = VectorSet(-nx, c.normalY, 0.0f, 0.0f);
-        ch->mSlopeTangent = VectorSet(c.normalY, nx, 0.0f, 0.0f);
+        if (c.normalY < 1.0f)
+        {
+            RunsAlongSlope(*ch, VectorSet(c.normalY, std::sqrt(1.0f - c.normalY * c.normalY), 0.0f, 0.0f));
+        }
         ch->mMoveInput = VectorSet(c.x, c.y, 0.0f, 0.0f);
         const float facing = ch->mFacing;
         ch->MoveOnGround(ch->mMoveInput, kFrame, 1.0f);
@@ -292,9 +316,7 @@ TEST_F(GroundMove, TheGroundSpeedCapFallsUphillAndRisesDownhill)
         SCOPED_TRACE(testing::Message() << "tangent y " << c.tangentY);
         NewLevel();
         auto ch = Stander();
-        const float tx = std::sqrt(1.0f - c.tangentY * c.tangentY);
-        ch->mSlopeTangent = VectorSet(tx, c.tangentY, 0.0f, 0.0f);
-        ch->mSlopeNormal = VectorSet(-c.tangentY, tx, 0.0f, 0.0f);
+        RunsAlongSlope(*ch, VectorSet(std::sqrt(1.0f - c.tangentY * c.tangentY), c.tangentY, 0.0f, 0.0f));
         ch->mMoveInput = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
         for (int32_t frame = 0; frame < 120; ++frame)
         {
@@ -509,7 +531,13 @@ TEST_F(GroundMove, AStandingCharacterLooksAroundOnePercentOfCallsAndReturnsToSta
 
     // Nothing is chosen in the air, on a rope or with a move of priority.
     gRandomState = 1;
-    for (auto setup : {+[](GO_Character& c) { c.mOnGround = 0; }, +[](GO_Character& c) { c.mHoldingRope = 1; },
+    const auto inTheAir = +[](GO_Character& c) {
+        c.PlaceAt(VectorSet(40.0f, 14.0f, 0.0f, 1.0f), 0.0f);
+        c.UpdateCharacter(kFrame, 0);
+        EXPECT_EQ(c.mOnGround, 0) << "the ground probes find it in the air";
+        c.mCurrentAnim = kRun;
+    };
+    for (auto setup : {inTheAir, +[](GO_Character& c) { c.mHoldingRope = 1; },
                        +[](GO_Character& c) { c.mAnimPriority = 1; }})
     {
         auto other = Stander();
