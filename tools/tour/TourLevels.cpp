@@ -245,12 +245,9 @@ private:
             if (mRow.framesToStand < 0 && hero->mOnGround != 0)
             {
                 mRow.framesToStand = frame + 1;
-                // Played for the stand and the jump alone, the jump comes a
-                // quarter of a second after the hero first stood.
-                if (mOptions.standAndJumpOnly)
-                {
-                    mJumpAt = std::min(kJumpAt, static_cast<float>(std::lround((t + kSettle) * 60.0f)) * kFrameSeconds);
-                }
+                // The jump from standing comes a quarter of a second after
+                // the hero first stood, at 2 s at the latest.
+                mJumpAt = std::min(kJumpAt, static_cast<float>(std::lround((t + kSettle) * 60.0f)) * kFrameSeconds);
             }
             if (mJumping)
             {
