@@ -49,10 +49,7 @@ bool IsPickupId(int32_t id)
     return (id >= 132 && id <= 138) || (id >= 181 && id <= 185);
 }
 
-} // namespace
-
-namespace
-{
+// The end of the hit segment nearer the hit point.
 LinePoint* NearerSegmentEnd(const RayHit& hit)
 {
     LinePoint* a = hit.mPointA;
