@@ -106,38 +106,40 @@ TEST(HudAssets, PiecesLaidOverOthersAreClearWhereTheFillsAndThePortraitShow)
     }
 }
 
-TEST(HudAssets, TintedBarPiecesAreLightSoTheirTintShows)
+TEST(HudAssets, TintedBarPiecesAreLightAndTheMagicPiecesUpright)
 {
     // The bars under characters take their colour (green, gold, red, blue)
     // from the HUD's tint: their pictures are near white where they show.
-    ScopedShippedAssets shipped;
-    for (const char* name : {"healthbar_main", "healthbar_bg", "healthbar_end"})
+    struct LightTexel
     {
-        SCOPED_TRACE(name);
-        const LoadedPicture picture(HudFolder() + name + ".png");
+        const char* picture;
+        float u, v;
+    };
+    const LightTexel texels[] = {
+        {"healthbar_main", 0.5f, kMidStrip},
+        {"healthbar_bg", 0.1f, kMidStrip}, // the frame's cap
+        {"healthbar_end", 0.5f, 0.5f},
+    };
+    ScopedShippedAssets shipped;
+    for (const LightTexel& t : texels)
+    {
+        SCOPED_TRACE(t.picture);
+        const LoadedPicture picture(HudFolder() + t.picture + ".png");
         ASSERT_NE(picture.surface, nullptr);
-        const bool frame = std::string(name) == "healthbar_bg";
-        // The frame's cap, the others' middle.
-        const int x = frame ? picture.surface->w / 10 : picture.surface->w / 2;
-        const int y = name == std::string("healthbar_end") ? picture.surface->h / 2
-                                                          : TexelIndex(kMidStrip, picture.surface->h);
+        const int x = TexelIndex(t.u, picture.surface->w);
+        const int y = TexelIndex(t.v, picture.surface->h);
         ASSERT_GT(picture.Alpha(x, y), 250);
         for (int channel = 0; channel < 3; ++channel)
         {
             EXPECT_GE(picture.Channel(x, y, channel), 170) << "channel " << channel;
         }
     }
-}
-
-TEST(HudAssets, MagicPiecesStandUprightAsTheirBar)
-{
-    // The magic bar is drawn 32 wide and 64 high and filled from the bottom.
-    ScopedShippedAssets shipped;
+    // The magic bar, drawn 32 wide and 64 high and filled from the bottom,
+    // has upright pictures.
     for (const char* name : {"Magic_bg", "Magic_Full", "Magic_Glow"})
     {
-        SCOPED_TRACE(name);
         const LoadedPicture picture(HudFolder() + name + ".png");
-        ASSERT_NE(picture.surface, nullptr);
-        EXPECT_EQ(picture.surface->h, 2 * picture.surface->w);
+        ASSERT_NE(picture.surface, nullptr) << name;
+        EXPECT_EQ(picture.surface->h, 2 * picture.surface->w) << name;
     }
 }
