@@ -7,6 +7,7 @@
 #include "core/input/InputManager.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
+#include "players/PlayerHud.h"
 #include "players/Ruleset.h"
 #include "render/Camera.h"
 #include "render/ResourceManager.h"
@@ -41,6 +42,11 @@ bool IsIdleAnimation(int32_t anim)
 }
 
 } // namespace
+
+const char* HudTextureFile(int32_t index)
+{
+    return index >= 0 && index < Player::kHudTextureCount ? kHudTextureNames[index] : nullptr;
+}
 
 Player::Player() : mCamera(new Camera())
 {

@@ -56,3 +56,5 @@ Vector4 HudProject(const Camera& camera, const Vector4& point);
 float HudDistanceFactor(const Camera& camera);
 // The HUD texture of a hero type's portrait, -1 for none.
 int32_t HudPortraitFor(int32_t type);
+// The file a HUD texture is loaded from, under the textures folder.
+const char* HudTextureFile(int32_t index);

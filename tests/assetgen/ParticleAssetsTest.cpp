@@ -4,10 +4,9 @@
 
 #include "effects/ParticleManager.h"
 
+#include "support/LoadedPicture.h"
 #include "support/ScopedFileRoots.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,41 +30,6 @@ bool IsPickup(int id)
 {
     return (id >= 132 && id <= 138) || (id >= 181 && id <= 185);
 }
-
-struct Surface
-{
-    SDL_Surface* surface = nullptr;
-    explicit Surface(const std::string& path)
-    {
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (loaded != nullptr)
-        {
-            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Surface() { SDL_FreeSurface(surface); }
-    int Alpha(int x, int y) const
-    {
-        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-        return row[x * 4 + 3];
-    }
-    // Whether any texel of the square cell is not clear.
-    bool CellHoldsAPicture(int x0, int y0, int size) const
-    {
-        for (int y = y0; y < y0 + size; ++y)
-        {
-            for (int x = x0; x < x0 + size; ++x)
-            {
-                if (Alpha(x, y) > 0)
-                {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-};
 } // namespace
 
 TEST(ParticleAssets, EveryBehaviourInUseEndsAndShowsAPicture)
@@ -73,7 +37,7 @@ TEST(ParticleAssets, EveryBehaviourInUseEndsAndShowsAPicture)
     ScopedShippedAssets shipped;
     ParticleManager particles;
     const std::string folder = FileSystem::Instance()->GetAssetsPath() + "Textures/FX/";
-    const Surface atlas(folder + "particles.png");
+    const LoadedPicture atlas(folder + "particles.png");
     ASSERT_NE(atlas.surface, nullptr);
 
     for (int id = 0; id < ParticleManager::kBehaviorCount; ++id)
@@ -130,7 +94,7 @@ TEST(ParticleAssets, TheAtlasesAre1024WideWithTheTopStripClear)
     for (const char* name : {"particles.png", "particles_special.png", "particles_refract.png"})
     {
         SCOPED_TRACE(name);
-        const Surface atlas(folder + name);
+        const LoadedPicture atlas(folder + name);
         ASSERT_NE(atlas.surface, nullptr);
         EXPECT_EQ(atlas.surface->w, 1024);
         EXPECT_EQ(atlas.surface->h, 1024);
@@ -145,7 +109,7 @@ TEST(ParticleAssets, TheAtlasesAre1024WideWithTheTopStripClear)
         }
         EXPECT_EQ(clear, 1024 * 128);
     }
-    const Surface spark(folder + "toon_spark.png");
+    const LoadedPicture spark(folder + "toon_spark.png");
     ASSERT_NE(spark.surface, nullptr);
     EXPECT_TRUE(spark.CellHoldsAPicture(0, 0, spark.surface->w));
 }

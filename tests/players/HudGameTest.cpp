@@ -32,6 +32,7 @@
 #include "support/DrawCapture.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
+#include "support/HudPixels.h"
 #include "support/TestEnv.h"
 
 #include <GL/glew.h>
@@ -99,17 +100,13 @@ TEST_F(HudGame, PanelTitleScoreAndTheJumpHintInPlay)
     EXPECT_GT(DistanceToJumpHint(Hero()), kJumpHintRadius) << "the hero starts beyond the hint";
     gSoundManager->Update(0.0f);
 
-    // The hero's panel: the opaque shine disc lies over the portrait at x 40
-    // (panel side 256 x 0.75); slot 1's place at x 340 stays empty.
+    // The hero's panel at x 40 (side 256 x 0.75) shows its portrait through
+    // the shine; slot 1's place at x 340 stays empty.
     const std::vector<uint32_t> pixels = RunFrameAndReadWindow();
-    const auto pixel = [&](int x, int yFromTop) {
-        return pixels[static_cast<size_t>(kWindowHeight - 1 - yFromTop) * kWindowWidth + x];
-    };
-    const auto shine = [](uint32_t p) {
-        return (p & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && ((p >> 16) & 0xFF) > 180;
-    };
-    EXPECT_TRUE(shine(pixel(40 + 96, 96))) << std::hex << pixel(40 + 96, 96);
-    EXPECT_FALSE(shine(pixel(340 + 96, 96))) << std::hex << pixel(340 + 96, 96);
+    EXPECT_TRUE(PanelShowsPortrait(pixels, Hero()->mType)) << std::hex << ScreenPixel(pixels, 40 + 96, 96);
+    int portrait[3];
+    HudPictureColour(HudPortraitFor(Hero()->mType), 0.5f, 0.5f, portrait);
+    EXPECT_FALSE(PixelNear(ScreenPixel(pixels, 340 + 96, 96), portrait, 12)) << std::hex << ScreenPixel(pixels, 340 + 96, 96);
 
     // The title comes after 1.2 s with its sound, once for the level.
     const int32_t frames = RunUntil(300, [] { return gLevel->mClock > 3.0f; });

@@ -20,6 +20,7 @@
 
 #include "support/GameInput.h"
 #include "support/GameRun.h"
+#include "support/HudPixels.h"
 #include "support/TestEnv.h"
 
 #include <SDL.h>
@@ -339,28 +340,25 @@ TEST(PlayerGame, ALevelLeftMidZoomAndChangeLeavesTheNextOneAsAfterBoot)
     TestInputSource keys;
     SetInputSource(&keys);
     BootToFrontEnd();
-    // The hero's panel shine (as the HUD test reads it) at full strength.
-    const auto panelShines = [](const std::vector<uint32_t>& pixels) {
-        const uint32_t p = pixels[static_cast<size_t>(kWindowHeight - 1 - 96) * kWindowWidth + 40 + 96];
-        return (p & 0xFF) > 230 && ((p >> 8) & 0xFF) > 230 && ((p >> 16) & 0xFF) > 180;
-    };
     struct LevelStart
     {
         float distance;
         int32_t heroType;
-        bool shine;
+        bool portrait; // shown at full strength
     };
     const auto launch = [&] {
         LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
-        const bool shine = panelShines(RunFrameAndReadWindow());
+        // The hero's portrait in its panel at full strength.
+        const std::vector<uint32_t> pixels = RunFrameAndReadWindow();
         EXPECT_EQ(gPlayers[0]->mZoomTimer, 0.0f);
         EXPECT_EQ(gPlayers[0]->mChangeQueued, 0.0f);
         const GO_Character* hero = gPlayers[0]->mCharacter;
-        return LevelStart{gPlayers[0]->mCamera->mMinDistance, hero != nullptr ? hero->mType : -1, shine};
+        const int32_t type = hero != nullptr ? hero->mType : -1;
+        return LevelStart{gPlayers[0]->mCamera->mMinDistance, type, PanelShowsPortrait(pixels, type)};
     };
     const LevelStart fresh = launch();
     ASSERT_EQ(fresh.heroType, 2) << "the level's first hero is the cherry";
-    EXPECT_TRUE(fresh.shine);
+    EXPECT_TRUE(fresh.portrait);
 
     // Zoom out with the right trigger, ask for a change and for a second one
     // while the first still spins, then pause and go back to the menu.
@@ -382,7 +380,7 @@ TEST(PlayerGame, ALevelLeftMidZoomAndChangeLeavesTheNextOneAsAfterBoot)
     const LevelStart again = launch();
     EXPECT_EQ(again.heroType, fresh.heroType) << "no change carried over";
     EXPECT_NEAR(again.distance, fresh.distance, 0.01f) << "the camera starts at its own distance";
-    EXPECT_TRUE(again.shine) << "the HUD is not faded by an old zoom";
+    EXPECT_TRUE(again.portrait) << "the HUD is not faded by an old zoom";
 
     SetInputSource(nullptr);
     GameShutdown();

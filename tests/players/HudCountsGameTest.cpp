@@ -1,0 +1,134 @@
+// The HUD shows what it counts, read off the window: the generated climb
+// level (world 4, level 5) played through the production frame, its carrot
+// hurt from 100 health to 10 by the level's own blast. The panel's health
+// bar, its portrait and the bars under the hero change with it.
+
+#include "StoryLevelLayout.h"
+
+#include "characters/CharacterDef.h"
+#include "characters/GO_Character.h"
+#include "core/game/Game.h"
+#include "core/input/InputSource.h"
+#include "players/Player.h"
+#include "players/PlayerHud.h"
+#include "render/Camera.h"
+#include "render/ShaderPipe.h"
+#include "world/Level.h"
+
+#include "support/GameInput.h"
+#include "support/GameRun.h"
+#include "support/HudPixels.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace StoryLevelLayout;
+
+namespace
+{
+constexpr float kPanelScale = 0.75f;
+// The panel's health frame: x 40 + 62 s, y 166 s, 128 s x 32 s.
+constexpr float kHealthLeft = 40.0f + 62.0f * kPanelScale;
+constexpr float kHealthWidth = 128.0f * kPanelScale;
+constexpr float kHealthMiddle = (166.0f + 16.0f) * kPanelScale;
+// The bars under a character: 80 D x 18 D, the magic bar 9 D under the
+// health bar, each bar's strip in the middle rows of its picture.
+constexpr float kStripMiddle = 0.5f;
+
+// Whether a channel stands above the other two by the margin.
+bool Dominant(uint32_t pixel, int channel, int margin)
+{
+    const int c = PixelChannel(pixel, channel);
+    return c > PixelChannel(pixel, (channel + 1) % 3) + margin && c > PixelChannel(pixel, (channel + 2) % 3) + margin;
+}
+
+// The window points of the bars under a character, as the HUD places them.
+struct BarsUnder
+{
+    float left, width;   // both bars
+    float healthMiddle;  // the health strip's middle row
+    float magicMiddle;   // the magic strip's
+    float X(float u) const { return left + width * u; }
+};
+
+BarsUnder BarsUnderCharacter(const GO_Character& c)
+{
+    const Camera& camera = *gShaderPipe->GetCamera();
+    const float D = HudDistanceFactor(camera);
+    const Vector4 feet = VectorSet(c.mCentre.x, c.mCentre.y - c.mHeight * c.mFootRatio, c.mCentre.z, 1.0f);
+    const Vector4 p = camera.WorldToScreen(feet);
+    const float h = 18.0f * D;
+    return {p.x - 40.0f * D, 80.0f * D, p.y + h * kStripMiddle, p.y + 9.0f * D + h * kStripMiddle};
+}
+
+struct HudCountsGame : ::testing::Test
+{
+    HudCountsGame()
+    {
+        SetInputSource(&keys);
+        BootToFrontEnd();
+        LaunchStoryLevel(kClimbLevelWorld, kClimbLevelIndex, 0);
+    }
+    ~HudCountsGame() override
+    {
+        SetInputSource(nullptr);
+        GameShutdown();
+    }
+
+    ScopedUserRoot user;
+    TestInputSource keys;
+};
+} // namespace
+
+TEST_F(HudCountsGame, HealthTakenBy90ShowsInThePanelAndUnderTheHero)
+{
+    ASSERT_NE(gLevel, nullptr);
+    GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->mType, kClimbHeroType);
+    RunUntil(120, [hero] { return hero->mOnGround != 0; });
+    ASSERT_FLOAT_EQ(hero->GetHealth(), 100.0f);
+    ASSERT_EQ(hero->mMagic, 0.0f) << "the magic strip's window shows nothing";
+
+    int fill[3];
+    HudPictureColour(kHudHealthFill, 0.5f, 0.5f, fill);
+    const auto read = [&] {
+        const std::vector<uint32_t> pixels = RunFrameAndReadWindow();
+        return std::make_pair(pixels, BarsUnderCharacter(*hero));
+    };
+
+    // Full health: the panel's bar is the fill's colour across its window,
+    // over the carrot's portrait; under the hero a green health strip.
+    const auto [full, under] = read();
+    EXPECT_TRUE(PanelShowsPortrait(full, hero->mType));
+    const float u = 0.6f; // beyond the fill's end at 10 health, inside it at 100
+    const uint32_t panelFull = ScreenPixel(full, kHealthLeft + kHealthWidth * u, kHealthMiddle);
+    EXPECT_TRUE(PixelNear(panelFull, fill, 40)) << std::hex << panelFull;
+    EXPECT_TRUE(Dominant(ScreenPixel(full, under.X(0.5f), under.healthMiddle), 1, 40)) << "a green health strip";
+    EXPECT_TRUE(Dominant(ScreenPixel(full, under.X(0.1f), under.healthMiddle), 1, 40)) << "its frame tinted green";
+    EXPECT_TRUE(Dominant(ScreenPixel(full, under.X(0.1f), under.magicMiddle), 2, 40)) << "the magic frame blue";
+
+    // The level's blast centred on the hero takes 90: its full strength less
+    // the hero's defence.
+    const float resist = 1.0f - gCharacterDefs[hero->mType].mDefense * 0.06f;
+    ASSERT_GT(resist, 0.0f);
+    gLevel->Explode(hero->mCentre, 2.0f, 90.0f / resist, nullptr);
+    EXPECT_NEAR(hero->GetHealth(), 10.0f, 0.01f);
+
+    const auto [hurt, underHurt] = read();
+    ASSERT_NEAR(hero->GetHealth(), 10.0f, 0.5f) << "nothing else hurt it (a little comes back each frame)";
+    const uint32_t panelHurt = ScreenPixel(hurt, kHealthLeft + kHealthWidth * u, kHealthMiddle);
+    EXPECT_FALSE(PixelNear(panelHurt, fill, 40)) << std::hex << panelHurt;
+    int portrait[3];
+    HudPictureColour(HudPortraitFor(hero->mType), 0.5f, 0.5f, portrait);
+    EXPECT_TRUE(PixelNear(panelHurt, portrait, 12)) << "the portrait shows through the emptied window " << std::hex
+                                                    << panelHurt;
+    EXPECT_TRUE(PanelShowsPortrait(hurt, hero->mType));
+    // Under the hero: red below 30, the strip's fill ending at 0.21 + 0.58 x 0.1.
+    EXPECT_TRUE(Dominant(ScreenPixel(hurt, underHurt.X(0.23f), underHurt.healthMiddle), 0, 60)) << "a red stub";
+    const uint32_t emptied = ScreenPixel(hurt, underHurt.X(0.5f), underHurt.healthMiddle);
+    EXPECT_FALSE(Dominant(emptied, 0, 60) || Dominant(emptied, 1, 40)) << std::hex << emptied;
+}
