@@ -169,8 +169,47 @@ Level* BeginLevel(int32_t world, int32_t levelIndex, int32_t players = 0, int32_
 }
 
 // Saves the level through the game's writer and copies the container.
+// In swap play the player changes between two heroes, and a level with one
+// hero start gives the second its empty start, the level's corner, where it
+// falls out of the level at once and loses it. The swap worlds' levels get a
+// second hero on the first one's start (heroes in swap play pass through each
+// other).
+void AddSwapPartner(Level* level)
+{
+    if (UI::LaunchRules(gUI->mMode, gUI->mWorld, gUI->mPlayers).mPlayMode != 1)
+    {
+        return;
+    }
+    constexpr int32_t kHeroSlots = 4;
+    constexpr int32_t kFirstEnemyType = 6;
+    const GO_Character* first = nullptr;
+    int32_t heroes = 0;
+    int32_t freeSlot = -1;
+    for (int32_t slot = 0; slot < kHeroSlots; ++slot)
+    {
+        const GO_Character* character = gCharacters[slot];
+        if (character == nullptr)
+        {
+            freeSlot = freeSlot < 0 ? slot : freeSlot;
+        }
+        else if (character->mType < kFirstEnemyType)
+        {
+            first = first == nullptr ? character : first;
+            ++heroes;
+        }
+    }
+    if (heroes != 1 || freeSlot < 0)
+    {
+        return;
+    }
+    const int32_t type = first->mType == 0 ? 1 : 0;
+    AddCharacter(freeSlot, type, {first->mPosition.x, first->mPosition.y});
+    level->mAvailableCharacters[type] = 1;
+}
+
 void FinishLevel(AssetWriter& writer, Level* level, const std::string& scratch, const std::string& assetName)
 {
+    AddSwapPartner(level);
     level->Save();
     const LevelFileNames names = GetLevelFileNames(0, false);
     try
