@@ -22,6 +22,7 @@
 
 #include "effects/LiquidCells.h"
 #include "support/AllocationCount.h"
+#include "support/BootedGame.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -39,21 +40,9 @@ namespace
 {
 constexpr int32_t kAnimSpecialFail = 43;
 
-struct PowerLevel
+struct PowerLevel : BootedGame
 {
-    PowerLevel(int32_t world, int32_t level)
-    {
-        SetInputSource(&keys);
-        BootToFrontEnd();
-        LaunchStoryLevel(world, level, 0);
-    }
-    ~PowerLevel()
-    {
-        SetInputSource(nullptr);
-        GameShutdown();
-    }
-    ScopedUserRoot user;
-    TestInputSource keys;
+    PowerLevel(int32_t world, int32_t level) { LaunchStoryLevel(world, level, 0); }
 };
 
 GO_Character* Hero()

@@ -17,6 +17,7 @@
 #include "players/Player.h"
 #include "world/Level.h"
 
+#include "support/BootedGame.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/ShapeDrawingWorld.h"
@@ -74,23 +75,6 @@ void SavePitLevel()
                   });
 }
 
-// A game booted with the injected keyboard, shut down at the end.
-struct KeyboardGame
-{
-    KeyboardGame()
-    {
-        SetInputSource(&keys);
-        BootToFrontEnd();
-    }
-    ~KeyboardGame()
-    {
-        SetInputSource(nullptr);
-        GameShutdown();
-    }
-    ScopedUserRoot user;
-    TestInputSource keys;
-};
-
 GO_Character* Hero()
 {
     return gPlayers[0] != nullptr ? gPlayers[0]->mCharacter : nullptr;
@@ -108,7 +92,7 @@ void Arrows(TestInputSource& keys, int x, int y)
 
 TEST(KeyboardPlay, AStompFromAJumpComesDownLandsAndHurtsTheEnemyUnderIt)
 {
-    KeyboardGame game;
+    BootedGame game;
     SavePitLevel();
     gUI->mPlayMode = 0;
     ASSERT_TRUE(StartSelectedLevel(kPitLevelId));
@@ -191,7 +175,7 @@ TEST(KeyboardPlay, AStompFromAJumpComesDownLandsAndHurtsTheEnemyUnderIt)
 
 TEST(KeyboardPlay, ASpecialHeldOnCLastsWhileUpJumps)
 {
-    KeyboardGame game;
+    BootedGame game;
     LaunchStoryLevel(kPowerLevelWorld, kPowerLevelIndex, 0);
     GO_Character* hero = Hero();
     ASSERT_NE(hero, nullptr);
@@ -227,7 +211,7 @@ TEST(KeyboardPlay, ASpecialHeldOnCLastsWhileUpJumps)
 // carrying hero's jump is refused: it jumps once it has let go).
 TEST(KeyboardPlay, ACrateCarriedOnDeleteStaysCarriedWhileUpIsPressed)
 {
-    KeyboardGame game;
+    BootedGame game;
     LaunchStoryLevel(kCarryLevelWorld, kCarryLevelIndex, 0);
     RunGameFrames(120);
     GO_Character* hero = Hero();
