@@ -1006,6 +1006,7 @@ private:
     void UpdatePowerMusic();
     void RunSpecialPower(float dt);
     void StartSpecialPress(float dt);
+    void SetUpAimPoint(float facing);
     void HoldSpecialPower(float dt);
     void EndSpecialPower(float dt);
     void FizzleAtHand();

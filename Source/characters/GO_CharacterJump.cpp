@@ -568,6 +568,17 @@ bool GO_Character::StartStomp(int32_t)
     {
         PlayAnimation(kAnimStompDown, 0.15f, -1, 1.0f, 2, 0.0f, 0.25f);
     }
+    // The stomp asks again every frame the stick stays down: it must brake
+    // the body's speed as it is now. The velocity kept from the last
+    // character update is older than the physics step since, and setting
+    // it back would undo that step's gravity and push every frame, so a
+    // stomp started while rising would keep rising.
+    if (mBody != nullptr)
+    {
+        const dReal* v = dBodyGetLinearVel(mBody);
+        mVelocity.x = static_cast<float>(v[0]);
+        mVelocity.y = static_cast<float>(v[1]);
+    }
     if (mVelocity.x * GetDirection().x > 0.0f)
     {
         mVelocity.x *= 0.9f;

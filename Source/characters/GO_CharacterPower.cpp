@@ -120,6 +120,14 @@ void GO_Character::RunSpecialPower(float dt)
         if (!FacingLocked())
         {
             mFacing = -kHalfPi;
+            // The press that turns the hero is the press the power starts
+            // from: the aim is set up on the side it turns to (it still
+            // faces the camera, with no side of its own to aim at). The
+            // frames after are held ones, which only move the aim on.
+            if (SteersAimPoint(mType))
+            {
+                SetUpAimPoint(1.0f);
+            }
         }
         return;
     }
@@ -147,24 +155,9 @@ void GO_Character::RunSpecialPower(float dt)
 // The press frame only sets the aim up; nothing is paid yet.
 void GO_Character::StartSpecialPress(float dt)
 {
-    const float facing = GetDirection().x;
     if (SteersAimPoint(mType))
     {
-        mPrevAimPoint = mAimPoint;
-        mAimPoint = mPosition + VectorSet(3.5f * facing, 3.0f, 0.0f, 0.0f);
-        if (mType == kCoconut)
-        {
-            if (Vector3LengthScalar(mMoveInput) > 0.1f)
-            {
-                mAimPoint = mCentre + VectorSet(7.0f * mMoveInput.x, 7.0f * mMoveInput.y, 0.0f, 0.0f);
-            }
-            else
-            {
-                mAimPoint += VectorSet(2.0f * facing, 2.0f, 0.0f, 0.0f);
-            }
-        }
-        mAimVelocity = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
-        mAimSpeed = 0.0f;
+        SetUpAimPoint(GetDirection().x);
         return;
     }
     if (mType == kKiwi || mType == kCherry || mType == kCarrot)
@@ -175,6 +168,27 @@ void GO_Character::StartSpecialPress(float dt)
             gSoundManager->Play(kSoundKiwiStart, 0.3f, &mPosition, this);
         }
     }
+}
+
+// The beam's aim at a press: over the hero on its facing side (facing is
+// the x of that side), or along the stick for the coconut.
+void GO_Character::SetUpAimPoint(float facing)
+{
+    mPrevAimPoint = mAimPoint;
+    mAimPoint = mPosition + VectorSet(3.5f * facing, 3.0f, 0.0f, 0.0f);
+    if (mType == kCoconut)
+    {
+        if (Vector3LengthScalar(mMoveInput) > 0.1f)
+        {
+            mAimPoint = mCentre + VectorSet(7.0f * mMoveInput.x, 7.0f * mMoveInput.y, 0.0f, 0.0f);
+        }
+        else
+        {
+            mAimPoint += VectorSet(2.0f * facing, 2.0f, 0.0f, 0.0f);
+        }
+    }
+    mAimVelocity = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    mAimSpeed = 0.0f;
 }
 
 void GO_Character::HoldSpecialPower(float dt)

@@ -1,6 +1,7 @@
 // The heroes' powers in the running game: the coconut of the generated power
-// level takes the magic it stands on, lifts the crate ahead of it with its
-// beam and flings it along the stick; the kiwi's jet pours water into the
+// level takes the magic it stands on, lifts the crate ahead of it with the
+// level's first beam (the press turns it from the camera) and flings it
+// along the stick; the kiwi's jet pours water into the
 // liquid grid, which falls; the carrot fires a blast every quarter second for
 // two magic each; the coconut's beam sets the water flowing toward its aim
 // point only while the special is held; a hero without magic only fails.
@@ -21,6 +22,7 @@
 
 #include "effects/LiquidCells.h"
 #include "support/AllocationCount.h"
+#include "support/BootedGame.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -38,21 +40,9 @@ namespace
 {
 constexpr int32_t kAnimSpecialFail = 43;
 
-struct PowerLevel
+struct PowerLevel : BootedGame
 {
-    PowerLevel(int32_t world, int32_t level)
-    {
-        SetInputSource(&keys);
-        BootToFrontEnd();
-        LaunchStoryLevel(world, level, 0);
-    }
-    ~PowerLevel()
-    {
-        SetInputSource(nullptr);
-        GameShutdown();
-    }
-    ScopedUserRoot user;
-    TestInputSource keys;
+    PowerLevel(int32_t world, int32_t level) { LaunchStoryLevel(world, level, 0); }
 };
 
 GO_Character* Hero()
@@ -133,7 +123,7 @@ bool TakeTheMagic()
 }
 } // namespace
 
-TEST(PowerLevelGame, TheCoconutLiftsTheCrateAndFlingsItAlongTheStick)
+TEST(PowerLevelGame, TheCoconutsFirstBeamLiftsTheCrateAheadAndFlingsItAlongTheStick)
 {
     PowerLevel game(kPowerLevelWorld, kPowerLevelIndex);
     ASSERT_NE(gLevel, nullptr);
@@ -149,16 +139,15 @@ TEST(PowerLevelGame, TheCoconutLiftsTheCrateAndFlingsItAlongTheStick)
     }
     RunGameFrames(2);
     ASSERT_LE(RunUntil(120, [] { return Hero()->mMagic >= 10.0f; }), 120) << "the magic under the hero is taken";
-    // A short push turns the hero toward the crate; then it stands.
-    pad.LeftStick(1.0f, 0.0f);
-    RunGameFrames(4);
-    pad.LeftStick(0.0f, 0.0f);
     RunGameFrames(30);
-    ASSERT_GT(Hero()->GetFacingVector().x, 0.0f);
+    // The hero still faces the camera as at the level's start: the first
+    // press of the special turns it toward +x and aims there, at the crate.
+    ASSERT_EQ(Hero()->mFacing, 0.0f) << "facing the camera";
     ASSERT_LT(Hero()->mPosition.x, kPowerCrateX - 3.0f);
     const float restY = crate->mPosition.y;
 
-    // Holding the special: the beam takes the crate up toward the aim point.
+    // Holding the special: the first beam takes the crate up toward the aim
+    // point.
     pad.Button(SDL_CONTROLLER_BUTTON_B, true);
     bool lifting = false;
     const int32_t frames = RunUntil(150, [&] {
@@ -167,6 +156,8 @@ TEST(PowerLevelGame, TheCoconutLiftsTheCrateAndFlingsItAlongTheStick)
     });
     EXPECT_LE(frames, 150) << "the crate rose";
     EXPECT_TRUE(lifting);
+    EXPECT_GT(Hero()->GetFacingVector().x, 0.0f) << "turned toward the crate";
+    EXPECT_GT(Hero()->mAimPoint.x, Hero()->mPosition.x + 3.0f) << "aimed ahead";
     EXPECT_EQ(crate->mLastHitBy, 0);
 
     // The frames that run the power allocate nothing.

@@ -1,14 +1,12 @@
 // The players' input in the running game: the generated character level
 // (a cherry and a coconut on the ground) driven through the injected
-// keyboard and a virtual pad, and the small busy level's two heroes through
+// keyboard and a virtual pad, and a two-player level's two heroes through
 // two pads, on the test clock, through the production frame.
 
 #include "StoryLevelLayout.h"
-#include "backgrounds/World.h"
 #include "characters/GO_Character.h"
 #include "core/game/Game.h"
 #include "core/game/StateManager.h"
-#include "core/input/GamePad.h"
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
@@ -116,9 +114,10 @@ TEST(PlayerGame, KeyboardRunsAndJumpsTheHeroZoomsAndChangesIt)
 }
 
 // Two pads take the game's two controllers, and each steers its own
-// player's hero: the small busy level's two heroes bound to players 1 and
-// 2 as the editor's hero tool binds them, a stick held or A pressed on one
-// pad runs or jumps that pad's hero alone.
+// player's hero: a two-player level launched from the front end's level
+// list, whose load binds its two heroes to players 1 and 2 with their own
+// controllers; a stick held or A pressed on one pad runs or jumps that
+// pad's hero alone.
 TEST(PlayerGame, EachOfTwoPadsRunsAndJumpsItsOwnPlayersHero)
 {
     ScopedUserRoot user;
@@ -137,23 +136,28 @@ TEST(PlayerGame, EachOfTwoPadsRunsAndJumpsItsOwnPlayersHero)
         ASSERT_NE(gInputManager->GetController(i)->mPad, nullptr) << "controller " << i << " has a pad";
         EXPECT_EQ(gPlayers[i]->mController, gInputManager->GetController(i)) << "player " << i + 1;
     }
-    gUI->mWorldId = kSmallBusyLevelWorld;
-    gCurrentWorld = gUI->mWorlds[kSmallBusyLevelWorld];
-    LaunchStoryLevel(kSmallBusyLevelWorld, kSmallBusyLevelIndex, 0);
+    // The first level of the first world for two players.
+    gUI->mPlayers = 1;
+    gUI->LaunchLevel(0, 1, 0, 0, 0);
     ASSERT_NE(gLevel, nullptr);
-    BindPlayersToCharacters();
+    ASSERT_LE(RunUntil(300, [] { return gStateManager->mCurrent == gStateManager->GetState(kStateGame); }), 300)
+        << "the front end handed over to the level";
+    EXPECT_EQ(gLevel->mPlayMode, 2) << "two players";
     GO_Character* heroes[2] = {gPlayers[0]->mCharacter, gPlayers[1]->mCharacter};
     ASSERT_NE(heroes[0], nullptr);
     ASSERT_NE(heroes[1], nullptr);
     ASSERT_NE(heroes[0], heroes[1]);
-    // The bound heroes are placed again where they stood: both land first.
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(gPlayers[i]->mInputIndex, i) << "player " << i + 1 << " asks its own controller";
+    }
     RunUntil(300, [&] { return heroes[0]->mOnGround != 0 && heroes[1]->mOnGround != 0; });
     RunGameFrames(30);
     ASSERT_TRUE(heroes[0]->mOnGround != 0 && heroes[1]->mOnGround != 0) << "both heroes stand on the ground";
+    // The first hero stands left of the second: each runs away from the
+    // other, then jumps where it stands.
+    ASSERT_LT(heroes[0]->mCentre.x, heroes[1]->mCentre.x);
 
-    // The first hero has the slope on its left, the second the basin's lip
-    // on its right: each runs that way without meeting the other, then
-    // jumps where it stands.
     const struct
     {
         int pad;
@@ -203,6 +207,7 @@ TEST(PlayerGame, EachOfTwoPadsRunsAndJumpsItsOwnPlayersHero)
         });
         RunGameFrames(10);
     }
+    gUI->mPlayers = 0;
 
     pads[0].Detach();
     pads[1].Detach();
@@ -210,38 +215,34 @@ TEST(PlayerGame, EachOfTwoPadsRunsAndJumpsItsOwnPlayersHero)
     GameShutdown();
 }
 
+// Both triggers and both shoulders of a pad held at once quit: the loop
+// ends after the frame that sees the fourth.
 TEST(PlayerGame, TheFourButtonChordEndsTheLoopAfterTheFrame)
 {
     ScopedUserRoot user;
     TestInputSource keys;
     SetInputSource(&keys);
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     BootToFrontEnd();
     LaunchStoryLevel(kCharacterLevelWorld, kCharacterLevelIndex, 0);
     ASSERT_NE(gLevel, nullptr);
-    if (SDL_NumJoysticks() > 0)
+    VirtualPad pad;
+    if (!pad.Attached())
     {
-        GTEST_SKIP() << "a real joystick is attached";
+        GTEST_SKIP() << "SDL refused a virtual pad or a real joystick is attached";
     }
-    const int device =
-        SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
-    ASSERT_GE(device, 0) << SDL_GetError();
     RunGameFrames(2);
-    Controller* controller = gInputManager->GetController(0);
-    ASSERT_NE(controller->mPad, nullptr) << "the pad went to the first controller";
-    SDL_Joystick* joystick = controller->mPad->mJoystick;
-    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
-    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
-    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
+    ASSERT_NE(gInputManager->GetController(0)->mPad, nullptr) << "the pad went to the first controller";
+    pad.Triggers(1.0f, 1.0f);
+    pad.Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
     // Three of the four do nothing.
     RunGameFrames(3);
-    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+    EXPECT_EQ(gQuitRequested, 0);
+    pad.Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
     gGameTestTicks += 16;
     EXPECT_FALSE(GameRunFrame()) << "the chord ends the loop";
     EXPECT_EQ(gQuitRequested, 1);
 
-    SDL_JoystickDetachVirtual(device);
-    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    pad.Detach();
     SetInputSource(nullptr);
     GameShutdown();
 }

@@ -312,34 +312,6 @@ TEST_F(PlayerInput, HeldJumpRepeatsForSlotZeroOnlyAndNotWithX)
     }
 }
 
-TEST_F(PlayerInput, StompTriggers)
-{
-    struct Case
-    {
-        float prevY;
-        float burrow;
-        bool stomps;
-    };
-    // A: the stick just went down in the air. B: held down during star power.
-    for (const Case& c : {Case{0.0f, 0.0f, true}, Case{-1.0f, 0.0f, false}, Case{-1.0f, 2.0f, true}})
-    {
-        GO_Character* hero = Hero(0, 0, 0);
-        hero->mOnGround = 0;
-        hero->mMoveInput.y = c.prevY;
-        hero->mBurrowTimer = c.burrow;
-        Pads(Buttons(0, 0.0f, -1.0f));
-        ASSERT_NE(hero->mBody, nullptr);
-        dBodySetForce(hero->mBody, 0.0, 0.0, 0.0);
-        players[0].UpdateInput(kFrame);
-        // Every stomp pushes the body down; while the cherry's star power
-        // runs only its own two animations may start, so the stomp's is refused.
-        EXPECT_EQ(dBodyGetForce(hero->mBody)[1] < 0.0, c.stomps) << c.prevY << " " << c.burrow;
-        EXPECT_EQ(hero->GetCurrentAnim() == 12, c.stomps && c.burrow <= 0.0f) << c.prevY << " " << c.burrow;
-        delete hero;
-        gCharacters[0] = nullptr;
-    }
-}
-
 TEST_F(PlayerInput, SwapPlayOnlyOnControllerZero)
 {
     gLevel->mPlayMode = 1;

@@ -72,10 +72,25 @@ void VirtualPad::Detach()
     }
     if (mDevice >= 0)
     {
-        SDL_JoystickDetachVirtual(mDevice);
+        // The device index given at attaching goes stale once an earlier
+        // pad is unplugged (the later ones move down): find this pad's
+        // own place by its instance, or the second of two pads would stay
+        // plugged in for the rest of the program.
+        int device = mDevice;
+        for (int i = 0; mInstance >= 0 && i < SDL_NumJoysticks(); ++i)
+        {
+            if (SDL_JoystickGetDeviceInstanceID(i) == mInstance)
+            {
+                device = i;
+            }
+        }
+        SDL_JoystickDetachVirtual(device);
         mDevice = -1;
         mInstance = -1;
-        SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+        if (SDL_NumJoysticks() == 0)
+        {
+            SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+        }
     }
 }
 

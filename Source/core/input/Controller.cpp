@@ -9,6 +9,7 @@
 #include "frontend/UI.h"
 #include "players/Ruleset.h"
 #include "render/Render.h"
+#include "world/Level.h"
 
 #include <SDL.h>
 
@@ -61,6 +62,13 @@ bool AnyKeyHeld(const uint8_t* keys)
 bool LevelEndShowing()
 {
     return gUI != nullptr && gUI->mShowLevelEnd != 0;
+}
+
+// A level runs, its pause menu or not, with no level-end page and no editor
+// over it: the keys steer heroes.
+bool LevelInPlay()
+{
+    return gLevel != nullptr && !LevelEndShowing() && !EditorOpen();
 }
 } // namespace
 
@@ -291,62 +299,60 @@ void Controller::ReadTriggerKeys(const uint8_t* keys)
 
 bool Controller::ReadButtonKeys(const uint8_t* keys)
 {
-    // One button at a time, first match wins.
     const bool up = Held(keys, SDL_SCANCODE_UP);
     const bool downKey = Held(keys, SDL_SCANCODE_DOWN);
     const bool levelEnd = LevelEndShowing();
+    const bool inPlay = LevelInPlay();
     const bool rightMouseB = mManager->mRightHeld != 0 && !EditorOpen();
     const bool steerJump = mManager->mSteerY < -20;
+    // The buttons of the pad's middle and shoulders: one at a time, the
+    // first held wins over everything else.
+    static constexpr struct
+    {
+        SDL_Scancode key;
+        uint16_t bit;
+    } kSystemKeys[] = {
+        {SDL_SCANCODE_ESCAPE, kPadStart},      {SDL_SCANCODE_BACKSPACE, kPadBack}, {SDL_SCANCODE_A, kPadLeftThumb},
+        {SDL_SCANCODE_S, kPadRightThumb},      {SDL_SCANCODE_Q, kPadLeftShoulder},
+        {SDL_SCANCODE_W, kPadRightShoulder},
+    };
     uint16_t button = 0;
-    bool mouseButton = false;
-    if (Held(keys, SDL_SCANCODE_ESCAPE))
+    for (const auto& entry : kSystemKeys)
     {
-        button = kPadStart;
+        if (Held(keys, entry.key))
+        {
+            button = entry.bit;
+            break;
+        }
     }
-    else if (Held(keys, SDL_SCANCODE_BACKSPACE))
+    if (button == 0)
     {
-        button = kPadBack;
-    }
-    else if (Held(keys, SDL_SCANCODE_A))
-    {
-        button = kPadLeftThumb;
-    }
-    else if (Held(keys, SDL_SCANCODE_S))
-    {
-        button = kPadRightThumb;
-    }
-    else if (Held(keys, SDL_SCANCODE_Q))
-    {
-        button = kPadLeftShoulder;
-    }
-    else if (Held(keys, SDL_SCANCODE_W))
-    {
-        button = kPadRightShoulder;
-    }
-    else if (Held(keys, SDL_SCANCODE_SPACE) || steerJump || (up && !levelEnd))
-    {
-        button = kPadA;
-        mouseButton = steerJump;
-    }
-    else if (Held(keys, SDL_SCANCODE_C) || rightMouseB || (downKey && !levelEnd))
-    {
-        button = kPadB;
-        mouseButton = rightMouseB;
-    }
-    else if (Held(keys, SDL_SCANCODE_DELETE))
-    {
-        button = kPadX;
-    }
-    else if (Held(keys, SDL_SCANCODE_HOME))
-    {
-        button = kPadY;
+        // The face buttons. Up jumps outside the level-end page; Down is B
+        // only in the front end's menus: in a level the stick pushed down
+        // stomps, which a held B would refuse, and in its pause menu B
+        // would leave the level.
+        const bool a = Held(keys, SDL_SCANCODE_SPACE) || steerJump || (up && !levelEnd);
+        const bool b = Held(keys, SDL_SCANCODE_C) || rightMouseB || (downKey && !levelEnd && !inPlay);
+        const bool x = Held(keys, SDL_SCANCODE_DELETE);
+        const bool y = Held(keys, SDL_SCANCODE_HOME);
+        if (inPlay)
+        {
+            // In a level they count together, as on a pad: a special held on
+            // C or an object carried on Delete lasts through a jump.
+            button = static_cast<uint16_t>((a ? kPadA : 0) | (b ? kPadB : 0) | (x ? kPadX : 0) | (y ? kPadY : 0));
+        }
+        else
+        {
+            // In the menus one at a time, so that one key asks one thing.
+            button = a ? kPadA : (b ? kPadB : (x ? kPadX : (y ? kPadY : 0)));
+        }
     }
     // The button replaces any d-pad bit of the direction keys.
     if (button != 0)
     {
         mState->mButtons = button;
     }
-    return mouseButton;
+    return ((button & kPadA) != 0 && steerJump) || ((button & kPadB) != 0 && rightMouseB);
 }
 
 void Controller::UpdateTriggerEdges()

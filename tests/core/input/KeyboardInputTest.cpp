@@ -1,5 +1,6 @@
 // The keyboard and mouse made to look like a pad: key bindings, the one
-// button at a time rule, the editor's keys and mouse, and the mouse swipe.
+// button at a time rule of the menus and the face buttons held together in
+// a level, the editor's keys and mouse, and the mouse swipe.
 
 #include "characters/GO_Character.h"
 #include "core/input/Controller.h"
@@ -15,6 +16,7 @@
 #include "render/Camera.h"
 #include "render/Render.h"
 #include "render/ShaderPipe.h"
+#include "world/Level.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -35,6 +37,7 @@ protected:
         gRuleset = nullptr;
         gPlayers[0] = nullptr;
         gShaderPipe = nullptr;
+        gLevel = nullptr;
     }
 
     // One frame with exactly these keys down.
@@ -72,7 +75,7 @@ TEST_F(KeyboardInputTest, KeysFillThePadState)
         {"left", {SDL_SCANCODE_LEFT}, 0, -1, 0, 0, 0, 0, 0},
         {"right wins over left", {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT}, 0, 1, 0, 0, 0, 0, 0},
         {"up jumps too", {SDL_SCANCODE_UP}, kPadA, 0, 1, 0, 0, 0, 0},
-        {"down is B too", {SDL_SCANCODE_DOWN}, kPadB, 0, -1, 0, 0, 0, 0},
+        {"down is B too in the menus", {SDL_SCANCODE_DOWN}, kPadB, 0, -1, 0, 0, 0, 0},
         {"shift moves the right stick", {SDL_SCANCODE_RSHIFT, SDL_SCANCODE_LEFT}, 0, 0, 0, -1, 0, 0, 0},
         {"shift up", {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_UP}, kPadA, 0, 0, 0, 1, 0, 0},
         {"ctrl gives the d-pad", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RIGHT}, kPadDpadRight, 0, 0, 0, 0, 0, 0},
@@ -111,6 +114,63 @@ TEST_F(KeyboardInputTest, KeysFillThePadState)
         EXPECT_EQ(s.mRightTrigger, c.rightTrigger) << c.name;
         EXPECT_EQ(s.mControllerIndex, mController->mIndex) << c.name;
     }
+}
+
+// In a level the keys steer a hero: Down only pushes the stick (B would
+// refuse the stomp, and in the pause menu leave the level), and the face
+// buttons count together as on a pad, so that a special held on C or an
+// object carried on Delete lasts through a jump on Up or Space.
+TEST_F(KeyboardInputTest, InALevelDownOnlySteersAndTheFaceButtonsCountTogether)
+{
+    Level level;
+    gLevel = &level;
+    Ruleset rules;
+    gRuleset = &rules;
+    struct LevelCase
+    {
+        const char* name;
+        std::initializer_list<SDL_Scancode> keys;
+        int32_t pauseState;
+        uint16_t buttons;
+        float leftY;
+    };
+    const LevelCase cases[] = {
+        {"down", {SDL_SCANCODE_DOWN}, 0, 0, -1},
+        {"up jumps", {SDL_SCANCODE_UP}, 0, kPadA, 1},
+        {"C held through up", {SDL_SCANCODE_C, SDL_SCANCODE_UP}, 0, kPadA | kPadB, 1},
+        {"delete held through up", {SDL_SCANCODE_DELETE, SDL_SCANCODE_UP}, 0, kPadA | kPadX, 1},
+        {"space and C", {SDL_SCANCODE_SPACE, SDL_SCANCODE_C}, 0, kPadA | kPadB, 0},
+        {"all four face keys", {SDL_SCANCODE_SPACE, SDL_SCANCODE_C, SDL_SCANCODE_DELETE, SDL_SCANCODE_HOME}, 0,
+         kPadA | kPadB | kPadX | kPadY, 0},
+        {"down and C", {SDL_SCANCODE_DOWN, SDL_SCANCODE_C}, 0, kPadB, -1},
+        {"escape and space give start only", {SDL_SCANCODE_SPACE, SDL_SCANCODE_ESCAPE}, 0, kPadStart, 0},
+        {"a shoulder before the face keys", {SDL_SCANCODE_DELETE, SDL_SCANCODE_Q}, 0, kPadLeftShoulder, 0},
+        {"down in the pause menu", {SDL_SCANCODE_DOWN}, 2, 0, -1},
+    };
+    for (const LevelCase& c : cases)
+    {
+        rules.mPauseState = c.pauseState;
+        const PadState& s = Frame(c.keys);
+        EXPECT_EQ(s.mButtons, c.buttons) << c.name;
+        EXPECT_EQ(s.mLeftY, c.leftY) << c.name;
+    }
+    rules.mPauseState = 0;
+
+    // The level-end page over the level: the arrows give no buttons, and
+    // the face keys one at a time again.
+    UI ui;
+    ui.mShowLevelEnd = 1;
+    gUI = &ui;
+    EXPECT_EQ(Frame({SDL_SCANCODE_UP}).mButtons, 0);
+    EXPECT_EQ(Frame({SDL_SCANCODE_C, SDL_SCANCODE_SPACE}).mButtons, kPadA);
+    gUI = nullptr;
+
+    // The editor open over the level: the keys are the menus' again.
+    Editor editor;
+    editor.mActive = true;
+    gEditor = &editor;
+    EXPECT_EQ(Frame({SDL_SCANCODE_DOWN}).mButtons, kPadB);
+    EXPECT_EQ(Frame({SDL_SCANCODE_C, SDL_SCANCODE_UP}).mButtons, kPadA);
 }
 
 TEST_F(KeyboardInputTest, KeysReachTheActionsTheGameAsks)
