@@ -797,9 +797,7 @@ constexpr int32_t kTurretLevelWorld = 5;
 constexpr int32_t kTurretLevelIndex = 8;
 constexpr float kTurretChannel = 4.0f;
 constexpr int32_t kTurretLever = kGroundPieces + 2; // its base, handle and hinge follow
-// Just behind the laser gun, out of its line of fire, and within the reach
-// of the hero's use key from where the gun's base stops a hero walking left.
-constexpr float kTurretLeverX = 16.0f;
+constexpr float kTurretLeverX = 10.0f;
 // Per turret: base, top, hinge.
 constexpr int32_t kTurretFirstUid = kTurretLever + 3;
 enum TurretKind : int32_t
