@@ -1,11 +1,13 @@
-// The generated burning level played whole: the wooden beam lying on the
-// ground is set alight along its lower edge, as lava or a hero's fire
-// would; it burns, lights its surroundings and erodes bite by bite, each
-// bite a new mesh under a new UID that keeps the beam's place, while the
-// old one leaves the level within the frame, no pointer to it kept.
+// The generated burning level played whole: the carrot takes the magic it
+// stands on, walks up to the wooden beam lying on the ground and holds its
+// power, whose fire blasts set the beam alight; it burns, lights its
+// surroundings and erodes bite by bite, each bite a new mesh under a new UID
+// that keeps the beam's place, while the old one leaves the level within the
+// frame, no pointer to it kept.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
+#include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
 #include "effects/LinePointGrid.h"
@@ -15,9 +17,11 @@
 #include "render/LightManager.h"
 #include "world/Level.h"
 
+#include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +43,16 @@ GO_Mesh* Beam()
         }
     }
     return nullptr;
+}
+
+int32_t BurningPoints(const GO_Mesh* mesh)
+{
+    int32_t burning = 0;
+    for (const LinePoint* point : mesh->mlinepoints)
+    {
+        burning += point->mFire > 0.0f ? 1 : 0;
+    }
+    return burning;
 }
 
 int32_t ActiveLights()
@@ -84,9 +98,11 @@ void ExpectForgotten(const GO_Mesh* old)
 }
 } // namespace
 
-TEST(BurnLevelPlay, TheBeamBurnsLightsItsSurroundingsAndErodesUnderNewUidsWhereItLay)
+TEST(BurnLevelPlay, TheCarrotsFireLightsTheBeamWhichBurnsLightsItsSurroundingsAndErodesWhereItLay)
 {
     ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
     BootToFrontEnd();
     LaunchStoryLevel(kBurnLevelWorld, kBurnLevelIndex, 0);
     ASSERT_NE(gLevel, nullptr);
@@ -95,21 +111,43 @@ TEST(BurnLevelPlay, TheBeamBurnsLightsItsSurroundingsAndErodesUnderNewUidsWhereI
     ASSERT_NE(beam->mBody, nullptr) << "a free beam";
     const size_t pointsAtStart = beam->mlinepoints.size();
     const Vector4 placeAtStart = beam->mPosition;
+    const GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->mType, kBurnHeroType);
+    ASSERT_LE(RunUntil(120, [hero] { return hero->mMagic >= 10.0f; }), 120) << "the magic under the carrot is taken";
 
-    // Its lower edge is heated above the wood's ignition.
-    for (LinePoint* point : beam->mlinepoints)
+    // Up to four units from the beam's end, then the power held on the pad,
+    // aimed a little up, the blasts flying into the beam's end until it
+    // burns.
+    keys.SetKey(SDL_SCANCODE_RIGHT, true);
+    ASSERT_LE(RunUntil(300, [hero] { return hero->mCentre.x > kBeamX - kBeamHalfWidth - 4.0f; }), 300);
+    keys.SetKey(SDL_SCANCODE_RIGHT, false);
+    SetInputSource(nullptr);
+    VirtualPad pad;
+    if (!pad.Attached())
     {
-        if (point->mWorldPos.y < beam->mPosition.y - 0.2f)
-        {
-            point->mHeat = 3.0f;
-        }
+        GTEST_SKIP() << "a real joystick is attached, or SDL has no virtual pads";
     }
-    beam->mHeatState = 1;
+    RunGameFrames(20);
+    EXPECT_EQ(BurningPoints(beam), 0) << "nothing burns before the fire";
+    pad.LeftStick(1.0f, 0.15f);
+    pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+    const int32_t lighting = RunUntil(300, [&beam] { return BurningPoints(beam) > 0; });
+    ASSERT_LE(lighting, 300) << "the carrot's fire lit the beam";
+    EXPECT_EQ(beam, MeshByUid(kBurningBeam)) << "lit before any bite";
 
+    // The fire is fed a second more (as long as the magic lasts) and takes
+    // hold.
     int32_t rebuilds = 0;
     int32_t uid = beam->mUID;
     bool lit = false;
+    int32_t frame = 0;
     const int32_t frames = RunUntil(400, [&]() {
+        if (++frame == 60)
+        {
+            pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+            pad.LeftStick(0.0f, 0.0f);
+        }
         lit = lit || ActiveLights() > 0;
         GO_Mesh* now = Beam();
         if (now == nullptr)
@@ -142,4 +180,5 @@ TEST(BurnLevelPlay, TheBeamBurnsLightsItsSurroundingsAndErodesUnderNewUidsWhereI
     const WindowPixel middle = PixelAt(window, *gPlayers[0]->mCamera, beamAt.x, beamAt.y + 0.1f);
     ASSERT_TRUE(middle.inside);
     EXPECT_NE(middle.value, kPlayingClearRed) << "the rebuilt beam shows";
+    pad.Detach();
 }

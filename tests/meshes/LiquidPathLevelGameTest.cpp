@@ -1,22 +1,28 @@
 // The generated liquid-forces and path levels played whole. In the pools a
-// wooden crate floats upright at the water's surface while a stone block
-// sinks to the floor, the earth block standing in the acid is eaten, and a
-// burning edge that dips into the water goes out. On the path level the
-// platform rides a full lap round the path while the lever's channel is on
-// and hangs from a fixed pin once the lever is thrown off; its sparkles show
-// on screen, dimmer once the channel is off.
+// wooden crate floats upright at the water's surface, never warmed by it,
+// while a stone block sinks to the floor, the earth block standing in the
+// acid is eaten, and the wooden plank dropped into the lava warms in it
+// until it catches fire and burns. On the path level the platform rides a
+// full lap round the path while the lever's channel is on and hangs from a
+// fixed pin once the hero throws the lever off with the use key; its
+// sparkles show on screen, dimmer once the channel is off.
 
 #include "StoryLevelLayout.h"
 
+#include "characters/GO_Character.h"
+#include "core/input/InputSource.h"
+#include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "players/Player.h"
 #include "render/Camera.h"
 #include "world/Level.h"
 
+#include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +52,56 @@ bool Greenish(uint32_t rgba)
     return g > r + 40 && g > b + 40;
 }
 
+// The outline points of the wooden shapes in the lava pool, whatever UIDs
+// burning bites gave them: how many there are, how many burn, and whether a
+// shape holding them lies in the lava.
+struct WoodInLava
+{
+    int32_t points = 0;
+    int32_t burning = 0;
+    bool wet = false;
+};
+
+WoodInLava LookAtWoodInLava()
+{
+    const float left = kFloatPoolLeft[2];
+    const float right = kFloatPoolRight[2];
+    WoodInLava wood;
+    for (GameObject* object : gLevel->mObjects)
+    {
+        const GO_Mesh* mesh = AsMesh(object);
+        if (mesh == nullptr || mesh->mMaterialType != kMaterialWood || mesh->mRemoveCode != 0 ||
+            IsCharacterDisc(mesh))
+        {
+            continue;
+        }
+        WoodInLava here;
+        for (const LinePoint* p : mesh->mlinepoints)
+        {
+            const bool inPool = p->mWorldPos.x > left && p->mWorldPos.x < right;
+            here.points += inPool ? 1 : 0;
+            here.burning += inPool && p->mFire > 0.0f ? 1 : 0;
+        }
+        if (here.points > 0)
+        {
+            wood.points += here.points;
+            wood.burning += here.burning;
+            wood.wet = wood.wet || mesh->mLiquidLevel > 0.0f;
+        }
+    }
+    return wood;
+}
+
+float HottestPoint(const GO_Mesh* mesh)
+{
+    float hottest = 0.0f;
+    for (const LinePoint* p : mesh->mlinepoints)
+    {
+        hottest = std::max(hottest, p->mHeat);
+    }
+    return hottest;
+}
+
 SparkleCount CountSparkles(const std::vector<uint32_t>& pixels)
 {
     const Camera& camera = *gPlayers[0]->mCamera;
@@ -70,7 +126,7 @@ SparkleCount CountSparkles(const std::vector<uint32_t>& pixels)
 }
 } // namespace
 
-TEST(LiquidLevelPlay, ACrateFloatsUprightAStoneSinksAcidEatsEarthAndWaterPutsFireOut)
+TEST(LiquidLevelPlay, ACrateFloatsUnwarmedAStoneSinksAcidEatsEarthAndWoodInLavaBurns)
 {
     ScopedUserRoot user;
     BootToFrontEnd();
@@ -78,8 +134,34 @@ TEST(LiquidLevelPlay, ACrateFloatsUprightAStoneSinksAcidEatsEarthAndWaterPutsFir
     ASSERT_NE(gLevel, nullptr);
     ASSERT_NE(MeshByUid(kFloatCrate), nullptr);
     ASSERT_NE(MeshByUid(kFloatStone), nullptr);
+    ASSERT_NE(MeshByUid(kFloatLavaPlank), nullptr);
 
-    RunGameFrames(300);
+    // The plank drops into the lava, warms in it and catches fire; the crate
+    // in the still water never warms.
+    float crateHeat = 0.0f;
+    WoodInLava atStart;
+    WoodInLava atIgnition;
+    WoodInLava atEnd;
+    int32_t lit = -1;
+    for (int32_t frame = 0; frame < 300; ++frame)
+    {
+        RunGameFrames(1);
+        crateHeat = std::max(crateHeat, HottestPoint(MeshByUid(kFloatCrate)));
+        atEnd = LookAtWoodInLava();
+        atStart = frame == 0 ? atEnd : atStart;
+        if (lit < 0 && atEnd.burning > 0)
+        {
+            lit = frame;
+            atIgnition = atEnd;
+        }
+    }
+    EXPECT_GT(atStart.points, 0) << "the plank over the lava";
+    EXPECT_GE(lit, 0) << "the plank in the lava caught fire";
+    EXPECT_LT(lit, 180) << "within three seconds of the level's start";
+    EXPECT_TRUE(atIgnition.wet) << "resting in the lava";
+    EXPECT_LT(atEnd.points, atStart.points / 2) << "and burned away bite by bite";
+    EXPECT_EQ(crateHeat, 0.0f) << "still water warms nothing";
+
     const GO_Mesh* crate = MeshByUid(kFloatCrate);
     const GO_Mesh* stone = MeshByUid(kFloatStone);
     ASSERT_NE(crate, nullptr);
@@ -102,22 +184,13 @@ TEST(LiquidLevelPlay, ACrateFloatsUprightAStoneSinksAcidEatsEarthAndWaterPutsFir
         eaten = eaten || p->mMelt > 0.0f;
     }
     EXPECT_TRUE(eaten);
-
-    // The crate's lowest point, under water, catches fire.
-    GO_Mesh* floating = MeshByUid(kFloatCrate);
-    LinePoint* lowest = *std::min_element(floating->mlinepoints.begin(), floating->mlinepoints.end(),
-                                          [](const LinePoint* a, const LinePoint* b) {
-                                              return a->mWorldPos.y < b->mWorldPos.y;
-                                          });
-    lowest->mHeat = 3.0f;
-    lowest->mFire = 1.0f;
-    floating->mHeatState = 2;
-    EXPECT_LE(RunUntil(30, [lowest] { return lowest->mFire == 0.0f; }), 30) << "the water puts it out";
 }
 
 TEST(PathLevelPlay, ThePlatformRidesALapWhileTheChannelIsOnAndHangsFromAPinWhenItGoesOff)
 {
     ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
     BootToFrontEnd();
     LaunchStoryLevel(kPathLevelWorld, kPathLevelIndex, 0);
     ASSERT_NE(gLevel, nullptr);
@@ -148,10 +221,11 @@ TEST(PathLevelPlay, ThePlatformRidesALapWhileTheChannelIsOnAndHangsFromAPinWhenI
     const float dy = platform->mPosition.y - rider->mPosition.y;
     EXPECT_LT(std::hypot(dx, dy), kPathPlatformDrop + 0.5f) << "the platform travels with its rider";
 
-    // The lever thrown off, as the player's use input throws it.
-    GO_Mesh* handle = MeshByUid(kPathLeverHandle);
-    ASSERT_NE(handle, nullptr);
-    handle->mLeverGoToState = -0.001f;
+    // The hero, standing beside the lever, throws it off with the use key.
+    ASSERT_NE(MeshByUid(kPathLeverHandle), nullptr);
+    ASSERT_LT(gPlayers[0]->mCharacter->mNearestLeverDistance, 6.0f);
+    ASSERT_EQ(gPlayers[0]->mCharacter->mNearestLever, MeshByUid(kPathLeverHandle));
+    PressUse(keys);
     RunGameFrames(90);
     EXPECT_EQ(rider->mOnPath, 0);
     EXPECT_EQ(platform->mOnPath, 0);
@@ -168,4 +242,5 @@ TEST(PathLevelPlay, ThePlatformRidesALapWhileTheChannelIsOnAndHangsFromAPinWhenI
     const SparkleCount off = CountSparkles(RunFrameAndReadWindow());
     ASSERT_GT(off.inside, off.samples / 4);
     EXPECT_LT(off.green / off.inside, on.green / on.inside) << "dimmer while off";
+    SetInputSource(nullptr);
 }

@@ -1,8 +1,9 @@
-// The generated switch level played whole: flipping its two levers as the
-// players' use input flips them switches the lamp on their channel on and
-// off (and its light shows on the ground), the mushroom throws the hero
-// passing into it, the hero walking on up to the land mine sets it off, and
-// the water generator keeps asking the liquid grid for water.
+// The generated switch level played whole: the hero walks to each of its
+// two levers and flips it with the use key; the lamp on their channel lights
+// only while both are on (and its light shows on the ground), the mushroom
+// throws the hero passing into it, the hero walking on up to the land mine
+// sets it off, and the water generator keeps asking the liquid grid for
+// water.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -14,6 +15,7 @@
 #include "players/Player.h"
 #include "world/Level.h"
 
+#include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
@@ -26,12 +28,18 @@ using namespace StoryLevelLayout;
 
 namespace
 {
-// What the player's use input does to the nearest lever.
-void Flip(int32_t lever)
+const GO_Mesh* Handle(int32_t lever)
 {
-    GO_Mesh* handle = MeshByUid(SwitchLeverUid(lever, 1));
-    ASSERT_NE(handle, nullptr);
-    handle->mLeverGoToState = handle->mLeverGoToState > 0.0f ? -0.001f : 0.001f;
+    return MeshByUid(SwitchLeverUid(lever, 1));
+}
+
+// The hero walks to the lever the way the key points and stands there.
+void WalkTo(TestInputSource& keys, int32_t lever, int scancode)
+{
+    ASSERT_NE(Handle(lever), nullptr);
+    ASSERT_LE(WalkToLever(keys, kSwitchLeverX[lever], scancode, 900), 900) << "the hero reached lever " << lever;
+    ASSERT_EQ(gPlayers[0]->mCharacter->mNearestLever, Handle(lever)) << "in reach as it stands";
+    ASSERT_LT(gPlayers[0]->mCharacter->mNearestLeverDistance, 6.0f);
 }
 
 bool LampLit()
@@ -52,26 +60,13 @@ TEST(SwitchLevelPlay, TheLeversSwitchTheLampTheMushroomThrowsTheHeroAndTheMineGo
     ASSERT_NE(MeshByUid(kSwitchLamp.uid), nullptr);
     EXPECT_FALSE(LampLit()) << "both levers start off";
 
-    Flip(0);
+    // The first lever, left of the hero, on.
+    WalkTo(keys, 0, SDL_SCANCODE_LEFT);
+    PressUse(keys);
     RunGameFrames(60);
-    EXPECT_EQ(MeshByUid(SwitchLeverUid(0, 1))->mElectricState, 1.0f);
+    EXPECT_EQ(Handle(0)->mElectricState, 1.0f);
+    EXPECT_EQ(Handle(1)->mElectricState, -1.0f);
     EXPECT_FALSE(LampLit()) << "the other lever of the channel is still off";
-
-    // The ground beside the lamp, in the dark and then in its light.
-    const Camera& camera = *gPlayers[0]->mCamera;
-    const auto brightness = [&camera] {
-        const WindowPixel p = PixelAt(RunFrameAndReadWindow(), camera, kSwitchLamp.x + 1.5f, kGroundTop - 0.3f);
-        EXPECT_TRUE(p.inside);
-        return (p.value & 0xFF) + ((p.value >> 8) & 0xFF) + ((p.value >> 16) & 0xFF);
-    };
-    const uint32_t dark = brightness();
-
-    Flip(1);
-    EXPECT_LE(RunUntil(60, LampLit), 60) << "both levers on light the lamp";
-    EXPECT_GT(brightness(), dark + 20) << "its light shows on the ground";
-
-    Flip(0);
-    EXPECT_LE(RunUntil(60, [] { return !LampLit(); }), 60) << "one lever off puts it out";
 
     // The hero walks right to the mushroom, which keeps track of the hero
     // passing it.
@@ -80,7 +75,7 @@ TEST(SwitchLevelPlay, TheLeversSwitchTheLampTheMushroomThrowsTheHeroAndTheMineGo
         const GO_Character* hero = gPlayers[0]->mCharacter;
         return hero != nullptr && hero->mCentre.x > kSwitchMushroom.x - 1.0f;
     };
-    EXPECT_LE(RunUntil(300, beside), 300) << "the hero reached the mushroom";
+    EXPECT_LE(RunUntil(400, beside), 400) << "the hero reached the mushroom";
     keys.SetKey(SDL_SCANCODE_RIGHT, false);
     const GO_Mesh* mushroom = MeshByUid(kSwitchMushroom.uid);
     ASSERT_NE(mushroom, nullptr);
@@ -108,9 +103,41 @@ TEST(SwitchLevelPlay, TheLeversSwitchTheLampTheMushroomThrowsTheHeroAndTheMineGo
     const int32_t water = gWaterGrib->mFluidRequests[0];
     keys.SetKey(SDL_SCANCODE_RIGHT, true);
     const int32_t frames = RunUntil(400, [] { return MeshByUid(kSwitchMine.uid) == nullptr; });
+    keys.SetKey(SDL_SCANCODE_RIGHT, false);
     EXPECT_LE(frames, 400) << "the mine went off and left the level";
     EXPECT_EQ(gExplosionRequests, blasts + 1);
     EXPECT_GE(gWaterGrib->mFluidRequests[0], water + frames) << "one call of the generator a frame";
+
+    // On past the lamp to the second lever. The ground's face before the
+    // lamp, in the dark and then in its light: a patch of it, under the film
+    // of water the generator spreads along the ground and its drops.
+    WalkTo(keys, 1, SDL_SCANCODE_RIGHT);
+    const Camera& camera = *gPlayers[0]->mCamera;
+    const auto brightness = [&camera] {
+        const std::vector<uint32_t> window = RunFrameAndReadWindow();
+        uint32_t sum = 0;
+        for (float dx = 1.0f; dx <= 3.0f; dx += 1.0f)
+        {
+            for (float dy = 1.0f; dy <= 2.0f; dy += 0.5f)
+            {
+                const WindowPixel p = PixelAt(window, camera, kSwitchLamp.x - dx, kGroundTop - dy);
+                EXPECT_TRUE(p.inside);
+                sum += (p.value & 0xFF) + ((p.value >> 8) & 0xFF) + ((p.value >> 16) & 0xFF);
+            }
+        }
+        return sum / 9;
+    };
+    EXPECT_FALSE(LampLit());
+    const uint32_t dark = brightness();
+    PressUse(keys);
+    EXPECT_LE(RunUntil(60, LampLit), 60) << "both levers on light the lamp";
+    EXPECT_EQ(Handle(1)->mElectricState, 1.0f);
+    EXPECT_GT(brightness(), dark + 20) << "its light shows on the ground";
+
+    // The same key again throws the second lever back off.
+    PressUse(keys);
+    EXPECT_LE(RunUntil(60, [] { return !LampLit(); }), 60) << "one lever off puts it out";
+    EXPECT_EQ(Handle(1)->mElectricState, -1.0f);
     SetInputSource(nullptr);
 }
 

@@ -1,7 +1,11 @@
 #include "support/GameInput.h"
 
+#include "characters/GO_Character.h"
 #include "core/input/InputSource.h"
 #include "frontend/UI.h"
+#include "meshes/GO_Mesh.h"
+#include "world/Level.h"
+#include "players/Player.h"
 #include "support/GameRun.h"
 
 #include <SDL.h>
@@ -20,6 +24,50 @@ void HoldKeys(TestInputSource& keys, std::initializer_list<int> scancodes, int f
     {
         keys.SetKey(scancode, false);
     }
+}
+
+namespace
+{
+// The running level's lever handle standing at x, or null: a live object,
+// unlike a pointer the hero kept from a frame in which the lever was cut.
+const GO_Mesh* LeverHandleAt(float x)
+{
+    constexpr int32_t kLeverDevice = 6;
+    for (GameObject* object : gLevel->mObjects)
+    {
+        const GO_Mesh* mesh = AsMesh(object);
+        if (mesh != nullptr && mesh->mDeviceType == kLeverDevice && mesh->mPicIndex == 1 &&
+            mesh->mRemoveCode == 0 && std::fabs(mesh->mPosition.x - x) < 1.5f)
+        {
+            return mesh;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+int32_t WalkToLever(TestInputSource& keys, float x, int scancode, int32_t limit)
+{
+    const GO_Character* hero = gPlayers[0] != nullptr ? gPlayers[0]->mCharacter : nullptr;
+    if (hero == nullptr)
+    {
+        return limit + 1;
+    }
+    // A little inside the reach the game allows (6 units), so the hero
+    // settling as it stops keeps the lever in reach.
+    keys.SetKey(scancode, true);
+    const int32_t frames = RunUntil(limit, [&] {
+        const GO_Mesh* lever = LeverHandleAt(x);
+        return lever != nullptr && hero->mNearestLever == lever && hero->mNearestLeverDistance < 5.7f;
+    });
+    keys.SetKey(scancode, false);
+    RunGameFrames(20);
+    return frames;
+}
+
+void PressUse(TestInputSource& keys)
+{
+    HoldKeys(keys, {SDL_SCANCODE_DELETE}, 2);
 }
 
 void PressInMenus(TestInputSource& keys, int scancode)

@@ -17,6 +17,15 @@ void HoldKeys(TestInputSource& keys, std::initializer_list<int> scancodes, int f
 // repeat and any page transition.
 void PressInMenus(TestInputSource& keys, int scancode);
 
+// Walks player 0's hero the way the key points until the nearest lever
+// within reach of the use key is the one standing at x (by its handle, which
+// a cut may have rebuilt under a new UID), then lets the key go and lets the
+// hero stand; the frames walked, or limit + 1 when it never got there.
+int32_t WalkToLever(TestInputSource& keys, float x, int scancode, int32_t limit);
+// Presses the use key (Delete, the pad's X) once in a running level: the
+// nearest lever in reach swings to its other side.
+void PressUse(TestInputSource& keys);
+
 // A virtual game pad, attached for the life of the object. Attach it after
 // the boot: the first frame after attaching binds it to the first free
 // controller (a second pad attached with it takes the second controller).

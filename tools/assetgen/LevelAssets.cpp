@@ -557,8 +557,12 @@ void AddHazards(Level* level)
 // The liquid properties file: water, acid, lava and oil, the rest like
 // water, written through the grid's own writer. Every kind has a base heat:
 // a cell with heat 0 is dry to the grid's scans. Below 0 a liquid is lively
-// (moving water and acid splash, lava sparks and smokes); oil rests above 0
-// until something heats it.
+// (moving water and acid splash); oil rests above 0 until something heats
+// it. Lava is hot: an outline point resting in it warms toward the cell's
+// heat, so lava's base heat lies above the ignition of wood (2.0) with room
+// to cross it within a second, and at the cap the file gives lava (4.0). It
+// stays below the ignition of the hardest-lit material (5.0). Water's heat
+// warms nothing, so still water lights nothing.
 void WriteFluidData(AssetWriter& writer, const std::string& scratch)
 {
     gWaterGrib = gWaterGrib != nullptr ? gWaterGrib : new WaterGrib();
@@ -574,7 +578,7 @@ void WriteFluidData(AssetWriter& writer, const std::string& scratch)
     // Acid starts hot enough to burn (heat above 1).
     const Kind kinds[4] = {{0.98f, 0.1f, 1.0f, -0.5f, 1.0f},
                            {0.97f, 0.12f, 1.1f, 2.0f, 4.0f},
-                           {0.9f, 0.3f, 1.5f, -0.5f, 4.0f},
+                           {0.9f, 0.3f, 1.5f, 4.0f, 4.0f},
                            {0.96f, 0.15f, 0.8f, 1.0f, 8.0f}};
     for (int32_t k = 0; k < kFluidKindCount; ++k)
     {
@@ -732,6 +736,20 @@ void AddGridLevelShapes(Level* level)
     AddTracedGround(level);
     AddShape(level, kFallingBox, kMeshStatic, {kFallingBoxX, kFallingBoxStartY},
              TracedBox(kFallingBoxHalf, kFallingBoxHalf, 0.5f), kFallingBoxMass, kMaterialWood);
+}
+
+// A row of magic pickups on the ground from the left x on.
+void AddMagicRow(Level* level, float left)
+{
+    using namespace StoryLevelLayout;
+    for (int32_t i = 0; i < kPowerMagicPickups; ++i)
+    {
+        const float x = left + kPowerMagicStep * static_cast<float>(i);
+        if (AddEffect(133, VectorSet(x, kGroundTop + 1.0f, 0.0f, 0.0f)) == nullptr)
+        {
+            std::fprintf(stderr, "assetgen: magic pickup %d could not be placed\n", i);
+        }
+    }
 }
 
 // The burning level's traced ground and the free wooden beam on it.
@@ -1011,8 +1029,10 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
     {
         using namespace StoryLevelLayout;
         Level* level = BeginLevel(kBurnLevelWorld, kBurnLevelIndex);
+        level->mAvailableCharacters[kBurnHeroType] = 1;
         AddBurnLevelShapes(level);
-        AddCharacter(0, 2, {kBurnHeroX, kGroundTop + 0.5f});
+        AddMagicRow(level, kBurnHeroX - 1.5f);
+        AddCharacter(0, kBurnHeroType, {kBurnHeroX, kGroundTop + 0.5f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kBurnLevelWorld, kBurnLevelIndex));
     }
 
@@ -1183,7 +1203,8 @@ void WriteSwitchLevel(AssetWriter& writer, const std::string& scratch)
 
 // The liquid-forces level: three pools between walls with their liquid
 // staged from the ground's top to the surface, a wooden crate and a stone
-// block over the water, an earth block standing in the acid.
+// block over the water, an earth block standing in the acid and a wooden
+// plank over the lava.
 void WriteFloatLevel(AssetWriter& writer, const std::string& scratch)
 {
     using namespace StoryLevelLayout;
@@ -1223,6 +1244,8 @@ void WriteFloatLevel(AssetWriter& writer, const std::string& scratch)
              kFloatBoxMass, kMaterialEarth);
     AddShape(level, kFloatEarth, kMeshStatic, {kFloatEarthX, kGroundTop + kFloatEarthHalf},
              TracedBox(kFloatEarthHalf, kFloatEarthHalf, 0.4f), 0.0f, kMaterialEarth);
+    AddShape(level, kFloatLavaPlank, kMeshStatic, {kFloatPlankX, kFloatDropY},
+             TracedBox(kFloatPlankHalfWidth, kFloatPlankHalfHeight, 0.4f), kFloatBoxMass, kMaterialWood);
     AddCharacter(0, 2, {kFloatHeroX, kGroundTop + 0.5f});
     FinishLevel(writer, level, scratch, StoryLevelFile(kFloatLevelWorld, kFloatLevelIndex));
     gWaterGrib->mSaveStagedBlock = false;
@@ -1306,20 +1329,6 @@ void WriteBackdropLevel(AssetWriter& writer, const std::string& scratch)
     AddGround(level, 0);
     AddCharacter(0, 0, {kBackdropLevelHeroX, kCharacterStartY});
     FinishLevel(writer, level, scratch, StoryLevelFile(kBackdropLevelWorld, kBackdropLevelIndex));
-}
-
-// A row of magic pickups on the ground from the left x on.
-void AddMagicRow(Level* level, float left)
-{
-    using namespace StoryLevelLayout;
-    for (int32_t i = 0; i < kPowerMagicPickups; ++i)
-    {
-        const float x = left + kPowerMagicStep * static_cast<float>(i);
-        if (AddEffect(133, VectorSet(x, kGroundTop + 1.0f, 0.0f, 0.0f)) == nullptr)
-        {
-            std::fprintf(stderr, "assetgen: magic pickup %d could not be placed\n", i);
-        }
-    }
 }
 
 // The power levels: a hero of the type over a row of magic pickups with a

@@ -430,6 +430,11 @@ void FillBehaviors(ParticleManager& manager)
         manager.mBehaviors[id].mGravity = -0.05f;
         manager.mBehaviors[id].mCollideable = 0.0f;
     }
+    // The carrot's fire blast (and its splashes) touches what it flies into:
+    // only a colliding emitter enters the object grid, where its touch heats
+    // outlines toward its glow and lights wood, and only a colliding one
+    // heats the liquid it flies through.
+    manager.mBehaviors[116].mCollideable = 1.0f;
     // The explosion layers: a glow burst in front, smoke behind.
     manager.mBehaviors[17] = RoleBehavior(kBurst, false);
     manager.mBehaviors[16].mOutlineEffect = 0.0f;

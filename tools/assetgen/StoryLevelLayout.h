@@ -440,8 +440,8 @@ constexpr float kDigMoundTop = kGroundTop + 8.0f;
 constexpr float kTransitHeroX = 30.0f;
 
 // The burning level (world 3, level 6): the traced ground with a free
-// wooden beam dropped onto it, away from the hero; a test sets its lower edge
-// alight as lava or a hero's fire would.
+// wooden beam dropped onto it, away from the hero, the carrot, who stands on
+// its magic and whose fire blasts set the beam alight.
 constexpr int32_t kBurnLevelWorld = 3;
 constexpr int32_t kBurnLevelIndex = 6;
 enum BurnLevelUid : int32_t
@@ -454,6 +454,7 @@ constexpr float kBeamHalfHeight = 0.4f;
 constexpr float kBeamY = kGroundTop + kBeamHalfHeight + 1.0f; // it drops onto the ground
 constexpr float kBeamMass = 0.5f;
 constexpr float kBurnHeroX = 15.0f;
+constexpr int32_t kBurnHeroType = 3; // the carrot, whose power is fire
 
 // The swim level (world 3, level 5): from the left a pit out of the level,
 // the hero's bank, a pool of water dug into the ground, a bank, a pool of
@@ -530,26 +531,31 @@ constexpr int32_t kSwitchLevelIndex = 5;
 constexpr float kSwitchChannel = 3.0f;
 constexpr int32_t kSwitchFirstUid = 2; // after the two ground pieces
 constexpr int32_t kSwitchLevers = 2;
-constexpr float kSwitchLeverX[kSwitchLevers] = {20.0f, 26.0f};
+// The first lever stands left of the hero, the second beyond the mine with
+// the lamp just before it: a hero cannot pass a lever, so each lies at an
+// end of the hero's walk (the first, then the mushroom and the mine, then
+// the second).
+constexpr float kSwitchLeverX[kSwitchLevers] = {26.0f, 91.0f};
 // Per lever: base, handle, hinge.
 constexpr int32_t SwitchLeverUid(int32_t lever, int32_t part)
 {
     return kSwitchFirstUid + lever * 3 + part;
 }
-constexpr DevicePlace kSwitchLamp = {kSwitchFirstUid + 6, 32.0f, kGroundTop + 1.0f, 0.5f, 1.0f};
 constexpr float kSwitchHeroX = 36.0f;
 // The mine's blast reaches ten units, but its burning debris flies in arcs
 // of up to some sixty, and one piece landing on the mushroom burns it. So
 // the hero meets the mushroom first, ten units on from its start, and the
 // mine thirty units further: the mushroom's throw never waits on where the
 // debris falls. The stretch between them leaves room for the hero's landing
-// from the throw.
+// from the throw. The lamp stands beyond the blast's reach, the water
+// generator and the rest well beyond the second lever.
 constexpr DevicePlace kSwitchMushroom = {kSwitchFirstUid + 8, 46.0f, kGroundTop + 1.0f, 1.5f, 1.0f};
 constexpr DevicePlace kSwitchMine = {kSwitchFirstUid + 7, 76.0f, kGroundTop + 0.5f, 1.0f, 0.5f};
-constexpr DevicePlace kSwitchGenerator = {kSwitchFirstUid + 9, 90.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
-constexpr DevicePlace kSwitchBalloon = {kSwitchFirstUid + 10, 100.0f, kGroundTop + 3.0f, 1.0f, 1.0f};
-constexpr DevicePlace kSwitchMagnet = {kSwitchFirstUid + 11, 112.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
-constexpr DevicePlace kSwitchCrate = {kSwitchFirstUid + 12, 112.0f, kGroundTop + 8.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchLamp = {kSwitchFirstUid + 6, 87.0f, kGroundTop + 1.0f, 0.5f, 1.0f};
+constexpr DevicePlace kSwitchGenerator = {kSwitchFirstUid + 9, 104.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchBalloon = {kSwitchFirstUid + 10, 111.0f, kGroundTop + 3.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchMagnet = {kSwitchFirstUid + 11, 118.0f, kGroundTop + 1.0f, 1.0f, 1.0f};
+constexpr DevicePlace kSwitchCrate = {kSwitchFirstUid + 12, 118.0f, kGroundTop + 8.0f, 1.0f, 1.0f};
 } // namespace StoryLevelLayout
 
 namespace StoryLevelLayout
@@ -678,6 +684,7 @@ enum FloatLevelUid : int32_t
     kFloatCrate = kGroundPieces + 2 * kFloatPools,
     kFloatStone,
     kFloatEarth,
+    kFloatLavaPlank,
 };
 constexpr float kFloatCrateX = 12.0f;
 constexpr float kFloatStoneX = 18.0f;
@@ -687,6 +694,10 @@ constexpr float kFloatDropY = kFloatLiquidTop + 2.0f;
 constexpr float kFloatEarthX = 30.0f;
 constexpr float kFloatEarthHalf = 1.0f;
 constexpr float kFloatHeroX = 50.0f;
+// A wooden plank dropped into the lava pool, where it floats and catches fire.
+constexpr float kFloatPlankX = 41.0f;
+constexpr float kFloatPlankHalfWidth = 1.5f;
+constexpr float kFloatPlankHalfHeight = 0.4f;
 
 // The path level (world 2, level 9): a closed path (a bodiless drawn shape
 // marked as a path) on channel 4, a hinge rider on its bottom edge towing a
