@@ -24,6 +24,10 @@ public:
     void Collide();
     // One world step of dt seconds; the contact joints of the step die after it.
     void Step(float dt);
+    // Clears the forces and torques the bodies gathered in a frame whose
+    // world does not step: a force acts for the frame it is added in, and
+    // ODE would otherwise hold it for the next step that comes.
+    void DropPendingForces();
 
     // The contact rules: which pairs touch, with which surfaces, and what
     // records a touch leaves on the objects.
