@@ -129,7 +129,9 @@ void Physics::Step(float dt)
     if (dt > 0.0f && std::isfinite(dt))
     {
         dWorldSetQuickStepNumIterations(mWorld, IterationsFor(dt));
+        NoteBodiesBeforeStep();
         dWorldQuickStep(mWorld, dReal(dt));
+        KeepBodiesOutOfFixedShapes();
     }
     else
     {

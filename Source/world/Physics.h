@@ -3,6 +3,10 @@
 #include <ode/ode.h>
 
 #include <cstdint>
+#include <vector>
+
+class GameObject;
+class GO_Mesh;
 
 // Contact records shared by every pair of one collision pass; a pair yields
 // at most this many contacts and nothing is allocated per pair.
@@ -32,6 +36,18 @@ public:
     // The contact rules: which pairs touch, with which surfaces, and what
     // records a touch leaves on the objects.
     static void NearCallback(void* data, dGeomID o1, dGeomID o2);
+    // Whether the contact rules let a shape's body and a fixed shape meet
+    // (nothing is recorded on either).
+    static bool BodyMeetsFixedShape(GameObject* object, dBodyID body, GameObject* fixed);
+
+    // A fixed shape is only its side walls, so a body that one step carries
+    // wholly past a wall meets nothing and ends inside the solid, from where
+    // it falls on out of the level. The shapes' bodies are noted before the
+    // step, and one whose centre the step carried in through a fixed
+    // shape's wall goes back along its way to where it stays clear of the
+    // wall, without its speed into the wall.
+    void NoteBodiesBeforeStep();
+    void KeepBodiesOutOfFixedShapes();
 
     // Solver iterations for a step of dt seconds.
     static int32_t IterationsFor(float dt);
@@ -42,6 +58,17 @@ public:
     dSpaceID mSpace = nullptr;
     dJointGroupID mContactGroup = nullptr;
     dJointID mPlane2D = nullptr;
+
+    struct BodyStart
+    {
+        dBodyID body;
+        GameObject* object;
+        float x;
+        float y;
+    };
+    // Kept between steps so that a step allocates nothing once they have grown.
+    std::vector<BodyStart> mBodyStarts;
+    std::vector<GO_Mesh*> mFixedShapes;
 };
 
 // The running game's ODE world, or null while no game state holds a physics
