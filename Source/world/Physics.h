@@ -66,9 +66,17 @@ public:
         float x;
         float y;
     };
+    struct FixedShape
+    {
+        GO_Mesh* mesh;
+        float minX;
+        float maxX;
+        float minY;
+        float maxY;
+    };
     // Kept between steps so that a step allocates nothing once they have grown.
     std::vector<BodyStart> mBodyStarts;
-    std::vector<GO_Mesh*> mFixedShapes;
+    std::vector<FixedShape> mFixedShapes;
 };
 
 // The running game's ODE world, or null while no game state holds a physics

@@ -15,10 +15,9 @@ namespace
 // What a body moves less than in a step cannot have passed a wall unseen.
 constexpr float kLeastMove = 1.0e-5f;
 
-bool BoxesOverlap(const dReal* box, float minX, float maxX, float minY, float maxY)
+bool BoxesOverlap(const Physics::FixedShape& shape, float minX, float maxX, float minY, float maxY)
 {
-    return !(static_cast<float>(box[1]) < minX || static_cast<float>(box[0]) > maxX ||
-             static_cast<float>(box[3]) < minY || static_cast<float>(box[2]) > maxY);
+    return !(shape.maxX < minX || shape.minX > maxX || shape.maxY < minY || shape.minY > maxY);
 }
 } // namespace
 
@@ -47,7 +46,11 @@ void Physics::NoteBodiesBeforeStep()
         }
         else if (auto* fixed = dynamic_cast<GO_Mesh*>(object))
         {
-            mFixedShapes.push_back(fixed);
+            // Fixed shapes do not move in the step: their boxes are read once.
+            dReal box[6];
+            dGeomGetAABB(geom, box);
+            mFixedShapes.push_back({fixed, static_cast<float>(box[0]), static_cast<float>(box[1]),
+                                    static_cast<float>(box[2]), static_cast<float>(box[3])});
         }
     }
 }
@@ -72,14 +75,13 @@ void Physics::KeepBodiesOutOfFixedShapes()
         const float maxY = std::max(from.y, to.y);
         float first = 2.0f;
         Vector4 wall{};
-        for (GO_Mesh* fixed : mFixedShapes)
+        for (const FixedShape& fixed : mFixedShapes)
         {
-            dReal box[6];
-            dGeomGetAABB(fixed->mGeom, box);
             float fraction = 0.0f;
             Vector4 normal{};
-            if (BoxesOverlap(box, minX, maxX, minY, maxY) && fixed->PathEntersWalls(from, to, &fraction, &normal) &&
-                fraction < first && BodyMeetsFixedShape(start.object, start.body, fixed))
+            if (BoxesOverlap(fixed, minX, maxX, minY, maxY) &&
+                fixed.mesh->PathEntersWalls(from, to, &fraction, &normal) && fraction < first &&
+                BodyMeetsFixedShape(start.object, start.body, fixed.mesh))
             {
                 first = fraction;
                 wall = normal;

@@ -51,7 +51,7 @@ std::map<int32_t, Watched> BodiedShapes()
 // basin, its lift throws them, and small ones reach 50 units a second and
 // more; in 900 frames none leaves the level's box: a shape that goes (lava
 // melts some) goes from inside it.
-TEST(FastBodiesGame, NoShapeWithABodyLeavesTheBusyLevelIn900Frames)
+TEST(ShapesStayInLevelGame, NoShapeWithABodyLeavesTheBusyLevelIn900Frames)
 {
     using namespace StoryLevelLayout;
     ScopedUserRoot user;
@@ -177,7 +177,7 @@ std::vector<int32_t> SaveFastFallLevel()
 }
 } // namespace
 
-TEST(FastBodiesGame, ASmallFastShapeDroppedOnThickGroundStaysOnItsTop)
+TEST(ShapesStayInLevelGame, ASmallFastShapeDroppedOnThickGroundStaysOnItsTop)
 {
     ScopedUserRoot user;
     BootToFrontEnd();
