@@ -410,6 +410,84 @@ float GO_Mesh::CollisionWallOffset() const
     return mPicObject < 0 ? 0.3f : 0.0f;
 }
 
+bool GO_Mesh::PathEntersWalls(const Vector4& from, const Vector4& to, float* fraction, Vector4* normal) const
+{
+    const size_t m = mTriVertices.size() / 6;
+    if (mGeom == nullptr || m < 3)
+    {
+        return false;
+    }
+    // The path goes into the walls' own frame (a turn about z and a shift),
+    // where the walls are the ring of the band's vertex pairs.
+    const dReal* at = dGeomGetPosition(mGeom);
+    const dReal* r = dGeomGetRotation(mGeom);
+    const auto local = [&](const Vector4& p, float* x, float* y) {
+        const float dx = p.x - static_cast<float>(at[0]);
+        const float dy = p.y - static_cast<float>(at[1]);
+        *x = static_cast<float>(r[0]) * dx + static_cast<float>(r[4]) * dy;
+        *y = static_cast<float>(r[1]) * dx + static_cast<float>(r[5]) * dy;
+    };
+    float px = 0.0f;
+    float py = 0.0f;
+    float qx = 0.0f;
+    float qy = 0.0f;
+    local(from, &px, &py);
+    local(to, &qx, &qy);
+    const float dx = qx - px;
+    const float dy = qy - py;
+    // The ring's winding tells which side of each wall is outside.
+    float area = 0.0f;
+    for (size_t k = 0; k < m; ++k)
+    {
+        const float* a = &mTriVertices[k * 6];
+        const float* b = &mTriVertices[((k + 1) % m) * 6];
+        area += a[0] * b[1] - b[0] * a[1];
+    }
+    const float side = area >= 0.0f ? 1.0f : -1.0f;
+    float best = 2.0f;
+    float nx = 0.0f;
+    float ny = 0.0f;
+    for (size_t k = 0; k < m; ++k)
+    {
+        const float* a = &mTriVertices[k * 6];
+        const float* b = &mTriVertices[((k + 1) % m) * 6];
+        const float ex = b[0] - a[0];
+        const float ey = b[1] - a[1];
+        // Outward normal (unnormalised): right of the wall for a ring wound
+        // counter-clockwise.
+        const float ox = side * ey;
+        const float oy = -side * ex;
+        if (!(dx * ox + dy * oy < 0.0f))
+        {
+            continue; // running along the wall or leaving through it
+        }
+        const float denom = dx * ey - dy * ex;
+        if (denom == 0.0f)
+        {
+            continue;
+        }
+        const float wx = a[0] - px;
+        const float wy = a[1] - py;
+        const float t = (wx * ey - wy * ex) / denom;
+        const float s = (wx * dy - wy * dx) / denom;
+        if (t >= 0.0f && t <= 1.0f && s >= 0.0f && s <= 1.0f && t < best)
+        {
+            best = t;
+            nx = ox;
+            ny = oy;
+        }
+    }
+    if (best > 1.0f)
+    {
+        return false;
+    }
+    const float length = std::sqrt(nx * nx + ny * ny);
+    *fraction = best;
+    *normal = VectorSet((static_cast<float>(r[0]) * nx + static_cast<float>(r[1]) * ny) / length,
+                        (static_cast<float>(r[4]) * nx + static_cast<float>(r[5]) * ny) / length, 0.0f, 0.0f);
+    return true;
+}
+
 bool GO_Mesh::HoldsPoint(const Vector4& point) const
 {
     if (mlinepoints.size() < 3)

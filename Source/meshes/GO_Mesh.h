@@ -233,6 +233,11 @@ public:
     float CollisionWallOffset() const;
     // Whether a world point lies in the shape or on its collision walls.
     bool HoldsPoint(const Vector4& point) const;
+    // Where a straight world path first passes into the solid through the
+    // collision walls, as the geometry stands now: the fraction of the path
+    // and the outward normal of the wall crossed. False when it enters
+    // nowhere (a path that starts inside and leaves does not enter).
+    bool PathEntersWalls(const Vector4& from, const Vector4& to, float* fraction, Vector4* normal) const;
 
     // The front texture: a W x H mask over the outline's bounding box, 20
     // texels per unit, opaque inside the outline. It is painted in the

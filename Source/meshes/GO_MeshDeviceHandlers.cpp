@@ -20,6 +20,7 @@
 #include "render/LightManager.h"
 #include "world/Level.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -35,6 +36,23 @@ constexpr float kMagnetReach = 20.0f;
 constexpr int32_t kMagnetRays = 10;
 constexpr int32_t kChainRope = 3;
 const Vector4 kSparkColour = {1.4f, 1.9f, 1.9f, 1.0f};
+
+// A ray's pull is an acceleration, tuned against gravity: it moves a light
+// shape as much as a heavy one. The pair's force is the pull times the
+// lighter body's mass (a side without a body is fixed in place), so neither
+// body is flung harder than the pull; a shape's mass from its outline is a
+// few hundredths, which an unscaled pull of up to a thousand would throw
+// out of the level in one frame.
+float MagnetPairMass(const GameObject& magnet, const GameObject& pulled)
+{
+    const float a = magnet.BodyMass();
+    const float b = pulled.BodyMass();
+    if (a <= 0.0f)
+    {
+        return b;
+    }
+    return b <= 0.0f ? a : std::min(a, b);
+}
 
 // Metals, plates, sharp objects and chains answer a magnet.
 bool Magnetic(const GameObject* object)
@@ -485,7 +503,7 @@ void GO_Mesh::UpdateMagnet(float)
             continue;
         }
         const float d = Vector3LengthScalar(hit.mPoint - mPosition);
-        const float f = (kMagnetReach - d) * 3.0f + 40.0f;
+        const float f = ((kMagnetReach - d) * 3.0f + 40.0f) * MagnetPairMass(*this, *hit.mOwner);
         hit.mOwner->AddForce(-dir.x * f, -dir.y * f, 0);
         AddForce(dir.x * f, dir.y * f, 0);
         SetAngularVelocityZ(0.5f * AngularVelocityZ());

@@ -378,6 +378,23 @@ Vector4 RecordContactSet(GameObject* a, GameObject* b, int n)
     return meanPoint;
 }
 
+// SHARP passes through picture objects (cutting them), anything no harder
+// than itself and characters.
+bool SharpLetsThrough(const GameObject* a, const GameObject* b)
+{
+    const bool sharpA = a->mMaterialType == kMaterialSharp;
+    const bool sharpB = b->mMaterialType == kMaterialSharp;
+    if ((sharpA && b->mPicObject >= 0) || (sharpB && a->mPicObject >= 0))
+    {
+        return true;
+    }
+    if (sharpA && (MaterialOf(a).density >= MaterialOf(b).density || b->mObjectKind == kObjectKindCharacter))
+    {
+        return true;
+    }
+    return sharpB && (MaterialOf(b).density >= MaterialOf(a).density || a->mObjectKind == kObjectKindCharacter);
+}
+
 // SHARP marks what it touches, cuts picture objects, and passes through
 // anything no harder than itself and through characters. True when the
 // pair gets no contacts.
@@ -413,11 +430,7 @@ bool SharpPassesThrough(GameObject* a, GameObject* b)
         }
         return true;
     }
-    if (sharpA && (MaterialOf(a).density >= MaterialOf(b).density || b->mObjectKind == kObjectKindCharacter))
-    {
-        return true;
-    }
-    return sharpB && (MaterialOf(b).density >= MaterialOf(a).density || a->mObjectKind == kObjectKindCharacter);
+    return SharpLetsThrough(a, b);
 }
 
 // A character on a mesh: levers are pushed and never touched, the touch is
@@ -508,6 +521,22 @@ void CreateContactJoints(dBodyID b1, dBodyID b2, int n)
     }
 }
 } // namespace
+
+bool Physics::BodyMeetsFixedShape(GameObject* object, dBodyID body, GameObject* fixed)
+{
+    // The pair filters of the contact rules for a shape's body and a fixed
+    // shape, without what they record on the way (no character is in such
+    // a pair, so none of them hurts anyone).
+    if ((object->mPinned != 0 && fixed->mPinned != 0) || KeptOutOfContacts(object) || KeptOutOfContacts(fixed))
+    {
+        return false;
+    }
+    if (JointHoldsTo(object, body, fixed) || PairKeptApart(object, fixed, nullptr, nullptr))
+    {
+        return false;
+    }
+    return !SharpLetsThrough(object, fixed);
+}
 
 void Physics::NearCallback(void*, dGeomID o1, dGeomID o2)
 {

@@ -320,6 +320,17 @@ void GameObject::SetSphereMass(float mass, float radius)
     dBodySetMass(mBody, &m);
 }
 
+float GameObject::BodyMass() const
+{
+    if (mBody == nullptr)
+    {
+        return 0.0f;
+    }
+    dMass m;
+    dBodyGetMass(mBody, &m);
+    return static_cast<float>(m.mass);
+}
+
 void GameObject::ApplyRotationToBody()
 {
     dMatrix3 r;

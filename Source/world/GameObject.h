@@ -112,6 +112,8 @@ public:
 
     void SetMass(float mass);
     void SetSphereMass(float mass, float radius);
+    // The mass the body carries in the world (0 without a body).
+    float BodyMass() const;
     void ApplyRotationToBody();
     void SetRotationEuler(float roll, float yaw, float pitch, float w);
     // The body's turn about the view axis: its rate (0 without a body), and

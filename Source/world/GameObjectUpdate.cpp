@@ -219,9 +219,12 @@ void GameObject::ReadBodyMotion()
     const dReal* v = dBodyGetLinearVel(mBody);
     mVelocity = VectorSet(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), 1.0f);
 
-    // Runaway guard; a velocity that is not a number at all is caught too,
-    // or the object's position would turn into one.
-    if (!(std::fabs(mVelocity.x) <= kRunawaySpeed) || !std::isfinite(mVelocity.y))
+    // Runaway guard on the whole speed in the plane: a body flung straight
+    // down or up leaves the level as surely as one flung sideways. A velocity
+    // that is not a number at all is caught too (the comparison fails), or
+    // the object's position would turn into one.
+    const float speed = std::sqrt(mVelocity.x * mVelocity.x + mVelocity.y * mVelocity.y);
+    if (!(speed <= kRunawaySpeed))
     {
         mVelocity = Vector4{};
         SetVelocity2D(0.0f, 0.0f);

@@ -129,7 +129,31 @@ void Physics::Step(float dt)
     if (dt > 0.0f && std::isfinite(dt))
     {
         dWorldSetQuickStepNumIterations(mWorld, IterationsFor(dt));
+        NoteBodiesBeforeStep();
         dWorldQuickStep(mWorld, dReal(dt));
+        KeepBodiesOutOfFixedShapes();
+    }
+    else
+    {
+        DropPendingForces();
     }
     dJointGroupEmpty(mContactGroup);
+}
+
+void Physics::DropPendingForces()
+{
+    if (mSpace == nullptr)
+    {
+        return;
+    }
+    const int count = dSpaceGetNumGeoms(mSpace);
+    for (int i = 0; i < count; ++i)
+    {
+        const dBodyID body = dGeomGetBody(dSpaceGetGeom(mSpace, i));
+        if (body != nullptr)
+        {
+            dBodySetForce(body, dReal(0), dReal(0), dReal(0));
+            dBodySetTorque(body, dReal(0), dReal(0), dReal(0));
+        }
+    }
 }

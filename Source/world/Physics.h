@@ -3,6 +3,10 @@
 #include <ode/ode.h>
 
 #include <cstdint>
+#include <vector>
+
+class GameObject;
+class GO_Mesh;
 
 // Contact records shared by every pair of one collision pass; a pair yields
 // at most this many contacts and nothing is allocated per pair.
@@ -24,10 +28,26 @@ public:
     void Collide();
     // One world step of dt seconds; the contact joints of the step die after it.
     void Step(float dt);
+    // Clears the forces and torques the bodies gathered in a frame whose
+    // world does not step: a force acts for the frame it is added in, and
+    // ODE would otherwise hold it for the next step that comes.
+    void DropPendingForces();
 
     // The contact rules: which pairs touch, with which surfaces, and what
     // records a touch leaves on the objects.
     static void NearCallback(void* data, dGeomID o1, dGeomID o2);
+    // Whether the contact rules let a shape's body and a fixed shape meet
+    // (nothing is recorded on either).
+    static bool BodyMeetsFixedShape(GameObject* object, dBodyID body, GameObject* fixed);
+
+    // A fixed shape is only its side walls, so a body that one step carries
+    // wholly past a wall meets nothing and ends inside the solid, from where
+    // it falls on out of the level. The shapes' bodies are noted before the
+    // step, and one whose centre the step carried in through a fixed
+    // shape's wall goes back along its way to where it stays clear of the
+    // wall, without its speed into the wall.
+    void NoteBodiesBeforeStep();
+    void KeepBodiesOutOfFixedShapes();
 
     // Solver iterations for a step of dt seconds.
     static int32_t IterationsFor(float dt);
@@ -38,6 +58,25 @@ public:
     dSpaceID mSpace = nullptr;
     dJointGroupID mContactGroup = nullptr;
     dJointID mPlane2D = nullptr;
+
+    struct BodyStart
+    {
+        dBodyID body;
+        GameObject* object;
+        float x;
+        float y;
+    };
+    struct FixedShape
+    {
+        GO_Mesh* mesh;
+        float minX;
+        float maxX;
+        float minY;
+        float maxY;
+    };
+    // Kept between steps so that a step allocates nothing once they have grown.
+    std::vector<BodyStart> mBodyStarts;
+    std::vector<FixedShape> mFixedShapes;
 };
 
 // The running game's ODE world, or null while no game state holds a physics

@@ -1,6 +1,7 @@
 // A drawn shape's per-frame steps that need the physics world: powering,
 // welds, damping, leaving the level, carriers, the contact effects, the
-// embedding test of joint parts and the search for linked ropes.
+// embedding test of joint parts, the search for linked ropes, and bodies
+// kept out of the fixed shapes' solids.
 
 #include "characters/GO_Character.h"
 #include "core/geometry/Outline.h"
@@ -476,4 +477,101 @@ TEST_F(MeshCollisionTest, TheRopeSearchEndsOnOpenChainsAndClosedRings)
     ring[3]->mRopeStage = 0;
     EXPECT_EQ(FindLinkedRope(ring[0], nullptr, 1), ring[3]);
     EXPECT_EQ(FindLinkedRope(ring[5], nullptr, 1), ring[3]);
+}
+
+// A path passes into a shape only through its collision walls, from
+// outside: the first wall it crosses inward gives the fraction of the path
+// and the wall's outward normal, even when the path runs on through the
+// whole shape. A plain shape's walls stand on its corners moved 0.3 out
+// along the corner normals, so a square of half size 2 collides as one of
+// half size 2 + 0.3 / sqrt 2.
+TEST_F(MeshCollisionTest, APathEntersAShapeThroughTheFirstWallItCrossesInward)
+{
+    struct Case
+    {
+        const char* name;
+        float turn; // the shape's angle
+        Vector4 from;
+        Vector4 to;
+        bool enters;
+        float fraction;
+        float nx;
+        float ny;
+    };
+    const float diagonal = 1.0f / std::sqrt(2.0f);
+    const float wall = 2.0f + 0.3f * diagonal; // the walls' half size
+    const Case cases[] = {
+        {"down onto the top", 0.0f, VectorSet(10, 15, 0, 0), VectorSet(10, 11, 0, 0), true, (5.0f - wall) / 4.0f, 0, 1},
+        {"down through the whole shape", 0.0f, VectorSet(10, 15, 0, 0), VectorSet(10, 3, 0, 0), true, (5.0f - wall) / 12.0f,
+         0, 1},
+        {"in from the left", 0.0f, VectorSet(4, 10, 0, 0), VectorSet(9, 10, 0, 0), true, (6.0f - wall) / 5.0f, -1, 0},
+        {"short of the wall", 0.0f, VectorSet(4, 10, 0, 0), VectorSet(7.7f, 10, 0, 0), false, 0, 0, 0},
+        {"out from inside", 0.0f, VectorSet(10, 10, 0, 0), VectorSet(10, 15, 0, 0), false, 0, 0, 0},
+        {"along beside it", 0.0f, VectorSet(4, 13, 0, 0), VectorSet(16, 13, 0, 0), false, 0, 0, 0},
+        // Turned an eighth: the walls' upper left side lies where
+        // |x - 10| + |y - 10| = wall times the square root of 2.
+        {"turned, in through a slanting side", 0.7853982f, VectorSet(0, 11, 0, 0), VectorSet(10, 11, 0, 0), true,
+         (11.0f - wall / diagonal) / 10.0f, -diagonal, diagonal},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        objects.clear();
+        GO_Mesh* shape = Square(10.0f, 10.0f, 2.0f, 0.0f, kMaterialEarth);
+        shape->SetRotationEuler(0.0f, 0.0f, c.turn, 0.0f);
+        ASSERT_EQ(shape->mBody, nullptr);
+        float fraction = -1.0f;
+        Vector4 normal{};
+        EXPECT_EQ(shape->PathEntersWalls(c.from, c.to, &fraction, &normal), c.enters);
+        if (c.enters)
+        {
+            EXPECT_NEAR(fraction, c.fraction, 1e-4f);
+            EXPECT_NEAR(normal.x, c.nx, 1e-4f);
+            EXPECT_NEAR(normal.y, c.ny, 1e-4f);
+        }
+    }
+}
+
+// A step that carries a small body wholly past a fixed shape's top wall
+// leaves it back above the wall, clear of it by its reach, without its speed
+// into the wall and with its speed along it; a pair that the contact rules
+// keep apart (shapes on different depth layers) is let through.
+TEST_F(MeshCollisionTest, AStepThatCarriesABodyIntoAFixedShapeLeavesItAboveTheWall)
+{
+    struct Case
+    {
+        const char* name;
+        float depth; // of the falling shape; the ground is on the layer of 4
+        bool keptOut;
+    };
+    const Case cases[] = {{"same layer", 4.0f, true}, {"a layer the ground never meets", 0.5f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GO_Mesh* ground = Square(10.0f, 0.0f, 5.0f, 0.0f, kMaterialEarth);
+        ground->mDepth = 4.0f;
+        GO_Mesh* pebble = Square(10.0f, 5.6f, 0.15f, 0.5f, kMaterialMetal);
+        pebble->mDepth = c.depth;
+        ASSERT_NE(pebble->mBody, nullptr);
+        ASSERT_LT(pebble->mRadius, 0.7f);
+        // Two units in one step, downward and a little to the right.
+        dBodySetLinearVel(pebble->mBody, 6.0, -120.0, 0.0);
+        physics->Collide();
+        physics->Step(kFrame);
+        const dReal* p = dBodyGetPosition(pebble->mBody);
+        const dReal* v = dBodyGetLinearVel(pebble->mBody);
+        const float wallTop = 5.0f + 0.3f / std::sqrt(2.0f);
+        if (c.keptOut)
+        {
+            EXPECT_GE(p[1], wallTop + pebble->mRadius - 1e-3) << "clear of the wall by its reach";
+            EXPECT_LT(p[1], 5.6) << "it went down as far as it could";
+            EXPECT_GE(v[1], 0.0) << "no speed into the wall";
+            EXPECT_NEAR(v[0], 6.0, 0.5) << "its speed along the wall stays";
+        }
+        else
+        {
+            EXPECT_LT(p[1], 4.0) << "let into the shape it never meets";
+        }
+        objects.clear();
+    }
 }

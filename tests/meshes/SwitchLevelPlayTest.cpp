@@ -2,14 +2,15 @@
 // two levers and flips it with the use key; the lamp on their channel lights
 // only while both are on (and its light shows on the ground), the mushroom
 // throws the hero passing into it, the hero walking on up to the land mine
-// sets it off, and the water generator keeps asking the liquid grid for
-// water.
+// sets it off, the water generator keeps asking the liquid grid for water,
+// and the magnet pulls the metal crate above it down and holds it.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
 #include "core/input/InputSource.h"
 #include "effects/ImpactBurst.h"
 #include "effects/WaterGrib.h"
+#include "frontend/UI.h"
 #include "render/Camera.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
@@ -21,6 +22,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 
@@ -186,5 +188,46 @@ TEST(SwitchLevelPlay, AJumpIntoTheMushroomIsThrownHigherThanAPlainJump)
         EXPECT_GT(apex, kGroundTop + c.minRise);
         EXPECT_LT(apex, kGroundTop + c.maxRise);
         SetInputSource(nullptr);
+    }
+}
+
+// The powered magnet pulls the metal crate above it down onto itself and
+// holds it there: the crate gets there sooner than its fall alone would
+// bring it (some 29 frames for six units under gravity 53) and stays on the
+// magnet's top, neither flung out of the level nor sunk into the magnet.
+TEST(SwitchLevelPlay, TheMagnetPullsTheMetalCrateDownAndHoldsItOnItsTop)
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = kSwitchLevelWorld;
+    gUI->mLevel = kSwitchLevelIndex;
+    gUI->mGameType = 0;
+    ASSERT_TRUE(StartSelectedLevel(0));
+    RunGameFrames(1);
+    const auto crate = [] { return MeshByUid(kSwitchCrate.uid); };
+    ASSERT_NE(crate(), nullptr);
+    const float magnetTop = kSwitchMagnet.y + kSwitchMagnet.halfHeight;
+    const auto held = [&] {
+        const GO_Mesh* c = crate();
+        if (c == nullptr)
+        {
+            return false;
+        }
+        const float bottom = c->mPosition.y - kSwitchCrate.halfHeight;
+        const float speed = std::hypot(c->mVelocity.x, c->mVelocity.y);
+        return std::fabs(c->mPosition.x - kSwitchMagnet.x) < kSwitchMagnet.halfWidth && bottom > magnetTop - 0.2f &&
+               bottom < magnetTop + 0.5f && speed < 0.5f;
+    };
+    // The world stands still through the level's intro; the crate moves with
+    // its first step.
+    EXPECT_LE(RunUntil(120, [&] { return crate() == nullptr || crate()->mPosition.y < kSwitchCrate.y - 0.01f; }), 120);
+    ASSERT_NE(crate(), nullptr) << "the crate is still in the level after the first step";
+    EXPECT_LE(RunUntil(20, held), 20) << "pulled onto the magnet sooner than it falls";
+    for (int32_t frame = 0; frame < 300; ++frame)
+    {
+        RunGameFrames(1);
+        ASSERT_TRUE(held()) << "frame " << frame << ": the crate left the magnet's top";
     }
 }

@@ -43,30 +43,51 @@ TEST_F(ObjectUpdateFixture, ABodilessObjectMovesByItsVelocity)
     EXPECT_FLOAT_EQ(object->mStartPosition.x, 1.5f);
 }
 
-TEST_F(ObjectUpdateFixture, TheRunawayGuardStopsBodiesFlungBeyondAThousand)
+// The guard reads the whole speed in the plane: a body flung straight down
+// through the ground leaves the level as surely as one flung sideways.
+TEST_F(ObjectUpdateFixture, TheRunawayGuardStopsBodiesFlungBeyondAThousandInAnyDirection)
 {
     struct Case
     {
+        const char* name;
         double vx;
+        double vy;
         bool caught;
     };
-    for (const Case& c : {Case{999.0, false}, Case{1001.0, true}, Case{-1001.0, true}, Case{NAN, true}})
+    const Case cases[] = {
+        {"sideways under the limit", 999.0, 1.0, false},
+        {"sideways over it", 1001.0, 1.0, true},
+        {"to the left over it", -1001.0, 1.0, true},
+        {"straight down over it", 0.0, -1001.0, true},
+        {"straight up over it", 0.0, 1001.0, true},
+        {"slanting, each part under but the whole over", 800.0, -800.0, true},
+        {"slanting, the whole under", 700.0, -700.0, false},
+        {"x not a number", NAN, 1.0, true},
+        {"y not a number", 1.0, NAN, true},
+    };
+    for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         GO_Mesh* object = Object(10.0f, 20.0f, true);
         object->Update(kFrame);
         dBodySetPosition(object->mBody, 15, 25, 0);
-        dBodySetLinearVel(object->mBody, dReal(c.vx), 1, 0);
+        dBodySetLinearVel(object->mBody, dReal(c.vx), dReal(c.vy), 0);
         object->Update(kFrame);
         if (c.caught)
         {
-            EXPECT_EQ(object->mVelocity.x, 0.0f) << c.vx;
-            EXPECT_EQ(dBodyGetLinearVel(object->mBody)[0], 0.0) << c.vx;
-            EXPECT_EQ(dBodyGetPosition(object->mBody)[0], 10.0) << c.vx;
-            EXPECT_FLOAT_EQ(object->mPosition.x, 10.0f) << c.vx;
+            EXPECT_EQ(object->mVelocity.x, 0.0f);
+            EXPECT_EQ(object->mVelocity.y, 0.0f);
+            EXPECT_EQ(dBodyGetLinearVel(object->mBody)[0], 0.0);
+            EXPECT_EQ(dBodyGetLinearVel(object->mBody)[1], 0.0);
+            EXPECT_EQ(dBodyGetPosition(object->mBody)[0], 10.0);
+            EXPECT_EQ(dBodyGetPosition(object->mBody)[1], 20.0);
+            EXPECT_FLOAT_EQ(object->mPosition.x, 10.0f);
+            EXPECT_FLOAT_EQ(object->mPosition.y, 20.0f);
         }
         else
         {
-            EXPECT_FLOAT_EQ(object->mVelocity.x, 999.0f);
+            EXPECT_FLOAT_EQ(object->mVelocity.x, static_cast<float>(c.vx));
+            EXPECT_FLOAT_EQ(object->mVelocity.y, static_cast<float>(c.vy));
             EXPECT_FLOAT_EQ(object->mPosition.x, 15.0f);
             EXPECT_FLOAT_EQ(object->mPosition.y, 25.0f);
             // The saved start is always the last position before this update.

@@ -75,12 +75,14 @@ void RunPhysicsJob()
     {
         return;
     }
-    if (ExitFinished() || (gRuleset != nullptr && !ResultAllowsWork()))
+    // The level's start (the joints rebinding, the camera's intro), a freeze
+    // and a finished level hold the world still; the devices and characters
+    // still push on the bodies in those frames, and pushes piled up over the
+    // intro would all land on its first step.
+    if (ExitFinished() || (gRuleset != nullptr && !ResultAllowsWork()) ||
+        (gLevel != nullptr && gLevel->mRebindCountdown != 0) || (gUI != nullptr && gUI->mFreezeTimer > 0.0f))
     {
-        return;
-    }
-    if ((gLevel != nullptr && gLevel->mRebindCountdown != 0) || (gUI != nullptr && gUI->mFreezeTimer > 0.0f))
-    {
+        physics->DropPendingForces();
         return;
     }
     float step = Globals::gElapsedTime;
@@ -91,6 +93,7 @@ void RunPhysicsJob()
     // The physics library refuses a step of 0.
     if (!(step > 0.0f))
     {
+        physics->DropPendingForces();
         return;
     }
     physics->Collide();
