@@ -9,14 +9,11 @@
 // only the pool saving shows against the whole work's.)
 
 #include "StoryLevelLayout.h"
-#include "backgrounds/World.h"
 #include "core/game/Game.h"
-#include "core/game/StateManager.h"
 #include "core/input/InputSource.h"
 #include "core/math/Random.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
-#include "frontend/UI.h"
 #include "world/Level.h"
 
 #include "support/GameRun.h"
@@ -81,28 +78,14 @@ void Observe(Play& play)
     play.filterSmaller |= gLevel->mHasLiquid != 0 && cells > 0 && cells < kFluidBlockCells;
 }
 
-// One play from the menus, as the level replay starts it: the level's world
-// chosen as the world page chooses it, the generator at 1, the same keys.
+// One play from the menus with the same keys.
 Play PlayFromTheMenus(TestInputSource& keys, Savings savings, int frames = kFrames)
 {
     Play play;
-    if (gStateManager->mCurrent != gStateManager->GetState(kStateFrontEnd))
-    {
-        gStateManager->RequestState(kStateFrontEnd);
-        RunGameFrames(1);
-    }
     gParticleManager->mDrawWholePools = !savings.poolRanges;
     gWaterGrib->mFilterWholeTargets = !savings.filterRectangle;
-    gUI->mWorldId = kSmallBusyLevelWorld;
-    gCurrentWorld = gUI->mWorlds[kSmallBusyLevelWorld];
-    gUI->mPlayers = 0;
-    gUI->mMode = 0;
-    gUI->mWorld = kSmallBusyLevelWorld;
-    gUI->mLevel = kSmallBusyLevelIndex;
-    gUI->mGameType = 0;
-    gRandomState = 1;
     keys.ReleaseAll();
-    EXPECT_TRUE(StartSelectedLevel(0));
+    EXPECT_TRUE(StartLevelFromTheMenus(kSmallBusyLevelWorld, kSmallBusyLevelIndex));
     for (int frame = 0; frame < frames && gLevel != nullptr; ++frame)
     {
         Steer(keys, frame);

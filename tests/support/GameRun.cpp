@@ -1,10 +1,12 @@
 #include "support/GameRun.h"
 
+#include "backgrounds/World.h"
 #include "characters/GO_Character.h"
 #include "core/base/Helpers.h"
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
+#include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
@@ -67,6 +69,28 @@ void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType)
     gUI->mGameType = gameType;
     ASSERT_TRUE(StartSelectedLevel(0));
     RunGameFrames(40);
+}
+
+bool StartLevelFromTheMenus(int32_t world, int32_t level)
+{
+    if (gStateManager->mCurrent != gStateManager->GetState(kStateFrontEnd))
+    {
+        gStateManager->RequestState(kStateFrontEnd);
+        RunGameFrames(1);
+    }
+    if (gLevel != nullptr)
+    {
+        return false;
+    }
+    gUI->mWorldId = world;
+    gCurrentWorld = gUI->mWorlds[world];
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = world;
+    gUI->mLevel = level;
+    gUI->mGameType = 0;
+    gRandomState = 1;
+    return StartSelectedLevel(0);
 }
 
 bool StartSelectedLevel(int32_t levelId)

@@ -30,6 +30,12 @@ int32_t RunUntil(int32_t limit, const std::function<bool()>& done);
 // launches under those rules go through UI::LaunchLevel. False when the
 // level could not be read.
 bool StartSelectedLevel(int32_t levelId);
+// From the menus (the front end asked for first when another state runs),
+// starts the level of a world for one player in the first mode and game type
+// 0, the world chosen as the world page chooses it and the game's generator
+// at 1: a play that starts alike every time. False when the menus still held
+// a level or the level could not be read.
+bool StartLevelFromTheMenus(int32_t world, int32_t level);
 // Starts a story level of the first mode for one player in the given game
 // type (the play mode as set) and runs 40 frames of it.
 void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType);
