@@ -108,16 +108,6 @@ Play PlayFromTheMenus(TestInputSource& keys, Savings savings, int frames = kFram
     return play;
 }
 
-size_t DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
-{
-    size_t count = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    {
-        count += (a[i] & 0x00FFFFFFu) != (b[i] & 0x00FFFFFFu) ? 1 : 0;
-    }
-    return count;
-}
-
 struct SavingCase
 {
     const char* name;
@@ -140,7 +130,7 @@ TEST(SkippedWorkGame, TheSmallBusyLevelShowsTheSamePixelsWithEachSavingAsWithThe
     // The level is not at rest: the picture moves from check to check.
     for (size_t i = 1; i < whole.windows.size(); ++i)
     {
-        EXPECT_GT(DifferentPixels(whole.windows[i], whole.windows[i - 1]), 0u) << "check " << i;
+        EXPECT_GT(DifferentPixels(whole.windows[i], whole.windows[i - 1]), 0) << "check " << i;
     }
     EXPECT_TRUE(whole.poolLive) << "the level's pools held particles";
     double amounts[4] = {};
@@ -160,7 +150,7 @@ TEST(SkippedWorkGame, TheSmallBusyLevelShowsTheSamePixelsWithEachSavingAsWithThe
         ASSERT_EQ(saved.windows.size(), whole.windows.size());
         for (size_t i = 0; i < whole.windows.size(); ++i)
         {
-            EXPECT_EQ(DifferentPixels(saved.windows[i], whole.windows[i]), 0u)
+            EXPECT_EQ(DifferentPixels(saved.windows[i], whole.windows[i]), 0)
                 << "the window parts from the whole work's by frame " << (i + 1) * kCheckEvery;
         }
     }

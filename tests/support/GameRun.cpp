@@ -142,6 +142,16 @@ std::vector<uint32_t> RenderStateAndReadWindow()
     return ReadWindow();
 }
 
+int32_t DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int32_t count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        count += (a[i] & 0x00FFFFFFu) != (b[i] & 0x00FFFFFFu) ? 1 : 0;
+    }
+    return count;
+}
+
 std::vector<std::string> TextsDrawnLastFrame()
 {
     std::vector<std::string> texts;

@@ -54,6 +54,8 @@ std::vector<uint32_t> RunFrameAndReadWindow(uint64_t milliseconds = 16);
 std::vector<uint32_t> RenderAndReadWindow();
 // The same for the current state (the menus too), over a window cleared black.
 std::vector<uint32_t> RenderStateAndReadWindow();
+// The pixels of two window readings whose colours differ (alpha aside).
+int32_t DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 // The texts the last frame put on the screen (each once, in no set order),
 // as the text manager's cache kept them for that frame.
 std::vector<std::string> TextsDrawnLastFrame();
