@@ -33,8 +33,9 @@ namespace
 {
 constexpr int kFrames = 100;
 constexpr int kCheckEvery = 20;
-// The first play of a process shows what later ones do not (the hints a
-// player sees once, from the level's start); a short play takes them.
+// The first play of a process draws a strip near the window's top right
+// otherwise than the later plays do, from its first frames on; a short play
+// first leaves the compared plays alike.
 constexpr int kFirstPlayFrames = 30;
 
 // Which savings a play allows; the rest do their whole work.
