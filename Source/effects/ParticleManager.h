@@ -162,6 +162,18 @@ public:
     int32_t LiveParticles(int32_t pool) const;
     // The point pool and the tank group of the layer (0, 1 or 2).
     void DrawPools(int32_t pool);
+    // The records of the pool that its vertex program could light, first
+    // and count (count 0 when none could): the program puts a free record, one
+    // not yet born on the particles' clock, one past its lifetime and one
+    // shrunk away outside the view with no size. The test here keeps a margin
+    // on every bound, so that it never leaves out a record the program draws.
+    void PoolDrawRange(int32_t pool, int32_t* first, int32_t* count) const;
+    // Draws every record of the pools, as a pool draw did before the draws
+    // kept to their range: the pictures are the same either way.
+    bool mDrawWholePools = false;
+    // What the last DrawPools of each pool sent to its program.
+    int32_t mDrawnPoolFirst[kPoolCount] = {};
+    int32_t mDrawnPoolCount[kPoolCount] = {};
     void DrawTanks(int32_t group);
     // Creates a sprite tank of the type (0..6) drawing the named texture.
     ParticleTank* AddTank(int32_t type, const char* textureName);

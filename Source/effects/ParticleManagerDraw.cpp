@@ -14,6 +14,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace ParticleRenderStates;
@@ -83,13 +84,81 @@ void ParticleManager::DrawPools(int32_t pool)
     // particle never thins what is under it.
     glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
     gGX.SetTexture(0, gTexParticles, 0);
-    gGX.DrawPrimitiveUPToBuffer(kPointList, kPoolSize, mPools[pool], sizeof(PoolParticle), mPoolBuffers[pool]);
+    // Only the records that can leave a pixel go to the program, in their
+    // order; with none the call still runs, so the texture and layout state
+    // after it is what a draw leaves.
+    int32_t first = 0;
+    int32_t count = kPoolSize;
+    if (!mDrawWholePools)
+    {
+        PoolDrawRange(pool, &first, &count);
+    }
+    mDrawnPoolFirst[pool] = first;
+    mDrawnPoolCount[pool] = count;
+    gGX.DrawPrimitiveUPToBuffer(kPointList, static_cast<uint32_t>(count), mPools[pool] + first, sizeof(PoolParticle),
+                                mPoolBuffers[pool]);
 
     gGX.SetRenderState(kRenderStateDepthWrite, 1);
     gGX.SetRenderState(kStateCullMode, 3);
     gGX.SetRenderState(kRenderStateDestBlend, 6);
     gGX.SetRenderState(kRenderStatePointSprites, 0);
     gGX.SetRenderState(kRenderStateBlendOp, 1);
+}
+
+namespace
+{
+// Seconds and sizes by which the range test errs towards drawing.
+constexpr float kAgeMargin = 0.05f;
+constexpr float kSizeMargin = 1.0e-3f;
+
+// False only for a record that the pool's vertex program certainly leaves
+// without a pixel; a comparison with a NaN keeps the record.
+bool MayLight(const PoolParticle& p, float particleTime)
+{
+    if (!(p.mBirth > 0.0f))
+    {
+        return false; // free: the program's own test, on the same value
+    }
+    const float age = particleTime - p.mBirth;
+    if (age < -kAgeMargin)
+    {
+        return false; // born after the clock wrapped
+    }
+    if (p.mLifetime < 9999.0f && age > p.mLifetime * 0.1f + kAgeMargin)
+    {
+        return false; // past its lifetime
+    }
+    const float grown = p.mGrowth * age;
+    const float size = p.mSize + grown;
+    return !(size < -kSizeMargin * (1.0f + std::fabs(p.mSize) + std::fabs(grown)));
+}
+} // namespace
+
+void ParticleManager::PoolDrawRange(int32_t pool, int32_t* first, int32_t* count) const
+{
+    *first = 0;
+    *count = 0;
+    if (pool < 0 || pool >= kPoolCount || mPools[pool] == nullptr)
+    {
+        return;
+    }
+    const PoolParticle* records = mPools[pool];
+    int32_t low = 0;
+    while (low < kPoolSize && !MayLight(records[low], mParticleTime))
+    {
+        ++low;
+    }
+    if (low == kPoolSize)
+    {
+        return;
+    }
+    int32_t high = kPoolSize - 1;
+    while (high > low && !MayLight(records[high], mParticleTime))
+    {
+        --high;
+    }
+    *first = low;
+    *count = high - low + 1;
 }
 
 void ParticleManager::DrawTanks(int32_t group)

@@ -241,6 +241,10 @@ public:
     Vector4 mActiveUnits = VectorSet(256.0f, 128.0f, 0.0f, 0.0f);
     Vector4 mActiveCells = VectorSet(512.0f, 256.0f, 0.0f, 0.0f);
     LiquidDirtyRect mDirty;
+    // Filters the whole of the simulation target between the passes, as the
+    // passes did before the filter kept to the dirty rectangle that is
+    // copied back: the grid comes out the same either way.
+    bool mFilterWholeTargets = false;
     // The block writer takes the staging arrays as they stand instead of the
     // images: the asset generator, which has no GL context, stages its
     // levels' liquid there.

@@ -200,6 +200,14 @@ void WaterGrib::FilterImages(const int32_t* images, int32_t count)
     const int32_t h = mDirty.mMaxY - mDirty.mMinY + 1;
     gGX.SetRenderState(kRenderStateDepthWrite, 0);
     gGX.SetAddressModes(0, 0, kAddressClamp);
+    // Only the shaded rectangle of the target is copied back, and nothing
+    // reads the target's other cells before the next obstacle pass clears
+    // them: the filter shades that rectangle alone.
+    if (!mFilterWholeTargets)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(mDirty.mMinX, mDirty.mMinY, w, h);
+    }
     for (int32_t n = 0; n < count; ++n)
     {
         Texture* image = mStateTex[images[n]];
@@ -207,6 +215,7 @@ void WaterGrib::FilterImages(const int32_t* images, int32_t count)
         DrawFullTarget(kCopyPixel, kLiquidPassAVertex);
         CopyTextureRegion(w, h, mDirty.mMinX, mDirty.mMinY, image, SimulationTarget(0));
     }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void WaterGrib::RunPassA(int32_t)

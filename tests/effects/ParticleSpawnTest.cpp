@@ -20,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -582,4 +584,61 @@ TEST_F(ParticleSpawnTest, SlowFramesThinNothingAtTheDefaultDensity)
     ScopedGlobal<float> thin(gParticleDensity, 0.5f);
     EXPECT_LT(made(0), 150);
     EXPECT_EQ(made(1), 200);
+}
+
+TEST_F(ParticleSpawnTest, ThePoolDrawRangeSpansTheRecordsThePoolProgramCanLight)
+{
+    // Records at slots 5 and 100 of pool 1, on a clock at 100 s; a live
+    // record at slot 5 unless the case says otherwise. Lifetimes are in
+    // tenths of a second, as the program reads them.
+    struct Record
+    {
+        float birth, lifetime, size, growth;
+    };
+    const Record live{99.9f, 10.0f, 1.0f, 0.0f};
+    const Record free{-1.0f, 10.0f, 0.0f, 0.0f};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        Record at5;
+        Record at100;
+        int32_t first;
+        int32_t count;
+    } cases[] = {
+        {"every record free", free, free, 0, 0},
+        {"two live records", live, live, 5, 96},
+        {"past its lifetime", live, {98.0f, 10.0f, 1.0f, 0.0f}, 5, 1},
+        {"within its lifetime, just", live, {99.0f, 10.0f, 1.0f, 0.0f}, 5, 96},
+        {"living until its slot is reused", free, {1.0f, 9999.0f, 1.0f, 0.0f}, 100, 1},
+        {"born after the clock wrapped", live, {101.0f, 10.0f, 1.0f, 0.0f}, 5, 1},
+        {"shrunk away", live, {99.5f, 10.0f, 1.0f, -10.0f}, 5, 1},
+        {"still shrinking", live, {99.95f, 10.0f, 1.0f, -10.0f}, 5, 96},
+        {"a growth that is not a number", free, {99.9f, 10.0f, 1.0f, nan}, 100, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mParticles->Clear();
+        mParticles->mParticleTime = 100.0f;
+        for (const auto& [slot, record] : {std::pair{5, c.at5}, std::pair{100, c.at100}})
+        {
+            PoolParticle& p = mParticles->mPools[1][slot];
+            p.mBirth = record.birth;
+            p.mLifetime = record.lifetime;
+            p.mSize = record.size;
+            p.mGrowth = record.growth;
+        }
+        int32_t first = -1;
+        int32_t count = -1;
+        mParticles->PoolDrawRange(1, &first, &count);
+        EXPECT_EQ(count, c.count);
+        if (c.count > 0)
+        {
+            EXPECT_EQ(first, c.first);
+        }
+        // The other pools hold nothing to draw.
+        mParticles->PoolDrawRange(0, &first, &count);
+        EXPECT_EQ(count, 0);
+    }
 }

@@ -55,16 +55,6 @@ int32_t CountMagenta(const std::vector<uint32_t>& pixels)
     return count;
 }
 
-int32_t CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
-{
-    int32_t count = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    {
-        count += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu) ? 1 : 0;
-    }
-    return count;
-}
-
 // What the backdrop world drew in a fly-in frame, drawn all the same: the
 // veil's alpha (the fade; -1 when none) and whether the level's frame showed.
 class FlyInLog : public BackgroundDevice
@@ -132,7 +122,7 @@ TEST(FrontEndRenderGame, ANewPlayerSeesTheLoadingPageTheRootAndALevelPageOverIts
 
     // The root at rest is another picture than the loading page.
     const std::vector<uint32_t> rootFrame = RenderStateAndReadWindow();
-    EXPECT_GT(CountDifferent(loading, rootFrame), kWindowWidth * kWindowHeight / 100);
+    EXPECT_GT(DifferentPixels(loading, rootFrame), kWindowWidth * kWindowHeight / 100);
 
     // 1 UP, Adventure, Intro: the level list over its world's backdrop.
     for (int32_t page : {2, 3, kIntroStage})

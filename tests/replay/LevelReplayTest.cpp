@@ -7,14 +7,11 @@
 // must not reach the second.
 
 #include "StoryLevelLayout.h"
-#include "backgrounds/World.h"
 #include "core/game/Game.h"
 #include "core/game/LevelDigest.h"
-#include "core/game/StateManager.h"
 #include "core/input/InputSource.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
-#include "frontend/UI.h"
 #include "players/Player.h"
 #include "world/Level.h"
 
@@ -51,22 +48,9 @@ void Steer(TestInputSource& keys, int frame)
 std::vector<uint64_t> PlayFromTheMenus(TestInputSource& keys)
 {
     std::vector<uint64_t> digests;
-    if (gStateManager->mCurrent != gStateManager->GetState(kStateFrontEnd))
-    {
-        gStateManager->RequestState(kStateFrontEnd);
-        RunGameFrames(1);
-    }
-    EXPECT_EQ(gLevel, nullptr) << "the menus hold no level";
-    gUI->mWorldId = kSmallBusyLevelWorld;
-    gCurrentWorld = gUI->mWorlds[kSmallBusyLevelWorld];
-    gUI->mPlayers = 0;
-    gUI->mMode = 0;
-    gUI->mWorld = kSmallBusyLevelWorld;
-    gUI->mLevel = kSmallBusyLevelIndex;
-    gUI->mGameType = 0;
-    gRandomState = 1;
     keys.ReleaseAll();
-    EXPECT_TRUE(StartSelectedLevel(0));
+    EXPECT_TRUE(StartLevelFromTheMenus(kSmallBusyLevelWorld, kSmallBusyLevelIndex))
+        << "the menus hold no level, and the level is read";
     for (int frame = 0; frame < kFrames && gLevel != nullptr; ++frame)
     {
         Steer(keys, frame);

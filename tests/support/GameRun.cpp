@@ -1,10 +1,12 @@
 #include "support/GameRun.h"
 
+#include "backgrounds/World.h"
 #include "characters/GO_Character.h"
 #include "core/base/Helpers.h"
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
+#include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
@@ -69,6 +71,28 @@ void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType)
     RunGameFrames(40);
 }
 
+bool StartLevelFromTheMenus(int32_t world, int32_t level)
+{
+    if (gStateManager->mCurrent != gStateManager->GetState(kStateFrontEnd))
+    {
+        gStateManager->RequestState(kStateFrontEnd);
+        RunGameFrames(1);
+    }
+    if (gLevel != nullptr)
+    {
+        return false;
+    }
+    gUI->mWorldId = world;
+    gCurrentWorld = gUI->mWorlds[world];
+    gUI->mPlayers = 0;
+    gUI->mMode = 0;
+    gUI->mWorld = world;
+    gUI->mLevel = level;
+    gUI->mGameType = 0;
+    gRandomState = 1;
+    return StartSelectedLevel(0);
+}
+
 bool StartSelectedLevel(int32_t levelId)
 {
     gUI->mSpaceLevel = 0;
@@ -116,6 +140,16 @@ std::vector<uint32_t> RenderStateAndReadWindow()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gStateManager->Render();
     return ReadWindow();
+}
+
+int32_t DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    int32_t count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        count += (a[i] & 0x00FFFFFFu) != (b[i] & 0x00FFFFFFu) ? 1 : 0;
+    }
+    return count;
 }
 
 std::vector<std::string> TextsDrawnLastFrame()

@@ -30,6 +30,12 @@ int32_t RunUntil(int32_t limit, const std::function<bool()>& done);
 // launches under those rules go through UI::LaunchLevel. False when the
 // level could not be read.
 bool StartSelectedLevel(int32_t levelId);
+// From the menus (the front end asked for first when another state runs),
+// starts the level of a world for one player in the first mode and game type
+// 0, the world chosen as the world page chooses it and the game's generator
+// at 1: a play that starts alike every time. False when the menus still held
+// a level or the level could not be read.
+bool StartLevelFromTheMenus(int32_t world, int32_t level);
 // Starts a story level of the first mode for one player in the given game
 // type (the play mode as set) and runs 40 frames of it.
 void LaunchStoryLevel(int32_t world, int32_t level, int32_t gameType);
@@ -48,6 +54,8 @@ std::vector<uint32_t> RunFrameAndReadWindow(uint64_t milliseconds = 16);
 std::vector<uint32_t> RenderAndReadWindow();
 // The same for the current state (the menus too), over a window cleared black.
 std::vector<uint32_t> RenderStateAndReadWindow();
+// The pixels of two window readings whose colours differ (alpha aside).
+int32_t DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 // The texts the last frame put on the screen (each once, in no set order),
 // as the text manager's cache kept them for that frame.
 std::vector<std::string> TextsDrawnLastFrame();
