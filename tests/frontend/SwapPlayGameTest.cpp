@@ -12,6 +12,7 @@
 #include "players/Ruleset.h"
 #include "world/Level.h"
 
+#include "support/BootedGame.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -32,10 +33,7 @@ bool Playing()
 
 TEST(SwapPlayGame, BothHeroesOfASwapWorldLevelStandAndTheLevelIsNeverLost)
 {
-    ScopedUserRoot user;
-    TestInputSource keys;
-    SetInputSource(&keys);
-    BootToFrontEnd();
+    BootedGame game;
     RunGameFrames(10);
 
     struct Case
@@ -77,7 +75,4 @@ TEST(SwapPlayGame, BothHeroesOfASwapWorldLevelStandAndTheLevelIsNeverLost)
         gStateManager->RequestState(kStateFrontEnd);
         RunGameFrames(3);
     }
-
-    SetInputSource(nullptr);
-    GameShutdown();
 }
