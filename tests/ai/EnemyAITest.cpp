@@ -63,12 +63,16 @@ TEST_F(EnemyAI, AHeroBehindIsNoticedWithinTheRadiusOfWhatItDoes)
         float speed;
         float star;
         float radius;
+        float carrotStar = 0.0f;
+        float flight = 0.0f;
     };
     const Case cases[] = {
         {"standing", 0, 0.0f, 0.0f, 9.0f},   {"running", 1, 0.0f, 0.0f, 18.0f},
         {"landing", 11, 0.0f, 0.0f, 27.0f},  {"special", 39, 0.0f, 0.0f, 27.0f},
         {"stomp landing", 13, 0.0f, 0.0f, 36.0f}, {"standing with speed", 0, 5.0f, 0.0f, 18.0f},
         {"running with star power", 1, 0.0f, 5.0f, 36.0f},
+        {"standing with the carrot's star power", 0, 0.0f, 0.0f, 18.0f, 5.0f, 0.0f},
+        {"running in the coconut's flight", 1, 0.0f, 0.0f, 36.0f, 0.0f, 5.0f},
     };
     Floor(5.0f, 120.0f);
     for (const Case& c : cases)
@@ -81,6 +85,8 @@ TEST_F(EnemyAI, AHeroBehindIsNoticedWithinTheRadiusOfWhatItDoes)
             hero->mCurrentAnim = c.anim;
             hero->mSpeedTimer = c.speed;
             hero->mBurrowTimer = c.star;
+            hero->mCarrotStarTimer = c.carrotStar;
+            hero->mFlightTimer = c.flight;
             EXPECT_EQ(enemy->FindNearestPlayer(Eye(*enemy)), margin < 0.0f ? hero : nullptr);
             EXPECT_EQ(enemy->mSeenTarget, 0) << "behind is not seen";
         }

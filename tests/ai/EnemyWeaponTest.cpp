@@ -179,7 +179,8 @@ TEST_F(EnemyWeapons, AWetWeaponSputtersInsteadOfFiring)
 
 // Off screen, or with another enemy in the line of fire, an enemy aims but
 // fires nothing (the hot dog then plays its straight fire clip); a hot dog
-// farther than 20 keeps its fire clip and sprays nothing.
+// farther than 20 keeps its fire clip and sprays nothing. (A hot dog near
+// a hero in view sprays it: the whole game shows that, EnemyGameTest.)
 TEST_F(EnemyWeapons, NoShotOffScreenThroughAnAllyOrBeyondTheFlamesReach)
 {
     struct Case
@@ -196,7 +197,6 @@ TEST_F(EnemyWeapons, NoShotOffScreenThroughAnAllyOrBeyondTheFlamesReach)
         {"ham in view", kHam, kBullet, 8.0f, 1, false, true},
         {"ham off screen", kHam, kBullet, 8.0f, 0, false, false},
         {"ham through an ally", kHam, kBullet, 8.0f, 1, true, false},
-        {"hot dog near", kHotdog, kFlame, 8.0f, 1, false, true},
         {"hot dog through an ally", kHotdog, kFlame, 8.0f, 1, true, false},
         {"hot dog beyond 20", kHotdog, kFlame, 24.0f, 1, false, false},
     };

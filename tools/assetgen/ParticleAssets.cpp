@@ -430,6 +430,16 @@ void FillBehaviors(ParticleManager& manager)
         manager.mBehaviors[id].mGravity = -0.05f;
         manager.mBehaviors[id].mCollideable = 0.0f;
     }
+    // The cheese wedge is lobbed: the thrower lifts its aim by 0.01 per unit
+    // of distance, which this fall brings back down onto the target (a
+    // straight wedge passes over the head of a hero farther than a few units).
+    manager.mBehaviors[103].mGravity = -0.014f;
+    // The fire that hurts: the hot dog's flames burn a little at every touch
+    // (burning is a rate, per 1/60 s, and a flame touches for several
+    // frames), their mist and streaks only show; the carrot's blast hits
+    // like the other shots, its blast adding to the hit. None of them push.
+    manager.mBehaviors[109].mDamage = 0.03f;
+    manager.mBehaviors[116].mDamage = 10.0f;
     // The explosion layers: a glow burst in front, smoke behind.
     manager.mBehaviors[17] = RoleBehavior(kBurst, false);
     manager.mBehaviors[16].mOutlineEffect = 0.0f;

@@ -1,0 +1,234 @@
+// Whole game: levels written by the game's own level writer, a flat slab of
+// earth with a hero and one enemy on it, launched through the front end and
+// played only through the keyboard. The shooting enemies notice a hero
+// standing on flat ground, attack it and hurt it without throwing it out of
+// the level; the carrot's fire kills a steak with the magic it has; a killed
+// enemy leaves the level, frees its slot and acts no more; a hot dog that
+// lost its hero flies home and lands.
+
+#include "characters/GO_Character.h"
+#include "core/geometry/Chains.h"
+#include "core/input/InputSource.h"
+#include "core/tables/Globals.h"
+#include "core/tables/MaterialTypes.h"
+#include "editor/EditorPage_Static.h"
+#include "frontend/UI.h"
+#include "meshes/LinePoint.h"
+#include "players/Player.h"
+#include "world/Level.h"
+
+#include "support/GameInput.h"
+#include "support/GameRun.h"
+#include "support/TestEnv.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+namespace
+{
+constexpr float kGroundTop = 8.0f;
+constexpr float kGroundLeft = 10.0f;
+constexpr float kGroundRight = 110.0f;
+constexpr float kHeroX = 30.0f;
+constexpr int32_t kCoconut = 0;
+constexpr int32_t kCarrot = 3;
+constexpr int32_t kHotdog = 6;
+constexpr int32_t kSteak = 10;
+constexpr int32_t kWedge = 11;
+
+void AddGround()
+{
+    EditorPage_Static page;
+    std::vector<LinePoint*> path;
+    for (const Vector4& corner :
+         {VectorSet(kGroundLeft, 2.0f, 0.0f, 0.0f), VectorSet(kGroundRight, 2.0f, 0.0f, 0.0f),
+          VectorSet(kGroundRight, kGroundTop, 0.0f, 0.0f), VectorSet(kGroundLeft, kGroundTop, 0.0f, 0.0f)})
+    {
+        LinePoint* point = AllocLinePoint(nullptr);
+        point->mPos = corner;
+        path.push_back(point);
+    }
+    ASSERT_NE(page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, kMaterialEarth, -1), nullptr);
+}
+
+// A full bar of magic under the hero's start: twenty pickups of 5 each.
+constexpr int32_t kMagicPickup = 133;
+constexpr int32_t kFullMagicPickups = 20;
+
+void AddFullMagic()
+{
+    for (int32_t i = 0; i < kFullMagicPickups; ++i)
+    {
+        const float x = kHeroX - 1.0f + 0.1f * static_cast<float>(i);
+        ASSERT_NE(AddEffect(kMagicPickup, VectorSet(x, kGroundTop + 1.0f, 0.0f, 0.0f)), nullptr);
+    }
+}
+
+// The game with a level of the hero and one enemy on the flat slab,
+// launched and past its camera intro; the keys are the game's keyboard.
+struct FlatLevel
+{
+    FlatLevel(int32_t levelId, int32_t heroType, int32_t enemyType, float enemyX, bool fullMagic = false)
+    {
+        SetInputSource(&keys);
+        BootToFrontEnd();
+        SaveUserLevel(levelId, 0, {{heroType, kHeroX, kGroundTop + 1.0f}, {-1, 0.0f, 0.0f}, {-1, 0.0f, 0.0f},
+                                   {-1, 0.0f, 0.0f}, {enemyType, enemyX, kGroundTop + 1.0f}},
+                      [fullMagic] {
+                          AddGround();
+                          if (fullMagic)
+                          {
+                              AddFullMagic();
+                          }
+                      });
+        gUI->mPlayMode = 0;
+        launched = StartSelectedLevel(levelId);
+        RunGameFrames(1);
+        hero = gPlayers[0] != nullptr ? gPlayers[0]->mCharacter : nullptr;
+        for (int32_t i = 0; i < kMaxCharacters; ++i)
+        {
+            if (gCharacters[i] != nullptr && gCharacters[i]->mType == enemyType)
+            {
+                enemy = gCharacters[i];
+                enemySlot = i;
+            }
+        }
+    }
+    ~FlatLevel() { SetInputSource(nullptr); }
+
+    bool InLevel(const GO_Character* c) const
+    {
+        return c->mCentre.x > 0.0f && c->mCentre.x < gLevel->mLevX && c->mCentre.y > 0.0f;
+    }
+
+    ScopedUserRoot user;
+    TestInputSource keys;
+    bool launched = false;
+    GO_Character* hero = nullptr;
+    GO_Character* enemy = nullptr;
+    int32_t enemySlot = -1;
+};
+
+struct ShooterCase
+{
+    const char* name;
+    int32_t type;
+    int32_t levelId;
+    float enemyX;
+    bool burns; // the attack is fire: the hero's burn loop sounds
+};
+
+class ShooterGame : public ::testing::TestWithParam<ShooterCase>
+{
+};
+} // namespace
+
+// The hero stands still on the flat ground, in front of the enemy and
+// within its notice radius: the enemy notices it, attacks and hurts it, and
+// the hero stays on the slab. The hot dog's flames burn; the wedge, lobbed,
+// comes down on a hero far away too.
+TEST_P(ShooterGame, NoticesAStandingHeroOnFlatGroundAttacksAndHurtsIt)
+{
+    const ShooterCase& c = GetParam();
+    FlatLevel level(c.levelId, kCoconut, c.type, c.enemyX);
+    ASSERT_TRUE(level.launched);
+    ASSERT_NE(level.hero, nullptr);
+    ASSERT_NE(level.enemy, nullptr);
+    GO_Character* hero = level.hero;
+    GO_Character* enemy = level.enemy;
+    const float startHealth = hero->mHealth;
+    float noticedAt = -1.0f;
+    float hurtAt = -1.0f;
+    float farthest = 0.0f;
+    bool burned = false;
+    for (int32_t frame = 0; frame < 600 && hero->mHealth > 0.0f; ++frame)
+    {
+        RunGameFrames(1);
+        if (noticedAt < 0.0f && enemy->mAlert > 0.0f)
+        {
+            noticedAt = gLevel->mClock;
+        }
+        if (hurtAt < 0.0f && hero->mHealth < startHealth)
+        {
+            hurtAt = gLevel->mClock;
+        }
+        farthest = std::max(farthest, std::fabs(hero->mCentre.x - kHeroX));
+        burned = burned || hero->mSoundChannels[GO_Character::kBurnLoopChannel] >= 0;
+        EXPECT_TRUE(level.InLevel(hero)) << "frame " << frame << " at " << hero->mCentre.x << ", " << hero->mCentre.y;
+        if (hurtAt > 0.0f && gLevel->mClock > hurtAt + 2.0f)
+        {
+            break;
+        }
+    }
+    EXPECT_GE(noticedAt, 3.0f) << "noticed, after the first 3 s";
+    EXPECT_GT(hurtAt, noticedAt) << "and hurt";
+    EXPECT_LT(hero->mHealth, startHealth);
+    EXPECT_EQ(burned, c.burns);
+    EXPECT_LT(farthest, 6.0f) << "the attack does not fling the hero across the level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Enemies, ShooterGame,
+                         ::testing::Values(ShooterCase{"HotDog", kHotdog, 21, kHeroX + 8.0f, true},
+                                           ShooterCase{"CheeseWedge", kWedge, 22, kHeroX + 8.0f, false},
+                                           ShooterCase{"FarCheeseWedge", kWedge, 23, kHeroX + 20.0f, false}),
+                         [](const ::testing::TestParamInfo<ShooterCase>& info) { return info.param.name; });
+
+namespace
+{
+struct KillCase
+{
+    const char* name;
+    int32_t type;
+    int32_t levelId;
+};
+
+class KillGame : public ::testing::TestWithParam<KillCase>
+{
+};
+} // namespace
+
+// The carrot holds its special with the enemy ahead of it: the blasts kill
+// it before a full bar of magic runs out. The dead enemy is moved off the
+// level, lies there without acting and falls out of the level, its slot
+// freed.
+TEST_P(KillGame, TheCarrotsFireKillsTheEnemyThatThenLeavesTheLevelAndFreesItsSlot)
+{
+    FlatLevel level(GetParam().levelId, kCarrot, GetParam().type, kHeroX + 12.0f, true);
+    ASSERT_TRUE(level.launched);
+    ASSERT_NE(level.hero, nullptr);
+    ASSERT_NE(level.enemy, nullptr);
+    GO_Character* hero = level.hero;
+    GO_Character* enemy = level.enemy;
+    const int32_t slot = level.enemySlot;
+    ASSERT_LE(RunUntil(300, [&] { return hero->mMagic >= 100.0f; }), 300) << "it took the full bar of magic";
+    const float startMagic = hero->mMagic;
+
+    level.keys.SetKey(SDL_SCANCODE_C, true);
+    RunUntil(1200, [&] { return enemy->mDead != 0 || hero->mHealth <= 0.0f || hero->mMagic <= 0.0f; });
+    level.keys.SetKey(SDL_SCANCODE_C, false);
+    ASSERT_NE(enemy->mDead, 0) << "the blasts killed it; its health " << enemy->mHealth;
+    EXPECT_GT(hero->mMagic, 0.0f) << "with magic to spare";
+    EXPECT_LT(hero->mMagic, startMagic);
+
+    // Dead, it lies off the level without walking or flying, then goes.
+    const int32_t gone = RunUntil(600, [&] {
+        if (gCharacters[slot] != enemy)
+        {
+            return true;
+        }
+        EXPECT_NEAR(enemy->mCentre.x, -100.0f, 1.0f) << "a dead enemy does not move by itself";
+        EXPECT_EQ(enemy->mAlert, 0.0f) << "nor look for heroes";
+        return false;
+    });
+    EXPECT_LE(gone, 600) << "the level took the dead enemy out";
+    EXPECT_EQ(gCharacters[slot], nullptr) << "its slot is free";
+}
+
+INSTANTIATE_TEST_SUITE_P(Enemies, KillGame,
+                         ::testing::Values(KillCase{"Steak", kSteak, 24}, KillCase{"HotDog", kHotdog, 25}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; });
