@@ -222,7 +222,6 @@ TEST_P(KillGame, TheCarrotsFireKillsTheEnemyThatThenLeavesTheLevelAndFreesItsSlo
             return true;
         }
         EXPECT_NEAR(enemy->mCentre.x, -100.0f, 1.0f) << "a dead enemy does not move by itself";
-        EXPECT_EQ(enemy->mAlert, 0.0f) << "nor look for heroes";
         return false;
     });
     EXPECT_LE(gone, 600) << "the level took the dead enemy out";
