@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -36,24 +37,30 @@ constexpr float kGroundLeft = 10.0f;
 constexpr float kGroundRight = 110.0f;
 constexpr float kHeroX = 30.0f;
 constexpr int32_t kCoconut = 0;
+constexpr int32_t kKiwi = 1;
 constexpr int32_t kCarrot = 3;
 constexpr int32_t kHotdog = 6;
 constexpr int32_t kSteak = 10;
 constexpr int32_t kWedge = 11;
 
-void AddGround()
+// A block of earth drawn into the level, as the editor's line tool makes one.
+void AddBlock(float left, float bottom, float right, float top)
 {
     EditorPage_Static page;
     std::vector<LinePoint*> path;
-    for (const Vector4& corner :
-         {VectorSet(kGroundLeft, 2.0f, 0.0f, 0.0f), VectorSet(kGroundRight, 2.0f, 0.0f, 0.0f),
-          VectorSet(kGroundRight, kGroundTop, 0.0f, 0.0f), VectorSet(kGroundLeft, kGroundTop, 0.0f, 0.0f)})
+    for (const Vector4& corner : {VectorSet(left, bottom, 0.0f, 0.0f), VectorSet(right, bottom, 0.0f, 0.0f),
+                                  VectorSet(right, top, 0.0f, 0.0f), VectorSet(left, top, 0.0f, 0.0f)})
     {
         LinePoint* point = AllocLinePoint(nullptr);
         point->mPos = corner;
         path.push_back(point);
     }
     ASSERT_NE(page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, kMaterialEarth, -1), nullptr);
+}
+
+void AddGround()
+{
+    AddBlock(kGroundLeft, 2.0f, kGroundRight, kGroundTop);
 }
 
 // A full bar of magic under the hero's start: twenty pickups of 5 each.
@@ -73,17 +80,22 @@ void AddFullMagic()
 // launched and past its camera intro; the keys are the game's keyboard.
 struct FlatLevel
 {
-    FlatLevel(int32_t levelId, int32_t heroType, int32_t enemyType, float enemyX, bool fullMagic = false)
+    FlatLevel(int32_t levelId, int32_t heroType, int32_t enemyType, float enemyX, bool fullMagic = false,
+              const std::function<void()>& more = {})
     {
         SetInputSource(&keys);
         BootToFrontEnd();
         SaveUserLevel(levelId, 0, {{heroType, kHeroX, kGroundTop + 1.0f}, {-1, 0.0f, 0.0f}, {-1, 0.0f, 0.0f},
                                    {-1, 0.0f, 0.0f}, {enemyType, enemyX, kGroundTop + 1.0f}},
-                      [fullMagic] {
+                      [fullMagic, &more] {
                           AddGround();
                           if (fullMagic)
                           {
                               AddFullMagic();
+                          }
+                          if (more)
+                          {
+                              more();
                           }
                       });
         gUI->mPlayMode = 0;
@@ -231,3 +243,69 @@ TEST_P(KillGame, TheCarrotsFireKillsTheEnemyThatThenLeavesTheLevelAndFreesItsSlo
 INSTANTIATE_TEST_SUITE_P(Enemies, KillGame,
                          ::testing::Values(KillCase{"Steak", kSteak, 24}, KillCase{"HotDog", kHotdog, 25}),
                          [](const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; });
+
+namespace
+{
+// The hot dog's flight states, as the game numbers them.
+constexpr int32_t kOnFoot = 0;
+constexpr int32_t kFlyToGoal = 1;
+constexpr int32_t kFlyHome = 4;
+constexpr int32_t kRetrace = 5;
+} // namespace
+
+// Once the hot dog behind it has noticed it, the kiwi runs off to the right under a
+// hanging wall too low for the hot dog, until the wall hides it. The hot
+// dog sets off after it, goes back along its trail, sees home, flies there
+// and lands within 2 of it, and stays: no going back and forth between
+// flying home and retracing on the way.
+TEST(HotDogFlight, LeftBehindTheHotDogRetracesItsTrailFliesHomeAndStaysThere)
+{
+    constexpr float kCurtainLeft = kHeroX + 20.0f;
+    FlatLevel level(26, kKiwi, kHotdog, kHeroX - 6.0f, false,
+                    [] { AddBlock(kCurtainLeft, kGroundTop + 3.0f, kCurtainLeft + 2.0f, kGroundTop + 60.0f); });
+    ASSERT_TRUE(level.launched);
+    ASSERT_NE(level.hero, nullptr);
+    ASSERT_NE(level.enemy, nullptr);
+    GO_Character* hero = level.hero;
+    GO_Character* hotdog = level.enemy;
+    ASSERT_LE(RunUntil(600, [&] { return hotdog->mAlert > 0.0f; }), 600) << "it noticed the kiwi";
+    const Vector4 home = hotdog->mHomePosition;
+
+    // The flight states it passes through from here on, each change once.
+    std::vector<int32_t> states = {hotdog->mFlightState};
+    int32_t homeToRetrace = 0;
+    const auto note = [&] {
+        const int32_t state = hotdog->mFlightState;
+        if (state != states.back())
+        {
+            homeToRetrace += states.back() == kFlyHome && state == kRetrace ? 1 : 0;
+            states.push_back(state);
+        }
+    };
+    level.keys.SetKey(SDL_SCANCODE_RIGHT, true);
+    const int32_t away = RunUntil(600, [&] {
+        note();
+        return hero->mCentre.x > kCurtainLeft + 40.0f && hotdog->mAlert <= 0.0f;
+    });
+    level.keys.SetKey(SDL_SCANCODE_RIGHT, false);
+    ASSERT_LE(away, 600) << "the kiwi got away; it is at " << hero->mCentre.x << ", the hot dog at "
+                         << hotdog->mCentre.x;
+    ASSERT_GT(hero->mHealth, 0.0f);
+
+    const int32_t landed = RunUntil(1200, [&] {
+        note();
+        EXPECT_EQ(hotdog->mAlert, 0.0f) << "it does not see the kiwi again";
+        return hotdog->mFlightState == kOnFoot;
+    });
+    ASSERT_LE(landed, 1200) << "it got home; it is at " << hotdog->mCentre.x << ", " << hotdog->mCentre.y
+                            << " in state " << hotdog->mFlightState;
+    EXPECT_EQ(states, (std::vector<int32_t>{kOnFoot, kFlyToGoal, kRetrace, kFlyHome, kOnFoot}));
+    EXPECT_EQ(homeToRetrace, 0) << "no flicker between flying home and retracing";
+    EXPECT_LT(std::hypot(hotdog->mCentre.x - home.x, hotdog->mCentre.y - home.y), 2.0f) << "it landed within 2 of home";
+
+    // Home, it stays on foot.
+    RunUntil(120, [&] {
+        EXPECT_EQ(hotdog->mFlightState, kOnFoot);
+        return false;
+    });
+}
