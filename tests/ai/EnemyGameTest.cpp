@@ -4,7 +4,7 @@
 // standing on flat ground, attack it and hurt it without throwing it out of
 // the level; the carrot's fire kills a steak with the magic it has; a killed
 // enemy leaves the level, frees its slot and acts no more; a hot dog that
-// lost its hero flies home and lands.
+// lost its hero flies home and lands; a meatball rolling into a wall turns.
 
 #include "characters/GO_Character.h"
 #include "core/geometry/Chains.h"
@@ -40,6 +40,7 @@ constexpr int32_t kCoconut = 0;
 constexpr int32_t kKiwi = 1;
 constexpr int32_t kCarrot = 3;
 constexpr int32_t kHotdog = 6;
+constexpr int32_t kMeatball = 8;
 constexpr int32_t kSteak = 10;
 constexpr int32_t kWedge = 11;
 
@@ -81,11 +82,11 @@ void AddFullMagic()
 struct FlatLevel
 {
     FlatLevel(int32_t levelId, int32_t heroType, int32_t enemyType, float enemyX, bool fullMagic = false,
-              const std::function<void()>& more = {})
+              const std::function<void()>& more = {}, float heroY = kGroundTop + 1.0f)
     {
         SetInputSource(&keys);
         BootToFrontEnd();
-        SaveUserLevel(levelId, 0, {{heroType, kHeroX, kGroundTop + 1.0f}, {-1, 0.0f, 0.0f}, {-1, 0.0f, 0.0f},
+        SaveUserLevel(levelId, 0, {{heroType, kHeroX, heroY}, {-1, 0.0f, 0.0f}, {-1, 0.0f, 0.0f},
                                    {-1, 0.0f, 0.0f}, {enemyType, enemyX, kGroundTop + 1.0f}},
                       [fullMagic, &more] {
                           AddGround();
@@ -308,4 +309,26 @@ TEST(HotDogFlight, LeftBehindTheHotDogRetracesItsTrailFliesHomeAndStaysThere)
         EXPECT_EQ(hotdog->mFlightState, kOnFoot);
         return false;
     });
+}
+
+// The hero stands on a raised block, the meatball on the floor beside it sees
+// it and rolls at it, into the block's side: it meets the wall ahead of it
+// and turns round instead of rolling on against it.
+TEST(WallBump, AMeatballRollingIntoAWallTurnsRound)
+{
+    constexpr float kStepRight = kHeroX + 4.0f;
+    constexpr float kStepTop = kGroundTop + 2.0f;
+    FlatLevel level(27, kCoconut, kMeatball, kStepRight + 14.0f, false,
+                    [] { AddBlock(kHeroX - 10.0f, kGroundTop, kStepRight, kStepTop); }, kStepTop + 1.0f);
+    ASSERT_TRUE(level.launched);
+    ASSERT_NE(level.hero, nullptr);
+    ASSERT_NE(level.enemy, nullptr);
+    GO_Character* meatball = level.enemy;
+    const float reach = meatball->mSize + 0.5f;
+    const int32_t met = RunUntil(900, [&] { return meatball->mCentre.x < kStepRight + reach; });
+    ASSERT_LE(met, 900) << "it came to the wall; it is at " << meatball->mCentre.x << " playing "
+                        << meatball->mCurrentAnim;
+    EXPECT_GT(meatball->mFacing, 0.0f) << "facing the wall";
+    const int32_t turned = RunUntil(60, [&] { return meatball->mFacing < 0.0f; });
+    EXPECT_LE(turned, 60) << "it turned away from the wall";
 }
