@@ -454,10 +454,13 @@ void GO_Character::UpdateCollision(float dt)
 
 // A wall (a contact steeper than 60 degrees) met on the side the character
 // heads or pushes to. The enemy AI turns away from one on the side it faces.
+// Another character is no wall: two enemies meeting would turn each other
+// round and round.
 void GO_Character::NoteWallBump(Vector4 heading)
 {
     constexpr float kWallNormalY = 0.5f;
-    if (mHasContact == 0 || !(std::fabs(mContactNormal.y) < kWallNormalY))
+    if (mHasContact == 0 || !(std::fabs(mContactNormal.y) < kWallNormalY) || mTouchObject == nullptr ||
+        mTouchObject->mObjectKind == kObjectKindCharacter)
     {
         return;
     }

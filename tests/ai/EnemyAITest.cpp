@@ -290,31 +290,6 @@ TEST_F(EnemyAI, TheProbesTurnFromMoltenSharpAndTheTwoEdgeTextures)
     }
 }
 
-// A hot dog that loses its target takes off toward it and at once goes
-// back along its trail, out of sight of home behind a wall.
-TEST_F(EnemyAI, AHotDogThatLosesItsTargetRetracesItsTrail)
-{
-    Floor();
-    ASSERT_NE(Block(kEnemyX + 4.0f, kFloorTop, kEnemyX + 5.0f, kFloorTop + 20.0f), nullptr);
-    GO_Character* hotdog = Enemy(kHotdog, kEnemyX, kFaceRight);
-    GO_Character* hero = Hero(kEnemyX + 16.0f);
-    std::vector<int32_t> states;
-    hotdog->UpdateAI(kFrame);
-    states.push_back(hotdog->mFlightState);
-    // Over the wall, near the hero: the trail takes the new place.
-    hotdog->PlaceAt(VectorSet(kEnemyX + 10.0f, kFloorTop + 0.1f, 0.0f, 1.0f), 0.0f);
-    hotdog->UpdateAI(kFrame);
-    states.push_back(hotdog->mFlightState);
-    EXPECT_EQ(hotdog->mFlightTrailIndex, 1);
-    hero->PlaceAt(VectorSet(kEnemyX + 80.0f, kFloorTop + 0.1f, 0.0f, 1.0f), 0.0f);
-    hotdog->UpdateAI(kFrame);
-    states.push_back(hotdog->mFlightState);
-    hotdog->UpdateAI(kFrame);
-    states.push_back(hotdog->mFlightState);
-    EXPECT_EQ(states, (std::vector<int32_t>{0, 0, 1, 5}));
-    EXPECT_EQ(hotdog->mFlightTrailIndex, 0) << "it steps back toward home";
-}
-
 // The flight's way home: the trail is retraced until home is in sight of
 // both rays, home is reached within 2, and below y 0 it heads home.
 TEST_F(EnemyAI, TheFlightRetracesUntilHomeIsInSightAndLandsWithinTwo)

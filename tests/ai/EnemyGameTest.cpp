@@ -6,11 +6,15 @@
 // enemy leaves the level, frees its slot and acts no more; a hot dog that
 // lost its hero flies home and lands; a meatball rolling into a wall turns.
 
+#include "ai/EnemyAIShared.h"
 #include "characters/GO_Character.h"
 #include "core/geometry/Chains.h"
 #include "core/input/InputSource.h"
+#include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
+#include "effects/ParticleEmitter.h"
+#include "effects/ParticleManager.h"
 #include "editor/EditorPage_Static.h"
 #include "frontend/UI.h"
 #include "meshes/LinePoint.h"
@@ -77,38 +81,64 @@ void AddFullMagic()
     }
 }
 
-// The game with a level of the hero and one enemy on the flat slab,
+// What a flat level holds beside the slab: the hero, the enemy and perhaps
+// a second enemy (of another type) on the slab, more shapes.
+struct FlatSetup
+{
+    int32_t heroType = 0;
+    float heroX = kHeroX;
+    int32_t enemyType = -1;
+    float enemyX = 0.0f;
+    bool fullMagic = false;           // a full bar of magic under the hero
+    std::function<void()> more = {};  // more shapes
+    float heroY = kGroundTop + 1.0f;  // the hero's feet
+    int32_t allyType = -1;            // the second enemy
+    float allyX = 0.0f;
+};
+
+// The game with a level of the hero and its enemies on the flat slab,
 // launched and past its camera intro; the keys are the game's keyboard.
 struct FlatLevel
 {
-    FlatLevel(int32_t levelId, int32_t heroType, int32_t enemyType, float enemyX, bool fullMagic = false,
-              const std::function<void()>& more = {}, float heroY = kGroundTop + 1.0f)
+    FlatLevel(int32_t levelId, const FlatSetup& setup)
     {
         SetInputSource(&keys);
         BootToFrontEnd();
-        SaveUserLevel(levelId, 0, {{heroType, kHeroX, heroY}, {-1, 0.0f, 0.0f}, {-1, 0.0f, 0.0f},
-                                   {-1, 0.0f, 0.0f}, {enemyType, enemyX, kGroundTop + 1.0f}},
-                      [fullMagic, &more] {
-                          AddGround();
-                          if (fullMagic)
-                          {
-                              AddFullMagic();
-                          }
-                          if (more)
-                          {
-                              more();
-                          }
-                      });
+        std::vector<LevelStart> starts = {{setup.heroType, setup.heroX, setup.heroY},
+                                          {-1, 0.0f, 0.0f},
+                                          {-1, 0.0f, 0.0f},
+                                          {-1, 0.0f, 0.0f},
+                                          {setup.enemyType, setup.enemyX, kGroundTop + 1.0f}};
+        if (setup.allyType >= 0)
+        {
+            starts.push_back({setup.allyType, setup.allyX, kGroundTop + 1.0f});
+        }
+        SaveUserLevel(levelId, 0, starts, [&setup] {
+            AddGround();
+            if (setup.fullMagic)
+            {
+                AddFullMagic();
+            }
+            if (setup.more)
+            {
+                setup.more();
+            }
+        });
         gUI->mPlayMode = 0;
         launched = StartSelectedLevel(levelId);
         RunGameFrames(1);
         hero = gPlayers[0] != nullptr ? gPlayers[0]->mCharacter : nullptr;
         for (int32_t i = 0; i < kMaxCharacters; ++i)
         {
-            if (gCharacters[i] != nullptr && gCharacters[i]->mType == enemyType)
+            GO_Character* c = gCharacters[i];
+            if (c != nullptr && c->mType == setup.enemyType)
             {
-                enemy = gCharacters[i];
+                enemy = c;
                 enemySlot = i;
+            }
+            else if (c != nullptr && c->mType == setup.allyType)
+            {
+                ally = c;
             }
         }
     }
@@ -124,6 +154,7 @@ struct FlatLevel
     bool launched = false;
     GO_Character* hero = nullptr;
     GO_Character* enemy = nullptr;
+    GO_Character* ally = nullptr;
     int32_t enemySlot = -1;
 };
 
@@ -148,7 +179,7 @@ class ShooterGame : public ::testing::TestWithParam<ShooterCase>
 TEST_P(ShooterGame, NoticesAStandingHeroOnFlatGroundAttacksAndHurtsIt)
 {
     const ShooterCase& c = GetParam();
-    FlatLevel level(c.levelId, kCoconut, c.type, c.enemyX);
+    FlatLevel level(c.levelId, {.heroType = kCoconut, .enemyType = c.type, .enemyX = c.enemyX});
     ASSERT_TRUE(level.launched);
     ASSERT_NE(level.hero, nullptr);
     ASSERT_NE(level.enemy, nullptr);
@@ -211,7 +242,8 @@ class KillGame : public ::testing::TestWithParam<KillCase>
 // freed.
 TEST_P(KillGame, TheCarrotsFireKillsTheEnemyThatThenLeavesTheLevelAndFreesItsSlot)
 {
-    FlatLevel level(GetParam().levelId, kCarrot, GetParam().type, kHeroX + 12.0f, true);
+    FlatLevel level(GetParam().levelId,
+                    {.heroType = kCarrot, .enemyType = GetParam().type, .enemyX = kHeroX + 12.0f, .fullMagic = true});
     ASSERT_TRUE(level.launched);
     ASSERT_NE(level.hero, nullptr);
     ASSERT_NE(level.enemy, nullptr);
@@ -262,8 +294,10 @@ constexpr int32_t kRetrace = 5;
 TEST(HotDogFlight, LeftBehindTheHotDogRetracesItsTrailFliesHomeAndStaysThere)
 {
     constexpr float kCurtainLeft = kHeroX + 20.0f;
-    FlatLevel level(26, kKiwi, kHotdog, kHeroX - 6.0f, false,
-                    [] { AddBlock(kCurtainLeft, kGroundTop + 3.0f, kCurtainLeft + 2.0f, kGroundTop + 60.0f); });
+    FlatLevel level(26, {.heroType = kKiwi,
+                         .enemyType = kHotdog,
+                         .enemyX = kHeroX - 6.0f,
+                         .more = [] { AddBlock(kCurtainLeft, kGroundTop + 3.0f, kCurtainLeft + 2.0f, kGroundTop + 60.0f); }});
     ASSERT_TRUE(level.launched);
     ASSERT_NE(level.hero, nullptr);
     ASSERT_NE(level.enemy, nullptr);
@@ -318,8 +352,11 @@ TEST(WallBump, AMeatballRollingIntoAWallTurnsRound)
 {
     constexpr float kStepRight = kHeroX + 4.0f;
     constexpr float kStepTop = kGroundTop + 2.0f;
-    FlatLevel level(27, kCoconut, kMeatball, kStepRight + 14.0f, false,
-                    [] { AddBlock(kHeroX - 10.0f, kGroundTop, kStepRight, kStepTop); }, kStepTop + 1.0f);
+    FlatLevel level(27, {.heroType = kCoconut,
+                         .enemyType = kMeatball,
+                         .enemyX = kStepRight + 14.0f,
+                         .more = [] { AddBlock(kHeroX - 10.0f, kGroundTop, kStepRight, kStepTop); },
+                         .heroY = kStepTop + 1.0f});
     ASSERT_TRUE(level.launched);
     ASSERT_NE(level.hero, nullptr);
     ASSERT_NE(level.enemy, nullptr);
@@ -332,3 +369,97 @@ TEST(WallBump, AMeatballRollingIntoAWallTurnsRound)
     const int32_t turned = RunUntil(60, [&] { return meatball->mFacing < 0.0f; });
     EXPECT_LE(turned, 60) << "it turned away from the wall";
 }
+
+namespace
+{
+constexpr int32_t kFlame = 109;
+
+// The hot dog's flames sprayed in this frame or the one before.
+int32_t FreshFlames(const GO_Character* hotdog)
+{
+    int32_t fresh = 0;
+    for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+    {
+        const ParticleEmitter& e = gParticleManager->mEmitters[i];
+        fresh += e.mActive > 0 && e.mId == kFlame && e.mOwner == hotdog && e.mAge < 1.5f * Globals::gElapsedTime ? 1 : 0;
+    }
+    return fresh;
+}
+
+struct HoldFireCase
+{
+    const char* name;
+    int32_t levelId;
+    float heroX;
+    float hotdogX;
+    int32_t allyType; // an enemy standing between, or -1
+    float allyX;
+};
+
+class HotDogHoldsFire : public ::testing::TestWithParam<HoldFireCase>
+{
+};
+} // namespace
+
+// A hot dog that notices the hero farther than its flames reach flies at it
+// and sprays only once within 20; one with another enemy on its line of
+// fire sprays nothing while the other is in the way. (The camera stops at
+// the level's left side, so a hero near it sees farther to the right.)
+TEST_P(HotDogHoldsFire, OnlyWithinTheFlamesReachAndWithNoOtherEnemyInTheWay)
+{
+    const HoldFireCase& c = GetParam();
+    FlatLevel level(c.levelId, {.heroType = kCoconut,
+                                .heroX = c.heroX,
+                                .enemyType = kHotdog,
+                                .enemyX = c.hotdogX,
+                                .allyType = c.allyType,
+                                .allyX = c.allyX});
+    ASSERT_TRUE(level.launched);
+    ASSERT_NE(level.hero, nullptr);
+    ASSERT_NE(level.enemy, nullptr);
+    GO_Character* hero = level.hero;
+    GO_Character* hotdog = level.enemy;
+    const auto reach = [&] {
+        return Vector3LengthScalar(EnemyAI::AimPointOn(*hotdog, *hero) -
+                                   (hotdog->mCentre + VectorSet(0.0f, 1.0f, 0.0f, 0.0f)));
+    };
+    float noticedFrom = -1.0f;
+    int32_t blockedFrames = 0;
+    bool sprayed = false;
+    bool blockedBefore = false;
+    for (int32_t frame = 0; frame < 900 && hero->mHealth > 0.0f && !(sprayed && frame > 600); ++frame)
+    {
+        RunGameFrames(1);
+        if (noticedFrom < 0.0f && hotdog->mAlert > 0.0f)
+        {
+            noticedFrom = reach();
+        }
+        const bool fresh = FreshFlames(hotdog) > 0;
+        // Another enemy in the way of a hot dog that would spray the hero.
+        const bool blocked = hotdog->mAllyInLine != 0 && hotdog->mAlert > 0.0f && hotdog->mOnScreen != 0 &&
+                             reach() < 20.0f;
+        if (fresh)
+        {
+            sprayed = true;
+            EXPECT_LT(reach(), 20.0f + 0.5f) << "frame " << frame << ": sprayed beyond the flames' reach";
+            EXPECT_FALSE(blocked && blockedBefore) << "frame " << frame << ": sprayed through another enemy";
+        }
+        blockedFrames += blocked ? 1 : 0;
+        blockedBefore = blocked;
+    }
+    ASSERT_GT(noticedFrom, 0.0f) << "it noticed the hero";
+    if (c.allyType < 0)
+    {
+        EXPECT_GT(noticedFrom, 20.0f + 1.0f) << "noticed from beyond the flames' reach";
+        EXPECT_TRUE(sprayed) << "and sprayed the hero once in reach";
+    }
+    else
+    {
+        EXPECT_GT(blockedFrames, 0) << "the other enemy stood in its line of fire";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Enemies, HotDogHoldsFire,
+                         ::testing::Values(HoldFireCase{"BeyondTheReach", 28, 12.0f, 12.0f + 22.0f, -1, 0.0f},
+                                           HoldFireCase{"ThroughAnotherEnemy", 29, kHeroX, kHeroX - 12.0f, kSteak, kHeroX - 8.0f}),
+                         [](const ::testing::TestParamInfo<HoldFireCase>& info) { return info.param.name; });
