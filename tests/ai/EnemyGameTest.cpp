@@ -47,6 +47,7 @@ constexpr int32_t kHotdog = 6;
 constexpr int32_t kMeatball = 8;
 constexpr int32_t kSteak = 10;
 constexpr int32_t kWedge = 11;
+constexpr int32_t kGorgonzola = 12;
 
 // A block of earth drawn into the level, as the editor's line tool makes one.
 void AddBlock(float left, float bottom, float right, float top)
@@ -463,3 +464,69 @@ INSTANTIATE_TEST_SUITE_P(Enemies, HotDogHoldsFire,
                          ::testing::Values(HoldFireCase{"BeyondTheReach", 28, 12.0f, 12.0f + 22.0f, -1, 0.0f},
                                            HoldFireCase{"ThroughAnotherEnemy", 29, kHeroX, kHeroX - 12.0f, kSteak, kHeroX - 8.0f}),
                          [](const ::testing::TestParamInfo<HoldFireCase>& info) { return info.param.name; });
+
+namespace
+{
+constexpr int32_t kGasBomb = 104;
+
+class GorgonzolaThrow : public ::testing::TestWithParam<ShooterCase>
+{
+};
+} // namespace
+
+// The gorgonzola lobs its gas bomb as the wedge is lobbed, higher with
+// distance: the bomb first touches down (or hits) at the hero, near or far,
+// not short of it.
+TEST_P(GorgonzolaThrow, TheBombComesDownAtTheHero)
+{
+    const ShooterCase& c = GetParam();
+    FlatLevel level(c.levelId, {.heroType = kCoconut, .enemyType = kGorgonzola, .enemyX = c.enemyX});
+    ASSERT_TRUE(level.launched);
+    ASSERT_NE(level.hero, nullptr);
+    ASSERT_NE(level.enemy, nullptr);
+    GO_Character* hero = level.hero;
+    GO_Character* gorgonzola = level.enemy;
+    // Where each bomb in flight first came down: its fuse starts there, or
+    // it bursts on the hero and is gone (last seen there).
+    struct InFlight
+    {
+        const ParticleEmitter* bomb;
+        float x;
+    };
+    std::vector<InFlight> flying;
+    std::vector<float> downAt;
+    RunUntil(900, [&] {
+        for (size_t k = flying.size(); k-- > 0;)
+        {
+            const ParticleEmitter& e = *flying[k].bomb;
+            const bool same = e.mActive > 0 && e.mId == kGasBomb && e.mOwner == gorgonzola;
+            if (!same || e.mFuse != 0.0f)
+            {
+                downAt.push_back((same ? e.mPosition.x : flying[k].x) - hero->mCentre.x);
+                flying.erase(flying.begin() + static_cast<std::ptrdiff_t>(k));
+                continue;
+            }
+            flying[k].x = e.mPosition.x;
+        }
+        for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
+        {
+            const ParticleEmitter& e = gParticleManager->mEmitters[i];
+            const bool known = std::any_of(flying.begin(), flying.end(), [&](const InFlight& f) { return f.bomb == &e; });
+            if (e.mActive > 0 && e.mId == kGasBomb && e.mOwner == gorgonzola && e.mFuse == 0.0f && !known)
+            {
+                flying.push_back({&e, e.mPosition.x});
+            }
+        }
+        return downAt.size() >= 2 || hero->mHealth <= 0.0f;
+    });
+    ASSERT_FALSE(downAt.empty()) << "it threw";
+    for (const float x : downAt)
+    {
+        EXPECT_LT(std::fabs(x), 3.0f) << "the bomb came down " << x << " from the hero";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Enemies, GorgonzolaThrow,
+                         ::testing::Values(ShooterCase{"Near", kGorgonzola, 30, kHeroX + 8.0f, false},
+                                           ShooterCase{"Far", kGorgonzola, 31, kHeroX + 16.0f, false}),
+                         [](const ::testing::TestParamInfo<ShooterCase>& info) { return info.param.name; });
