@@ -49,19 +49,24 @@ constexpr int32_t kSteak = 10;
 constexpr int32_t kWedge = 11;
 constexpr int32_t kGorgonzola = 12;
 
-// A block of earth drawn into the level, as the editor's line tool makes one.
-void AddBlock(float left, float bottom, float right, float top)
+// A shape of earth drawn into the level, as the editor's line tool makes one.
+void AddShape(std::initializer_list<Vector4> corners)
 {
     EditorPage_Static page;
     std::vector<LinePoint*> path;
-    for (const Vector4& corner : {VectorSet(left, bottom, 0.0f, 0.0f), VectorSet(right, bottom, 0.0f, 0.0f),
-                                  VectorSet(right, top, 0.0f, 0.0f), VectorSet(left, top, 0.0f, 0.0f)})
+    for (const Vector4& corner : corners)
     {
         LinePoint* point = AllocLinePoint(nullptr);
         point->mPos = corner;
         path.push_back(point);
     }
     ASSERT_NE(page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, kMaterialEarth, -1), nullptr);
+}
+
+void AddBlock(float left, float bottom, float right, float top)
+{
+    AddShape({VectorSet(left, bottom, 0.0f, 0.0f), VectorSet(right, bottom, 0.0f, 0.0f),
+              VectorSet(right, top, 0.0f, 0.0f), VectorSet(left, top, 0.0f, 0.0f)});
 }
 
 void AddGround()
@@ -165,22 +170,39 @@ struct ShooterCase
     int32_t type;
     int32_t levelId;
     float enemyX;
-    bool burns; // the attack is fire: the hero's burn loop sounds
+    bool burns;               // the attack is fire: the hero's burn loop sounds
+    void (*more)() = nullptr; // shapes around the hero
+    float heroY = kGroundTop + 1.0f;
 };
+
+// A wall at the hero's back; a slope it stands on (its top 4 above the
+// ground at the hero's feet).
+void WallBehindTheHero()
+{
+    AddBlock(kHeroX - 3.5f, kGroundTop, kHeroX - 1.5f, kGroundTop + 12.0f);
+}
+constexpr float kSlopeAtHero = kGroundTop + 4.0f;
+void SlopeUnderTheHero()
+{
+    AddShape({VectorSet(kHeroX - 8.0f, kGroundTop, 0.0f, 0.0f), VectorSet(kHeroX + 8.0f, kGroundTop, 0.0f, 0.0f),
+              VectorSet(kHeroX - 8.0f, kGroundTop + 8.0f, 0.0f, 0.0f)});
+}
 
 class ShooterGame : public ::testing::TestWithParam<ShooterCase>
 {
 };
 } // namespace
 
-// The hero stands still on the flat ground, in front of the enemy and
-// within its notice radius: the enemy notices it, attacks and hurts it, and
-// the hero stays on the slab. The hot dog's flames burn; the wedge, lobbed,
-// comes down on a hero far away too.
-TEST_P(ShooterGame, NoticesAStandingHeroOnFlatGroundAttacksAndHurtsIt)
+// The hero stands still on the ground, in front of the enemy and within its
+// notice radius: the enemy notices it, attacks and hurts it, and the hero
+// stays where it stood. The hot dog's flames burn, and push a hero neither
+// through a wall at its back nor down a slope; the wedge, lobbed, comes down
+// on a hero far away too.
+TEST_P(ShooterGame, NoticesAStandingHeroAttacksAndHurtsItWithoutFlingingIt)
 {
     const ShooterCase& c = GetParam();
-    FlatLevel level(c.levelId, {.heroType = kCoconut, .enemyType = c.type, .enemyX = c.enemyX});
+    FlatLevel level(c.levelId,
+                    {.heroType = kCoconut, .enemyType = c.type, .enemyX = c.enemyX, .more = c.more, .heroY = c.heroY});
     ASSERT_TRUE(level.launched);
     ASSERT_NE(level.hero, nullptr);
     ASSERT_NE(level.enemy, nullptr);
@@ -214,11 +236,15 @@ TEST_P(ShooterGame, NoticesAStandingHeroOnFlatGroundAttacksAndHurtsIt)
     EXPECT_GT(hurtAt, noticedAt) << "and hurt";
     EXPECT_LT(hero->mHealth, startHealth);
     EXPECT_EQ(burned, c.burns);
-    EXPECT_LT(farthest, 6.0f) << "the attack does not fling the hero across the level";
+    EXPECT_LT(farthest, 3.0f) << "the attack does not fling the hero across the level: " << farthest;
 }
 
 INSTANTIATE_TEST_SUITE_P(Enemies, ShooterGame,
                          ::testing::Values(ShooterCase{"HotDog", kHotdog, 21, kHeroX + 8.0f, true},
+                                           ShooterCase{"HotDogAtAWall", kHotdog, 32, kHeroX + 8.0f, true,
+                                                       WallBehindTheHero},
+                                           ShooterCase{"HotDogOnASlope", kHotdog, 33, kHeroX + 8.0f, true,
+                                                       SlopeUnderTheHero, kSlopeAtHero + 1.0f},
                                            ShooterCase{"CheeseWedge", kWedge, 22, kHeroX + 8.0f, false},
                                            ShooterCase{"FarCheeseWedge", kWedge, 23, kHeroX + 20.0f, false}),
                          [](const ::testing::TestParamInfo<ShooterCase>& info) { return info.param.name; });
