@@ -49,23 +49,10 @@ constexpr int32_t kSteak = 10;
 constexpr int32_t kWedge = 11;
 constexpr int32_t kGorgonzola = 12;
 
-// A shape of earth drawn into the level, as the editor's line tool makes one.
-void AddShape(std::initializer_list<Vector4> corners)
-{
-    EditorPage_Static page;
-    std::vector<LinePoint*> path;
-    for (const Vector4& corner : corners)
-    {
-        LinePoint* point = AllocLinePoint(nullptr);
-        point->mPos = corner;
-        path.push_back(point);
-    }
-    ASSERT_NE(page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, kMaterialEarth, -1), nullptr);
-}
-
+// A block of earth drawn into the level.
 void AddBlock(float left, float bottom, float right, float top)
 {
-    AddShape({VectorSet(left, bottom, 0.0f, 0.0f), VectorSet(right, bottom, 0.0f, 0.0f),
+    AddCornerShape({VectorSet(left, bottom, 0.0f, 0.0f), VectorSet(right, bottom, 0.0f, 0.0f),
               VectorSet(right, top, 0.0f, 0.0f), VectorSet(left, top, 0.0f, 0.0f)});
 }
 
@@ -184,7 +171,7 @@ void WallBehindTheHero()
 constexpr float kSlopeAtHero = kGroundTop + 4.0f;
 void SlopeUnderTheHero()
 {
-    AddShape({VectorSet(kHeroX - 8.0f, kGroundTop, 0.0f, 0.0f), VectorSet(kHeroX + 8.0f, kGroundTop, 0.0f, 0.0f),
+    AddCornerShape({VectorSet(kHeroX - 8.0f, kGroundTop, 0.0f, 0.0f), VectorSet(kHeroX + 8.0f, kGroundTop, 0.0f, 0.0f),
               VectorSet(kHeroX - 8.0f, kGroundTop + 8.0f, 0.0f, 0.0f)});
 }
 
