@@ -300,10 +300,10 @@ constexpr int32_t kFlyHome = 4;
 constexpr int32_t kRetrace = 5;
 } // namespace
 
-// Once the hot dog behind it has noticed it, the kiwi runs off to the right under a
-// hanging wall too low for the hot dog, until the wall hides it. The hot
-// dog sets off after it, goes back along its trail, sees home, flies there
-// and lands within 2 of it, and stays: no going back and forth between
+// Once the hot dog behind it has noticed it, the kiwi runs off to the right
+// under a hanging wall too low for the hot dog, until the wall hides it. The
+// hot dog sets off after it, goes back along its trail, sees home, flies
+// there and lands within 2 of it, and stays: no going back and forth between
 // flying home and retracing on the way.
 TEST(HotDogFlight, LeftBehindTheHotDogRetracesItsTrailFliesHomeAndStaysThere)
 {
@@ -311,7 +311,9 @@ TEST(HotDogFlight, LeftBehindTheHotDogRetracesItsTrailFliesHomeAndStaysThere)
     FlatLevel level(26, {.heroType = kKiwi,
                          .enemyType = kHotdog,
                          .enemyX = kHeroX - 6.0f,
-                         .more = [] { AddBlock(kCurtainLeft, kGroundTop + 3.0f, kCurtainLeft + 2.0f, kGroundTop + 60.0f); }});
+                         .more = [] {
+                             AddBlock(kCurtainLeft, kGroundTop + 3.0f, kCurtainLeft + 2.0f, kGroundTop + 60.0f);
+                         }});
     ASSERT_TRUE(level.launched);
     ASSERT_NE(level.hero, nullptr);
     ASSERT_NE(level.enemy, nullptr);
@@ -395,7 +397,8 @@ int32_t FreshFlames(const GO_Character* hotdog)
     for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
     {
         const ParticleEmitter& e = gParticleManager->mEmitters[i];
-        fresh += e.mActive > 0 && e.mId == kFlame && e.mOwner == hotdog && e.mAge < 1.5f * Globals::gElapsedTime ? 1 : 0;
+        const bool flame = e.mActive > 0 && e.mId == kFlame && e.mOwner == hotdog;
+        fresh += flame && e.mAge < 1.5f * Globals::gElapsedTime ? 1 : 0;
     }
     return fresh;
 }
@@ -475,7 +478,8 @@ TEST_P(HotDogHoldsFire, OnlyWithinTheFlamesReachAndWithNoOtherEnemyInTheWay)
 
 INSTANTIATE_TEST_SUITE_P(Enemies, HotDogHoldsFire,
                          ::testing::Values(HoldFireCase{"BeyondTheReach", 28, 12.0f, 12.0f + 22.0f, -1, 0.0f},
-                                           HoldFireCase{"ThroughAnotherEnemy", 29, kHeroX, kHeroX - 12.0f, kSteak, kHeroX - 8.0f}),
+                                           HoldFireCase{"ThroughAnotherEnemy", 29, kHeroX, kHeroX - 12.0f, kSteak,
+                                                        kHeroX - 8.0f}),
                          [](const ::testing::TestParamInfo<HoldFireCase>& info) { return info.param.name; });
 
 namespace
@@ -524,7 +528,8 @@ TEST_P(GorgonzolaThrow, TheBombComesDownAtTheHero)
         for (int32_t i = 0; i < ParticleManager::kMaxEmitters; ++i)
         {
             const ParticleEmitter& e = gParticleManager->mEmitters[i];
-            const bool known = std::any_of(flying.begin(), flying.end(), [&](const InFlight& f) { return f.bomb == &e; });
+            const bool known =
+                std::any_of(flying.begin(), flying.end(), [&](const InFlight& f) { return f.bomb == &e; });
             if (e.mActive > 0 && e.mId == kGasBomb && e.mOwner == gorgonzola && e.mFuse == 0.0f && !known)
             {
                 flying.push_back({&e, e.mPosition.x});
