@@ -8,6 +8,7 @@
 
 #include "ai/EnemyAIShared.h"
 #include "characters/GO_Character.h"
+#include "core/game/Game.h"
 #include "core/geometry/Chains.h"
 #include "core/input/InputSource.h"
 #include "core/math/MathUtil.h"
@@ -135,7 +136,13 @@ struct FlatLevel
             }
         }
     }
-    ~FlatLevel() { SetInputSource(nullptr); }
+    // The game shuts down as a player's would: its sounds, loops and
+    // characters do not carry into the next start in this run.
+    ~FlatLevel()
+    {
+        SetInputSource(nullptr);
+        GameShutdown();
+    }
 
     bool InLevel(const GO_Character* c) const
     {
