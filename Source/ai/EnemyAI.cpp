@@ -47,7 +47,10 @@ float NoticeRadius(const GO_Character& candidate)
     {
         radius = 36.0f;
     }
-    if (candidate.mSpeedTimer > 0.0f || candidate.mBurrowTimer > 0.0f)
+    // Any power-up shows: speed and each hero's star power (the cherry's
+    // burrowing, the carrot's fire, the coconut's flight).
+    if (candidate.mSpeedTimer > 0.0f || candidate.mBurrowTimer > 0.0f || candidate.mCarrotStarTimer > 0.0f ||
+        candidate.mFlightTimer > 0.0f)
     {
         radius *= 2.0f;
     }
@@ -106,9 +109,7 @@ GO_Character* GO_Character::FindNearestPlayer(Vector4 eye)
         {
             continue;
         }
-        const Vector4 aim = mType == kHotdogType
-                                ? candidate->mPosition + VectorSet(0.0f, 0.3f * candidate->mHeight, 0.0f, 0.0f)
-                                : candidate->mPosition + candidate->mBodyUp * (0.6f * candidate->mHeight);
+        const Vector4 aim = AimPointOn(*this, *candidate);
         const Vector4 n = Vector3Normalize(aim - eye);
         const Vector4 start = eye + VectorSet(0.0f, 1.5f * n.y, 0.0f, 0.0f);
         const float d = Vector3LengthScalar(aim - start);

@@ -22,6 +22,8 @@ constexpr float kGoalReached = 2.0f;
 constexpr float kHoldTime = 3.0f;
 constexpr float kStuckTime = 1.0f;
 constexpr float kAltitudeRay = 6.0f;
+// A contact whose surface faces up at least this much is ground under it.
+constexpr float kGroundContactNormalY = 0.5f;
 // The flying speed the steering direction is flown at.
 constexpr float kFlightSpeed = 8.0f;
 
@@ -97,7 +99,10 @@ void GO_Character::UpdateFlight(float dt)
         break;
     case kFlyHome:
         direction = Toward(mCentre, mHomePosition);
-        if (mHasContact != 0)
+        // Something in the way sends it back along the trail; the ground it
+        // skims or sets down on near home does not (home is on the ground,
+        // and from the trail home is in sight again at once).
+        if (mHasContact != 0 && !(mContactNormal.y > kGroundContactNormalY))
         {
             mFlightState = kFlightRetrace;
         }

@@ -107,6 +107,21 @@ inline void StopLoop(int32_t& channel)
     channel = -1;
 }
 
+// Where an enemy looks and aims at a hero: its chest, or for the hot dog
+// low on its body, 0.3 of its height above the bottom of its collision
+// sphere (radius 0.7 x its size). (The
+// character's position lies well below the ground it stands on, so a point
+// 0.3 of its height above the position sits at the ground's surface, where
+// every line of sight to it grazes the ground.)
+inline Vector4 AimPointOn(const GO_Character& enemy, const GO_Character& target)
+{
+    if (enemy.mType == kHotdogType)
+    {
+        return target.mCentre + target.mBodyUp * (0.3f * target.mHeight - 0.7f * target.mSize);
+    }
+    return target.mPosition + target.mBodyUp * (0.6f * target.mHeight);
+}
+
 // Stands still on whatever carries it.
 inline void TakeGroundVelocity(GO_Character& c)
 {

@@ -72,9 +72,7 @@ bool GO_Character::RangedAttack(GO_Character* target, float dt)
         return false;
     }
     // 1. The hot dog aims low at the target, the others at its chest.
-    const Vector4 aim = mType == kHotdogType
-                            ? target->mPosition + VectorSet(0.0f, 0.3f * target->mHeight, 0.0f, 0.0f)
-                            : target->mPosition + target->mBodyUp * (0.6f * target->mHeight);
+    const Vector4 aim = AimPointOn(*this, *target);
     const Vector4 eye = mCentre + VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
     const Vector4 n = Vector3Normalize(aim - eye);
     const float d = Vector3LengthScalar(aim - eye);

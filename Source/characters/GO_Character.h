@@ -421,8 +421,8 @@ struct CharacterLife
     int32_t mAttackFlag = 0;          // set by ChargeAttack, cleared by the character update
     int32_t mStandFlag = 0;           // an idle or victory clip keeps the enemy standing
     float mBumpClock = 0.0f;          // seconds since the wait last ran long
-    int32_t mBumpFlag = 0;            // the movement met a wall on the side mBumpSide (-1 or +1)
-    float mBumpSide = 0.0f;
+    int32_t mBumpFlag = 0;            // this frame's movement met a wall on the side mBumpSide
+    float mBumpSide = 0.0f;           // in the facing's sign: +1 the wall lies toward -x, -1 toward +x
     int32_t mLifting = 0;             // the coconut's beam holds something (on the lifted: 2 boosted)
     float mSwimTime = 0.0f;           // seconds in swim state 1
     // The character's navigation path; the graph is switched off, so it stays empty.
@@ -1078,6 +1078,7 @@ private:
     bool UpdateHazardsAndHealth(float dt);
     void UpdatePlayerHealth(float dt);
     void UpdateCollision(float dt);
+    void NoteWallBump(Vector4 heading);
     void UpdateSurfaceFrame(float dt);
     bool UpdateBodyPosition(float dt);
     void UpdateGroundSteps(float dt);

@@ -428,6 +428,7 @@ void GO_Character::UpdatePlayerHealth(float dt)
 void GO_Character::UpdateCollision(float dt)
 {
     TraceStep(this, 21);
+    mBumpFlag = 0;
     if (gLevel == nullptr || EditorOpen() || gLevel->mClock <= 1.0f || mTransitTimer > 0.0f ||
         mBurrowTimer > 0.0f)
     {
@@ -445,8 +446,31 @@ void GO_Character::UpdateCollision(float dt)
     else
     {
         mOverlapFrames = std::clamp(mOverlapFrames - 1, 0, 100);
+        const Vector4 heading = mVelocity; // before the sweep slides it along the line
         SweepMove(1);
+        NoteWallBump(heading);
     }
+}
+
+// A wall (a contact steeper than 60 degrees) met on the side the character
+// heads or pushes to. The enemy AI turns away from one on the side it faces.
+// Another character is no wall: two enemies meeting would turn each other
+// round and round.
+void GO_Character::NoteWallBump(Vector4 heading)
+{
+    constexpr float kWallNormalY = 0.5f;
+    if (mHasContact == 0 || !(std::fabs(mContactNormal.y) < kWallNormalY) || mTouchObject == nullptr ||
+        mTouchObject->mObjectKind == kObjectKindCharacter)
+    {
+        return;
+    }
+    const float side = mContactPoint.x - mCentre.x;
+    if (!(side * heading.x > 0.0f) && !(side * mMoveInput.x > 0.0f))
+    {
+        return;
+    }
+    mBumpFlag = 1;
+    mBumpSide = side < 0.0f ? 1.0f : -1.0f;
 }
 
 // Steps 22 to 24: air timers, the kick-off and the surface frame (ground

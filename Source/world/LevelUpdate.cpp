@@ -847,7 +847,9 @@ void Level::UpdateCharacters(float dt, int32_t pass)
                 character->UpdateCharacter(dt, 0);
                 character->mPushed = false;
                 character->mMoveRequested = 0;
-                if (mClock > 0.5f)
+                // A dead enemy falls out of the level from where it was put
+                // off it, and is taken out below; it thinks no more.
+                if (mClock > 0.5f && character->mDead == 0)
                 {
                     character->UpdateAI(dt);
                 }

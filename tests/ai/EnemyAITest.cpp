@@ -63,12 +63,16 @@ TEST_F(EnemyAI, AHeroBehindIsNoticedWithinTheRadiusOfWhatItDoes)
         float speed;
         float star;
         float radius;
+        float carrotStar = 0.0f;
+        float flight = 0.0f;
     };
     const Case cases[] = {
         {"standing", 0, 0.0f, 0.0f, 9.0f},   {"running", 1, 0.0f, 0.0f, 18.0f},
         {"landing", 11, 0.0f, 0.0f, 27.0f},  {"special", 39, 0.0f, 0.0f, 27.0f},
         {"stomp landing", 13, 0.0f, 0.0f, 36.0f}, {"standing with speed", 0, 5.0f, 0.0f, 18.0f},
         {"running with star power", 1, 0.0f, 5.0f, 36.0f},
+        {"standing with the carrot's star power", 0, 0.0f, 0.0f, 18.0f, 5.0f, 0.0f},
+        {"running in the coconut's flight", 1, 0.0f, 0.0f, 36.0f, 0.0f, 5.0f},
     };
     Floor(5.0f, 120.0f);
     for (const Case& c : cases)
@@ -81,6 +85,8 @@ TEST_F(EnemyAI, AHeroBehindIsNoticedWithinTheRadiusOfWhatItDoes)
             hero->mCurrentAnim = c.anim;
             hero->mSpeedTimer = c.speed;
             hero->mBurrowTimer = c.star;
+            hero->mCarrotStarTimer = c.carrotStar;
+            hero->mFlightTimer = c.flight;
             EXPECT_EQ(enemy->FindNearestPlayer(Eye(*enemy)), margin < 0.0f ? hero : nullptr);
             EXPECT_EQ(enemy->mSeenTarget, 0) << "behind is not seen";
         }
@@ -282,31 +288,6 @@ TEST_F(EnemyAI, TheProbesTurnFromMoltenSharpAndTheTwoEdgeTextures)
         ASSERT_GT(enemy->mAlert, 0.0f) << "the hero is its target";
         EXPECT_EQ(enemy->mFacing != kFaceRight, c.turns);
     }
-}
-
-// A hot dog that loses its target takes off toward it and at once goes
-// back along its trail, out of sight of home behind a wall.
-TEST_F(EnemyAI, AHotDogThatLosesItsTargetRetracesItsTrail)
-{
-    Floor();
-    ASSERT_NE(Block(kEnemyX + 4.0f, kFloorTop, kEnemyX + 5.0f, kFloorTop + 20.0f), nullptr);
-    GO_Character* hotdog = Enemy(kHotdog, kEnemyX, kFaceRight);
-    GO_Character* hero = Hero(kEnemyX + 16.0f);
-    std::vector<int32_t> states;
-    hotdog->UpdateAI(kFrame);
-    states.push_back(hotdog->mFlightState);
-    // Over the wall, near the hero: the trail takes the new place.
-    hotdog->PlaceAt(VectorSet(kEnemyX + 10.0f, kFloorTop + 0.1f, 0.0f, 1.0f), 0.0f);
-    hotdog->UpdateAI(kFrame);
-    states.push_back(hotdog->mFlightState);
-    EXPECT_EQ(hotdog->mFlightTrailIndex, 1);
-    hero->PlaceAt(VectorSet(kEnemyX + 80.0f, kFloorTop + 0.1f, 0.0f, 1.0f), 0.0f);
-    hotdog->UpdateAI(kFrame);
-    states.push_back(hotdog->mFlightState);
-    hotdog->UpdateAI(kFrame);
-    states.push_back(hotdog->mFlightState);
-    EXPECT_EQ(states, (std::vector<int32_t>{0, 0, 1, 5}));
-    EXPECT_EQ(hotdog->mFlightTrailIndex, 0) << "it steps back toward home";
 }
 
 // The flight's way home: the trail is retraced until home is in sight of

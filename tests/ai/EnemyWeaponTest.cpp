@@ -22,7 +22,6 @@ constexpr int32_t kWedgeShot = 103;
 constexpr int32_t kGorgonzolaShot = 104;
 constexpr int32_t kFlame = 109;
 constexpr int32_t kGunStart = 945;
-constexpr int32_t kFlyFireStraight = 74;
 
 struct EnemyWeapons : EnemyFight
 {
@@ -177,56 +176,43 @@ TEST_F(EnemyWeapons, AWetWeaponSputtersInsteadOfFiring)
     }
 }
 
-// Off screen, or with another enemy in the line of fire, an enemy aims but
-// fires nothing (the hot dog then plays its straight fire clip); a hot dog
-// farther than 20 keeps its fire clip and sprays nothing.
-TEST_F(EnemyWeapons, NoShotOffScreenThroughAnAllyOrBeyondTheFlamesReach)
+// Off screen, or with another enemy in the line of fire, the ham shank aims
+// but fires nothing. (The hot dog's flames: the whole game shows them held
+// beyond their reach and through another enemy, EnemyGameTest.)
+TEST_F(EnemyWeapons, TheHamShankFiresNothingOffScreenOrThroughAnAlly)
 {
     struct Case
     {
         const char* name;
-        int32_t type;
-        int32_t shot;
-        float distance;
         int32_t onScreen;
         bool allyBetween;
         bool fires;
     };
     const Case cases[] = {
-        {"ham in view", kHam, kBullet, 8.0f, 1, false, true},
-        {"ham off screen", kHam, kBullet, 8.0f, 0, false, false},
-        {"ham through an ally", kHam, kBullet, 8.0f, 1, true, false},
-        {"hot dog near", kHotdog, kFlame, 8.0f, 1, false, true},
-        {"hot dog through an ally", kHotdog, kFlame, 8.0f, 1, true, false},
-        {"hot dog beyond 20", kHotdog, kFlame, 24.0f, 1, false, false},
+        {"in view", 1, false, true},
+        {"off screen", 0, false, false},
+        {"through an ally", 1, true, false},
     };
+    constexpr float kDistance = 8.0f;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         NewLevel();
         Floor();
-        GO_Character* enemy = Shooter(c.type, c.distance);
+        GO_Character* enemy = Shooter(kHam, kDistance);
         enemy->mOnScreen = c.onScreen;
         if (c.allyBetween)
         {
-            Enemy(kSteak, kEnemyX + 0.5f * c.distance, kFaceLeft, 5)->mOnScreen = 1;
+            Enemy(kSteak, kEnemyX + 0.5f * kDistance, kFaceLeft, 5)->mOnScreen = 1;
         }
         for (int32_t frame = 0; frame < 60; ++frame)
         {
             Step(enemy);
             enemy->mOnScreen = c.onScreen;
         }
-        EXPECT_EQ(!Shots(c.shot, enemy).empty(), c.fires);
+        EXPECT_EQ(!Shots(kBullet, enemy).empty(), c.fires);
         EXPECT_EQ(enemy->mAllyInLine, c.allyBetween ? 1 : 0);
-        if (c.type == kHotdog)
-        {
-            EXPECT_GE(enemy->mCurrentAnim, kFlyFireStraight) << "it keeps aiming";
-            EXPECT_LE(enemy->mCurrentAnim, kFlyFireStraight + 2);
-        }
-        else
-        {
-            EXPECT_EQ(enemy->mAiming, 1.0f);
-        }
+        EXPECT_EQ(enemy->mAiming, 1.0f);
     }
 }
 

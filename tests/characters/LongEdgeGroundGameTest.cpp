@@ -42,21 +42,6 @@ constexpr float kSlopeTopX = 100.0f;
 constexpr float kSlopeTopY = 23.0f;
 constexpr int32_t kEnemyType = 8;
 
-// A shape drawn through its corners only, entered as the editor enters a
-// drawn shape.
-void AddCornerShape(std::initializer_list<Vector4> corners, int32_t material = kMaterialEarth)
-{
-    EditorPage_Static page;
-    std::vector<LinePoint*> path;
-    for (const Vector4& corner : corners)
-    {
-        LinePoint* point = AllocLinePoint(nullptr);
-        point->mPos = corner;
-        path.push_back(point);
-    }
-    ASSERT_NE(page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, material, -1), nullptr);
-}
-
 // A long slab with a long slope on it, the hero and an enemy on the flat.
 void SaveLongEdgeLevel()
 {

@@ -8,8 +8,10 @@
 #include "core/game/StateManager.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
+#include "editor/EditorPage_Static.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
+#include "meshes/LinePoint.h"
 #include "meshes/Portal.h"
 #include "render/Render.h"
 #include "render/Camera.h"
@@ -248,4 +250,17 @@ size_t LevelFileObjectCount()
         count += IsCharacterDisc(object) ? 0 : 1;
     }
     return count;
+}
+
+void AddCornerShape(std::initializer_list<Vector4> corners, int32_t material)
+{
+    EditorPage_Static page;
+    std::vector<LinePoint*> path;
+    for (const Vector4& corner : corners)
+    {
+        LinePoint* point = AllocLinePoint(nullptr);
+        point->mPos = corner;
+        path.push_back(point);
+    }
+    ASSERT_NE(page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, material, -1), nullptr);
 }

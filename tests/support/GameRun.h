@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/math/Vector4.h"
+#include "core/tables/MaterialTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -93,3 +97,6 @@ struct LevelStart
 };
 void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<LevelStart>& starts,
                    const std::function<void()>& addShapes);
+// A static shape drawn through its corners only, entered as the editor
+// enters a drawn shape; for addShapes.
+void AddCornerShape(std::initializer_list<Vector4> corners, int32_t material = kMaterialEarth);

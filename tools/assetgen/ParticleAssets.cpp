@@ -423,8 +423,8 @@ void FillBehaviors(ParticleManager& manager)
             }
         }
     }
-    // The gas bomb and its canisters are lobbed: they fall, and their own
-    // handlers bounce them and tell when they rest.
+    // The gas bomb and its canisters fall, and their own handlers bounce
+    // them and tell when they rest.
     for (const int id : {104, 159})
     {
         manager.mBehaviors[id].mGravity = -0.05f;
@@ -435,6 +435,20 @@ void FillBehaviors(ParticleManager& manager)
     // outlines toward its glow and lights wood, and only a colliding one
     // heats the liquid it flies through.
     manager.mBehaviors[116].mCollideable = 1.0f;
+    // The cheese wedge and the gas bomb are lobbed alike: the thrower lifts
+    // its aim by 0.01 per unit of distance, which this fall brings back down
+    // onto the target (a straight wedge passes over the head of a hero
+    // farther than a few units; the canisters' fall drops the bomb short).
+    for (const int id : {103, 104})
+    {
+        manager.mBehaviors[id].mGravity = -0.014f;
+    }
+    // The fire that hurts: the hot dog's flames burn a little at every touch
+    // (burning is a rate, per 1/60 s, and a flame touches for several
+    // frames), their mist and streaks only show; the carrot's blast hits
+    // like the other shots, its blast adding to the hit. None of them push.
+    manager.mBehaviors[109].mDamage = 0.03f;
+    manager.mBehaviors[116].mDamage = 10.0f;
     // The explosion layers: a glow burst in front, smoke behind.
     manager.mBehaviors[17] = RoleBehavior(kBurst, false);
     manager.mBehaviors[16].mOutlineEffect = 0.0f;

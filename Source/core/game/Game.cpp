@@ -8,6 +8,7 @@
 #include "core/draw/PixelRows.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
+#include "core/math/Random.h"
 #include "core/math/Vector4.h"
 #include "frontend/UI.h"
 #include "platform/Shell.h"
@@ -146,6 +147,11 @@ void GameStartup()
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
+
+    // Every start draws the same random sequence, as the first start of a
+    // run does: a second start in one run (a new game after the last one
+    // shut down) must not carry on from where the last game's draws left it.
+    gRandomState = kRandomStartState;
 
     gSystemsInitialized = 0;
     InitializeCoreObjects();

@@ -1,3 +1,3 @@
 #include "core/math/Random.h"
 
-uint32_t gRandomState = 1;
+uint32_t gRandomState = kRandomStartState;

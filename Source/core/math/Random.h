@@ -10,7 +10,8 @@
 // Nothing calls the C library's rand(), whose range differs by platform.
 constexpr int32_t kGameRandMax = 32767;
 
-// The generator state; starts at 1. Only tests set it back.
+// The generator state; every start of the game sets it to its start state.
+constexpr uint32_t kRandomStartState = 1;
 extern uint32_t gRandomState;
 
 inline int32_t GameRand()
