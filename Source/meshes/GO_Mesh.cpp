@@ -324,6 +324,15 @@ void GO_Mesh::CreatePhysics(int32_t)
     // collision was made is kept, since painting later gives every shape a
     // positive mass and a save must still write a fixed shape as fixed.
     mPhysicsKind = mMass > 0.0f ? 0 : (mMass == -1.0f ? kPhysicsNone : kPhysicsStatic);
+    // A shape made again (a fixed shape given a weight) gives its old
+    // collision back first: a geometry left in the space would outlive the
+    // shape and name it after it is gone.
+    ReleaseCollisionData(*this);
+    if (mBody != nullptr)
+    {
+        dBodyDestroy(mBody);
+        mBody = nullptr;
+    }
     // Mass -1 marks a shape that nothing collides with, a joint part with a
     // strength holds its joint and no collision of its own, and a
     // character's discs follow their character without physics.

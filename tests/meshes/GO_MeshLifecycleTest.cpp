@@ -304,6 +304,20 @@ TEST_F(MeshLifecycleTest, DestructionStopsTheLoopsAndGivesEverythingBack)
     ASSERT_NE(blade->mGeom, nullptr);
     ASSERT_NE(blade->mTriMeshData, nullptr);
     const int geoms = dSpaceGetNumGeoms(physics->mSpace);
+    // Given a weight, the fixed blade is made again: its fixed collision
+    // goes, so that nothing in the space outlives it.
+    blade->mMass = 0.5f;
+    blade->CreatePhysics(0);
+    ASSERT_NE(blade->mBody, nullptr);
+    EXPECT_EQ(dSpaceGetNumGeoms(physics->mSpace), geoms);
+    for (int i = 0; i < dSpaceGetNumGeoms(physics->mSpace); ++i)
+    {
+        const dGeomID geom = dSpaceGetGeom(physics->mSpace, i);
+        if (dGeomGetData(geom) == blade)
+        {
+            EXPECT_EQ(geom, blade->mGeom) << "one geometry names the blade";
+        }
+    }
 
     // The hum and the grinding loop play for the blade, another loop beside
     // them for nobody.
