@@ -134,9 +134,11 @@ public:
     };
     LookStart mLookStart;
 
-private:
-    // The look's random start, then its pictures.
+    // The look's random start, then its pictures. A later start of the game
+    // in the same run draws it again, as the first start's new process did.
     void LoadLook();
+
+private:
     // Loads the look's pictures and makes the strips and the lava image when
     // a GL context and the resource cache exist (tests of the grid alone
     // have neither) and they were not made in this context yet: a second

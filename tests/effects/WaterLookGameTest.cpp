@@ -2,12 +2,15 @@
 // normal maps step, the surface strip changes from frame to frame and lands
 // whole at the origin of both particle atlases, and the calm-water loop
 // starts; in the lava level the lava image changes from frame to frame and
-// the strip, drawn after the lava pass, still lands whole.
+// the strip, drawn after the lava pass, still lands whole. A later start in
+// the same run draws the same look and plays the level as the first did.
 
 #include "StoryLevelLayout.h"
 
 #include "audio/SoundManager.h"
+#include "characters/GO_Character.h"
 #include "core/game/Game.h"
+#include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "effects/WaterGrib.h"
 #include "effects/WaterProcess.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -166,4 +170,55 @@ void PlayTheWaterLook()
 TEST(WaterLookGame, TheSurfaceAndTheLavaAnimateAndTheCalmWaterLoopStarts)
 {
     RunInFreshProcess([] { PlayTheWaterLook(); });
+}
+
+namespace
+{
+// What a start of the game leaves after playing the water level's first
+// second: the random state, the look's draw and where the characters are.
+struct StartOutcome
+{
+    uint32_t random = 0;
+    std::vector<int32_t> look;
+    std::vector<float> places;
+};
+
+StartOutcome PlayTheWaterLevelsFirstSecond()
+{
+    StartOutcome outcome;
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kWaterLevelWorld, kWaterLevelIndex, 0);
+    RunGameFrames(60);
+    outcome.random = gRandomState;
+    outcome.look.assign(std::begin(gWaterProcess->mLookStart.mSurfaceFrom),
+                        std::end(gWaterProcess->mLookStart.mSurfaceFrom));
+    outcome.look.push_back(gWaterProcess->mLookStart.mLavaFrom);
+    outcome.look.push_back(gWaterProcess->mLookStart.mLavaTo);
+    for (const GO_Character* c : gCharacters)
+    {
+        if (c != nullptr)
+        {
+            outcome.places.push_back(c->mCentre.x);
+            outcome.places.push_back(c->mCentre.y);
+        }
+    }
+    GameShutdown();
+    return outcome;
+}
+} // namespace
+
+// The water process outlives a start; a start after another one in the same
+// run must still draw its look where the first start did, or every random
+// draw after it (the enemies' choices among them) plays out differently.
+TEST(WaterLookGame, AStartLaterInTheRunDrawsTheSameLookAndPlaysTheLevelAlike)
+{
+    RunInFreshProcess([] {
+        const StartOutcome first = PlayTheWaterLevelsFirstSecond();
+        const StartOutcome second = PlayTheWaterLevelsFirstSecond();
+        ASSERT_FALSE(first.places.empty());
+        EXPECT_EQ(second.look, first.look);
+        EXPECT_EQ(second.random, first.random);
+        EXPECT_EQ(second.places, first.places);
+    });
 }

@@ -46,6 +46,14 @@ void StateGame::Load()
     {
         gWaterProcess = new WaterProcess();
     }
+    else if (!mWaterLookDrawn)
+    {
+        // A later start in the same run finds the process made; its look
+        // is drawn again here, where the first start drew it, so that
+        // every start draws the same random sequence.
+        gWaterProcess->LoadLook();
+    }
+    mWaterLookDrawn = true;
     Log(5, "gWaterProcess - done");
 
     gWaterProcess->ClearGrids();

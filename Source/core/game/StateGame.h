@@ -37,6 +37,8 @@ public:
     int32_t mEditorTestLevel = 0;
 
 private:
+    // Whether this start's set-up has drawn the water look yet.
+    bool mWaterLookDrawn = false;
     // One pass of the frame's update; true when it reloaded the level, which
     // then gets one update of its own before it is drawn.
     bool UpdateFrame(float dt);
