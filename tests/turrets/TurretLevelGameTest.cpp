@@ -1,8 +1,8 @@
 // The generated turret level played whole: with its lever on, the guns open,
 // sweep onto the hero and fire (the electro gun its arc, the laser gun its
 // bolts) and the disruptor holds the paired portals, with frames that
-// allocate nothing; with the lever off every base closes once its top has
-// turned home and the portals are let go.
+// allocate nothing; with the lever turned off by the hero's use key every
+// base closes once its top has turned home and the portals are let go.
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
@@ -15,7 +15,10 @@
 #include "players/Player.h"
 #include "world/Level.h"
 
+#include "core/input/InputSource.h"
+
 #include "support/AllocationCount.h"
+#include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
@@ -67,6 +70,8 @@ float AimOffHero(const GO_Mesh* top)
 TEST(TurretLevelGame, OnTheLeversChannelTheGunsTrackAndFireAndTheDisruptorHoldsThePortalsUntilItGoesOff)
 {
     ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
     BootToFrontEnd();
     LogCapture log;
     LaunchStoryLevel(kTurretLevelWorld, kTurretLevelIndex, 0);
@@ -98,8 +103,9 @@ TEST(TurretLevelGame, OnTheLeversChannelTheGunsTrackAndFireAndTheDisruptorHoldsT
         return arc && bolts;
     });
     EXPECT_LT(frames, 600) << "both guns fired";
-    // A second for the laser's top to settle on the hero.
-    RunGameFrames(60);
+    // The laser's top settles on the hero within a second; the hero, under
+    // fire, has less than two.
+    EXPECT_LT(RunUntil(60, [&] { return AimOffHero(laser) < 0.05f; }), 60) << "the laser's top settled";
     EXPECT_TRUE(arc);
     EXPECT_TRUE(bolts);
     for (int32_t turret = 0; turret < 3; ++turret)
@@ -121,15 +127,19 @@ TEST(TurretLevelGame, OnTheLeversChannelTheGunsTrackAndFireAndTheDisruptorHoldsT
     EXPECT_EQ(gLevel->mExitPortal->mDisrupted, 0) << "the exit is out of reach";
 
     // Warm frames of turrets at work allocate nothing.
-    RunGameFrames(30);
+    RunGameFrames(10);
     const int64_t allocations = AllocationCount();
-    RunGameFrames(30);
+    RunGameFrames(20);
     EXPECT_EQ(AllocationCount() - allocations, 0) << "turret frames allocated";
 
-    // The lever off: the tops turn home, the bases close behind them.
-    GO_Mesh* handle = MeshByUid(kTurretLever + 1);
+    // The hero, still standing under the guns' fire, turns the lever over
+    // its head off: the tops turn home, the bases close behind them.
+    const GO_Character* hero = gPlayers[0]->mCharacter;
+    const GO_Mesh* handle = MeshByUid(kTurretLever + 1);
     ASSERT_NE(handle, nullptr);
-    handle->mLeverGoToState = -0.001f;
+    ASSERT_GT(hero->mHealth, 0.0f) << "the hero lives to reach the lever";
+    EXPECT_EQ(hero->mNearestLever, handle) << "the lever is in the hero's reach";
+    PressUse(keys);
     const int32_t closing = RunUntil(900, [] {
         for (int32_t turret = 0; turret < 3; ++turret)
         {
@@ -156,4 +166,6 @@ TEST(TurretLevelGame, OnTheLeversChannelTheGunsTrackAndFireAndTheDisruptorHoldsT
         EXPECT_EQ(PairedPortal(k)->mDisrupted, 0) << "portal " << k;
         EXPECT_EQ(PairedPortal(k)->mDisruptor, nullptr);
     }
+    EXPECT_EQ(handle->mElectricState, -1.0f) << "the lever is off";
+    SetInputSource(nullptr);
 }

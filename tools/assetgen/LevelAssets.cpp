@@ -1121,18 +1121,21 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
     WriteClimbLevel(writer, scratch);
 }
 
-// A lever on the ground as the editor makes one: its base, its handle (the
-// moving part) and the hinge part between them, with UIDs firstUid to
-// firstUid + 2, on the channel, the handle's state and output at start.
-void AddLever(Level* level, int32_t firstUid, float x, float channel, float startState)
+// A lever as the editor makes one: its base, its handle (the moving part)
+// and the hinge part between them, with UIDs firstUid to firstUid + 2, on
+// the channel, the handle's state and output at start; its base stands on
+// the ground, or lift units over it on nothing (a fixed shape needs no
+// floor).
+void AddLever(Level* level, int32_t firstUid, float x, float channel, float startState, float lift = 0.0f)
 {
     using namespace StoryLevelLayout;
-    GO_Mesh* base = AddShape(level, firstUid, kMeshStatic, {x, kGroundTop + 0.5f}, Box(1.0f, 0.5f), 0.0f,
+    const float floor = kGroundTop + lift;
+    GO_Mesh* base = AddShape(level, firstUid, kMeshStatic, {x, floor + 0.5f}, Box(1.0f, 0.5f), 0.0f,
                              kMaterialMetal);
     // The hinge's centre lies inside both parts, as a joint the level keeps.
-    GO_Mesh* handle = AddShape(level, firstUid + 1, kMeshStatic, {x, kGroundTop + 1.8f}, Box(0.2f, 1.0f), 0.0f,
+    GO_Mesh* handle = AddShape(level, firstUid + 1, kMeshStatic, {x, floor + 1.8f}, Box(0.2f, 1.0f), 0.0f,
                                kMaterialMetal);
-    GO_Mesh* hinge = AddShape(level, firstUid + 2, kMeshPart, {x, kGroundTop + 0.9f}, Box(0.3f, 0.3f), 0.0f, 0);
+    GO_Mesh* hinge = AddShape(level, firstUid + 2, kMeshPart, {x, floor + 0.9f}, Box(0.3f, 0.3f), 0.0f, 0);
     hinge->mJointType = 0;
     for (GO_Mesh* part : {base, handle})
     {
@@ -1421,7 +1424,7 @@ void WriteTurretLevel(AssetWriter& writer, const std::string& scratch)
     level->mExitPortal->mPosition = VectorSet(kTurretExitX, kGroundTop + 3.0f, 0.0f, 0.0f);
     AddTracedGround(level);
     AddEndWalls(level);
-    AddLever(level, kTurretLever, kTurretLeverX, kTurretChannel, 1.0f);
+    AddLever(level, kTurretLever, kTurretLeverX, kTurretChannel, 1.0f, kTurretLeverLift);
     for (int32_t turret = 0; turret < 3; ++turret)
     {
         AddTurret(level, TurretUid(turret, 0), kTurretDeviceType[turret], kTurretX[turret], kTurretChannel);

@@ -792,12 +792,14 @@ namespace StoryLevelLayout
 // The turret level (world 5, level 8): a lever, an electro gun, a laser gun
 // and a portal disruptor between a pair of portals, the turrets on the
 // lever's channel, which is on at the start; the cherry stands between the
-// guns, in their sweep.
+// guns, in their sweep, under the lever: its base floats over the cherry's
+// head, within the reach of the use key and out of the guns' lines.
 constexpr int32_t kTurretLevelWorld = 5;
 constexpr int32_t kTurretLevelIndex = 8;
 constexpr float kTurretChannel = 4.0f;
 constexpr int32_t kTurretLever = kGroundPieces + 2; // its base, handle and hinge follow
-constexpr float kTurretLeverX = 10.0f;
+constexpr float kTurretLeverX = 28.0f;
+constexpr float kTurretLeverLift = 3.5f;
 // Per turret: base, top, hinge.
 constexpr int32_t kTurretFirstUid = kTurretLever + 3;
 enum TurretKind : int32_t
