@@ -22,6 +22,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 uint64_t gGameTestTicks = 5000;
@@ -217,6 +218,13 @@ void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<LevelSt
     gLevel->mExitPortal = new Portal();
     gLevel->mStartCharacter = startCharacter;
     addShapes();
+    // The level saves every character in the slots; the slots may still
+    // name the characters of a level played by an earlier start in this
+    // run (a start clears them only once its set-up runs), which must not
+    // be saved into this level. They are put back afterwards untouched.
+    GO_Character* earlier[kMaxCharacters];
+    std::copy(std::begin(gCharacters), std::end(gCharacters), earlier);
+    std::fill(std::begin(gCharacters), std::end(gCharacters), nullptr);
     for (size_t slot = 0; slot < starts.size() && slot < static_cast<size_t>(kMaxCharacters); ++slot)
     {
         if (starts[slot].type < 0)
@@ -233,6 +241,7 @@ void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<LevelSt
         delete character;
         character = nullptr;
     }
+    std::copy(std::begin(earlier), std::end(earlier), gCharacters);
     delete gLevel;
     gLevel = nullptr;
 }
