@@ -10,6 +10,7 @@
 // 12 gorgonzola, 13 babycheese. Types 0..5 are heroes, 6..13 enemies.
 using CharacterType = int32_t;
 constexpr int32_t kCharacterTypeCount = 14;
+constexpr int32_t kFirstEnemyType = 6;
 constexpr int32_t kCharacterDefCount = 50;
 
 // The type's name, also the stem of its definition and animation files;

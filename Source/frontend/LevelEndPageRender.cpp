@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
 #include "characters/AnimationSet.h"
+#include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/base/Helpers.h"
 #include "frontend/ButtonCanvas.h"
@@ -20,7 +21,6 @@
 namespace
 {
 constexpr int32_t kHeroCount = 4;
-constexpr int32_t kFirstEnemyType = 6;
 constexpr int32_t kLastEnemyType = 13;
 constexpr int32_t kAnimCelebrate = 45;
 constexpr int32_t kAnimStand = 0;

@@ -2,6 +2,7 @@
 // player changes between two heroes there, and both heroes come with the
 // level. Neither falls out of it, and the level plays on without being lost.
 
+#include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/game/Game.h"
 #include "core/game/StateManager.h"
@@ -23,7 +24,6 @@
 
 namespace
 {
-constexpr int32_t kFirstEnemyType = 6;
 
 bool Playing()
 {

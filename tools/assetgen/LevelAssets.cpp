@@ -2,6 +2,7 @@
 #include "StoryLevelLayout.h"
 #include "WorldAssetsLayout.h"
 
+#include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
 #include "core/geometry/Chains.h"
@@ -181,7 +182,6 @@ void AddSwapPartner(Level* level)
         return;
     }
     constexpr int32_t kHeroSlots = 4;
-    constexpr int32_t kFirstEnemyType = 6;
     const GO_Character* first = nullptr;
     int32_t heroes = 0;
     int32_t freeSlot = -1;

@@ -86,7 +86,6 @@ void StateGame::Enter()
 namespace
 {
 constexpr int32_t kStartPointSlots = 30;
-constexpr int32_t kFirstEnemyType = 6;
 
 void DebugText(const char* text)
 {
