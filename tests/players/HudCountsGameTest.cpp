@@ -1,13 +1,17 @@
-// The HUD shows what it counts, read off the window: the generated climb
-// level (world 4, level 5) played through the production frame, its carrot
-// hurt from 100 health to 10 by the level's own blast. The panel's health
-// bar, its portrait and the bars under the hero change with it.
+// The HUD shows what it counts, read off the window: a level of an earth
+// slab beside a slab of molten rock played through the production frame, its
+// coconut walked by the keyboard from the earth into the heat, burnt there
+// from 100 health to below 20 and walked back. The panel's health bar, its portrait and the
+// bars under the hero change with it.
 
 #include "StoryLevelLayout.h"
 
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
+#include "backgrounds/World.h"
 #include "core/game/Game.h"
+#include "core/tables/MaterialTypes.h"
+#include "frontend/UI.h"
 #include "core/input/InputSource.h"
 #include "players/Player.h"
 #include "players/PlayerHud.h"
@@ -20,6 +24,7 @@
 #include "support/HudPixels.h"
 #include "support/TestEnv.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,13 +69,32 @@ BarsUnder BarsUnderCharacter(const GO_Character& c)
     return {p.x - 40.0f * D, 80.0f * D, p.y + h * kStripMiddle, p.y + 9.0f * D + h * kStripMiddle};
 }
 
+constexpr int32_t kCoconut = 0;
+// The earth slab the coconut starts on and, right of it, the molten one.
+constexpr int32_t kHotLevelId = 9;
+constexpr float kHeatEdgeX = 40.0f;
+constexpr float kHeroStartX = 36.0f;
+
 struct HudCountsGame : ::testing::Test
 {
     HudCountsGame()
     {
         SetInputSource(&keys);
         BootToFrontEnd();
-        LaunchStoryLevel(kClimbLevelWorld, kClimbLevelIndex, 0);
+        // The level is saved under a story world, whose backdrop it takes,
+        // as a level made while that world is chosen.
+        gCurrentWorld = gUI->mWorlds[kClimbLevelWorld];
+        SaveUserLevel(kHotLevelId, 0, {{kCoconut, kHeroStartX, kGroundTop + 0.5f}}, [] {
+            AddCornerShape({VectorSet(10.0f, 4.0f, 0.0f, 0.0f), VectorSet(kHeatEdgeX, 4.0f, 0.0f, 0.0f),
+                            VectorSet(kHeatEdgeX, kGroundTop, 0.0f, 0.0f), VectorSet(10.0f, kGroundTop, 0.0f, 0.0f)},
+                           kMaterialEarth);
+            AddCornerShape({VectorSet(kHeatEdgeX, 4.0f, 0.0f, 0.0f), VectorSet(70.0f, 4.0f, 0.0f, 0.0f),
+                            VectorSet(70.0f, kGroundTop, 0.0f, 0.0f), VectorSet(kHeatEdgeX, kGroundTop, 0.0f, 0.0f)},
+                           kMaterialMolten);
+        });
+        gUI->mPlayMode = 0;
+        launched = StartSelectedLevel(kHotLevelId);
+        RunGameFrames(40);
     }
     ~HudCountsGame() override
     {
@@ -80,16 +104,18 @@ struct HudCountsGame : ::testing::Test
 
     ScopedUserRoot user;
     TestInputSource keys;
+    bool launched = false;
 };
 } // namespace
 
-TEST_F(HudCountsGame, HealthTakenBy90ShowsInThePanelAndUnderTheHero)
+TEST_F(HudCountsGame, HealthBurntBelow20ShowsInThePanelAndUnderTheHero)
 {
+    ASSERT_TRUE(launched);
     ASSERT_NE(gLevel, nullptr);
     GO_Character* hero = gPlayers[0]->mCharacter;
     ASSERT_NE(hero, nullptr);
-    ASSERT_EQ(hero->mType, kClimbHeroType);
-    RunUntil(120, [hero] { return hero->mOnGround != 0; });
+    ASSERT_EQ(hero->mType, kCoconut);
+    ASSERT_LE(RunUntil(180, [hero] { return hero->mOnGround != 0; }), 180) << "it stands on the earth";
     ASSERT_FLOAT_EQ(hero->GetHealth(), 100.0f);
     ASSERT_EQ(hero->mMagic, 0.0f) << "the magic strip's window shows nothing";
 
@@ -101,25 +127,35 @@ TEST_F(HudCountsGame, HealthTakenBy90ShowsInThePanelAndUnderTheHero)
     };
 
     // Full health: the panel's bar is the fill's colour across its window,
-    // over the carrot's portrait; under the hero a green health strip.
+    // over the coconut's portrait; under the hero a green health strip.
     const auto [full, under] = read();
     EXPECT_TRUE(PanelShowsPortrait(full, hero->mType));
-    const float u = 0.6f; // beyond the fill's end at 10 health, inside it at 100
+    const float u = 0.6f; // beyond the fill's end below 20 health, inside it at 100
     const uint32_t panelFull = ScreenPixel(full, kHealthLeft + kHealthWidth * u, kHealthMiddle);
     EXPECT_TRUE(PixelNear(panelFull, fill, 40)) << std::hex << panelFull;
     EXPECT_TRUE(Dominant(ScreenPixel(full, under.X(0.5f), under.healthMiddle), 1, 40)) << "a green health strip";
     EXPECT_TRUE(Dominant(ScreenPixel(full, under.X(0.1f), under.healthMiddle), 1, 40)) << "its frame tinted green";
     EXPECT_TRUE(Dominant(ScreenPixel(full, under.X(0.1f), under.magicMiddle), 2, 40)) << "the magic frame blue";
 
-    // The level's blast centred on the hero takes 90: its full strength less
-    // the hero's defence.
-    const float resist = 1.0f - gCharacterDefs[hero->mType].mDefense * 0.06f;
-    ASSERT_GT(resist, 0.0f);
-    gLevel->Explode(hero->mCentre, 2.0f, 90.0f / resist, nullptr);
-    EXPECT_NEAR(hero->GetHealth(), 10.0f, 0.01f);
+    // The keyboard walks it right into the heat, where it burns.
+    keys.SetKey(SDL_SCANCODE_RIGHT, true);
+    const int32_t reached = RunUntil(240, [hero] { return hero->mHotSurface != 0; });
+    keys.SetKey(SDL_SCANCODE_RIGHT, false);
+    ASSERT_LE(reached, 240) << "the hero reached the molten rock";
+    ASSERT_LE(RunUntil(1800, [hero] { return hero->GetHealth() < 20.0f; }), 1800) << "the heat burnt it";
+    // And back onto the earth, so that the emptied part of the strip under
+    // it shows the earth and not the glowing rock.
+    keys.SetKey(SDL_SCANCODE_LEFT, true);
+    const int32_t cooled =
+        RunUntil(240, [hero] { return hero->mHotSurface == 0 && hero->mCentre.x < kHeatEdgeX - 3.0f; });
+    keys.SetKey(SDL_SCANCODE_LEFT, false);
+    ASSERT_LE(cooled, 240) << "the hero walked back off the molten rock";
+    RunUntil(60, [hero] { return hero->mOnGround != 0; });
 
     const auto [hurt, underHurt] = read();
-    ASSERT_NEAR(hero->GetHealth(), 10.0f, 0.5f) << "nothing else hurt it (a little comes back each frame)";
+    const float health = hero->GetHealth();
+    ASSERT_GT(health, 5.0f) << "still alive, with a strip left to see";
+    ASSERT_LT(health, 20.0f);
     const uint32_t panelHurt = ScreenPixel(hurt, kHealthLeft + kHealthWidth * u, kHealthMiddle);
     EXPECT_FALSE(PixelNear(panelHurt, fill, 40)) << std::hex << panelHurt;
     int portrait[3];
@@ -127,7 +163,8 @@ TEST_F(HudCountsGame, HealthTakenBy90ShowsInThePanelAndUnderTheHero)
     EXPECT_TRUE(PixelNear(panelHurt, portrait, 12)) << "the portrait shows through the emptied window " << std::hex
                                                     << panelHurt;
     EXPECT_TRUE(PanelShowsPortrait(hurt, hero->mType));
-    // Under the hero: red below 30, the strip's fill ending at 0.21 + 0.58 x 0.1.
+    // Under the hero: red below 30, the strip's fill ending at 0.21 + 0.58 x
+    // the health's share (0.24 to 0.33 here).
     EXPECT_TRUE(Dominant(ScreenPixel(hurt, underHurt.X(0.23f), underHurt.healthMiddle), 0, 60)) << "a red stub";
     const uint32_t emptied = ScreenPixel(hurt, underHurt.X(0.5f), underHurt.healthMiddle);
     EXPECT_FALSE(Dominant(emptied, 0, 60) || Dominant(emptied, 1, 40)) << std::hex << emptied;
