@@ -13,7 +13,12 @@
 //                                   the render whole and what no pass holds;
 //                                   the counts of objects,
 //                                   particles and liquid cells; LP_NUM_THREADS;
-//                                   the heap allocations of the 1000 frames;
+//                                   the heap allocations of the 1000 frames,
+//                                   split into those of the frames in which
+//                                   a new object appeared (a shape rebuilt by
+//                                   erosion or a cut, or added) and those of
+//                                   the other frames, the first of which are
+//                                   listed;
 //                                   how far each steered hero ran and how
 //                                   often it jumped.
 //   bench_BusyLevelBench update [n] n frames (1000) of the update alone, no
@@ -54,6 +59,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -61,6 +67,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -346,6 +353,55 @@ void PrintCounts(const char* when)
     }
 }
 
+// The level's objects (shapes and devices) and its characters, each by its
+// address and UID, sorted. A frame in which the level shows one that is not
+// in the list made a new object: a shape rebuilt (every erosion bite and
+// every cut makes its shape again as a new object) or one added. Such a
+// frame allocates by its nature; the bench counts its allocations apart.
+// The list's room is reserved once, before the timed frames, so keeping it
+// allocates nothing in them.
+using ObjectKey = std::pair<const GameObject*, int32_t>;
+constexpr size_t kObjectKeyRoom = 16384;
+
+template <typename Visit> void ForEachObject(Visit visit)
+{
+    if (gLevel != nullptr)
+    {
+        for (const GameObject* object : gLevel->mObjects)
+        {
+            visit(ObjectKey{object, object->mUID});
+        }
+    }
+    for (const GO_Character* character : gCharacters)
+    {
+        if (character != nullptr)
+        {
+            visit(ObjectKey{character, character->mUID});
+        }
+    }
+}
+
+void ListObjects(std::vector<ObjectKey>& known)
+{
+    known.clear();
+    ForEachObject([&](const ObjectKey& key) {
+        if (known.size() < known.capacity())
+        {
+            known.push_back(key);
+        }
+    });
+    std::sort(known.begin(), known.end());
+}
+
+bool NewObjectAppeared(const std::vector<ObjectKey>& known)
+{
+    bool appeared = false;
+    ForEachObject([&](const ObjectKey& key) {
+        appeared = appeared || !std::binary_search(known.begin(), known.end(), key);
+    });
+    return appeared;
+}
+
 // Runs one frame: the production frame, or its update half alone.
 bool RunFrame(bool render)
 {
@@ -375,6 +431,15 @@ int Measure(Pads& pads, bool render, int frames)
     {
         figure.values.reserve(frames);
     }
+    std::vector<ObjectKey> known;
+    known.reserve(kObjectKeyRoom);
+    ListObjects(known);
+    int64_t eventAllocations = 0;
+    int eventFrames = 0;
+    // The first steady frames that allocated: the frame and its count.
+    constexpr int kSteadyListed = 8;
+    int steadyListed = 0;
+    std::pair<int, int64_t> steady[kSteadyListed] = {};
     PrintCounts("start");
     gFrameTraceHook = Mark;
     const int64_t allocationsBefore = AllocationCount();
@@ -388,9 +453,23 @@ int Measure(Pads& pads, bool render, int frames)
         }
         gOpen = nullptr;
         gRendered = false;
+        const int64_t frameAllocationsBefore = AllocationCount();
         const Clock::time_point start = Clock::now();
         RunFrame(render);
         const Clock::time_point end = Clock::now();
+        const int64_t frameAllocations = AllocationCount() - frameAllocationsBefore;
+        if (NewObjectAppeared(known))
+        {
+            eventAllocations += frameAllocations;
+            ++eventFrames;
+        }
+        else if (frameAllocations > 0 && steadyListed < kSteadyListed)
+        {
+            steady[steadyListed++] = {ran, frameAllocations};
+        }
+        // Listed again every frame, so that an address and UID freed by an
+        // object gone and taken by a new one later still tell.
+        ListObjects(known);
         TrackHeroes();
         if (gOpen != nullptr)
         {
@@ -437,7 +516,13 @@ int Measure(Pads& pads, bool render, int frames)
     PrintHeroTracks();
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("LP_NUM_THREADS %s\n", threads != nullptr ? threads : "(unset)");
-    std::printf("heap allocations in %d frames: %" PRId64 "\n", ran, allocations);
+    std::printf("heap allocations in %d frames: %" PRId64 " (%" PRId64
+                " in the %d frames in which a new object appeared, %" PRId64 " in the other %d frames)\n",
+                ran, allocations, eventAllocations, eventFrames, allocations - eventAllocations, ran - eventFrames);
+    for (int i = 0; i < steadyListed; ++i)
+    {
+        std::printf("frame %d (no new object) allocated %" PRId64 "\n", steady[i].first, steady[i].second);
+    }
     return 0;
 }
 

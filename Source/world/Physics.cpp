@@ -7,12 +7,90 @@
 #include "world/Level.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
 // The state ODE's generator has in a fresh process, so every level starts
 // as the first one of a run does.
 constexpr unsigned long kRandomSeed = 0;
+
+// ODE's triangle-mesh tests gather what they find (the triangles a sphere
+// touches, the pairs of triangles two meshes cross with) in lists of the
+// library's own that double whenever a test finds more than ever before
+// (dCloseODE throws the sphere's list away). Left to grow in play, they
+// allocate in the first frame in which a character or a shape meets more
+// triangles than in any frame before. A new world grows them at once to
+// room for many more than a level gives (the busy level's sphere met no
+// more than 16 triangles, its shapes no more than 32 pairs) by two tests of
+// meshes made to find that many.
+constexpr int32_t kSphereTriangleRoom = 1024;
+constexpr int32_t kMeshPairSide = 64; // pairs: its square
+
+// A triangle mesh in no space, three corners (nine floats) a triangle.
+struct LooseMesh
+{
+    explicit LooseMesh(std::vector<float> corners) : vertices(std::move(corners)), indices(vertices.size() / 3)
+    {
+        for (size_t i = 0; i < indices.size(); ++i)
+        {
+            indices[i] = static_cast<int32_t>(i);
+        }
+        const int count = static_cast<int>(indices.size());
+        data = dGeomTriMeshDataCreate();
+        dGeomTriMeshDataBuildSingle(data, vertices.data(), 3 * sizeof(float), count, indices.data(), count,
+                                    3 * sizeof(int32_t));
+        geom = dCreateTriMesh(nullptr, data, nullptr, nullptr, nullptr);
+    }
+    ~LooseMesh()
+    {
+        dGeomDestroy(geom);
+        dGeomTriMeshDataDestroy(data);
+    }
+    LooseMesh(const LooseMesh&) = delete;
+    LooseMesh& operator=(const LooseMesh&) = delete;
+
+    std::vector<float> vertices;
+    std::vector<int32_t> indices;
+    dTriMeshDataID data = nullptr;
+    dGeomID geom = nullptr;
+};
+
+// The centre of the i-th of count equal steps across -0.5 to 0.5.
+float Across(int32_t i, int32_t count)
+{
+    return -0.5f + (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+}
+
+void GrowCollisionLists()
+{
+    // One contact is asked for: the lists are filled before any is made.
+    // Upright triangles side by side, all within a unit sphere.
+    std::vector<float> upright;
+    for (int32_t i = 0; i < kSphereTriangleRoom; ++i)
+    {
+        const float x = Across(i, kSphereTriangleRoom);
+        upright.insert(upright.end(), {x, -0.1f, -0.1f, x, 0.1f, -0.1f, x, 0.0f, 0.1f});
+    }
+    const LooseMesh touched(std::move(upright));
+    dGeomID sphere = dCreateSphere(nullptr, dReal(1));
+    dCollide(touched.geom, sphere, 1, &gContacts[0].geom, sizeof(dContact));
+    dGeomDestroy(sphere);
+    // Triangles standing across x and triangles standing across y: each of
+    // the first crosses each of the second.
+    std::vector<float> acrossX;
+    std::vector<float> acrossY;
+    for (int32_t i = 0; i < kMeshPairSide; ++i)
+    {
+        const float c = Across(i, kMeshPairSide);
+        acrossX.insert(acrossX.end(), {c, -1.0f, -1.0f, c, 1.0f, -1.0f, c, 0.0f, 1.0f});
+        acrossY.insert(acrossY.end(), {-1.0f, c, -1.0f, 1.0f, c, -1.0f, 0.0f, c, 1.0f});
+    }
+    const LooseMesh first(std::move(acrossX));
+    const LooseMesh second(std::move(acrossY));
+    dCollide(first.geom, second.geom, 1, &gContacts[0].geom, sizeof(dContact));
+}
 } // namespace
 
 dWorldID PhysicsWorld()
@@ -31,6 +109,7 @@ Physics::~Physics() = default;
 void Physics::Initialize()
 {
     dInitODE();
+    GrowCollisionLists();
     // The solver reorders its constraints with ODE's own random generator,
     // whose state outlives dCloseODE: without a fixed start a level replayed
     // in the same process would play out differently.

@@ -10,6 +10,7 @@
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"
+#include "support/AllocationCount.h"
 #include "world/Level.h"
 #include "world/Physics.h"
 
@@ -837,5 +838,88 @@ TEST_F(PhysicsFixture, AJointedBodyPassesThroughTheFixedShapeItsJointHoldsItTo)
         EXPECT_EQ(post->mHasContact, c.touches ? 1 : 0) << c.name;
         EXPECT_EQ(other->mHasContact, 0) << c.name;
         physics->Step(0.0f);
+    }
+}
+
+// A character's sphere on a wall of finely spaced points and a shape whose
+// jagged base crosses that wall two dozen times: ODE's triangle-mesh tests
+// keep what they find (the triangles a sphere touches, the pairs of
+// triangles that cross) in lists of the library's own, which a world keeps
+// room for from its start. A collision pass finding many more than a level
+// usually does allocates nothing, in the first world and in one made again
+// as the next level's start makes it.
+TEST_F(PhysicsFixture, DenseWallsMeetWithoutAllocatingInAFirstOrAMadeAgainWorld)
+{
+    constexpr float kSpacing = 0.01f; // of the ground's top edge
+    constexpr float kTooth = 0.16f;   // of the jagged base, half up and half down
+    for (const bool madeAgain : {false, true})
+    {
+        SCOPED_TRACE(madeAgain ? "the world made again" : "the first world");
+        if (madeAgain)
+        {
+            objects.clear();
+            physics->Shutdown();
+            physics->Initialize();
+        }
+        // The ground, 8 wide: its top edge runs right to left in steps of 1 cm,
+        // rippled by 4 mm so that every point is a corner with a wall of its own.
+        std::vector<Vector4> groundOutline = {VectorSet(-4.0f, -0.5f, 0, 0), VectorSet(4.0f, -0.5f, 0, 0)};
+        int32_t step = 0;
+        for (float x = 4.0f; x > -4.0f - 0.5f * kSpacing; x -= kSpacing, ++step)
+        {
+            groundOutline.push_back(VectorSet(x, step % 2 == 0 ? 0.5f : 0.504f, 0, 0));
+        }
+        GO_Mesh* ground = Drawn(0.0f, 0.0f, groundOutline, 0.0f, kMaterialEarth);
+        // Its walls stand 0.3 above the drawn edge; the sphere (radius 0.5)
+        // sinks 0.1 into them.
+        const float wallTop = 0.502f + ground->CollisionWallOffset();
+        GO_Character* character = Character(-2.5f, wallTop + 0.4f);
+        // A block whose base zigzags 2 cm up and down, a tooth every 16 cm over 4 units;
+        // placed so that its walls' zigzag is centred on the ground's wall top.
+        std::vector<Vector4> blockOutline;
+        int32_t teeth = 0;
+        for (float x = -2.0f; x < 2.0f + 0.5f * kTooth; x += kTooth, ++teeth)
+        {
+            blockOutline.push_back(VectorSet(x, teeth % 2 == 0 ? -0.5f - 0.01f : -0.5f + 0.01f, 0, 0));
+        }
+        blockOutline.push_back(VectorSet(2.0f, 0.5f, 0, 0));
+        blockOutline.push_back(VectorSet(-2.0f, 0.5f, 0, 0));
+        const float blockY = wallTop + 0.5f + 0.3f;
+        GO_Mesh* block = Drawn(2.0f, blockY, blockOutline, 0.5f, kMaterialWood);
+        ASSERT_NE(block->mBody, nullptr);
+        ASSERT_NEAR(block->CollisionWallOffset(), 0.3f, 1e-6f);
+
+        // What the pass has to find, from the walls as built: the ground's
+        // wall triangles within the sphere's reach, and the block's wall
+        // faces whose ends lie on either side of the ground's wall top.
+        int32_t nearTriangles = 0;
+        for (size_t i = 0; i + 2 < ground->mindices.size(); i += 3)
+        {
+            bool near = false;
+            for (size_t k = 0; k < 3; ++k)
+            {
+                const float* v = &ground->mTriVertices[3 * static_cast<size_t>(ground->mindices[i + k])];
+                near = near || std::hypot(v[0] + 2.5f, v[1] - (wallTop + 0.4f)) < 0.5f;
+            }
+            nearTriangles += near ? 1 : 0;
+        }
+        int32_t crossings = 0;
+        const size_t points = block->mTriVertices.size() / 6;
+        for (size_t k = 0; k < points; ++k)
+        {
+            const float y0 = blockY + block->mTriVertices[6 * k + 1] - wallTop;
+            const float y1 = blockY + block->mTriVertices[6 * ((k + 1) % points) + 1] - wallTop;
+            crossings += (y0 < 0.0f) != (y1 < 0.0f) ? 1 : 0;
+        }
+        ASSERT_GE(nearTriangles, 100);
+        ASSERT_GE(crossings, 20);
+
+        const int64_t before = AllocationCount();
+        physics->Collide();
+        EXPECT_EQ(AllocationCount() - before, 0) << nearTriangles << " triangles near the sphere, " << crossings
+                                                 << " crossings of the walls";
+        EXPECT_EQ(character->mTouchMesh, ground);
+        EXPECT_EQ(block->mTouchObject, ground);
+        physics->Step(kFrame);
     }
 }
