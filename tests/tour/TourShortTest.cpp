@@ -161,6 +161,7 @@ TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
     written.particlesPeak = 4321;
     written.particleCapacity = 20000;
     written.frameWorst = 41.5;
+    written.framesPlayed = 97;
     written.pictures = {{"0.5 s", "pictures/a.png", "pictures/a_thumb.png"}};
     written.faults = {"liquid: lava 123.5 at 2 s, 120.2 later (-2.6 %)"};
     tour::AppendRow(rows, written);
@@ -196,6 +197,7 @@ TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
     EXPECT_TRUE(read.liquidMeasured);
     EXPECT_EQ(read.particlesPeak, 4321);
     EXPECT_DOUBLE_EQ(read.frameWorst, 41.5);
+    EXPECT_EQ(read.framesPlayed, 97);
     ASSERT_EQ(read.pictures.size(), 1u);
     EXPECT_EQ(read.pictures[0].thumb, "pictures/a_thumb.png");
     EXPECT_EQ(read.faults, written.faults);

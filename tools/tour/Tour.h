@@ -42,7 +42,8 @@ struct Options
     bool onePerWorldType = false;
     float levelSeconds = 12.0f;
     // Each level played only until the hero's jump from standing has come
-    // over its top (within levelSeconds).
+    // over its top (within levelSeconds), or until the jump was pressed
+    // with the hero not standing.
     bool standAndJumpOnly = false;
     bool writePictures = true;
     bool progress = true; // the progress line on stderr
@@ -117,6 +118,7 @@ struct LevelRow
     bool liquidMeasured = false;
     double frameMedian = 0.0; // wall-clock milliseconds of the production frame
     double frameWorst = 0.0;
+    int32_t framesPlayed = 0; // the frames of the level's play, from the game state's start
     std::vector<Picture> pictures;
     std::vector<std::string> faults;
     std::string exemption; // bounds this level is exempt from, with the reason

@@ -20,6 +20,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -219,6 +220,13 @@ private:
             mJumpBase = hero->mPosition.y;
             mJumpTop = hero->mPosition.y;
             mRow.jumpedFromStanding = hero->mOnGround != 0;
+            // Played for the stand and the jump alone, a jump pressed with
+            // the hero not standing is out of bounds whatever follows: the
+            // level ends here, two seconds in when the hero never stood.
+            if (mOptions.standAndJumpOnly && !mRow.jumpedFromStanding)
+            {
+                EndJump();
+            }
         }
         if (std::fabs(t - kJumpEnd) < kFrameSeconds * 0.5f)
         {
@@ -289,6 +297,7 @@ private:
 
     void Finish(int32_t frames)
     {
+        mRow.framesPlayed = frames;
         mRow.particlesEnd = FullestPool();
         mRow.particleCapacity = ParticleManager::kPoolSize;
         const double seconds = static_cast<double>(frames) * kFrameSeconds;
@@ -563,10 +572,13 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         LevelRow row;
         row.key = key;
         LogCapture log;
+        const uint64_t framesBefore = game.Frames();
+        const auto started = std::chrono::steady_clock::now();
         // Only the pictures need the selection settled before the launch.
         const Launch launch = LaunchFromFrontEnd(game, key, true, options.standAndJumpOnly ? 2 : 30);
         row.launchable = launch != Launch::kNoEntry;
         row.loaded = launch == Launch::kPlaying;
+        const uint64_t framesLaunched = game.Frames();
         if (!row.launchable)
         {
             row.note = "no entry of the menus launches it: its world's level page has no button for it";
@@ -576,6 +588,7 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
             row.name = gUI->mLevelDescription;
             LevelPlay(game, options, row).Run();
         }
+        const uint64_t framesPlayed = game.Frames();
         row.errorLines = ErrorLines(log);
         CheckLevel(row);
         if (options.progress)
@@ -588,6 +601,14 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         if (!ReturnToMenus(game))
         {
             row.note += " (the way back to the menus failed)";
+        }
+        if (options.progress)
+        {
+            std::fprintf(stderr, "  frames: %llu launching, %llu played, %llu back; %.1f s\n",
+                         static_cast<unsigned long long>(framesLaunched - framesBefore),
+                         static_cast<unsigned long long>(framesPlayed - framesLaunched),
+                         static_cast<unsigned long long>(game.Frames() - framesPlayed),
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         }
         if (!options.rowsFile.empty())
         {
