@@ -556,6 +556,20 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         walk = OnePerWorldType(walk);
     }
     report.levelsInWalk = static_cast<int32_t>(walk.size());
+    // A stand-and-jump walk may still play the first level of each world
+    // theme under the whole script; the others end at the jump's top. The
+    // longer plays are dealt out first, so that the shares get them evenly.
+    std::vector<LevelKey> wholeScript;
+    if (options.standAndJumpOnly && options.wholeScriptForThemes)
+    {
+        wholeScript = OnePerWorldType(walk);
+        std::stable_partition(walk.begin(), walk.end(), [&](const LevelKey& key) {
+            return std::find(wholeScript.begin(), wholeScript.end(), key) != wholeScript.end();
+        });
+    }
+    report.wholeScriptInWalk = static_cast<int32_t>(wholeScript.size());
+    Options wholeOptions = options;
+    wholeOptions.standAndJumpOnly = false;
     const std::vector<LevelKey> keys = ShareOf(walk, options);
     for (size_t i = 0; i < keys.size() && game.Running(); ++i)
     {
@@ -586,7 +600,8 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         else if (row.loaded)
         {
             row.name = gUI->mLevelDescription;
-            LevelPlay(game, options, row).Run();
+            row.wholeScript = std::find(wholeScript.begin(), wholeScript.end(), key) != wholeScript.end();
+            LevelPlay(game, row.wholeScript ? wholeOptions : options, row).Run();
         }
         const uint64_t framesPlayed = game.Frames();
         row.errorLines = ErrorLines(log);
