@@ -118,6 +118,7 @@ int32_t SoundManager::Play(int32_t soundId, float volume, const Vector4* positio
     const float loudness = position != nullptr ? v * PositionalVolume(position) : v;
     Mix_VolumeChunk(mChunks[index], MixerVolume(loudness));
     record->mChannel = Mix_PlayChannelTimed(-1, mChunks[index], -mLoopFlags[index], -1);
+    ForgetEndedOn(record->mChannel);
     record->mOwner = owner;
     record->mSoundId = index;
     record->mVolume = v;
@@ -251,6 +252,25 @@ void SoundManager::ForgetOwner(const GameObject* owner)
         if (record->mOwner == owner)
         {
             record->mOwner = nullptr;
+        }
+    }
+}
+
+// The mixer hands out only a free channel, so an older record still on it
+// belongs to a sound that has ended. Left in the list it would stay for as
+// long as the channel number keeps being reused between two updates, which
+// in a busy level with slow frames is for ever, and the records fill up.
+void SoundManager::ForgetEndedOn(int32_t channel)
+{
+    if (channel < 0)
+    {
+        return;
+    }
+    for (PlayingSound* record : mPlaying)
+    {
+        if (record->mChannel == channel)
+        {
+            record->mChannel = -1; // the next update drops it
         }
     }
 }

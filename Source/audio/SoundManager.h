@@ -107,6 +107,7 @@ public:
 private:
     PlayingSound* TakeRecord();
     void ReleaseRecord(PlayingSound* record);
+    void ForgetEndedOn(int32_t channel);
     // The passes of Update.
     void UpdateIntensities(float dt);
     void DropFinishedSounds();

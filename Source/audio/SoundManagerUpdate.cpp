@@ -71,8 +71,8 @@ void SoundManager::UpdateIntensities(float dt)
     }
 }
 
-// Records are matched to channels by number only, so a record stays while
-// its channel is busy, whoever plays there now.
+// A record goes at the first update after its channel falls silent; one
+// whose channel was handed to a newer sound was marked at that start.
 void SoundManager::DropFinishedSounds()
 {
     auto kept = mPlaying.begin();

@@ -159,23 +159,37 @@ TEST_F(SoundManagerTest, DistanceToTheFartherHeroSetsThePositionalFactor)
     EXPECT_NEAR(sounds.PositionalVolume(&near1), 0.45f * 0.45f, 1e-5f);
 }
 
-TEST_F(SoundManagerTest, AFinishedSoundsRecordGoesWhenItsReusedChannelFallsSilent)
+TEST_F(SoundManagerTest, AFinishedSoundsRecordGoesOnceItsChannelIsTakenByANewerSound)
 {
     const int32_t first = sounds.Play(2, 1.0f, nullptr, nullptr);
     ASSERT_GE(first, 0);
     Mix_HaltChannel(first); // the one-shot ends
     const int32_t second = sounds.Play(1, 1.0f, nullptr, nullptr); // a loop takes the same channel
     ASSERT_EQ(second, first);
-    ASSERT_EQ(sounds.CountRecords(-1), 2);
     sounds.Update(kFrame);
-    EXPECT_EQ(sounds.CountRecords(-1), 2) << "the old record stays while its channel number is busy";
+    ASSERT_EQ(sounds.CountRecords(-1), 1) << "only the loop's record is left";
+    EXPECT_EQ(sounds.CountRecords(1), 1);
 
     EXPECT_EQ(sounds.Stop(second), -1);
-    EXPECT_EQ(sounds.mPlaying[0]->mChannel, -1) << "the older record is the one marked";
-    EXPECT_EQ(sounds.mPlaying[1]->mChannel, second);
+    EXPECT_EQ(sounds.mPlaying[0]->mChannel, -1);
     EXPECT_EQ(Mix_Playing(second), 0);
     sounds.Update(kFrame);
     EXPECT_EQ(sounds.CountRecords(-1), 0);
+
+    // A channel reused between every two updates, as short sounds in a busy
+    // level with slow frames reuse it: the ended sounds' records do not pile
+    // up until the pool refuses.
+    LogCapture log;
+    for (int32_t frame = 0; frame < SoundManager::kRecordPoolSize + 10; ++frame)
+    {
+        const int32_t channel = sounds.Play(2, 1.0f, nullptr, nullptr);
+        ASSERT_GE(channel, 0) << "frame " << frame;
+        sounds.Update(kFrame); // the sound still plays here
+        Mix_HaltChannel(channel); // and ends before the next start
+    }
+    EXPECT_LE(sounds.CountRecords(-1), 1);
+    EXPECT_TRUE(log.LinesWith("Too many sounds").empty());
+    sounds.Update(kFrame);
 
     // Stop of a channel nobody recorded halts nothing.
     const int32_t loop = sounds.Play(1, 1.0f, nullptr, nullptr);

@@ -2,10 +2,10 @@
 // first screen down to the Intro's level list, each page pictured at rest
 // and in the middle of its transition, every entry of the first screen seen
 // with the selection on it, the level-end page after a won level and the
-// pause menu; and the first level of each world theme is launched by the
-// front end and played for four seconds under the tour's script: the hero
-// stands within two seconds. Each test holds the rows to the bounds that
-// hold today.
+// pause menu. Each test holds the rows to the bounds that hold today. The
+// short form's levels (the first of each world theme, four seconds under
+// the tour's script) are played and held to their bounds by the test of
+// every story level, which plays those levels so.
 // Besides: the rows of a walk shared out among processes come back whole,
 // and a process that ends early leaves rows saying so.
 
@@ -104,44 +104,6 @@ TEST(TourShort, TheLevelEndPageAfterAWonLevelAndThePauseMenuAreReachedAndDrawnWh
     }
 }
 
-// The short form's levels shared out among tests that run side by side,
-// each booting a game of its own and playing every kLevelShares-th of them.
-constexpr int32_t kLevelShares = 4;
-
-class TourShortLevels : public testing::TestWithParam<int32_t>
-{
-};
-
-TEST_P(TourShortLevels, TheFirstLevelOfEachWorldThemeLaunchesAndPlaysWithoutErrorsOrRunawayState)
-{
-    tour::Options options = tour::ShortForm();
-    options.menus = false;
-    options.endPages = false;
-    options.slice = GetParam();
-    options.slices = kLevelShares;
-    const tour::Report report = tour::RunTour(options);
-    SCOPED_TRACE(tour::OutOfBoundsTable(report));
-
-    ASSERT_GE(report.levelsInWalk, 10) << "a level of each world theme";
-    const int32_t share = (report.levelsInWalk - options.slice + kLevelShares - 1) / kLevelShares;
-    ASSERT_EQ(report.levels.size(), static_cast<size_t>(share)) << "every level of this share played";
-    for (const tour::LevelRow& row : report.levels)
-    {
-        SCOPED_TRACE(row.key.Caption());
-        EXPECT_TRUE(row.loaded);
-        for (const char* bound :
-             {tour::bound::kLog, tour::bound::kNonFinite, tour::bound::kPool, tour::bound::kStand, tour::bound::kJump})
-        {
-            EXPECT_FALSE(tour::HasFault(row.faults, bound)) << Faults(row.faults);
-        }
-        EXPECT_TRUE(row.jumpMeasured) << "the four seconds reach past the jump from standing";
-        EXPECT_GT(row.frameMedian, 0.0);
-        EXPECT_EQ(row.particleCapacity, 20000);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Shares, TourShortLevels, testing::Range(0, kLevelShares));
-
 TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
 {
     TempFolder folder;
@@ -161,6 +123,8 @@ TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
     written.particlesPeak = 4321;
     written.particleCapacity = 20000;
     written.frameWorst = 41.5;
+    written.framesPlayed = 97;
+    written.wholeScript = true;
     written.pictures = {{"0.5 s", "pictures/a.png", "pictures/a_thumb.png"}};
     written.faults = {"liquid: lava 123.5 at 2 s, 120.2 later (-2.6 %)"};
     tour::AppendRow(rows, written);
@@ -196,6 +160,8 @@ TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
     EXPECT_TRUE(read.liquidMeasured);
     EXPECT_EQ(read.particlesPeak, 4321);
     EXPECT_DOUBLE_EQ(read.frameWorst, 41.5);
+    EXPECT_EQ(read.framesPlayed, 97);
+    EXPECT_TRUE(read.wholeScript);
     ASSERT_EQ(read.pictures.size(), 1u);
     EXPECT_EQ(read.pictures[0].thumb, "pictures/a_thumb.png");
     EXPECT_EQ(read.faults, written.faults);

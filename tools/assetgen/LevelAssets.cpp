@@ -843,6 +843,7 @@ void AddCarryShapes(Level* level)
     GO_Mesh* device = AddShape(level, kCarryDevice, kMeshStatic, {kCarryDeviceX, drop + kCarryDeviceHalf},
                                TracedBox(kCarryDeviceHalf, kCarryDeviceHalf, 0.5f), kCarryDeviceMass, kMaterialMetal);
     device->mDeviceType = kCarryDeviceType;
+    device->mPicObject = kCarryDeviceType;
     AddBlockOnGround(level, kCarryWall, kCarryWallLeft, kCarryWallRight, kCarryWallTop, kMaterialEarth);
 }
 // The transit level: the traced ground, the mound to dig and a kiwi.

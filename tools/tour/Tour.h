@@ -42,8 +42,13 @@ struct Options
     bool onePerWorldType = false;
     float levelSeconds = 12.0f;
     // Each level played only until the hero's jump from standing has come
-    // over its top (within levelSeconds).
+    // over its top (within levelSeconds), or until the jump was pressed
+    // with the hero not standing.
     bool standAndJumpOnly = false;
+    // In such a walk, the first level of each world theme is played for
+    // levelSeconds under the whole script all the same, as the short form
+    // plays it.
+    bool wholeScriptForThemes = false;
     bool writePictures = true;
     bool progress = true; // the progress line on stderr
     // The levels shared out among this many processes of the program, each
@@ -117,6 +122,8 @@ struct LevelRow
     bool liquidMeasured = false;
     double frameMedian = 0.0; // wall-clock milliseconds of the production frame
     double frameWorst = 0.0;
+    int32_t framesPlayed = 0; // the frames of the level's play, from the game state's start
+    bool wholeScript = false; // played under the whole script, not only to the jump's top
     std::vector<Picture> pictures;
     std::vector<std::string> faults;
     std::string exemption; // bounds this level is exempt from, with the reason
@@ -129,6 +136,9 @@ struct Report
     // The levels of the whole walk, before it was shared out: levels holds
     // this process's share of them.
     int32_t levelsInWalk = 0;
+    // Of those, the levels played under the whole script in a stand-and-jump
+    // walk (the first of each world theme).
+    int32_t wholeScriptInWalk = 0;
     int32_t OutOfBounds() const;
 };
 

@@ -40,6 +40,8 @@ public:
     WindowImage CaptureFrame();
     // Wall-clock milliseconds the last Frame took.
     double LastFrameMilliseconds() const { return mLastFrameMs; }
+    // The frames run since the boot.
+    uint64_t Frames() const { return mFrames; }
 
     // Keys (SDL scancodes) down for the next frames until released.
     void SetKeys(std::initializer_list<int> scancodes);

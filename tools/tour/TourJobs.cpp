@@ -77,6 +77,8 @@ void Take(LevelRow& row, const std::string& name, const std::string& value)
     else if (name == "liquidMeasured") row.liquidMeasured = value == "1";
     else if (name == "frameMedian") row.frameMedian = Number(value);
     else if (name == "frameWorst") row.frameWorst = Number(value);
+    else if (name == "framesPlayed") row.framesPlayed = integer();
+    else if (name == "wholeScript") row.wholeScript = value == "1";
     else if (name == "liquid")
     {
         std::istringstream in(value);
@@ -196,6 +198,8 @@ void AppendRow(const std::string& path, const LevelRow& row)
     Put(out, "liquidMeasured", row.liquidMeasured ? "1" : "0");
     Put(out, "frameMedian", row.frameMedian);
     Put(out, "frameWorst", row.frameWorst);
+    Put(out, "framesPlayed", row.framesPlayed);
+    Put(out, "wholeScript", row.wholeScript ? "1" : "0");
     for (const Picture& picture : row.pictures)
     {
         Put(out, "picture", picture.label + '\x1f' + picture.file + '\x1f' + picture.thumb);

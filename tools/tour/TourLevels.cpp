@@ -20,6 +20,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -219,6 +220,13 @@ private:
             mJumpBase = hero->mPosition.y;
             mJumpTop = hero->mPosition.y;
             mRow.jumpedFromStanding = hero->mOnGround != 0;
+            // Played for the stand and the jump alone, a jump pressed with
+            // the hero not standing is out of bounds whatever follows: the
+            // level ends here, two seconds in when the hero never stood.
+            if (mOptions.standAndJumpOnly && !mRow.jumpedFromStanding)
+            {
+                EndJump();
+            }
         }
         if (std::fabs(t - kJumpEnd) < kFrameSeconds * 0.5f)
         {
@@ -289,6 +297,7 @@ private:
 
     void Finish(int32_t frames)
     {
+        mRow.framesPlayed = frames;
         mRow.particlesEnd = FullestPool();
         mRow.particleCapacity = ParticleManager::kPoolSize;
         const double seconds = static_cast<double>(frames) * kFrameSeconds;
@@ -547,6 +556,20 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         walk = OnePerWorldType(walk);
     }
     report.levelsInWalk = static_cast<int32_t>(walk.size());
+    // A stand-and-jump walk may still play the first level of each world
+    // theme under the whole script; the others end at the jump's top. The
+    // longer plays are dealt out first, so that the shares get them evenly.
+    std::vector<LevelKey> wholeScript;
+    if (options.standAndJumpOnly && options.wholeScriptForThemes)
+    {
+        wholeScript = OnePerWorldType(walk);
+        std::stable_partition(walk.begin(), walk.end(), [&](const LevelKey& key) {
+            return std::find(wholeScript.begin(), wholeScript.end(), key) != wholeScript.end();
+        });
+    }
+    report.wholeScriptInWalk = static_cast<int32_t>(wholeScript.size());
+    Options wholeOptions = options;
+    wholeOptions.standAndJumpOnly = false;
     const std::vector<LevelKey> keys = ShareOf(walk, options);
     for (size_t i = 0; i < keys.size() && game.Running(); ++i)
     {
@@ -563,10 +586,13 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         LevelRow row;
         row.key = key;
         LogCapture log;
+        const uint64_t framesBefore = game.Frames();
+        const auto started = std::chrono::steady_clock::now();
         // Only the pictures need the selection settled before the launch.
         const Launch launch = LaunchFromFrontEnd(game, key, true, options.standAndJumpOnly ? 2 : 30);
         row.launchable = launch != Launch::kNoEntry;
         row.loaded = launch == Launch::kPlaying;
+        const uint64_t framesLaunched = game.Frames();
         if (!row.launchable)
         {
             row.note = "no entry of the menus launches it: its world's level page has no button for it";
@@ -574,8 +600,10 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         else if (row.loaded)
         {
             row.name = gUI->mLevelDescription;
-            LevelPlay(game, options, row).Run();
+            row.wholeScript = std::find(wholeScript.begin(), wholeScript.end(), key) != wholeScript.end();
+            LevelPlay(game, row.wholeScript ? wholeOptions : options, row).Run();
         }
+        const uint64_t framesPlayed = game.Frames();
         row.errorLines = ErrorLines(log);
         CheckLevel(row);
         if (options.progress)
@@ -588,6 +616,14 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         if (!ReturnToMenus(game))
         {
             row.note += " (the way back to the menus failed)";
+        }
+        if (options.progress)
+        {
+            std::fprintf(stderr, "  frames: %llu launching, %llu played, %llu back; %.1f s\n",
+                         static_cast<unsigned long long>(framesLaunched - framesBefore),
+                         static_cast<unsigned long long>(framesPlayed - framesLaunched),
+                         static_cast<unsigned long long>(game.Frames() - framesPlayed),
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         }
         if (!options.rowsFile.empty())
         {

@@ -19,7 +19,8 @@ const char* const kUsage =
     "--end-pages: the level-end page of a won level and the pause menu alone.\n"
     "--short runs the form the tests run: four pages and a level of each world theme.\n"
     "--jobs N shares the levels out among N processes (each with its own window).\n"
-    "--stand-and-jump plays each level only until the jump from standing has peaked.\n";
+    "--stand-and-jump plays each level only until the jump from standing has peaked\n"
+    "(or was pressed with the hero not standing).\n";
 
 bool IsNumber(const char* text)
 {
