@@ -120,6 +120,9 @@ TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
     written.liquidEarly[2] = 123.5;
     written.liquidLate[2] = 120.25;
     written.liquidMeasured = true;
+    written.leftLevel = 2;
+    written.leftWhat = {"an enemy of type 7, seen at (3.0, -2.1) at 4.50 s",
+                        "shape 12 (mesh type 0, material 3) from (40.0, 14.0), seen at (130.5, 6.0) at 7.25 s"};
     written.particlesPeak = 4321;
     written.particleCapacity = 20000;
     written.frameWorst = 41.5;
@@ -158,6 +161,8 @@ TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
     EXPECT_DOUBLE_EQ(read.liquidEarly[2], 123.5);
     EXPECT_DOUBLE_EQ(read.liquidLate[2], 120.25);
     EXPECT_TRUE(read.liquidMeasured);
+    EXPECT_EQ(read.leftLevel, 2);
+    EXPECT_EQ(read.leftWhat, written.leftWhat);
     EXPECT_EQ(read.particlesPeak, 4321);
     EXPECT_DOUBLE_EQ(read.frameWorst, 41.5);
     EXPECT_EQ(read.framesPlayed, 97);

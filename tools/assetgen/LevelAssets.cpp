@@ -1472,9 +1472,6 @@ std::vector<uint8_t> MenuLevelThumbnail(int32_t key)
     return planes;
 }
 
-// Every level a menu button launches that no level above is written to: a
-// plain level with the ground, the heroes of its world's table (two for
-// co-op) and the exit; and a thumbnail beside each.
 // The missile level: a cheddar chunk, the cherry and the wall behind it.
 void WriteMissileLevel(AssetWriter& writer, const std::string& scratch)
 {
@@ -1507,6 +1504,9 @@ void WriteGasLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kGasLevelWorld, kGasLevelIndex));
 }
 
+// Every level a menu button launches that no level above is written to: a
+// plain level with the ground between walls at its ends, the heroes of its
+// world's table (two for co-op) and the exit; and a thumbnail beside each.
 void WriteMenuLevels(AssetWriter& writer, const std::string& scratch)
 {
     using namespace StoryLevelLayout;
@@ -1542,6 +1542,10 @@ void WriteMenuLevels(AssetWriter& writer, const std::string& scratch)
                 }
             }
             AddGround(level, 0);
+            // The ground stops short of the level's sides, and the level has
+            // nothing past its ends: without walls a hero who walks to either
+            // end falls out of the level and loses it.
+            AddEndWalls(level);
             FinishLevel(writer, level, scratch, stem + "_lines.txt.le");
         }
     }

@@ -113,6 +113,9 @@ struct LevelRow
     float runLeft = 0.0f;
     bool nonFinite = false;
     int32_t leftLevel = 0; // characters and bodies seen outside the level
+    // Each of them as first seen outside: what it was, where it started,
+    // where and when it was seen.
+    std::vector<std::string> leftWhat;
     int32_t particlesEnd = 0;    // the fullest pool's live records at the end
     int32_t particlesPeak = 0;   // and its peak
     int32_t particleCapacity = 0; // one pool's records
@@ -155,6 +158,7 @@ inline constexpr const char* kJump = "jump";
 inline constexpr const char* kNonFinite = "non-finite";
 inline constexpr const char* kPool = "pool";
 inline constexpr const char* kLiquid = "liquid";
+inline constexpr const char* kLeft = "left";
 } // namespace bound
 
 // Whether a row has a fault of the bound.

@@ -183,6 +183,13 @@ void CheckLevel(LevelRow& row)
     {
         row.faults.push_back(std::string(bound::kPool) + ": a particle pool was full");
     }
+    if (row.leftLevel > 0)
+    {
+        row.faults.push_back(std::string(bound::kLeft) + ": " + std::to_string(row.leftLevel) +
+                             (row.leftLevel == 1 ? " character or body" : " characters or bodies") +
+                             " left the level" +
+                             (row.leftWhat.empty() ? std::string() : ", the first: " + row.leftWhat.front()));
+    }
     CheckLiquid(row);
     DropExempted(row);
 }

@@ -70,6 +70,7 @@ void Take(LevelRow& row, const std::string& name, const std::string& value)
     else if (name == "left") row.runLeft = static_cast<float>(Number(value));
     else if (name == "nonFinite") row.nonFinite = value == "1";
     else if (name == "outside") row.leftLevel = integer();
+    else if (name == "leftWhat") row.leftWhat.push_back(value);
     else if (name == "particlesEnd") row.particlesEnd = integer();
     else if (name == "particlesPeak") row.particlesPeak = integer();
     else if (name == "capacity") row.particleCapacity = integer();
@@ -180,6 +181,10 @@ void AppendRow(const std::string& path, const LevelRow& row)
     Put(out, "left", row.runLeft);
     Put(out, "nonFinite", row.nonFinite ? "1" : "0");
     Put(out, "outside", row.leftLevel);
+    for (const std::string& what : row.leftWhat)
+    {
+        Put(out, "leftWhat", what);
+    }
     Put(out, "particlesEnd", row.particlesEnd);
     Put(out, "particlesPeak", row.particlesPeak);
     Put(out, "capacity", row.particleCapacity);

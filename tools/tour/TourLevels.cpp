@@ -118,34 +118,84 @@ bool Finite(const Vector4& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// Every character and level object where it is this frame; outside the
-// level is past the margins at which the game lets go of its emitters.
-void CheckPositions(LevelRow& row, std::set<const void*>& outside)
+// Outside the level as the game takes it. A character has left it once it
+// is past either side of the level's width or under the line 2 units below
+// its floor (or over the height of 500) at which the game takes it for
+// fallen out and kills it. A shape with a body has left it once it is past
+// either side or under its floor: nothing there holds a body up again.
+constexpr float kCharacterFloor = -2.0f;
+constexpr float kCharacterTop = 500.0f;
+
+bool OutsideSides(float x)
+{
+    return x < 0.0f || x > gLevel->mLevX;
+}
+
+std::string At(const Vector4& p)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), "(%.1f, %.1f)", p.x, p.y);
+    return text;
+}
+
+// Every character and level object where it is after the frame that ended
+// at time t. Counted as having left the level: a character still in play
+// (not dead, not on its way into the exit portal, not being removed) whose
+// centre is past a side or whose feet are under the line, and a shape with
+// a body whose position is outside. A dead enemy is parked off the level by
+// the game on purpose, and a character taken by the exit floats on as the
+// exit takes it: neither counts. An enemy that falls out is seen after the
+// frame in which the game finds it under the line and kills it, before its
+// death parks it off the level in the next.
+void CheckPositions(LevelRow& row, std::set<const void*>& outside, float t)
 {
     if (gLevel == nullptr)
     {
         return;
     }
-    auto check = [&](const GameObject* object) {
-        if (!Finite(object->mPosition))
+    auto note = [&](const void* object, const std::string& what) {
+        if (outside.insert(object).second)
         {
-            row.nonFinite = true;
-        }
-        else if (OutsideParticleLevel(object->mPosition))
-        {
-            outside.insert(object);
+            char when[32];
+            std::snprintf(when, sizeof(when), " at %.2f s", t);
+            row.leftWhat.push_back(what + when);
         }
     };
     for (const GO_Character* character : gCharacters)
     {
-        if (character != nullptr)
+        if (character == nullptr)
         {
-            check(character);
+            continue;
+        }
+        if (!Finite(character->mPosition))
+        {
+            row.nonFinite = true;
+        }
+        else if (character->mDead == 0 && character->mExitState == 0 && character->mRemoveCode == 0 &&
+                 (OutsideSides(character->mCentre.x) || character->mPosition.y < kCharacterFloor ||
+                  character->mPosition.y > kCharacterTop))
+        {
+            const std::string who = character->mIsAI != 0
+                                        ? std::string("an enemy")
+                                        : "the hero of player " + std::to_string(character->mPlayerIndex);
+            note(character, who + " (type " + std::to_string(character->mType) + "), seen at " +
+                                At(character->mPosition));
         }
     }
     for (const GameObject* object : gLevel->mObjects)
     {
-        check(object);
+        if (!Finite(object->mPosition))
+        {
+            row.nonFinite = true;
+        }
+        else if (object->mBody != nullptr && object->mCharacterMeshMark == 0 && object->mRemoveCode == 0 &&
+                 (OutsideSides(object->mPosition.x) || object->mPosition.y < 0.0f))
+        {
+            note(object, "shape " + std::to_string(object->mUID) + " (mesh type " + std::to_string(object->mMeshType) +
+                             ", material " + std::to_string(object->mMaterialType) +
+                             (object->mIsRope ? ", rope" : "") + ") from " + At(object->mStartPosition) +
+                             ", seen at " + At(object->mPosition));
+        }
     }
 }
 
@@ -245,7 +295,7 @@ private:
     // What the frame that ended at time t left.
     void AfterFrame(int32_t frame, float t)
     {
-        CheckPositions(mRow, mOutside);
+        CheckPositions(mRow, mOutside, t);
         mRow.particlesPeak = std::max(mRow.particlesPeak, FullestPool());
         const GO_Character* hero = Hero();
         if (hero != nullptr)

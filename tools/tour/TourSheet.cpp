@@ -119,8 +119,13 @@ std::string LevelCell(const LevelRow& row)
                                                                  : "not standing at the jump; rose: " +
                                                                        Number("%.2f", row.jumpHeight));
         html += Figure(f, nullptr, Number("ran right %.1f", row.runRight) + Number(", left %.1f", row.runLeft));
-        html += Figure(f, bound::kNonFinite, std::string("non-finite position: ") + (row.nonFinite ? "yes" : "no") +
-                                                 ", left the level: " + std::to_string(row.leftLevel));
+        html += Figure(f, bound::kNonFinite, std::string("non-finite position: ") + (row.nonFinite ? "yes" : "no"));
+        std::string left = "left the level: " + std::to_string(row.leftLevel);
+        for (const std::string& what : row.leftWhat)
+        {
+            left += "; " + what;
+        }
+        html += Figure(f, bound::kLeft, left);
         html += Figure(f, bound::kPool, "particles at the end " + std::to_string(row.particlesEnd) + ", peak " +
                                             std::to_string(row.particlesPeak) + " of " +
                                             std::to_string(row.particleCapacity) +
