@@ -1,8 +1,8 @@
 // Every story level the front end launches, played through the tour's walk:
 // the first hero stands within two seconds of the level's start and a jump
 // from standing rises at least two units; the level launches and plays
-// without an error in the log, a position that is not a number or a full
-// particle pool. Each level ends at the jump's top, but the first level of
+// without an error in the log, a position that is not a number, a full
+// particle pool or a character or body leaving the level. Each level ends at the jump's top, but the first level of
 // each world theme plays the tour's whole script for four seconds (a run to
 // the right after the jump). Levels built otherwise are listed with their
 // reason in the tour's table of exemptions. The levels are shared out among
@@ -64,7 +64,8 @@ TEST_P(EveryStoryLevel, TheHeroStandsWithinTwoSecondsAndAJumpFromStandingRisesTw
         SCOPED_TRACE(row.key.Caption());
         EXPECT_TRUE(row.loaded) << row.note;
         for (const char* bound :
-             {tour::bound::kLog, tour::bound::kNonFinite, tour::bound::kPool, tour::bound::kStand, tour::bound::kJump})
+             {tour::bound::kLog, tour::bound::kNonFinite, tour::bound::kPool, tour::bound::kLeft, tour::bound::kStand,
+              tour::bound::kJump})
         {
             EXPECT_FALSE(tour::HasFault(row.faults, bound)) << Faults(row.faults);
         }
