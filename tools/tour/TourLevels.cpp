@@ -610,12 +610,13 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
     // theme under the whole script; the others end at the jump's top. The
     // longer plays are dealt out first, so that the shares get them evenly.
     std::vector<LevelKey> wholeScript;
+    const auto playsWholeScript = [&wholeScript](const LevelKey& key) {
+        return std::find(wholeScript.begin(), wholeScript.end(), key) != wholeScript.end();
+    };
     if (options.standAndJumpOnly && options.wholeScriptForThemes)
     {
         wholeScript = OnePerWorldType(walk);
-        std::stable_partition(walk.begin(), walk.end(), [&](const LevelKey& key) {
-            return std::find(wholeScript.begin(), wholeScript.end(), key) != wholeScript.end();
-        });
+        std::stable_partition(walk.begin(), walk.end(), playsWholeScript);
     }
     report.wholeScriptInWalk = static_cast<int32_t>(wholeScript.size());
     Options wholeOptions = options;
@@ -650,7 +651,7 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
         else if (row.loaded)
         {
             row.name = gUI->mLevelDescription;
-            row.wholeScript = std::find(wholeScript.begin(), wholeScript.end(), key) != wholeScript.end();
+            row.wholeScript = playsWholeScript(key);
             LevelPlay(game, row.wholeScript ? wholeOptions : options, row).Run();
         }
         const uint64_t framesPlayed = game.Frames();
