@@ -15,6 +15,7 @@
 #include "world/Level.h"
 
 #include <algorithm>
+#include <cmath>
 
 float gWaterMotion = 0.0f;
 float gLavaMotion = 0.0f;
@@ -47,13 +48,22 @@ float Jitter(float a, float b)
     return RandomRange(a, b);
 }
 
-// One particle scan's spawner: the scan's running spawn velocity and the
-// cell it stands on.
+// A heat of exactly zero (either sign) is a dry cell.
+bool Dry(uint16_t heatBits)
+{
+    return (heatBits & 0x7FFF) == 0;
+}
+
+// One particle scan's spawner: the scan's running spawn velocity, the cell it
+// stands on and the state image it reads.
 class Spawner
 {
 public:
+    Spawner(const uint16_t* texels, int32_t pitchTexels) : mTexels(texels), mPitch(pitchTexels) {}
     void NextCell(int32_t x, int32_t y)
     {
+        mX = x;
+        mY = y;
         mBase = VectorSet(static_cast<float>(x) * 0.5f, static_cast<float>(y) * 0.5f, 0.0f, 0.0f);
         mVelocity = mVelocity * 0.2f;
     }
@@ -76,19 +86,33 @@ public:
                                          0.0f, kWhite);
         }
     }
-    // Four particles thrown ahead of the liquid's motion, slower each.
+    // Four drops, slower each, thrown out of the liquid's surface above the
+    // cell. A splash leaves the liquid upward: placed ten times the cell's
+    // speed along its motion, the drops of falling liquid were born deep
+    // under the ground and rained through it.
     void Splash(int32_t id, float vx, float vy)
     {
-        const float jx = Jitter(-0.25f, 0.25f) + vx * 10.0f;
-        const float jy = Jitter(-0.25f, 0.25f) + vy * 10.0f;
-        const Vector4 at = VectorSet(mBase.x + jx, mBase.y + jy, 0.0f, 0.0f);
+        const float jx = Jitter(-0.25f, 0.25f);
+        const float jy = Jitter(-0.25f, 0.25f);
+        const Vector4 at = VectorSet(mBase.x + jx, SurfaceAbove() + jy, 0.0f, 0.0f);
         for (const float share : {0.6f, 0.5f, 0.4f, 0.3f})
         {
-            Add(id, at, VectorSet(vx * share, vy * share, 0.0f, 0.0f));
+            Add(id, at, VectorSet(vx * share, std::fabs(vy) * share, 0.0f, 0.0f));
         }
     }
 
 private:
+    // The world height of the top of the liquid standing on the cell: the
+    // upper edge of the last wet cell of its column going up.
+    float SurfaceAbove() const
+    {
+        int32_t top = mY;
+        while (top + 1 < kWaterGribHeight && !Dry(mTexels[4 * (static_cast<int64_t>(top + 1) * mPitch + mX) + 3]))
+        {
+            ++top;
+        }
+        return static_cast<float>(top + 1) * 0.5f;
+    }
     static void Add(int32_t id, Vector4 at, Vector4 velocity)
     {
         if (gParticleManager != nullptr)
@@ -96,6 +120,10 @@ private:
             gParticleManager->AddParticle(id, at, velocity, 1.0f, 1.0f, 0.0f, kWhite, 1.0f, 0);
         }
     }
+    const uint16_t* mTexels;
+    int32_t mPitch;
+    int32_t mX = 0;
+    int32_t mY = 0;
     Vector4 mBase = {};
     Vector4 mVelocity = {};
 };
@@ -204,11 +232,6 @@ void OilCell(Spawner& spawn, const ScanCell& c, int32_t* events)
     }
 }
 
-// A heat of exactly zero (either sign) is a dry cell.
-bool Dry(uint16_t heatBits)
-{
-    return (heatBits & 0x7FFF) == 0;
-}
 } // namespace
 
 void WaterGrib::ResetFrameState()
@@ -370,7 +393,7 @@ void WaterGrib::ReadBackQuadrant(int32_t tile, int32_t markDirty)
 void WaterGrib::ScanCellsForParticles(const uint16_t* texels, int32_t pitchTexels, int32_t x0, int32_t x1, int32_t y0,
                                       int32_t y1, int32_t tile, bool regular)
 {
-    Spawner spawn;
+    Spawner spawn(texels, pitchTexels);
     int32_t* events = &mTileEvents[tile];
     for (int32_t y = y0; y < y1; ++y)
     {

@@ -7,6 +7,7 @@
 
 #include "StoryLevelLayout.h"
 
+#include "audio/SoundManager.h"
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace
@@ -106,6 +108,7 @@ struct LevelCase
 
 void PlayTheWaterLevel();
 void RoundTripEachLevel(const LevelCase (&cases)[2]);
+void LeaveTheBasinAlone();
 } // namespace
 
 TEST(LiquidLevelGame, TheWaterSettlesInItsBasinSplashesWhenStirredAndSpreadsPastItsFirstMargin)
@@ -248,3 +251,153 @@ void RoundTripEachLevel(const LevelCase (&cases)[2])
     GameShutdown();
 }
 } // namespace
+
+TEST(LiquidLevelGame, StillWaterInTheBasinComesToRestWithoutSplashesAndDropsAreBornAtItsSurface)
+{
+    RunInFreshProcess([] { LeaveTheBasinAlone(); });
+}
+
+namespace
+{
+constexpr int kFramesPerSecond = 1000 / 16;
+constexpr int kWaterSplash = 33; // the scans' splash drops
+constexpr int kWaterDrop = 31;   // and their drops of very lively water
+constexpr int kSplashSounds[] = {106, 107};
+
+// The grid's amounts and its fastest cell as the card holds them.
+struct Stillness
+{
+    std::vector<float> amounts;
+    double total = 0.0;
+    float fastest = 0.0f;
+};
+
+Stillness ReadStillness()
+{
+    const Cells s3(gWaterGrib->mAmountTex);
+    const Cells s4(gWaterGrib->mKindTex);
+    Stillness m;
+    m.amounts.reserve(static_cast<size_t>(kWaterGribWidth) * kWaterGribHeight);
+    for (int y = 0; y < kWaterGribHeight; ++y)
+    {
+        for (int x = 0; x < kWaterGribWidth; ++x)
+        {
+            const float amount = s3.At(x, y).z;
+            m.amounts.push_back(amount);
+            if (amount > 0.0f)
+            {
+                m.total += amount;
+                const Vector4 state = s4.At(x, y);
+                m.fastest = std::max(m.fastest, std::sqrt(state.x * state.x + state.y * state.y));
+            }
+        }
+    }
+    return m;
+}
+
+int SplashSoundRequests()
+{
+    int count = 0;
+    for (const int id : kSplashSounds)
+    {
+        count += gSoundManager->CountPlayRequests(id);
+    }
+    return count;
+}
+
+int DropRequests()
+{
+    return gParticleManager->mParticleRequests[kWaterSplash] + gParticleManager->mParticleRequests[kWaterDrop];
+}
+
+// Splash drops born since the clock read `since` over the basin and its walls
+// (whatever their height) and the lowest of them.
+struct Births
+{
+    int count = 0;
+    float lowest = 1.0e9f;
+};
+
+Births SplashesBornOverTheBasin(float since)
+{
+    Births b;
+    for (int p = 0; p < ParticleManager::kPoolCount; ++p)
+    {
+        for (int i = 0; i < ParticleManager::kPoolSize; ++i)
+        {
+            const PoolParticle& q = gParticleManager->mPools[p][i];
+            if (q.mBirth > since && q.mX >= kBasinLeft - 2.0f && q.mX <= kBasinRight + 2.0f)
+            {
+                ++b.count;
+                b.lowest = std::min(b.lowest, q.mY);
+            }
+        }
+    }
+    return b;
+}
+
+void LeaveTheBasinAlone()
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    const float since = gParticleManager->mParticleTime;
+    const int splashesBefore = gParticleManager->mParticleRequests[kWaterSplash];
+    // The water is staged a unit over the ground and falls into the basin in
+    // the level's first frames: the drops it throws start at its surface.
+    LaunchStoryLevel(kWaterLevelWorld, kWaterLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    const Births fall = SplashesBornOverTheBasin(since);
+    EXPECT_GT(gParticleManager->mParticleRequests[kWaterSplash], splashesBefore) << "the falling water splashed";
+    EXPECT_GT(fall.count, 0);
+    EXPECT_GE(fall.lowest, kGroundTop - 0.25f) << "no drop is born under the ground";
+
+    // The first second in which no cell's amount changes from frame to frame.
+    Stillness last = ReadStillness();
+    int calmSecond = -1;
+    for (int second = 0; second < 30 && calmSecond < 0; ++second)
+    {
+        bool changed = false;
+        for (int frame = 0; frame < kFramesPerSecond; ++frame)
+        {
+            RunGameFrames(1);
+            Stillness now = ReadStillness();
+            changed = changed || now.amounts != last.amounts;
+            last = std::move(now);
+        }
+        calmSecond = changed ? -1 : second;
+    }
+    ASSERT_GE(calmSecond, 0) << "the basin's amounts never stopped changing";
+    EXPECT_NEAR(last.total, kStagedCells * kLiquidAmount, kStagedCells * kLiquidAmount * 0.005);
+
+    // Within five seconds of its start (one of them gone) every cell is at
+    // rest and the scans say so.
+    constexpr int kRestBudget = 4 * kFramesPerSecond;
+    const int restFrame = RunUntil(kRestBudget, [&last] {
+        last = ReadStillness();
+        return last.fastest == 0.0f && gWaterMotion == 0.0f;
+    });
+    EXPECT_LE(restFrame, kRestBudget) << "fastest cell " << last.fastest << ", motion " << gWaterMotion;
+
+    // At rest it stays so: no splash drop is asked for and no splash is heard,
+    // while the scans still see the water (its calm loop plays on).
+    const int drops = DropRequests();
+    const int sounds = SplashSoundRequests();
+    float fastest = 0.0f;
+    float motion = 0.0f;
+    for (int frame = 0; frame < 3 * kFramesPerSecond; ++frame)
+    {
+        RunGameFrames(1);
+        last = ReadStillness();
+        fastest = std::max(fastest, last.fastest);
+        motion = std::max(motion, gWaterMotion);
+    }
+    EXPECT_EQ(fastest, 0.0f);
+    EXPECT_EQ(motion, 0.0f);
+    EXPECT_EQ(DropRequests() - drops, 0) << "splash drops from still water";
+    EXPECT_EQ(SplashSoundRequests() - sounds, 0) << "splash sounds from still water";
+    EXPECT_GT(gLiquidCellCount, 50.0f) << "the scans see the basin";
+    EXPECT_NEAR(last.total, kStagedCells * kLiquidAmount, kStagedCells * kLiquidAmount * 0.005);
+    GameShutdown();
+}
+} // namespace
+

@@ -3,6 +3,10 @@
 // toward it and adds them to what it kept. The cell's velocity and heat
 // become the amount-weighted mean of what it holds; a wet cell always has a
 // kind code and a heat other than zero, a dry cell is all zero.
+// The velocity a cell keeps fades every step: only parcels arriving keep a
+// cell moving, so liquid that nothing moves any more comes to rest instead
+// of carrying the direction of its last parcel for ever (still water would
+// otherwise splash and roar without end).
 // Outputs: 0 and 1 the parcel images emptied, 2 the cell (S3), 3 its state (S4).
 
 in vec2 vUV;
@@ -27,6 +31,11 @@ layout(location = 3) out vec4 outState;
 
 #include "liquid_grid.glsl"
 
+// What is left of a kept velocity after one step, and the speed below which
+// a cell is at rest (the half floats would otherwise keep a trace for ever).
+const float kKeptVelocity = 0.95;
+const float kRestSpeed = 0.01;
+
 float BaseHeat(int kind)
 {
     return kind == 1 ? gFD21_d2.x : (kind == 2 ? gFD22_d2.x : (kind == 3 ? gFD23_d2.x : gFD20_d2.x));
@@ -49,7 +58,7 @@ void main()
     float kept = SafeAmount(cell.z);
     float total = kept;
     float heat = kept * SafeValue(state.w, 60000.0);
-    vec2 velocity = kept * vec2(SafeValue(state.x, 100.0), SafeValue(state.y, 100.0));
+    vec2 velocity = kept * kKeptVelocity * vec2(SafeValue(state.x, 100.0), SafeValue(state.y, 100.0));
     float code = kept > 0.0 ? state.z : 0.0;
     float extra = kept > 0.0 ? SafeValue(cell.w, 60000.0) : 0.0;
     for (int i = 0; i < 4; ++i)
@@ -90,7 +99,12 @@ void main()
         // A liquid without a base heat still reads as wet.
         heat = abs(heat) < 0.001 ? 1.0 : heat;
     }
+    velocity = clamp(velocity / total, -100.0, 100.0);
+    if (dot(velocity, velocity) < kRestSpeed * kRestSpeed)
+    {
+        velocity = vec2(0.0);
+    }
     outCell = vec4(0.5, 0.5, min(total, 60000.0), extra);
     // The last liquid's code (30 x 100.1) bounds what a damaged code becomes.
-    outState = vec4(clamp(velocity / total, -100.0, 100.0), min(code, 3003.0), heat);
+    outState = vec4(velocity, min(code, 3003.0), heat);
 }
