@@ -184,7 +184,12 @@ public:
     // Evaporate and AddHeat (cells) work inside the world update's lock of
     // S3 and S4 and do nothing outside it. Liquid never reaches column 511 or
     // row 255 through them, except that EraseFluid clears there too.
-    void AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount);
+    // AddFluid writes only the cells of its square that the obstacle images
+    // leave open (liquid in a solid cell would stay there unseen, yet count
+    // in the totals and the sounds): true when some cell took the amount,
+    // false when it added nothing (amount 0, a square solid throughout, no
+    // images or no lock).
+    bool AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount);
     // AddFluid calls by liquid kind since the grid was made, whether or not
     // liquid is switched on: what the game asked of the grid.
     int32_t mFluidRequests[kFluidKindCount] = {};
@@ -263,6 +268,14 @@ private:
                                int32_t y1, int32_t tile, bool regular);
     void ScanRectangle(int32_t markDirty, int32_t* x0, int32_t* x1, int32_t* y0, int32_t* y1) const;
     void ZeroHalfTexture(Texture* texture);
+    // Reads which cells of the rectangle are open in both images of the
+    // first obstacle pair (the latest and the one before it, whichever is
+    // being drawn) into mOpenCells, row by row; the number of open cells.
+    int32_t ReadOpenCells(int32_t x0, int32_t y0, int32_t width, int32_t height);
+    // The brush's read-back of the obstacle images and its answer per cell,
+    // kept so that brushes of a running level allocate nothing.
+    std::vector<uint8_t> mObstacleTexels;
+    std::vector<uint8_t> mOpenCells;
     // The staged block into S3 and S4 under a writing lock, counting the cells left dry.
     void WriteBlockCells(int32_t width, int32_t height, int32_t* badKinds, int32_t* notFinite);
     void RenderObstacles();

@@ -113,16 +113,37 @@ bool WaterGrib::SampleCell(int32_t x, int32_t y, LiquidSample* sample) const
     return true;
 }
 
-void WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount)
+int32_t WaterGrib::ReadOpenCells(int32_t x0, int32_t y0, int32_t width, int32_t height)
+{
+    const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
+    mOpenCells.assign(cells, 1);
+    mObstacleTexels.resize(cells * 4);
+    const GXRect rect{x0, y0, x0 + width, y0 + height};
+    for (const Texture* image : {mObstacleTex[0], mObstacleTex[1]})
+    {
+        if (image == nullptr || !image->ReadRegionRGBA8(rect, mObstacleTexels.data()))
+        {
+            continue;
+        }
+        // Solid where the obstacle's alpha is above one half, as the passes read it.
+        for (size_t c = 0; c < cells; ++c)
+        {
+            mOpenCells[c] = mObstacleTexels[4 * c + 3] > 127 ? 0 : mOpenCells[c];
+        }
+    }
+    return static_cast<int32_t>(std::count(mOpenCells.begin(), mOpenCells.end(), 1));
+}
+
+bool WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount)
 {
     if (type < 0 || type >= kFluidKindCount || radius < 0)
     {
-        return;
+        return false;
     }
     ++mFluidRequests[type];
     if (gLiquidEnabled == 0)
     {
-        return;
+        return false;
     }
     const int32_t cx = static_cast<int32_t>(position.x / mCellSize);
     const int32_t cy = static_cast<int32_t>(position.y / mCellSize);
@@ -132,16 +153,23 @@ void WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32
     const int32_t height = std::min(2 * radius + 1, kLastRow - y0);
     if (amount == 0.0f)
     {
-        return;
+        return false;
+    }
+    // A square solid throughout takes nothing and leaves the level's liquid
+    // flag as it was.
+    const bool square = width > 0 && height > 0 && EnsureImages();
+    if (square && ReadOpenCells(x0, y0, width, height) == 0)
+    {
+        return false;
     }
     if (gLevel != nullptr)
     {
         gLevel->mHasLiquid = type == kLavaType ? 2 : std::max(gLevel->mHasLiquid, 1);
     }
     UploadFluidData();
-    if (width <= 0 || height <= 0 || !EnsureImages())
+    if (!square)
     {
-        return;
+        return false;
     }
     // Inside the world update's lock the brush writes through that lock (a
     // second lock of a mapped image fails); otherwise it maps its rectangle,
@@ -163,7 +191,7 @@ void WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32
             {
                 mKindTex->Unlock(nullptr);
             }
-            return;
+            return false;
         }
     }
     const int32_t ox = held ? x0 : 0;
@@ -173,6 +201,10 @@ void WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32
     {
         for (int32_t i = 0; i < width; ++i)
         {
+            if (mOpenCells[static_cast<size_t>(j) * width + i] == 0)
+            {
+                continue;
+            }
             const Vector4 s3 = GetTexelHalf4(mAmountTex, ox + i, oy + j);
             SetTexelHalf4(mAmountTex, ox + i, oy + j,
                           VectorSet(Fraction(position.x * 2.0f), Fraction(position.y * 2.0f), s3.z + amount, s3.w));
@@ -194,6 +226,7 @@ void WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32
         mAmountTex->Unlock(nullptr);
         mKindTex->Unlock(nullptr);
     }
+    return true;
 }
 
 void WaterGrib::EraseFluid(Vector4 position, int32_t radius)

@@ -150,8 +150,12 @@ void Portal::TransportLiquid(const Frame& own, const Frame& brother, Portal* to)
             }
             const float speed = Length2D(flow);
             const float amount = GetTexelHalf4Unchecked(grib.mAmountTex, tx, ty).z;
-            grib.Evaporate(tx, ty, amount + 0.01f, 1);
-            grib.AddFluid(LiquidTypeOfCode(cell.z), brother.mFront * speed, to->mPosition, 0, amount);
+            // Liquid leaves only when the brother's cell takes it: a brother
+            // inside solid ground would otherwise swallow it.
+            if (grib.AddFluid(LiquidTypeOfCode(cell.z), brother.mFront * speed, to->mPosition, 0, amount))
+            {
+                grib.Evaporate(tx, ty, amount + 0.01f, 1);
+            }
         }
     });
 }

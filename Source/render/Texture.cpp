@@ -382,6 +382,23 @@ void Texture::ReadFramebuffer()
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 
+bool Texture::ReadRegionRGBA8(const GXRect& rect, uint8_t* out) const
+{
+    if (mName == 0 || gShaderPipe == nullptr || rect.left < 0 || rect.top < 0 || rect.right > mWidth ||
+        rect.bottom > mHeight || rect.left >= rect.right || rect.top >= rect.bottom)
+    {
+        return false;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gShaderPipe->mFramebuffers[kFramebufferBlitDraw]);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mName, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return true;
+}
+
 void Texture::Download()
 {
     if (mPixelBuffer == 0 || mName == 0)

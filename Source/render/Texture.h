@@ -75,6 +75,11 @@ public:
     void ReadFramebuffer();
     // The texture's GL contents into its pixel buffer; nothing without one.
     void Download();
+    // The GL contents of a rectangle of level 0 (GL rows, bottom first) as
+    // 8-bit r, g, b, a bytes into out, rect's width x height texels, row by
+    // row: a small read-back that needs no pixel buffer. False when the
+    // rectangle is empty or leaves the texture.
+    bool ReadRegionRGBA8(const GXRect& rect, uint8_t* out) const;
     // The texture's picture as 8-bit r, g, b, a bytes, rows in GL order,
     // for CPU tables made once from a loaded picture (no pixel buffer
     // needed). False, with out emptied, when the texture has no picture.

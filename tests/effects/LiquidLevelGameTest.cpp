@@ -109,6 +109,7 @@ struct LevelCase
 void PlayTheWaterLevel();
 void RoundTripEachLevel(const LevelCase (&cases)[2]);
 void LeaveTheBasinAlone();
+void BrushSquaresOfTheWaterLevel();
 } // namespace
 
 TEST(LiquidLevelGame, TheWaterSettlesInItsBasinSplashesWhenStirredAndSpreadsPastItsFirstMargin)
@@ -401,3 +402,64 @@ void LeaveTheBasinAlone()
 }
 } // namespace
 
+TEST(LiquidLevelGame, ABrushWritesLiquidOnlyIntoTheOpenCellsOfItsSquare)
+{
+    RunInFreshProcess([] { BrushSquaresOfTheWaterLevel(); });
+}
+
+namespace
+{
+struct BrushCase
+{
+    const char* name;
+    float y;    // the square's centre, over the ground right of the hero
+    int solid;  // -1: every cell solid, 0: some of each, 1: every cell open
+};
+
+void BrushSquaresOfTheWaterLevel()
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kWaterLevelWorld, kWaterLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    constexpr float kX = kLiquidHeroX + 4.0f;
+    constexpr int kRadius = 2;
+    constexpr float kAmount = 0.5f;
+    const BrushCase cases[] = {
+        {"deep in the ground", (kGroundBottom + kGroundTop) * 0.5f, -1},
+        {"across the ground's top", kGroundTop, 0},
+        {"in the open air", kGroundTop + 4.0f, 1},
+    };
+    const int cx = static_cast<int>(kX * 2.0f);
+    for (const BrushCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int cy = static_cast<int>(c.y * 2.0f);
+        const Cells before(gWaterGrib->mAmountTex);
+        const bool added = gWaterGrib->AddFluid(0, Vector4{}, VectorSet(kX, c.y, 0.0f, 0.0f), kRadius, kAmount);
+        const Cells after(gWaterGrib->mAmountTex);
+        // The level's shapes as the grid's passes see them: the pair of
+        // obstacle images the last frames drew.
+        const Cells hardA(gWaterGrib->mObstacleTex[0]);
+        const Cells hardB(gWaterGrib->mObstacleTex[1]);
+        int open = 0;
+        int solid = 0;
+        int filled = 0;
+        for (int y = cy - kRadius; y <= cy + kRadius; ++y)
+        {
+            for (int x = cx - kRadius; x <= cx + kRadius; ++x)
+            {
+                const bool hard = hardA.At(x, y).w > 0.5f || hardB.At(x, y).w > 0.5f;
+                const float gained = after.At(x, y).z - before.At(x, y).z;
+                (hard ? solid : open) += 1;
+                filled += gained == kAmount ? 1 : 0;
+                EXPECT_EQ(gained, hard ? 0.0f : kAmount) << "cell " << x << ", " << y << (hard ? " solid" : " open");
+            }
+        }
+        EXPECT_EQ(open > 0 && solid > 0 ? 0 : (open > 0 ? 1 : -1), c.solid) << open << " open, " << solid << " solid";
+        EXPECT_EQ(filled, open);
+        EXPECT_EQ(added, open > 0) << "the brush answers whether it added liquid";
+    }
+    GameShutdown();
+}
+} // namespace
