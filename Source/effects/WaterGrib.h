@@ -280,6 +280,8 @@ private:
     void WriteBlockCells(int32_t width, int32_t height, int32_t* badKinds, int32_t* notFinite);
     void RenderObstacles();
     void DrawObstacleMesh(GameObject* object, int32_t pass);
+    // Whether a shape reaches into the dirty rectangle, whose cells the passes move.
+    bool MeetsDirtyRect(const GameObject& object) const;
     void RunPasses(float x0, float y0, float w, float h, int32_t iterations);
     void RunPassA(int32_t iteration);
     void RunPassB(int32_t iteration);

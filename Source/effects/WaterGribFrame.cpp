@@ -317,7 +317,7 @@ void WaterGrib::RenderObstacles()
             for (GameObject* object : gLevel->mObjects)
             {
                 if (object != nullptr && !object->mIsRope && object->mMeshType == 1 && object->mDepth > 1.0f &&
-                    object->mDeviceType < 0 && object->mGenerateLiquidType == 0 && object->mVisible != 0)
+                    object->mDeviceType < 0 && object->mGenerateLiquidType == 0 && MeetsDirtyRect(*object))
                 {
                     DrawObstacleMesh(object, pass == 1 ? 1 : 0);
                 }
@@ -343,6 +343,25 @@ void WaterGrib::RenderObstacles()
     {
         saved->ApplyViewport();
     }
+}
+
+// The passes move liquid wherever the dirty rectangle reaches, on screen or
+// not: a shape left out of the obstacle images there because the camera
+// looked away would let the liquid run through it (out of its basin, under
+// the level). The shape's circle, as its visibility test draws it, against
+// the rectangle's cells in world units.
+bool WaterGrib::MeetsDirtyRect(const GameObject& object) const
+{
+    if (mDirty.Empty())
+    {
+        return false;
+    }
+    const float reach = object.mRadius + 1.0f;
+    const Vector4 at = object.mPosition;
+    return at.x + reach >= static_cast<float>(mDirty.mMinX) * mCellSize &&
+           at.x - reach <= static_cast<float>(mDirty.mMaxX + 1) * mCellSize &&
+           at.y + reach >= static_cast<float>(mDirty.mMinY) * mCellSize &&
+           at.y - reach <= static_cast<float>(mDirty.mMaxY + 1) * mCellSize;
 }
 
 void WaterGrib::DrawObstacleMesh(GameObject* object, int32_t pass)

@@ -8,9 +8,11 @@
 #include "StoryLevelLayout.h"
 
 #include "audio/SoundManager.h"
+#include "characters/GO_Character.h"
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
+#include "core/input/InputSource.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "players/Player.h"
@@ -24,6 +26,8 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -110,6 +114,7 @@ void PlayTheWaterLevel();
 void RoundTripEachLevel(const LevelCase (&cases)[2]);
 void LeaveTheBasinAlone();
 void BrushSquaresOfTheWaterLevel();
+void WalkAwayFromTheBasinAndBack();
 } // namespace
 
 TEST(LiquidLevelGame, TheWaterSettlesInItsBasinSplashesWhenStirredAndSpreadsPastItsFirstMargin)
@@ -460,6 +465,62 @@ void BrushSquaresOfTheWaterLevel()
         EXPECT_EQ(filled, open);
         EXPECT_EQ(added, open > 0) << "the brush answers whether it added liquid";
     }
+    GameShutdown();
+}
+} // namespace
+
+TEST(LiquidLevelGame, TheBasinKeepsItsWaterWhileTheHeroIsAwayFromItAndBack)
+{
+    RunInFreshProcess([] { WalkAwayFromTheBasinAndBack(); });
+}
+
+namespace
+{
+// Holds the key until the hero's centre passes x the key's way; the frames
+// it took, or limit + 1.
+int WalkHeroTo(TestInputSource& keys, int scancode, float x, int limit)
+{
+    const GO_Character* hero = gPlayers[0]->mCharacter;
+    const float way = scancode == SDL_SCANCODE_RIGHT ? 1.0f : -1.0f;
+    keys.SetKey(scancode, true);
+    const int frames = RunUntil(limit, [hero, x, way] { return (hero->mCentre.x - x) * way > 0.0f; });
+    keys.SetKey(scancode, false);
+    return frames;
+}
+
+void WalkAwayFromTheBasinAndBack()
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    LaunchStoryLevel(kWaterLevelWorld, kWaterLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    ASSERT_NE(gPlayers[0]->mCharacter, nullptr);
+    RunGameFrames(120);
+    const Liquid before = Measure();
+    EXPECT_NEAR(before.total, kStagedCells * kLiquidAmount, kStagedCells * kLiquidAmount * 0.005);
+
+    // Sixty units away, where the camera no longer shows the basin, for four
+    // seconds, then back.
+    const float home = gPlayers[0]->mCharacter->mCentre.x;
+    ASSERT_LE(WalkHeroTo(keys, SDL_SCANCODE_RIGHT, home + 60.0f, 1200), 1200) << "the hero walked away";
+    const float outerWall = kBasinRight + 2.0f * kBasinWallHalfWidth;
+    EXPECT_GT(gPlayers[0]->mCamera->mViewRect.x, outerWall) << "the basin is out of view";
+    RunGameFrames(4 * kFramesPerSecond);
+    const Liquid away = Measure();
+    ASSERT_LE(WalkHeroTo(keys, SDL_SCANCODE_LEFT, home, 1200), 1200) << "the hero came back";
+    RunGameFrames(kFramesPerSecond);
+    const Liquid back = Measure();
+    for (const Liquid* m : {&away, &back})
+    {
+        SCOPED_TRACE(m == &away ? "while the hero was away" : "once the hero was back");
+        EXPECT_NEAR(m->total, before.total, before.total * 0.005) << "the basin holds its water";
+        EXPECT_GE(m->lowest, kGroundTopCell - 1) << "no water under the ground";
+        EXPECT_GE(m->left, kBasinLeftCell) << "none beyond the left wall";
+        EXPECT_LE(m->right, kBasinRightCell) << "none beyond the right wall";
+    }
+    SetInputSource(nullptr);
     GameShutdown();
 }
 } // namespace
