@@ -126,6 +126,22 @@ SparkleCount CountSparkles(const std::vector<uint32_t>& pixels)
 }
 } // namespace
 
+namespace
+{
+// Erosion replaces a shape by one with a new UID, and melts its outline
+// between bites (a bite leaves the new outline unmelted): the earth is seen
+// eaten in any frame in which it is gone or melting, not only in the last.
+bool EatenByAcid(const GO_Mesh* earth)
+{
+    if (earth == nullptr)
+    {
+        return true;
+    }
+    return std::any_of(earth->mlinepoints.begin(), earth->mlinepoints.end(),
+                       [](const LinePoint* p) { return p->mMelt > 0.0f; });
+}
+} // namespace
+
 TEST(LiquidLevelPlay, ACrateFloatsUnwarmedAStoneSinksAcidEatsEarthAndWoodInLavaBurns)
 {
     ScopedUserRoot user;
@@ -143,10 +159,12 @@ TEST(LiquidLevelPlay, ACrateFloatsUnwarmedAStoneSinksAcidEatsEarthAndWoodInLavaB
     WoodInLava atIgnition;
     WoodInLava atEnd;
     int32_t lit = -1;
+    bool eaten = false;
     for (int32_t frame = 0; frame < 300; ++frame)
     {
         RunGameFrames(1);
         crateHeat = std::max(crateHeat, HottestPoint(MeshByUid(kFloatCrate)));
+        eaten = eaten || EatenByAcid(MeshByUid(kFloatEarth));
         atEnd = LookAtWoodInLava();
         atStart = frame == 0 ? atEnd : atStart;
         if (lit < 0 && atEnd.burning > 0)
@@ -175,15 +193,7 @@ TEST(LiquidLevelPlay, ACrateFloatsUnwarmedAStoneSinksAcidEatsEarthAndWoodInLavaB
     EXPECT_LT(stone->mPosition.y, kGroundTop + kFloatBoxHalf + 0.8f) << "the stone rests on the pool's floor";
     EXPECT_LT(std::fabs(stone->mVelocity.y), 0.2f);
 
-    // The earth in the acid was eaten: erosion replaces a shape by one with
-    // a new UID, or it is at least melting along its outline.
-    const GO_Mesh* earth = MeshByUid(kFloatEarth);
-    bool eaten = earth == nullptr;
-    for (const LinePoint* p : earth != nullptr ? earth->mlinepoints : std::vector<LinePoint*>{})
-    {
-        eaten = eaten || p->mMelt > 0.0f;
-    }
-    EXPECT_TRUE(eaten);
+    EXPECT_TRUE(eaten) << "the earth in the acid was eaten";
 }
 
 TEST(PathLevelPlay, ThePlatformRidesALapWhileTheChannelIsOnAndHangsFromAPinWhenItGoesOff)
