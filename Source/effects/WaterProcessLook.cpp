@@ -107,6 +107,12 @@ void WaterProcess::ResetForLevel()
     // The next rebuild stops a steam loop left from the last level.
     mSteamCount = 0;
     mSteamDistance = 1000.0f;
+    // The lava image starts dark: a level that never animates it (no lava,
+    // no hot shape in view) must not show the last lava level's picture.
+    if (mLookContext != nullptr && mLookContext == SDL_GL_GetCurrentContext() && Usable(mLavaTarget))
+    {
+        ClearTextureRect(mLavaTarget, kLavaSize, kLavaSize);
+    }
 }
 
 bool WaterProcess::EnsureLookPictures()

@@ -240,13 +240,13 @@ public:
     int32_t mElectricChannels[kElectricChannelCount] = {1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     GameObject* mFoundRope = nullptr;
     // Set by a visible molten or hot-topped mesh in its update; cleared
-    // before the objects update every frame.
+    // before the objects update every frame. The render pass animates the
+    // lava image for such a mesh as it does for lava.
     int32_t mHotSurfaceVisible = 0;
     int32_t mSaveRequest = 0;
     int32_t mPublishRequest = 0;
     int32_t mCopyRequest = 0;
     int32_t mPasteRequest = 0;
-    int32_t mWaterTopVisible = 0;
     int32_t mHasLiquid = 0; // 0 none, 1 liquid, 2 lava
     // Widens ray casts by a cell on every side while positive; 1 widens the next cast only.
     int32_t mRayWiden = 0;

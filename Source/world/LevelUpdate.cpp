@@ -353,7 +353,6 @@ void Level::UpdateTimeLimit(float dt, bool editorOpen)
 void Level::UpdateClock(float dt)
 {
     gHudBlinkTime += dt;
-    mWaterTopVisible = 0;
     if (gCurrentWorld != nullptr)
     {
         gCurrentWorld->mMenuSpeed =

@@ -723,7 +723,7 @@ void StateGame::RenderCameraAndLiquid(Level* level, Camera* camera)
     }
     if (gCaptureMode != 2 && gWaterProcess != nullptr)
     {
-        if (level->mWaterTopVisible == 1 || level->mHasLiquid == 2)
+        if (level->mHotSurfaceVisible == 1 || level->mHasLiquid == 2)
         {
             TraceFrameStep("WaterProcess::BlendLavaTextures");
             gWaterProcess->BlendLavaTextures(gWaterProcess->mLavaTarget, 0);

@@ -18,9 +18,7 @@ uniform vec4 gCamPos;
 out vec4 fragColor;
 
 #include "liquid_grid.glsl"
-
-const vec3 kLiquidColours[4] = vec3[4](vec3(0.1, 0.35, 1.0), vec3(0.3, 1.0, 0.1), vec3(1.0, 0.35, 0.0),
-                                       vec3(0.08, 0.06, 0.05));
+#include "liquid_palette.glsl"
 
 void main()
 {

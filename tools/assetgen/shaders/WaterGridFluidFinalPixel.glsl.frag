@@ -1,7 +1,7 @@
 #version 330 core
 // The liquid composite: the scene copy, bent by the water normals where
-// liquid lies, under the liquid's colour. The newest screen liquid image
-// gives the cover, softened by the one before it.
+// liquid lies, under the liquid's colour, with the lava picture on lava.
+// The newest screen liquid image gives the cover, softened by the one before it.
 
 in vec2 vUV;
 in vec2 vUV2;
@@ -17,6 +17,7 @@ uniform vec4 camoff;
 
 out vec4 fragColor;
 
+#include "liquid_palette.glsl"
 #include "screen_uv.glsl"
 
 void main()
@@ -27,7 +28,9 @@ void main()
     float cover = clamp(max(liquid.a, previous.a * 0.5), 0.0, 1.0);
     vec2 bend = (texture(DNormalTexture, vUV2).xy - 0.5) * 0.02 * cover;
     vec3 scene = texture(CBGRefract, uv + bend).rgb;
-    vec3 lava = texture(ELavaTexture, vUV2).rgb;
     vec3 colour = liquid.a > 0.0 ? liquid.rgb : previous.rgb;
+    // Only lava glows with the animated lava picture; water, acid and oil
+    // keep their own colour whatever the picture last held.
+    vec3 lava = texture(ELavaTexture, vUV2).rgb * LavaShare(colour);
     fragColor = vec4(mix(scene, colour + lava * 0.5, cover * 0.8), 1.0) * g_vHue;
 }
