@@ -1,7 +1,9 @@
 // How the liquids look in the running game. In the lava basin the lava's
 // pixels take the lava picture's colours and its particles never fill the
 // pools; the water and acid levels played after it start with a dark lava
-// image and show the shades they showed before any lava was drawn.
+// image and show the shades they showed before any lava was drawn. The
+// liquid effects the grid's scans and brushes spawn each load a look of
+// their own from the shipped behaviours.
 
 #include "StoryLevelLayout.h"
 
@@ -299,4 +301,98 @@ void PlayTheLevelsOfTheLavaPicture()
 TEST(LiquidLookGame, TheLavaPictureLiesOnLavaAloneAndLeavesWithItsLevel)
 {
     RunInFreshProcess([] { PlayTheLevelsOfTheLavaPicture(); });
+}
+
+namespace
+{
+// What a liquid effect shows, and of which liquid.
+enum Effect
+{
+    kSplash,
+    kDropEmitter,
+    kSteam,
+    kFumes,
+    kSpark,
+    kBubble,
+    kFlame,
+    kSoot,
+};
+
+enum Motion
+{
+    kFalls,
+    kRises,
+};
+
+struct LiquidEffect
+{
+    int id;
+    Effect effect;
+    int liquid; // 0 water, 1 acid, 2 lava, 3 oil; -1 any
+    Motion motion;
+    const char* name;
+};
+
+// The ids the grid's scans, brushes and drops start for the liquids.
+const LiquidEffect kLiquidEffects[] = {
+    {33, kSplash, kWater, kFalls, "water splash"},
+    {27, kSplash, kAcid, kFalls, "acid splash"},
+    {119, kDropEmitter, -1, kFalls, "splash drop"},
+    {120, kDropEmitter, kAcid, kFalls, "acid drop"},
+    {31, kSteam, -1, kRises, "steam"},
+    {32, kFumes, -1, kRises, "fumes of acid and lava"},
+    {28, kSpark, kLava, kFalls, "lava spark"},
+    {25, kBubble, kAcid, kRises, "acid bubble"},
+    {26, kBubble, kAcid, kRises, "acid fizz"},
+    {29, kBubble, kLava, kRises, "lava bubble"},
+    {30, kBubble, 3, kRises, "oil bubble"},
+    {34, kFlame, 3, kRises, "oil flame"},
+    {35, kSoot, 3, kRises, "burning oil's soot"},
+};
+
+// What a player tells one particle from another by: its colour and the
+// picture of the atlas it shows.
+bool LookAlike(const ParticleBehavior& a, const ParticleBehavior& b)
+{
+    const auto near = [](float x, float y) { return std::fabs(x - y) < 0.1f; };
+    return near(a.mStartColor.x, b.mStartColor.x) && near(a.mStartColor.y, b.mStartColor.y) &&
+           near(a.mStartColor.z, b.mStartColor.z) && a.mTextureY == b.mTextureY &&
+           a.mTextureCount == b.mTextureCount && a.mTextureSpeedorFrame == b.mTextureSpeedorFrame;
+}
+} // namespace
+
+// The records the game loaded from the shipped behaviours file: two effects
+// that differ in what they are or in their liquid never look alike, and each
+// moves as its name says.
+TEST(LiquidLookGame, EachLiquidEffectLoadsALookOfItsOwn)
+{
+    RunInFreshProcess([] {
+        ScopedUserRoot user;
+        BootToFrontEnd();
+        ASSERT_NE(gParticleManager, nullptr);
+        const ParticleBehavior* records = gParticleManager->mBehaviors;
+        for (const LiquidEffect& e : kLiquidEffects)
+        {
+            const ParticleBehavior& b = records[e.id];
+            SCOPED_TRACE(e.name);
+            if (e.motion == kFalls)
+            {
+                EXPECT_LT(b.mGravity, 0.0f) << "falls";
+            }
+            else
+            {
+                EXPECT_GT(b.mVelocityRandom.y + std::max(b.mGravity, 0.0f), 0.0f) << "rises";
+                EXPECT_GE(b.mGravity, 0.0f) << "is not pulled down";
+            }
+            for (const LiquidEffect& other : kLiquidEffects)
+            {
+                if (&other == &e || (other.effect == e.effect && other.liquid == e.liquid))
+                {
+                    continue;
+                }
+                EXPECT_FALSE(LookAlike(b, records[other.id])) << "looks like the " << other.name;
+            }
+        }
+        GameShutdown();
+    });
 }

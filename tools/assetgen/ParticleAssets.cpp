@@ -38,6 +38,10 @@ enum AtlasRow
     kRowBurst = 576,    // 8 frames of a spark burst opening
 };
 constexpr int kAtlasBottom = 640;
+// Pictures of the blob row.
+constexpr int kBlobDot = 1;
+constexpr int kBlobRing = 2;
+constexpr int kBlobSparkle = 3;
 
 // ------------------------------------------------------------------ shapes
 
@@ -221,6 +225,7 @@ enum Role
     kBurst,    // an opening ring of sparks
     kMissile,  // a shot that flies straight and bounces
     kPickup,   // stays until collected
+    kBubble,   // a ring that rises a little, swells and pops
 };
 
 void SetCell(ParticleBehavior& b, int row, int frame, float count, float speed)
@@ -330,6 +335,15 @@ ParticleBehavior RoleBehavior(Role role, bool emitter)
         b.mDamage = 10.0f;
         b.mDirectional = 1.0f;
         break;
+    case kBubble:
+        b.mVelocityRandom = VectorSet(0.0f, 0.006f, 0.004f, 0.002f);
+        b.mStartSize = 0.25f;
+        b.mStartSizeRandom = 0.1f;
+        b.mScale = 0.3f;
+        b.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.03f);
+        SetCell(b, kRowBlob, kBlobRing, 1.0f, 0.0f);
+        b.mOutlineEffect = 2.0f;
+        break;
     case kPickup:
         b.mStartSize = 0.9f;
         b.mRotationSpeed = 1.0f;
@@ -363,11 +377,10 @@ struct RoleIds
 const RoleIds kPoolRoles[] = {
     {kSpark, {5, 6, 11, 12, 14, 19, 20, 38, 39, 55, 56, 57, 58, 70, 71, 74}},
     {kElectric, {7, 8, 9, 10, 45}},
-    {kGlow, {13, 34, 35, 36, 44, 61, 69, 83, 17}},
+    {kGlow, {13, 36, 44, 61, 69, 83, 17}},
     {kFlame, {15}},
-    {kSmoke, {16, 31, 40, 63, 64}},
+    {kSmoke, {16, 40, 63, 64}},
     {kDebris, {18, 21, 22, 23, 24, 41, 42, 43, 65, 66, 67, 68, 75}},
-    {kDrop, {25, 26, 27, 28, 29, 30, 32, 33}},
 };
 
 // The emitter kinds (100..199).
@@ -375,12 +388,69 @@ const RoleIds kEmitterRoles[] = {
     {kMissile, {100, 102, 103, 104, 121, 141, 142, 143, 147, 158, 159, 160, 187, 188}},
     {kFlame, {109, 110, 116, 144, 146, 176, 115}},
     {kDebris, {105, 117, 123, 131, 140, 145, 148, 149, 174, 175}},
-    {kDrop, {119, 120}},
     {kElectric, {106, 124}},
     {kGlow, {101, 107, 108, 111, 112, 113, 114, 118, 125, 126, 127, 128, 129, 130, 139, 161, 162, 163, 170, 171,
              172, 173, 186}},
     {kPickup, {132, 133, 134, 135, 136, 137, 138, 181, 182, 183, 184, 185}},
 };
+
+// The liquids' own effects, started by the grid's scans, its brushes and the
+// splash drops: each in its liquid's colour and with a picture of its own, so
+// a lava spark never passes for a water drop. All pool particles of these
+// draw over the liquid. A rise above 0 replaces the role's upward speed.
+struct LiquidLook
+{
+    int id;
+    Role role;
+    Vector4 colour;
+    int blobPicture; // -1: the role's own picture
+    float rise;
+};
+
+const LiquidLook kLiquidLooks[] = {
+    // Splashes: sprays of round droplets; the drops that burst into them.
+    {33, kDrop, {0.75f, 0.9f, 1.0f, 0.9f}, kBlobDot, 0.0f},
+    {27, kDrop, {0.6f, 1.0f, 0.35f, 0.9f}, kBlobDot, 0.0f},
+    {119, kDrop, {0.55f, 0.75f, 1.0f, 0.9f}, -1, 0.0f},
+    {120, kDrop, {0.45f, 0.95f, 0.25f, 0.9f}, -1, 0.0f},
+    // What rises off liquid: white steam, grey fumes of acid and lava, the
+    // black soot of burning oil.
+    {31, kSmoke, {0.92f, 0.94f, 1.0f, 0.45f}, -1, 0.015f},
+    {32, kSmoke, {0.42f, 0.4f, 0.36f, 0.55f}, -1, 0.01f},
+    {35, kSmoke, {0.1f, 0.08f, 0.06f, 0.7f}, -1, 0.012f},
+    // Lava throws sparks that leap and fall back, reddening as they cool.
+    {28, kSpark, {1.0f, 0.75f, 0.3f, 1.0f}, kBlobSparkle, 0.04f},
+    // Bubbles of acid, lava and oil; oil's flames.
+    {25, kBubble, {0.55f, 1.0f, 0.3f, 0.8f}, -1, 0.0f},
+    {26, kBubble, {0.55f, 1.0f, 0.3f, 0.8f}, -1, 0.01f},
+    {29, kBubble, {1.0f, 0.45f, 0.1f, 0.9f}, -1, 0.004f},
+    {30, kBubble, {0.3f, 0.22f, 0.12f, 0.9f}, -1, 0.0f},
+    {34, kFlame, {1.0f, 0.75f, 0.35f, 1.0f}, -1, 0.0f},
+};
+
+void GiveLiquidLooks(ParticleManager& manager)
+{
+    for (const LiquidLook& look : kLiquidLooks)
+    {
+        const bool emitter = look.id >= 100;
+        ParticleBehavior b = RoleBehavior(look.role, emitter);
+        b.mStartColor = look.colour;
+        if (look.blobPicture >= 0)
+        {
+            SetCell(b, kRowBlob, look.blobPicture, 1.0f, 0.0f);
+            b.mRandomFrame = 0.0f;
+        }
+        if (look.rise > 0.0f)
+        {
+            b.mVelocityRandom.y = look.rise;
+        }
+        if (!emitter)
+        {
+            b.mOutlineEffect = 2.0f;
+        }
+        manager.mBehaviors[look.id] = b;
+    }
+}
 
 // Which pickup picture each pickup id shows.
 int PickupFrame(int id)
@@ -423,6 +493,7 @@ void FillBehaviors(ParticleManager& manager)
             }
         }
     }
+    GiveLiquidLooks(manager);
     // The gas bomb and its canisters fall, and their own handlers bounce
     // them and tell when they rest.
     for (const int id : {104, 159})
