@@ -17,11 +17,11 @@
 #include "world/Level.h"
 
 #include "LiquidCells.h"
+#include "support/CardTexels.h"
 #include "support/FreshProcess.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,17 +76,6 @@ float Hue(const Rgb& c)
     return hue < 0.0f ? hue + 360.0f : hue;
 }
 
-// A texture's texels as the card holds them, row 0 first.
-std::vector<uint32_t> ReadImage(const Texture* texture)
-{
-    std::vector<uint32_t> texels(static_cast<size_t>(texture->mWidth) * texture->mHeight);
-    glBindTexture(GL_TEXTURE_2D, texture->mName);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texels;
-}
-
 // The hues the lava image holds where it glows (its dark crust aside).
 struct HueRange
 {
@@ -98,7 +87,7 @@ struct HueRange
 HueRange LavaPalette()
 {
     HueRange range;
-    for (uint32_t texel : ReadImage(gWaterProcess->mLavaTarget))
+    for (uint32_t texel : CardTexels(gWaterProcess->mLavaTarget))
     {
         const Rgb c = ColourOf(texel);
         if (std::max({c.r, c.g, c.b}) < 40)
@@ -115,7 +104,7 @@ HueRange LavaPalette()
 int LitTexels(const Texture* texture)
 {
     int lit = 0;
-    for (uint32_t texel : ReadImage(texture))
+    for (uint32_t texel : CardTexels(texture))
     {
         lit += (texel & 0xFFFFFF) != 0 ? 1 : 0;
     }

@@ -9,6 +9,7 @@
 #include "core/files/FileSystem.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
+#include "effects/WaterProcess.h"
 #include "render/PredicatedTiling.h"
 #include "render/QuadTestEnv.h"
 #include "world/Level.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -374,6 +376,73 @@ TEST_F(WaterGribGLTest, StepsTurnTheScreenCopiesAndThePulse)
         EXPECT_EQ(grib->mScreenCur, expected[frame]);
     }
     EXPECT_NEAR(grib->mPulse, 1.0f - 3.0f * Globals::gElapsedTime * 0.0005f, 1e-6f);
+}
+
+// The composite lays the animated lava picture on lava and on no other
+// kind: drawn once over a dark picture and once over a bright one, only the
+// lava's pixels change.
+TEST_F(WaterGribGLTest, TheLavaPictureLightsLavaAndNoOtherKind)
+{
+    struct Pool
+    {
+        int left; // cell column; each pool is 8 cells wide and 6 high
+        float code;
+        const char* name;
+    };
+    const Pool pools[] = {{4, 100.1f, "water"}, {16, 200.2f, "acid"}, {28, 300.3f, "lava"}, {40, 400.4f, "oil"}};
+    std::vector<Seed> seeds;
+    for (const Pool& p : pools)
+    {
+        for (int x = p.left; x < p.left + 8; ++x)
+        {
+            for (int y = 4; y < 10; ++y)
+            {
+                seeds.push_back({x, y, 1.0f, p.code});
+            }
+        }
+    }
+    Pour(seeds);
+    mLevel->mHasLiquid = 2;
+    grib->RenderLiquidTexture();
+    WaterProcess water;
+    ScopedGlobal<WaterProcess*> look(gWaterProcess, &water);
+    Texture* const made = water.mLavaTarget;
+    const std::unique_ptr<Texture> dark(MakeTexture(512, 512, std::vector<uint32_t>(512 * 512, 0xFF000000u)));
+    const std::unique_ptr<Texture> bright(MakeTexture(512, 512, std::vector<uint32_t>(512 * 512, 0xFFFFFFFFu)));
+    auto drawWith = [&](Texture* picture) {
+        water.mLavaTarget = picture;
+        gGX.SetRenderTarget(0, nullptr);
+        mCamera.ApplyViewport();
+        glClear(GL_COLOR_BUFFER_BIT);
+        grib->Render();
+        std::vector<std::array<int, 4>> middles;
+        for (const Pool& p : pools)
+        {
+            const Vector4 at = mCamera.WorldToScreen(VectorSet((p.left + 4) * 0.5f, 7.0f * 0.5f, 0.0f, 1.0f));
+            middles.push_back(ScreenPixel(static_cast<int>(at.x), static_cast<int>(at.y)));
+        }
+        return middles;
+    };
+    const std::vector<std::array<int, 4>> overDark = drawWith(dark.get());
+    const std::vector<std::array<int, 4>> overBright = drawWith(bright.get());
+    water.mLavaTarget = made;
+    for (size_t k = 0; k < overDark.size(); ++k)
+    {
+        SCOPED_TRACE(pools[k].name);
+        int lift = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            lift += overBright[k][c] - overDark[k][c];
+        }
+        if (pools[k].code > 300.0f && pools[k].code < 400.0f)
+        {
+            EXPECT_GT(lift, 100) << "the lava glows with the picture";
+        }
+        else
+        {
+            EXPECT_EQ(overBright[k], overDark[k]) << "the picture stays off this kind";
+        }
+    }
 }
 
 TEST_F(WaterGribGLTest, CaptureModeTwoStillsTheRefraction)

@@ -17,11 +17,11 @@
 #include "render/Texture.h"
 #include "world/Level.h"
 
+#include "support/CardTexels.h"
 #include "support/FreshProcess.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
 
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -34,17 +34,6 @@ using namespace StoryLevelLayout;
 
 constexpr int kStripWidth = 1024;
 constexpr int kStripHeight = 128;
-
-// The texels of a texture as the card holds them, row 0 first.
-std::vector<uint32_t> ReadTexels(const Texture* texture)
-{
-    std::vector<uint32_t> texels(static_cast<size_t>(texture->mWidth) * texture->mHeight);
-    glBindTexture(GL_TEXTURE_2D, texture->mName);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texels;
-}
 
 // The rows 0..127 of columns 0..1023 of an image of the given width.
 std::vector<uint32_t> StripOf(const std::vector<uint32_t>& texels, int width)
@@ -102,13 +91,13 @@ void ExpectStripInAtlases()
 {
     const WaterProcess& water = *gWaterProcess;
     ASSERT_NE(water.mSurfaceStrip[0], nullptr);
-    const std::vector<uint32_t> strip = ReadTexels(water.mSurfaceStrip[0]);
+    const std::vector<uint32_t> strip = CardTexels(water.mSurfaceStrip[0]);
     EXPECT_EQ(FilledRightHalf(strip), (kStripWidth / 2) * kStripHeight) << "the tiles fill the whole strip";
     for (Texture* atlas : {gTexParticles, gTexParticlesSpecial})
     {
         ASSERT_NE(atlas, nullptr);
         ASSERT_GE(atlas->mWidth, kStripWidth);
-        const std::vector<uint32_t> atlasStrip = StripOf(ReadTexels(atlas), atlas->mWidth);
+        const std::vector<uint32_t> atlasStrip = StripOf(CardTexels(atlas), atlas->mWidth);
         EXPECT_EQ(Differing(atlasStrip, strip), 0) << "the atlas carries the strip at its origin";
     }
 }
@@ -128,10 +117,10 @@ void PlayTheWaterLook()
     ASSERT_NE(gLevel, nullptr);
     ASSERT_EQ(gLevel->mHasLiquid, 1);
     const int frame = gWaterProcess->mNormalFrame;
-    const std::vector<uint32_t> before = ReadTexels(gWaterProcess->mSurfaceStrip[0]);
+    const std::vector<uint32_t> before = CardTexels(gWaterProcess->mSurfaceStrip[0]);
     RunGameFrames(4);
     EXPECT_NE(gWaterProcess->mNormalFrame, frame) << "the normal maps step";
-    const std::vector<uint32_t> after = ReadTexels(gWaterProcess->mSurfaceStrip[0]);
+    const std::vector<uint32_t> after = CardTexels(gWaterProcess->mSurfaceStrip[0]);
     EXPECT_GT(Differing(before, after), 1000) << "the surface tiles fade";
     ExpectStripInAtlases();
     // The basin holds far more than 50 cells in view.
@@ -145,9 +134,9 @@ void PlayTheWaterLook()
     ASSERT_EQ(gLevel->mHasLiquid, 2);
     RunUntil(120, [] { return gLevel->mClock > 1.2f; });
     ASSERT_NE(gWaterProcess->mLavaTarget, nullptr);
-    const std::vector<uint32_t> lava = ReadTexels(gWaterProcess->mLavaTarget);
+    const std::vector<uint32_t> lava = CardTexels(gWaterProcess->mLavaTarget);
     RunGameFrames(1);
-    const std::vector<uint32_t> nextLava = ReadTexels(gWaterProcess->mLavaTarget);
+    const std::vector<uint32_t> nextLava = CardTexels(gWaterProcess->mLavaTarget);
     EXPECT_GT(Differing(lava, nextLava), static_cast<int>(lava.size() / 4)) << "the lava image flows";
     int lit = 0;
     for (uint32_t texel : nextLava)
@@ -158,9 +147,9 @@ void PlayTheWaterLook()
     // The lava pass ran just before the strip: the strip is still drawn
     // whole, its right half fading as the rest (two frames on, the same one
     // of the pair of strips is the current one again).
-    const std::vector<uint32_t> right = RightHalf(ReadTexels(gWaterProcess->mSurfaceStrip[0]));
+    const std::vector<uint32_t> right = RightHalf(CardTexels(gWaterProcess->mSurfaceStrip[0]));
     RunGameFrames(2);
-    EXPECT_GT(Differing(right, RightHalf(ReadTexels(gWaterProcess->mSurfaceStrip[0]))), 1000)
+    EXPECT_GT(Differing(right, RightHalf(CardTexels(gWaterProcess->mSurfaceStrip[0]))), 1000)
         << "the tiles past the lava target's width are drawn too";
     ExpectStripInAtlases();
     GameShutdown();

@@ -39,8 +39,8 @@ enum AtlasRow
 };
 constexpr int kAtlasBottom = 640;
 // Pictures of the blob row.
+constexpr int kBlobGlow = 0;
 constexpr int kBlobDot = 1;
-constexpr int kBlobRing = 2;
 constexpr int kBlobSparkle = 3;
 
 // ------------------------------------------------------------------ shapes
@@ -225,7 +225,7 @@ enum Role
     kBurst,    // an opening ring of sparks
     kMissile,  // a shot that flies straight and bounces
     kPickup,   // stays until collected
-    kBubble,   // a ring that rises a little, swells and pops
+    kBubble,   // a soft bead that rises a little, swells and pops
 };
 
 void SetCell(ParticleBehavior& b, int row, int frame, float count, float speed)
@@ -341,7 +341,7 @@ ParticleBehavior RoleBehavior(Role role, bool emitter)
         b.mStartSizeRandom = 0.1f;
         b.mScale = 0.3f;
         b.mColorChange = VectorSet(0.0f, 0.0f, 0.0f, 0.03f);
-        SetCell(b, kRowBlob, kBlobRing, 1.0f, 0.0f);
+        SetCell(b, kRowBlob, kBlobGlow, 1.0f, 0.0f);
         b.mOutlineEffect = 2.0f;
         break;
     case kPickup:

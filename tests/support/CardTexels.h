@@ -1,0 +1,21 @@
+#pragma once
+
+// A texture's 8-bit texels read back from the card, row 0 first, each as
+// 0xAABBGGRR (bytes r, g, b, a in memory).
+
+#include "render/Texture.h"
+
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <vector>
+
+inline std::vector<uint32_t> CardTexels(const Texture* texture)
+{
+    std::vector<uint32_t> texels(static_cast<size_t>(texture->mWidth) * texture->mHeight);
+    glBindTexture(GL_TEXTURE_2D, texture->mName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texels;
+}
