@@ -193,6 +193,24 @@ public:
     // AddFluid calls by liquid kind since the grid was made, whether or not
     // liquid is switched on: what the game asked of the grid.
     int32_t mFluidRequests[kFluidKindCount] = {};
+    // Liquid where a shape has just given way (melting ice): the obstacle
+    // images still show the old outline until both of the first pair have
+    // been drawn again, so the liquid waits two updates and is then added
+    // as AddFluid adds it. A full queue adds at once.
+    void AddFluidWhereShapeGaveWay(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount);
+    static constexpr int32_t kWaitingFluidCapacity = 512;
+    static constexpr int32_t kWaitingFluidRiseCells = 6;
+    struct WaitingFluid
+    {
+        int32_t type;
+        Vector4 velocity;
+        Vector4 position;
+        int32_t radius;
+        float amount;
+        int32_t updates; // grid updates still to wait
+    };
+    WaitingFluid mWaitingFluid[kWaitingFluidCapacity] = {};
+    int32_t mWaitingFluidCount = 0;
     void EraseFluid(Vector4 position, int32_t radius);
     // True when a cell of the box held liquid, whether or not it was stirred.
     bool Splash(int32_t cellX, int32_t cellY, float chance, int32_t size, Vector4 velocity, float spreadAdd,
@@ -272,6 +290,8 @@ private:
     // first obstacle pair (the latest and the one before it, whichever is
     // being drawn) into mOpenCells, row by row; the number of open cells.
     int32_t ReadOpenCells(int32_t x0, int32_t y0, int32_t width, int32_t height);
+    // Adds the waiting liquid whose wait is over.
+    void AddWaitingFluid();
     // The brush's read-back of the obstacle images and its answer per cell,
     // kept so that brushes of a running level allocate nothing.
     std::vector<uint8_t> mObstacleTexels;

@@ -134,6 +134,40 @@ int32_t WaterGrib::ReadOpenCells(int32_t x0, int32_t y0, int32_t width, int32_t 
     return static_cast<int32_t>(std::count(mOpenCells.begin(), mOpenCells.end(), 1));
 }
 
+void WaterGrib::AddFluidWhereShapeGaveWay(int32_t type, Vector4 velocity, Vector4 position, int32_t radius,
+                                          float amount)
+{
+    if (mWaitingFluidCount >= kWaitingFluidCapacity)
+    {
+        AddFluid(type, velocity, position, radius, amount);
+        return;
+    }
+    mWaitingFluid[mWaitingFluidCount++] = WaitingFluid{type, velocity, position, radius, amount, 2};
+}
+
+void WaterGrib::AddWaitingFluid()
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < mWaitingFluidCount; ++i)
+    {
+        WaitingFluid& w = mWaitingFluid[i];
+        if (--w.updates > 0)
+        {
+            mWaitingFluid[kept++] = w;
+            continue;
+        }
+        // Liquid a shape gave up where the grid still sees solid (the edge
+        // of the shape or of what it lay on) rises to the first open cell.
+        bool added = false;
+        for (int32_t rise = 0; rise <= kWaitingFluidRiseCells && !added; ++rise)
+        {
+            added = AddFluid(w.type, w.velocity, w.position + VectorSet(0.0f, rise * mCellSize, 0.0f, 0.0f),
+                             w.radius, w.amount);
+        }
+    }
+    mWaitingFluidCount = kept;
+}
+
 bool WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount)
 {
     if (type < 0 || type >= kFluidKindCount || radius < 0)

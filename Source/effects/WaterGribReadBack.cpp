@@ -236,6 +236,7 @@ void OilCell(Spawner& spawn, const ScanCell& c, int32_t* events)
 
 void WaterGrib::ResetFrameState()
 {
+    mWaitingFluidCount = 0;
     mReadBackTile = 0;
     for (int32_t& events : mTileEvents)
     {
@@ -257,6 +258,7 @@ void WaterGrib::Update(float)
     {
         UpdateActiveSize(gLevel->mLevX, gLevel->mLevY);
     }
+    AddWaitingFluid();
     if (gLevel == nullptr || gLevel->mHasLiquid == 0)
     {
         gWaterMotion = gLavaMotion = gLiquidCellCount = 0.0f;

@@ -393,14 +393,16 @@ GO_Mesh* GO_Mesh::ErodeRun(LinePoint* end)
     }
     if (mMaterialType == kMaterialIce && gWaterGrib != nullptr)
     {
+        // The melt water fills the bite once the grid sees it open: until it
+        // draws its obstacles again the bite is solid to its brushes.
         for (const LinePoint* b : bite)
         {
             for (int32_t twice = 0; twice < 2; ++twice)
             {
                 const float dx = RandomRange(-0.3f, 0.3f);
                 const float dy = RandomRange(-0.3f, 0.3f);
-                gWaterGrib->AddFluid(kWaterKind, VectorSet(0.0f, 0.0f, 0.0f, 0.0f),
-                                     b->mPos + VectorSet(dx, dy, 0.0f, 0.0f), 0, 0.1f);
+                gWaterGrib->AddFluidWhereShapeGaveWay(kWaterKind, VectorSet(0.0f, 0.0f, 0.0f, 0.0f),
+                                                      b->mPos + VectorSet(dx, dy, 0.0f, 0.0f), 0, 0.1f);
             }
         }
     }

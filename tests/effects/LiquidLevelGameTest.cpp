@@ -9,6 +9,9 @@
 
 #include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
+#include "meshes/GO_Mesh.h"
+#include "frontend/UI.h"
+#include "core/tables/MaterialTypes.h"
 #include "core/game/Game.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"
@@ -112,9 +115,11 @@ struct LevelCase
 
 void PlayTheWaterLevel();
 void RoundTripEachLevel(const LevelCase (&cases)[2]);
-void LeaveTheBasinAlone();
+void LeaveTheBasinAlone(int32_t world, int32_t index, const float* motion);
 void BrushSquaresOfTheWaterLevel();
 void WalkAwayFromTheBasinAndBack();
+void WatchTheSwimLevelsPools();
+void MeltIceOnMoltenRock();
 } // namespace
 
 TEST(LiquidLevelGame, TheWaterSettlesInItsBasinSplashesWhenStirredAndSpreadsPastItsFirstMargin)
@@ -260,7 +265,12 @@ void RoundTripEachLevel(const LevelCase (&cases)[2])
 
 TEST(LiquidLevelGame, StillWaterInTheBasinComesToRestWithoutSplashesAndDropsAreBornAtItsSurface)
 {
-    RunInFreshProcess([] { LeaveTheBasinAlone(); });
+    RunInFreshProcess([] { LeaveTheBasinAlone(kWaterLevelWorld, kWaterLevelIndex, &gWaterMotion); });
+}
+
+TEST(LiquidLevelGame, StillLavaInTheBasinComesToRest)
+{
+    RunInFreshProcess([] { LeaveTheBasinAlone(kLavaLevelWorld, kLavaLevelIndex, &gLavaMotion); });
 }
 
 namespace
@@ -342,20 +352,28 @@ Births SplashesBornOverTheBasin(float since)
     return b;
 }
 
-void LeaveTheBasinAlone()
+// The basin of the level left alone: its liquid, staged a unit over the
+// ground, falls in, settles and comes to rest, and the scans' motion figure
+// of its kind (`motion`) falls to zero with it. The water level also checks
+// its splashes and their sounds.
+void LeaveTheBasinAlone(int32_t world, int32_t index, const float* motion)
 {
     ScopedUserRoot user;
     BootToFrontEnd();
+    const bool water = motion == &gWaterMotion;
     const float since = gParticleManager->mParticleTime;
     const int splashesBefore = gParticleManager->mParticleRequests[kWaterSplash];
-    // The water is staged a unit over the ground and falls into the basin in
-    // the level's first frames: the drops it throws start at its surface.
-    LaunchStoryLevel(kWaterLevelWorld, kWaterLevelIndex, 0);
+    // The water falls into the basin in the level's first frames: the drops
+    // it throws start at its surface.
+    LaunchStoryLevel(world, index, 0);
     ASSERT_NE(gLevel, nullptr);
-    const Births fall = SplashesBornOverTheBasin(since);
-    EXPECT_GT(gParticleManager->mParticleRequests[kWaterSplash], splashesBefore) << "the falling water splashed";
-    EXPECT_GT(fall.count, 0);
-    EXPECT_GE(fall.lowest, kGroundTop - 0.25f) << "no drop is born under the ground";
+    if (water)
+    {
+        const Births fall = SplashesBornOverTheBasin(since);
+        EXPECT_GT(gParticleManager->mParticleRequests[kWaterSplash], splashesBefore) << "the falling water splashed";
+        EXPECT_GT(fall.count, 0);
+        EXPECT_GE(fall.lowest, kGroundTop - 0.25f) << "no drop is born under the ground";
+    }
 
     // The first second in which no cell's amount changes from frame to frame.
     Stillness last = ReadStillness();
@@ -378,11 +396,17 @@ void LeaveTheBasinAlone()
     // Within five seconds of its start (one of them gone) every cell is at
     // rest and the scans say so.
     constexpr int kRestBudget = 4 * kFramesPerSecond;
-    const int restFrame = RunUntil(kRestBudget, [&last] {
+    const int restFrame = RunUntil(kRestBudget, [&last, motion] {
         last = ReadStillness();
-        return last.fastest == 0.0f && gWaterMotion == 0.0f;
+        return last.fastest == 0.0f && *motion == 0.0f;
     });
-    EXPECT_LE(restFrame, kRestBudget) << "fastest cell " << last.fastest << ", motion " << gWaterMotion;
+    EXPECT_LE(restFrame, kRestBudget) << "fastest cell " << last.fastest << ", motion " << *motion;
+    if (!water)
+    {
+        EXPECT_NEAR(last.total, kStagedCells * kLiquidAmount, kStagedCells * kLiquidAmount * 0.005);
+        GameShutdown();
+        return;
+    }
 
     // At rest it stays so: no splash drop is asked for and no splash is heard,
     // while the scans still see the water (its calm loop plays on).
@@ -521,6 +545,119 @@ void WalkAwayFromTheBasinAndBack()
         EXPECT_LE(m->right, kBasinRightCell) << "none beyond the right wall";
     }
     SetInputSource(nullptr);
+    GameShutdown();
+}
+} // namespace
+
+TEST(LiquidLevelGame, TheSwimLevelsPoolsKeepTheirWaterAndAcid)
+{
+    RunInFreshProcess([] { WatchTheSwimLevelsPools(); });
+}
+
+namespace
+{
+// The swim level's pools, dug into the ground between banks, each over a
+// floor of its own: from the launch on, the acid stays in its pool and
+// nothing runs under the floors, while enemies fall into both.
+void WatchTheSwimLevelsPools()
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kSwimLevelWorld, kSwimLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    const int acidLeft = static_cast<int>(kSwimAcidLeft * 2.0f);
+    const int acidRight = static_cast<int>(kSwimAcidRight * 2.0f) - 1;
+    const int floorRow = static_cast<int>(kSwimPoolFloor * 2.0f);
+    RunGameFrames(kFramesPerSecond);
+    const double staged = Measure().byKind[1];
+    ASSERT_GT(staged, 0.0);
+    for (int second = 0; second < 4; ++second)
+    {
+        SCOPED_TRACE(testing::Message() << "second " << second);
+        RunGameFrames(kFramesPerSecond);
+        const Liquid m = Measure(acidRight + 1);
+        EXPECT_NEAR(m.byKind[1], staged, staged * 0.005) << "the acid pool holds its acid";
+        EXPECT_GE(m.lowest, floorRow - 1) << "nothing under the pools' floors";
+        EXPECT_LT(m.rightOf, acidRight + 1) << "no liquid right of the acid pool";
+        EXPECT_LE(m.left, acidLeft) << "the water pool is still there";
+    }
+    GameShutdown();
+}
+} // namespace
+
+TEST(LiquidLevelGame, IceMeltingOnMoltenRockRunsOffAsWater)
+{
+    RunInFreshProcess([] { MeltIceOnMoltenRock(); });
+}
+
+namespace
+{
+// A level of the player's own: an ice block lying on a slab of molten rock
+// beside a pool of water, so the grid draws its obstacles from the start.
+constexpr int32_t kMeltLevelId = 9;
+constexpr float kSlabLeft = 40.0f;
+constexpr float kSlabRight = 52.0f;
+constexpr float kSlabTop = kGroundTop + 1.0f;
+constexpr float kIceLeft = 42.0f;
+constexpr float kIceRight = 50.0f;
+constexpr float kIceTop = kSlabTop + 2.0f;
+
+GO_Mesh* IceBlock()
+{
+    for (GameObject* object : gLevel->mObjects)
+    {
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh != nullptr && mesh->mMaterialType == kMaterialIce && mesh->mRemoveCode == 0)
+        {
+            return mesh;
+        }
+    }
+    return nullptr;
+}
+
+void MeltIceOnMoltenRock()
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    SaveUserLevel(kMeltLevelId, 0, {{0, 15.0f, kGroundTop + 1.0f}}, [] {
+        const auto box = [](float left, float bottom, float right, float top, int32_t material) {
+            AddCornerShape({VectorSet(left, bottom, 0.0f, 0.0f), VectorSet(right, bottom, 0.0f, 0.0f),
+                            VectorSet(right, top, 0.0f, 0.0f), VectorSet(left, top, 0.0f, 0.0f)},
+                           material);
+        };
+        box(5.0f, kGroundBottom, 90.0f, kGroundTop, kMaterialEarth);
+        box(20.0f, kGroundTop, 22.0f, kGroundTop + 4.0f, kMaterialEarth);
+        box(30.0f, kGroundTop, 32.0f, kGroundTop + 4.0f, kMaterialEarth);
+        box(kSlabLeft, kGroundTop, kSlabRight, kSlabTop, kMaterialMolten);
+        box(kIceLeft, kSlabTop, kIceRight, kIceTop, kMaterialIce);
+        // The editor's brush pours the pool between the two low walls.
+        gWaterGrib->AddFluid(0, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), VectorSet(26.0f, kGroundTop + 1.0f, 0.0f, 0.0f),
+                             4, 1.0f);
+    });
+    gUI->mPlayMode = 0;
+    ASSERT_TRUE(StartSelectedLevel(kMeltLevelId));
+    RunGameFrames(kFramesPerSecond);
+    ASSERT_NE(gLevel, nullptr);
+    ASSERT_NE(gLevel->mHasLiquid, 0) << "the pool came with the level";
+    GO_Mesh* ice = IceBlock();
+    ASSERT_NE(ice, nullptr);
+    const double pool = Measure().byKind[0];
+    ASSERT_GT(pool, 0.0);
+    int32_t bites = 0;
+    int32_t uid = ice->mUID;
+    RunUntil(20 * kFramesPerSecond, [&] {
+        GO_Mesh* now = IceBlock();
+        if (now == nullptr || now->mUID != uid)
+        {
+            ++bites;
+            uid = now != nullptr ? now->mUID : -1;
+        }
+        return bites >= 3 || now == nullptr;
+    });
+    RunGameFrames(kFramesPerSecond);
+    const double water = Measure().byKind[0];
+    EXPECT_GE(bites, 1) << "the molten rock melted the ice";
+    EXPECT_GT(water - pool, 1.0 * bites) << "each bite of the ice ran off as water";
     GameShutdown();
 }
 } // namespace

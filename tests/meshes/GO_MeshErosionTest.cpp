@@ -331,6 +331,10 @@ TEST_F(MeshErosionTest, AnErodedIceShapeMeltsIntoWaterWhereItsBitesWere)
             }
             GO_Mesh* piece = nullptr;
             ASSERT_EQ(ThirdCall(mesh, &piece), 1);
+            // The melt water waits until the grid's obstacles show the bite.
+            EXPECT_EQ(gLevel->mHasLiquid, 0);
+            grid.Update(kFrame);
+            grid.Update(kFrame);
             EXPECT_EQ(gLevel->mHasLiquid, c.liquid);
             gLevel->AddGameObject(piece);
         }
