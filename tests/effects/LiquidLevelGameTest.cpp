@@ -17,6 +17,7 @@
 #include "core/game/StateManager.h"
 #include "core/input/InputSource.h"
 #include "effects/ParticleManager.h"
+#include "effects/WaterProcess.h"
 #include "effects/WaterGrib.h"
 #include "players/Player.h"
 #include "render/Camera.h"
@@ -24,6 +25,7 @@
 
 #include "LiquidCells.h"
 #include "support/AllocationCount.h"
+#include "support/CardTexels.h"
 #include "support/FreshProcess.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -594,6 +596,7 @@ namespace
 {
 // A level of the player's own: an ice block lying on a slab of molten rock
 // beside a pool of water, so the grid draws its obstacles from the start.
+// The rock in view, hot, animates the lava picture as lava would.
 constexpr int32_t kMeltLevelId = 9;
 constexpr float kSlabLeft = 40.0f;
 constexpr float kSlabRight = 52.0f;
@@ -639,6 +642,9 @@ void MeltIceOnMoltenRock()
     RunGameFrames(kFramesPerSecond);
     ASSERT_NE(gLevel, nullptr);
     ASSERT_NE(gLevel->mHasLiquid, 0) << "the pool came with the level";
+    EXPECT_EQ(gLevel->mHasLiquid, 1) << "no lava";
+    EXPECT_GT(LitTexels(gWaterProcess->mLavaTarget), 512 * 512 / 10)
+        << "the molten rock in view animates the lava picture";
     GO_Mesh* ice = IceBlock();
     ASSERT_NE(ice, nullptr);
     const double pool = Measure().byKind[0];

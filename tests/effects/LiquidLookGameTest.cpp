@@ -101,16 +101,6 @@ HueRange LavaPalette()
     return range;
 }
 
-int LitTexels(const Texture* texture)
-{
-    int lit = 0;
-    for (uint32_t texel : CardTexels(texture))
-    {
-        lit += (texel & 0xFFFFFF) != 0 ? 1 : 0;
-    }
-    return lit;
-}
-
 // Window pixels (column, row from the bottom) over inner cells of the kind:
 // wet cells whose four neighbours hold the same kind, so the pixel lies
 // inside the liquid, not on its softened edge.

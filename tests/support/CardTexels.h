@@ -19,3 +19,14 @@ inline std::vector<uint32_t> CardTexels(const Texture* texture)
     glBindTexture(GL_TEXTURE_2D, 0);
     return texels;
 }
+
+// The texels that are not black (alpha aside): how much of a picture is lit.
+inline int LitTexels(const Texture* texture)
+{
+    int lit = 0;
+    for (uint32_t texel : CardTexels(texture))
+    {
+        lit += (texel & 0xFFFFFF) != 0 ? 1 : 0;
+    }
+    return lit;
+}

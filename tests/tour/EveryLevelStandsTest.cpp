@@ -2,9 +2,11 @@
 // the first hero stands within two seconds of the level's start and a jump
 // from standing rises at least two units; the level launches and plays
 // without an error in the log, a position that is not a number, a full
-// particle pool or a character or body leaving the level. Each level ends at the jump's top, but the first level of
-// each world theme plays the tour's whole script for four seconds (a run to
-// the right after the jump). Levels built otherwise are listed with their
+// particle pool or a character or body leaving the level. Each level ends
+// at the jump's top, but the short form's levels (the first of each world
+// theme, the basin of water and the pool of lava) play the tour's whole
+// script for four seconds (a run to the right after the jump), their liquid
+// held to its totals. Levels built otherwise are listed with their
 // reason in the tour's table of exemptions. The levels are shared out among
 // slices that run as tests of their own, side by side.
 
@@ -77,6 +79,8 @@ TEST_P(EveryStoryLevel, TheHeroStandsWithinTwoSecondsAndAJumpFromStandingRisesTw
         {
             EXPECT_EQ(row.framesPlayed, static_cast<int32_t>(kWholeScriptSeconds * 60.0f))
                 << "the whole script is played out: " << row.note;
+            // Its liquid keeps its totals from the second second to the last.
+            EXPECT_FALSE(tour::HasFault(row.faults, tour::bound::kLiquid)) << Faults(row.faults);
         }
         // The production frame ran, with the pools the bound is judged by.
         EXPECT_GT(row.frameMedian, 0.0);

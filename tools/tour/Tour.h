@@ -38,16 +38,16 @@ struct Options
     bool endPages = true;
     // Only these levels; empty: every story level file shipped.
     std::vector<LevelKey> levelList;
-    // Of those, only the first of each world theme (by its level page).
+    // Of those, only the short form's: the first of each world theme (by its
+    // level page) and the basin of water and the pool of lava.
     bool onePerWorldType = false;
     float levelSeconds = 12.0f;
     // Each level played only until the hero's jump from standing has come
     // over its top (within levelSeconds), or until the jump was pressed
     // with the hero not standing.
     bool standAndJumpOnly = false;
-    // In such a walk, the first level of each world theme is played for
-    // levelSeconds under the whole script all the same, as the short form
-    // plays it.
+    // In such a walk, the short form's levels are played for levelSeconds
+    // under the whole script all the same, as the short form plays them.
     bool wholeScriptForThemes = false;
     bool writePictures = true;
     bool progress = true; // the progress line on stderr
@@ -169,8 +169,8 @@ std::vector<LevelKey> ShippedLevels();
 
 // The short form the tests run: the root and the pages on the way down to
 // the Intro's level list, each with its transition, the level-end page and
-// the pause menu, and the first level of each world theme for 4 seconds; no
-// pictures written.
+// the pause menu, and the first level of each world theme, the basin of
+// water and the pool of lava for 4 seconds; no pictures written.
 Options ShortForm();
 
 // Boots the game, walks what the options ask for and shuts it down again.

@@ -453,6 +453,26 @@ std::vector<LevelKey> OnePerWorldType(const std::vector<LevelKey>& keys)
     return kept;
 }
 
+// The levels whose liquid the short form holds to its bounds: the basin of
+// water and the pool of lava.
+const LevelKey kLiquidLevels[] = {{0, 0, 3, 1}, {0, 0, 3, 2}};
+
+// The short form's levels of a walk: the first of each world theme, then the
+// liquid levels the walk holds.
+std::vector<LevelKey> ShortFormLevels(const std::vector<LevelKey>& keys)
+{
+    std::vector<LevelKey> kept = OnePerWorldType(keys);
+    for (const LevelKey& key : kLiquidLevels)
+    {
+        if (std::find(keys.begin(), keys.end(), key) != keys.end() &&
+            std::find(kept.begin(), kept.end(), key) == kept.end())
+        {
+            kept.push_back(key);
+        }
+    }
+    return kept;
+}
+
 bool AtRestInMenus()
 {
     return gUI->mPreviousPage == nullptr && gUI->mLaunchTimer == 0.0f && gUI->mShowLevelEnd == 0;
@@ -603,7 +623,7 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
     std::vector<LevelKey> walk = options.levelList.empty() ? ShippedLevels() : options.levelList;
     if (options.onePerWorldType)
     {
-        walk = OnePerWorldType(walk);
+        walk = ShortFormLevels(walk);
     }
     report.levelsInWalk = static_cast<int32_t>(walk.size());
     // A stand-and-jump walk may still play the first level of each world
@@ -615,7 +635,7 @@ void WalkLevels(TourGame& game, const Options& options, Report& report)
     };
     if (options.standAndJumpOnly && options.wholeScriptForThemes)
     {
-        wholeScript = OnePerWorldType(walk);
+        wholeScript = ShortFormLevels(walk);
         std::stable_partition(walk.begin(), walk.end(), playsWholeScript);
     }
     report.wholeScriptInWalk = static_cast<int32_t>(wholeScript.size());

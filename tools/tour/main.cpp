@@ -17,7 +17,8 @@ const char* const kUsage =
     "writes OUT_FOLDER/index.html (default build/tour) and exits 0 when everything\n"
     "is inside its bounds. PLAYERS is 1 or 2 (1 UP, 2 UP); MODE defaults to 0.\n"
     "--end-pages: the level-end page of a won level and the pause menu alone.\n"
-    "--short runs the form the tests run: four pages and a level of each world theme.\n"
+    "--short runs the form the tests run: four pages, a level of each world theme,\n"
+    "the basin of water and the pool of lava.\n"
     "--jobs N shares the levels out among N processes (each with its own window).\n"
     "--stand-and-jump plays each level only until the jump from standing has peaked\n"
     "(or was pressed with the hero not standing).\n";
