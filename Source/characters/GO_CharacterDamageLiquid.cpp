@@ -43,12 +43,6 @@ Vector4 LiquidTexel(int32_t x, int32_t y)
 {
     return Wet(x, y) ? GetTexelHalf4(gWaterGrib->mKindTex, x, y) : Vector4{};
 }
-
-// The liquid kind of a kind code: 0 water, 1 acid, 2 lava, 3 oil.
-int32_t LiquidType(float code)
-{
-    return static_cast<int32_t>(code * 0.01f) - 1;
-}
 } // namespace
 
 // Which cells around the body hold liquid.
@@ -123,7 +117,7 @@ void GO_Character::UpdateLiquidImmersion(float dt)
         if (mSwimState >= 1)
         {
             const Vector4 t = LiquidTexel(cells.bodyX, cells.bodyY);
-            mLiquidKind = LiquidType(t.z);
+            mLiquidKind = LiquidTypeOfCode(t.z);
             if (std::sqrt(t.x * t.x + t.y * t.y) > 0.1f)
             {
                 mLiquidFlow = VectorSet(t.x, t.y, 0.0f, 0.0f);
@@ -267,16 +261,15 @@ void GO_Character::TakeLiquidDamage(float)
     const int32_t rows[4] = {Cell(mCentre.y), static_cast<int32_t>(2.0f * mCentre.y + 0.8f * mHeight), low, low - 2};
     for (int32_t row : rows)
     {
-        if (!Wet(x, row))
+        LiquidSample sample;
+        if (gWaterGrib == nullptr || !gWaterGrib->SampleCell(x, row, &sample))
         {
             continue;
         }
-        const Vector4 t = LiquidTexel(x, row);
-        const int32_t kind = LiquidType(t.z);
-        // Water never hurts; the others burn while hot.
-        if (t.w > 1.0f && kind != 0)
+        // Water never hurts; the others burn while hot, lively or not.
+        if (sample.mHeat > 1.0f && sample.mType != 0)
         {
-            ApplyDamage(1.0f, kind, nullptr);
+            ApplyDamage(1.0f, sample.mType, nullptr);
         }
     }
 }

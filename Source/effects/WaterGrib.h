@@ -17,7 +17,7 @@ struct LiquidSample
     float mFill = 0.0f; // 0..1
     float mFlowX = 0.0f;
     float mFlowY = 0.0f;
-    float mHeat = 0.0f;
+    float mHeat = 0.0f; // the temperature: the magnitude of the cell's heat
 };
 
 // The liquid kind and the fill share of a kind code.

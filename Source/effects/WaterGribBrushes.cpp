@@ -109,7 +109,9 @@ bool WaterGrib::SampleCell(int32_t x, int32_t y, LiquidSample* sample) const
     sample->mFill = LiquidFillOfCode(texel.z);
     sample->mFlowX = texel.x;
     sample->mFlowY = texel.y;
-    sample->mHeat = texel.w;
+    // The heat's sign is the passes' lively mark; what it warms or burns is
+    // the temperature, its magnitude.
+    sample->mHeat = std::fabs(texel.w);
     return true;
 }
 

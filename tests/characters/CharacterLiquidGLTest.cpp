@@ -110,6 +110,10 @@ TEST_F(CharacterLiquid, EachHotLiquidHurtsWithItsOwnKindAndWaterNever)
         {"lava", kLava, 5.0f, 40.0f, 2},
         {"oil", kOil, 5.0f, 40.0f, 3},
         {"cool acid", kAcid, 1.0f, 40.0f, -1},
+        // The sign is the grid's lively mark; the temperature burns alike.
+        {"lively acid", kAcid, -5.0f, 40.0f, 1},
+        {"lively lava", kLava, -5.0f, 40.0f, 2},
+        {"lively cool acid", kAcid, -1.0f, 40.0f, -1},
         {"beside the pool", kAcid, 5.0f, 20.0f, -1},
     };
     for (const Case& c : cases)

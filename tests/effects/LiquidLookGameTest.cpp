@@ -244,8 +244,8 @@ void PlayTheLevelsOfTheLavaPicture()
     const std::vector<LiquidShade> plainSwim = PlayPlainLevel(swim, kFrames);
     ASSERT_EQ(plainSwim.size(), 2u);
 
-    // The lava basin: the picture flows on the lava, whose sparks and smoke
-    // stay far from filling the pools over ten seconds.
+    // The lava basin: the picture flows on the lava, which sparks, smokes and
+    // bubbles now and then, far from filling the pools over ten seconds.
     LaunchStoryLevel(kLavaLevelWorld, kLavaLevelIndex, 0);
     ASSERT_NE(gLevel, nullptr);
     ASSERT_EQ(gLevel->mHasLiquid, 2);
@@ -253,6 +253,13 @@ void PlayTheLevelsOfTheLavaPicture()
     const HueRange palette = LavaPalette();
     ASSERT_GT(palette.lit, 512 * 512 / 10) << "a glowing lava image";
     ExpectLavaColoured(RunFrameAndReadWindow(), palette);
+    // The scans' lava effects: sparks, smoke and bubbles, by their ids.
+    constexpr int kLavaEffects[] = {28, 32, 29};
+    int asked[3] = {};
+    for (int e = 0; e < 3; ++e)
+    {
+        asked[e] = gParticleManager->mParticleRequests[kLavaEffects[e]];
+    }
     int fullest = 0;
     for (int second = 0; second < 10; ++second)
     {
@@ -263,6 +270,11 @@ void PlayTheLevelsOfTheLavaPicture()
         }
     }
     EXPECT_LT(fullest, ParticleManager::kPoolSize / 2) << "the fullest pool held " << fullest;
+    for (int e = 0; e < 3; ++e)
+    {
+        EXPECT_GT(gParticleManager->mParticleRequests[kLavaEffects[e]] - asked[e], 0)
+            << "the lava asked for effect " << kLavaEffects[e];
+    }
     ExpectLavaColoured(RunFrameAndReadWindow(), palette);
 
     // The levels without lava again: the last lava level's picture is gone.

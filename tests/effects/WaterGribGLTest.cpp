@@ -285,6 +285,126 @@ TEST_F(WaterGribGLTest, EachKindKeepsItsTotal)
     ExpectSoundCells();
 }
 
+// The second pass keeps a cell's temperature as the heat's magnitude and its
+// sign as the lively mark: layers of water, acid and lava poured warmer than
+// their base on the grid's floor. Water above its boiling value is lively
+// while it is hot; every kind cools back to its base, still water and acid
+// are then calm, and only lava's surface is ever marked, now and then. Acid
+// and lava surface cells, and no others, take the bubbling remainder for a
+// while (sub-code 1 to the scans); no cell ever exceeds its kind's top.
+TEST_F(WaterGribGLTest, ThePassRelaxesHeatToItsBaseAndMarksOnlyLivelyCellsAndBubblingSurfaces)
+{
+    struct Layer
+    {
+        float code;
+        int left;
+        int right;
+    };
+    const Layer layers[] = {{100.1f, 20, 100}, {200.2f, 130, 330}, {300.3f, 360, 500}};
+    std::vector<Seed> seeds;
+    for (const Layer& l : layers)
+    {
+        for (int y = 0; y < 2; ++y)
+        {
+            for (int x = l.left; x < l.right; ++x)
+            {
+                seeds.push_back({x, y, 1.0f, l.code});
+            }
+        }
+    }
+    Pour(seeds);
+    Steps(1);
+    {
+        const Cells s3(grib->mStateTex[3]);
+        const Cells s4(grib->mStateTex[4]);
+        int hotWater = 0;
+        int calmHotWater = 0;
+        for (int x = layers[0].left; x < layers[0].right; ++x)
+        {
+            for (int y = 0; y < 2; ++y)
+            {
+                const Vector4 t = s4.At(x, y);
+                hotWater += s3.At(x, y).z > 0.0f && std::fabs(t.w) > 1.1f ? 1 : 0;
+                calmHotWater += s3.At(x, y).z > 0.0f && t.w > 1.1f ? 1 : 0;
+            }
+        }
+        EXPECT_GT(hotWater, 100) << "poured above its boiling value";
+        EXPECT_EQ(calmHotWater, 0) << "water above its boiling value is lively";
+    }
+
+    int bubbling[4] = {};
+    int bubblingInside = 0;
+    int sparks = 0;
+    int sparksInside = 0;
+    int overTop = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        Steps(10);
+        const Cells s3(grib->mStateTex[3]);
+        const Cells s4(grib->mStateTex[4]);
+        for (int y = 0; y < 8; ++y)
+        {
+            for (int x = 0; x < kW; ++x)
+            {
+                const Vector4 t = s4.At(x, y);
+                if (!(s3.At(x, y).z > 0.0f))
+                {
+                    continue;
+                }
+                const int kind = LiquidTypeOfCode(t.z);
+                const bool surface = !(s3.At(x, y + 1).z > 0.0f);
+                const float rest = t.z - 100.0f * std::floor(t.z * 0.01f);
+                const bool bubbles = rest >= 11.0f && rest < 12.0f;
+                bubbling[kind] += bubbles ? 1 : 0;
+                bubblingInside += bubbles && !surface ? 1 : 0;
+                overTop += std::fabs(t.w) > grib->mFluid[kind].mHeatMax ? 1 : 0;
+                if (kind == 2 && t.w < 0.0f)
+                {
+                    ++sparks;
+                    sparksInside += surface ? 0 : 1;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(bubbling[0], 0) << "water has no bubbles";
+    EXPECT_GT(bubbling[1], 0) << "acid bubbles";
+    EXPECT_GT(bubbling[2], 0) << "lava bubbles";
+    EXPECT_EQ(bubblingInside, 0) << "only at the surface";
+    EXPECT_GT(sparks, 0) << "lava's surface sparks now and then";
+    EXPECT_LT(sparks, 40 * 140 / 10) << "never most of it";
+    EXPECT_EQ(sparksInside, 0);
+    EXPECT_EQ(overTop, 0);
+
+    const Cells s3(grib->mStateTex[3]);
+    const Cells s4(grib->mStateTex[4]);
+    for (int k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE(k);
+        const float base = grib->mFluid[k].mHeatBase;
+        int wet = 0;
+        int off = 0;
+        int calmLively = 0;
+        for (int y = 0; y < 8; ++y)
+        {
+            for (int x = layers[k].left - 10; x < layers[k].right + 10; ++x)
+            {
+                const Vector4 t = s4.At(x, y);
+                if (!(s3.At(x, y).z > 0.0f))
+                {
+                    continue;
+                }
+                ++wet;
+                off += std::fabs(std::fabs(t.w) - base) > 0.01f ? 1 : 0;
+                calmLively += k < 2 && t.x == 0.0f && t.y == 0.0f && t.w < 0.0f ? 1 : 0;
+            }
+        }
+        EXPECT_GT(wet, 100);
+        EXPECT_EQ(off, 0) << "cooled back to the base " << base;
+        EXPECT_EQ(calmLively, 0) << "still water and acid are calm";
+    }
+    ExpectSoundCells();
+}
+
 TEST_F(WaterGribGLTest, ExtremeSeedsGiveNoNaNOrInf)
 {
     const float inf = std::numeric_limits<float>::infinity();

@@ -555,14 +555,24 @@ void AddHazards(Level* level)
              TracedBox(kCeilingHalfWidth, kCeilingHalfHeight, 0.5f), 0.0f, kMaterialMetal);
 }
 // The liquid properties file: water, acid, lava and oil, the rest like
-// water, written through the grid's own writer. Every kind has a base heat:
-// a cell with heat 0 is dry to the grid's scans. Below 0 a liquid is lively
-// (moving water and acid splash); oil rests above 0 until something heats
-// it. Lava is hot: an outline point resting in it warms toward the cell's
-// heat, so lava's base heat lies above the ignition of wood (2.0) with room
-// to cross it within a second, and at the cap the file gives lava (4.0). It
-// stays below the ignition of the hardest-lit material (5.0). Water's heat
-// warms nothing, so still water lights nothing.
+// water, written through the grid's own writer. A cell's heat is signed: its
+// magnitude is the liquid's temperature, its sign the grid passes' "lively"
+// mark (below 0 the scans throw the kind's splashes, steam, sparks or soot).
+// Every base heat lies above 0, so a wet cell never reads as dry and the heat
+// brush (which warms only heats above 0) warms every liquid; the passes share
+// a cell's temperature with its neighbours of its kind by mHeatTransfer, relax
+// it toward its base by the share mHeatLoss a step, hold it
+// between mHeatMin and mHeatMax, and mark water lively while it moves or lies
+// above 1.1 (it steams), acid while it moves, lava's surface now and then
+// (sparks and smoke) and burning oil (above 5) likewise (soot).
+// Water rests at 1.0, below its steam. Acid at 1.2 burns (heat above 1) and
+// stays under its fumes (1.3) unless warmed. Lava is hot: an outline point
+// resting in it warms toward the cell's temperature, so lava's base lies
+// above the ignition of wood (2.0) with room to cross it within a second and
+// below the ignition of the hardest-lit material (5.0); a flame in it warms
+// it past that for a moment (its top is 6.0), slowly cooling back. Oil rests
+// at 1.0 and burns when warmed above 5, cooling slowest. Water's heat warms
+// nothing, so still water lights nothing.
 void WriteFluidData(AssetWriter& writer, const std::string& scratch)
 {
     gWaterGrib = gWaterGrib != nullptr ? gWaterGrib : new WaterGrib();
@@ -573,13 +583,16 @@ void WriteFluidData(AssetWriter& writer, const std::string& scratch)
         float density;
         float heatBase;
         float heatMax;
+        float heatLoss;
+        float heatTransfer;
     };
     // Water, acid, lava (slow, heavy and hot) and oil (light, floats on water).
-    // Acid starts hot enough to burn (heat above 1).
-    const Kind kinds[4] = {{0.98f, 0.1f, 1.0f, -0.5f, 1.0f},
-                           {0.97f, 0.12f, 1.1f, 2.0f, 4.0f},
-                           {0.9f, 0.3f, 1.5f, 4.0f, 4.0f},
-                           {0.96f, 0.15f, 0.8f, 1.0f, 8.0f}};
+    const Kind kinds[4] = {{0.98f, 0.1f, 1.0f, 1.0f, 8.0f, 0.015f, 0.05f},
+                           {0.97f, 0.12f, 1.1f, 1.2f, 8.0f, 0.01f, 0.05f},
+                           {0.9f, 0.3f, 1.5f, 4.0f, 6.0f, 0.005f, 0.02f},
+                           {0.96f, 0.15f, 0.8f, 1.0f, 8.0f, 0.0005f, 0.1f}};
+    // The least temperature of any liquid: a wet cell's heat is never 0.
+    constexpr float kHeatMin = 0.1f;
     for (int32_t k = 0; k < kFluidKindCount; ++k)
     {
         const Kind& kind = kinds[k < 4 ? k : 0];
@@ -589,7 +602,10 @@ void WriteFluidData(AssetWriter& writer, const std::string& scratch)
         f.mGravity = 0.05f;
         f.mDensity = kind.density;
         f.mHeatBase = kind.heatBase;
+        f.mHeatMin = kHeatMin;
         f.mHeatMax = kind.heatMax;
+        f.mHeatLoss = kind.heatLoss;
+        f.mHeatTransfer = kind.heatTransfer;
     }
     gWaterGrib->SaveFluidData();
     try
@@ -633,14 +649,15 @@ void AddLiquidBasin(Level* level, float code)
     gWaterGrib->mSaveStagedBlock = true;
 }
 
-// The swim level's banks and pool floors, and its water and acid staged
-// in the pools up to half a unit under the ground's top.
-void AddSwimLevelShapes(Level* level)
+// The swim level's banks and pool floors, and its water and a second
+// liquid (acid in the swim level) staged in the pools up to half a unit
+// under the ground's top.
+void AddSwimLevelShapes(Level* level, float secondCode)
 {
     using namespace StoryLevelLayout;
     const float half = (kGroundTop - kGroundBottom) * 0.5f;
     const float y = (kGroundTop + kGroundBottom) * 0.5f;
-    // What the acid touches is metal, which acid leaves alone: the level's
+    // What the second pool touches is metal, which acid leaves alone: the level's
     // shape stays as drawn however long a test waits.
     auto bank = [&](int32_t uid, float left, float right, int32_t material) {
         const float w = (right - left) * 0.5f;
@@ -670,7 +687,7 @@ void AddSwimLevelShapes(Level* level)
     const int32_t bottom = static_cast<int32_t>(kSwimPoolFloor * 2.0f);
     const int32_t top = static_cast<int32_t>((kGroundTop - 0.5f) * 2.0f);
     for (const auto& [left, right, code] : {std::tuple{kSwimWaterLeft, kSwimWaterRight, kWaterCode},
-                                            std::tuple{kSwimAcidLeft, kSwimAcidRight, kAcidCode}})
+                                            std::tuple{kSwimAcidLeft, kSwimAcidRight, secondCode}})
     {
         for (int32_t cy = bottom; cy < top; ++cy)
         {
@@ -1037,6 +1054,18 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         FinishLevel(writer, level, scratch, StoryLevelFile(kBurnLevelWorld, kBurnLevelIndex));
     }
 
+    // The heat level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kHeatLevelWorld, kHeatLevelIndex);
+        level->mAvailableCharacters[kHeatHeroType] = 1;
+        AddSwimLevelShapes(level, kOilCode);
+        AddMagicRow(level, kHeatHeroX - 1.5f);
+        AddCharacter(0, kHeatHeroType, {kHeatHeroX, kGroundTop + 0.5f});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kHeatLevelWorld, kHeatLevelIndex));
+        gWaterGrib->mSaveStagedBlock = false;
+    }
+
     // The device level.
     {
         using namespace StoryLevelLayout;
@@ -1065,7 +1094,7 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
     {
         using namespace StoryLevelLayout;
         Level* level = BeginLevel(kSwimLevelWorld, kSwimLevelIndex);
-        AddSwimLevelShapes(level);
+        AddSwimLevelShapes(level, kAcidCode);
         level->mExitPortal->mPosition = VectorSet(kSwimExitX, kSwimExitY, 0.0f, 0.0f);
         level->mAvailableCharacters[kSwimHeroType] = 1;
         AddCharacter(0, kSwimHeroType, {kSwimHeroX, kGroundTop + 0.5f});
@@ -1689,7 +1718,6 @@ void AddBusySlope(Level* level, int32_t uid)
 void StageBusyLiquid(Level* level)
 {
     using namespace StoryLevelLayout;
-    constexpr float kOilCode = 400.4f;
     gWaterGrib->UpdateActiveSize(level->mLevX, level->mLevY);
     const int32_t width = static_cast<int32_t>(gWaterGrib->mActiveCells.x);
     const int32_t height = static_cast<int32_t>(gWaterGrib->mActiveCells.y);

@@ -492,6 +492,15 @@ enum SwimLevelUid : int32_t
     kSwimAcidFloor,
 };
 
+// The heat level (world 3, level 7): the swim level's banks and pools with
+// water in the first pool and oil in the second, and the carrot on its magic
+// on the bank between them, whose fire blasts reach either pool.
+constexpr int32_t kHeatLevelWorld = 3;
+constexpr int32_t kHeatLevelIndex = 7;
+constexpr float kHeatHeroX = (kSwimWaterRight + kSwimAcidLeft) * 0.5f;
+constexpr int32_t kHeatHeroType = kBurnHeroType;
+constexpr float kOilCode = 400.4f;
+
 // The pickup level (world 4, level 8): the traced ground between end walls,
 // a hero at its left and a row of pickups at its height ahead of it, so a
 // run to the right takes the health, then the speed, then the level star;

@@ -179,7 +179,9 @@ void main()
         outCell = vec4(0.5, 0.5, a, SafeValue(cell.w, 60000.0));
         return;
     }
-    float heat = SafeValue(state.w, 60000.0);
+    // A parcel carries the temperature, the heat's magnitude; its sign marks
+    // only the cell it leaves (the second pass decides it anew).
+    float heat = abs(SafeValue(state.w, 60000.0));
     outParcel = vec4(vec2(dir), m, state.z);
     outParcelState = vec4(vec2(dir), heat, 0.0);
     outParcelInfo = vec4(SafeValue(cell.w, 60000.0), m, 0.0, 0.0);
