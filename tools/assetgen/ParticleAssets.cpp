@@ -431,8 +431,8 @@ const RoleIds kEmitterMechanics[] = {
 // The emitters whose flight is gameplay: shots, bombs, flames that burn,
 // drops that push what they slide along, and what heats the outlines it
 // touches (the explosion's burning bits and splash). Only their colour and
-// picture follow their look; their frame count, and with it their life, and
-// their draws of random frames stay.
+// picture follow their look; their alpha and frame count, and with them
+// their life, and their draws of random frames stay.
 bool FliesAsShot(int id)
 {
     switch (id)
@@ -699,7 +699,8 @@ ParticleBehavior EmitterBehavior(int id, const ParticleBehavior& mechanics, cons
     if (FliesAsShot(id))
     {
         b = mechanics;
-        b.mStartColor = look.mStartColor;
+        // The alpha is a shot's life: it fades out by it.
+        b.mStartColor = VectorSet(look.mStartColor.x, look.mStartColor.y, look.mStartColor.z, mechanics.mStartColor.w);
         if (look.mTextureCount == b.mTextureCount)
         {
             b.mTextureY = look.mTextureY;
