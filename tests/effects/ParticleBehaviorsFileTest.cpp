@@ -226,6 +226,8 @@ bool Warm(const Vector4& c) { return c.x >= 0.9f && c.x >= c.y && c.y >= c.z && 
 
 bool Neutral(const Vector4& c) { return std::fabs(c.x - c.y) < 0.08f && std::fabs(c.y - c.z) < 0.08f; }
 
+constexpr float kFlameRow = 256.0f; // the atlas row of the flame's pictures
+
 bool ShowsCell(const ParticleBehavior& b, float row)
 {
     return b.mTextureY == row && b.mTextureWidth == 64.0f;
@@ -345,7 +347,11 @@ void ExpectKind(Kind kind, const ParticleBehavior& b, bool emitter)
         EXPECT_TRUE(c.y > c.x + 0.2f && c.y > c.z + 0.2f) << "green";
         break;
     case kFireKind:
-        EXPECT_GT(b.mTextureCount, 1.0f) << "animated";
+        // A flame that draws a random picture (as play needs of some) takes
+        // one of the flame row's still pictures instead of running through
+        // them.
+        EXPECT_TRUE(b.mTextureCount > 1.0f || (b.mRandomFrame > 0.0f && ShowsCell(b, kFlameRow)))
+            << "animated, or a random flame picture";
         EXPECT_TRUE(Warm(c));
         break;
     case kHotKind:

@@ -417,6 +417,22 @@ struct RoleIds
     std::initializer_list<int> ids;
 };
 
+// What the pool particles (0..99) do in play apart from their look: the
+// layer they draw in, and whether they draw a random picture. Both take part
+// in play: a random picture takes a number from the game's one random
+// generator, and so does every particle of pools 0 and 2 when it looks for a
+// slot; pool 0's ring speed thins pools 0 and 2, so an everyday effect moved
+// into pool 0 thins the other effects of the first seconds of a level. The
+// same numbers must be drawn whatever the particles look like.
+const RoleIds kPoolMechanics[] = {
+    {kSpark, {5, 6, 11, 12, 14, 19, 20, 38, 39, 55, 56, 57, 58, 70, 71, 74}},
+    {kElectric, {7, 8, 9, 10, 45}},
+    {kGlow, {13, 36, 44, 61, 69, 83, 17}},
+    {kFlame, {15}},
+    {kSmoke, {16, 40, 63, 64}},
+    {kDebris, {18, 21, 22, 23, 24, 41, 42, 43, 65, 66, 67, 68, 75}},
+};
+
 // What the emitters (100..199) do in play: the collision mode, push, damage
 // and heading of their role stay with every emitter whatever it looks like,
 // and the shots keep their flight (speed, fall, fade) too.
@@ -530,7 +546,7 @@ struct LookStyle
 const LookStyle kLookStyles[] = {
     {kLookSmoke, kSmoke, {0.55f, 0.55f, 0.55f, 0.6f}, 0, 0, 0.0f, 0.012f, 0.0f},
     {kLookDarkSmoke, kSmoke, {0.24f, 0.22f, 0.21f, 0.7f}, 0, 0, 0.8f, 0.008f, 0.0f},
-    {kLookDust, kSmoke, {0.85f, 0.8f, 0.7f, 0.5f}, kRowBlob, kBlobPuff, 0.45f, 0.0f, 0.01f, -0.0004f},
+    {kLookDust, kSmoke, {0.85f, 0.8f, 0.7f, 0.5f}, kRowBlob, kBlobPuff, 0.45f, 0.0f, 0.015f, -0.0004f},
     {kLookGas, kSmoke, {0.55f, 0.95f, 0.3f, 0.55f}, kRowShapes, kShapeCloud, 0.0f, 0.004f, 0.0f},
     {kLookSmokeStreak, kSmoke, {0.8f, 0.8f, 0.78f, 0.5f}, kRowBlob, kBlobStreak, 0.5f, 0.006f, 0.0f},
     {kLookFlame, kFlame, {1.0f, 0.8f, 0.4f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f},
@@ -647,6 +663,59 @@ const LookIds kIdLooks[] = {
     {kLookGasBlast, {160}},
     {kLookSparkShot, {186}},
 };
+
+// Where an effect of a look must draw a random picture (see the pool
+// mechanics above), the row whose pictures all show that look, and how many
+// of them it picks from. Each is a still picture: an animated pool particle
+// would take the random number as its speed.
+struct VarietyRow
+{
+    Look look;
+    int row;
+    float frames;
+};
+
+const VarietyRow kVarietyRows[] = {
+    {kLookDust, kRowSmoke, 8.0f},         // puffs, thick to thin
+    {kLookFlame, kRowFlame, 8.0f},        // licks of flame
+    {kLookEmber, kRowFlame, 8.0f},        // at an ember's size, glowing flecks
+    {kLookBigSpark, kRowBurst, 4.0f},     // the small bursts of sparks
+    {kLookMetalSpark, kRowBurst, 4.0f},
+    {kLookMagicGlow, kRowBurst, 4.0f},    // in magic's colour, a fizz of magic
+    {kLookMagicSparkle, kRowBurst, 4.0f},
+    {kLookArc, kRowElectric, 8.0f},       // jagged bolts
+    {kLookMoltenBubble, kRowDrop, 4.0f},  // beads of molten stuff
+};
+
+// An id draws a random picture exactly when what it does in play says so.
+// Where its look would draw one and play does not, it shows its look's own
+// picture; where play draws one and the look has a single picture, it picks
+// from its look's variety row (and where a look has none, the picture of
+// what it does in play stays).
+void KeepRandomDraws(ParticleBehavior& b, Look look, const ParticleBehavior& mechanics)
+{
+    const bool draws = mechanics.mRandomFrame > 0.0f;
+    if ((b.mRandomFrame > 0.0f) == draws)
+    {
+        return;
+    }
+    b.mRandomFrame = 0.0f;
+    if (!draws)
+    {
+        return;
+    }
+    for (const VarietyRow& variety : kVarietyRows)
+    {
+        if (variety.look == look)
+        {
+            SetCell(b, variety.row, 0, 1.0f, 0.0f);
+            b.mRandomFrame = variety.frames;
+            return;
+        }
+    }
+    SetCell(b, static_cast<int>(mechanics.mTextureY), 0, mechanics.mTextureCount, mechanics.mTextureSpeedorFrame);
+    b.mRandomFrame = mechanics.mRandomFrame;
+}
 
 const LookStyle& StyleOf(Look look)
 {
@@ -803,6 +872,14 @@ void FillBehaviors(ParticleManager& manager)
     {
         mechanics[id] = manager.mBehaviors[id];
     }
+    for (const RoleIds& entry : kPoolMechanics)
+    {
+        for (int id : entry.ids)
+        {
+            mechanics[id] = RoleBehavior(entry.role, false);
+            manager.mBehaviors[id] = mechanics[id];
+        }
+    }
     for (const RoleIds& entry : kEmitterMechanics)
     {
         for (int id : entry.ids)
@@ -822,7 +899,13 @@ void FillBehaviors(ParticleManager& manager)
         {
             const bool emitter = id >= 100;
             const ParticleBehavior look = LookBehavior(style, emitter);
-            manager.mBehaviors[id] = emitter ? EmitterBehavior(id, mechanics[id], look) : look;
+            ParticleBehavior& b = manager.mBehaviors[id];
+            b = emitter ? EmitterBehavior(id, mechanics[id], look) : look;
+            KeepRandomDraws(b, entry.look, mechanics[id]);
+            if (!emitter)
+            {
+                b.mOutlineEffect = mechanics[id].mOutlineEffect;
+            }
         }
     }
     GiveLiquidLooks(manager);
