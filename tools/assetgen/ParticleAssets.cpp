@@ -36,12 +36,24 @@ enum AtlasRow
     kRowPickup = 448,   // 0 star, 1 heart, 2 shield, 3 bolt, 4 token, 5 clock
     kRowElectric = 512, // 8 frames of a jagged bolt
     kRowBurst = 576,    // 8 frames of a spark burst opening
+    kRowShapes = 640,   // 0 hit star, 1 wedge, 2 billowing cloud
 };
-constexpr int kAtlasBottom = 640;
+constexpr int kAtlasBottom = 704;
 // Pictures of the blob row.
 constexpr int kBlobGlow = 0;
 constexpr int kBlobDot = 1;
+constexpr int kBlobRing = 2;
 constexpr int kBlobSparkle = 3;
+constexpr int kBlobStreak = 4;
+constexpr int kBlobPuff = 5;
+// Pictures of the pickup row and of the row of single shapes.
+constexpr int kPickupStar = 0;
+constexpr int kPickupHeart = 1;
+constexpr int kPickupShield = 2;
+constexpr int kPickupToken = 4;
+constexpr int kShapeHitStar = 0;
+constexpr int kShapeWedge = 1;
+constexpr int kShapeCloud = 2;
 
 // ------------------------------------------------------------------ shapes
 
@@ -149,6 +161,37 @@ float PickupShape(int frame, float u, float v)
     }
 }
 
+// Shapes that only one kind of effect needs, one to a cell.
+float SingleShape(int frame, float u, float v)
+{
+    const float d = std::sqrt(u * u + v * v);
+    const float angle = std::atan2(v, u);
+    switch (frame)
+    {
+    case kShapeHitStar:
+    {
+        // Eight sharp spikes round a bright middle: the smack of a hit.
+        const float spikes = std::pow(std::fabs(std::cos(angle * 4.0f)), 8.0f);
+        const float radius = 0.3f + 0.65f * spikes;
+        return std::max(1.0f - Smooth(radius - 0.08f, radius, d), 1.0f - Smooth(0.2f, 0.35f, d));
+    }
+    case kShapeWedge:
+    {
+        // A wedge of cheese seen from the side: flat below, its slope rising
+        // to the right (v < 0 is up), with two holes.
+        const bool inside = std::fabs(u) < 0.75f && std::fabs(v) < 0.55f && v > 0.55f - (u + 0.75f) * (1.1f / 1.5f);
+        const float hole = std::min(std::hypot(u - 0.4f, v - 0.25f), std::hypot(u - 0.05f, v - 0.38f)) - 0.1f;
+        return inside && hole > 0.0f ? 1.0f : 0.0f;
+    }
+    default:
+    {
+        // A billowing cloud: lumps round the rim of a soft body.
+        const float lumps = 0.55f + 0.12f * std::sin(angle * 5.0f + 0.7f) + 0.08f * std::cos(angle * 9.0f);
+        return (1.0f - Smooth(lumps - 0.2f, lumps, d)) * (0.75f + 0.25f * (1.0f - d));
+    }
+    }
+}
+
 // The coverage of the atlas at pixel (x, y); 0 outside every cell.
 float AtlasCoverage(int x, int y)
 {
@@ -171,6 +214,7 @@ float AtlasCoverage(int x, int y)
     case kRowDebris: return DebrisShape(frame % 8, u, v);
     case kRowDrop: return DropShape(frame % 4, u, v);
     case kRowPickup: return PickupShape(frame % 6, u, v);
+    case kRowShapes: return frame < 3 ? SingleShape(frame, u, v) : 0.0f;
     default: return AnimatedShape(row, frame % 8, u, v);
     }
 }
@@ -373,8 +417,14 @@ struct RoleIds
     std::initializer_list<int> ids;
 };
 
-// The pool particle kinds (0..99) the game starts, by what they show.
-const RoleIds kPoolRoles[] = {
+// What the pool particles (0..99) do in play apart from their look: the
+// layer they draw in, and whether they draw a random picture. Both take part
+// in play: a random picture takes a number from the game's one random
+// generator, and so does every particle of pools 0 and 2 when it looks for a
+// slot; pool 0's ring speed thins pools 0 and 2, so an everyday effect moved
+// into pool 0 thins the other effects of the first seconds of a level. The
+// same numbers must be drawn whatever the particles look like.
+const RoleIds kPoolMechanics[] = {
     {kSpark, {5, 6, 11, 12, 14, 19, 20, 38, 39, 55, 56, 57, 58, 70, 71, 74}},
     {kElectric, {7, 8, 9, 10, 45}},
     {kGlow, {13, 36, 44, 61, 69, 83, 17}},
@@ -383,16 +433,358 @@ const RoleIds kPoolRoles[] = {
     {kDebris, {18, 21, 22, 23, 24, 41, 42, 43, 65, 66, 67, 68, 75}},
 };
 
-// The emitter kinds (100..199).
-const RoleIds kEmitterRoles[] = {
+// What the emitters (100..199) do in play: the collision mode, push, damage
+// and heading of their role stay with every emitter whatever it looks like,
+// and the shots keep their flight (speed, fall, fade) too.
+const RoleIds kEmitterMechanics[] = {
     {kMissile, {100, 102, 103, 104, 121, 141, 142, 143, 147, 158, 159, 160, 187, 188}},
     {kFlame, {109, 110, 116, 144, 146, 176, 115}},
     {kDebris, {105, 117, 123, 131, 140, 145, 148, 149, 174, 175}},
     {kElectric, {106, 124}},
-    {kGlow, {101, 107, 108, 111, 112, 113, 114, 118, 125, 126, 127, 128, 129, 130, 139, 161, 162, 163, 170, 171,
-             172, 173, 186}},
     {kPickup, {132, 133, 134, 135, 136, 137, 138, 181, 182, 183, 184, 185}},
 };
+
+// The emitters whose flight is gameplay: shots, bombs, flames that burn,
+// drops that push what they slide along, and what heats the outlines it
+// touches (the explosion's burning bits and splash). Only their colour and
+// picture follow their look; their alpha and frame count, and with them
+// their life, and their draws of random frames stay.
+bool FliesAsShot(int id)
+{
+    switch (id)
+    {
+    case 100: case 101: case 102: case 103: case 104: case 109: case 110: case 115: case 116: case 117:
+    case 121: case 141: case 142: case 143: case 158: case 159: case 160: case 186: case 188:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a player takes an effect for at a glance.
+enum Look
+{
+    // smoke and dust
+    kLookSmoke,      // a grey puff that rises and thins
+    kLookDarkSmoke,  // the sooty smoke of explosions and burning things
+    kLookDust,       // a pale puff that drifts down and spreads (tinted by its material)
+    kLookGas,        // a green cloud of cheese gas
+    kLookSmokeStreak,
+    // fire
+    kLookFlame,      // a lick of fire
+    kLookFireball,   // the big flame of an explosion
+    kLookFireTrail,  // small orange flames behind a rocket or blast
+    kLookFireCore,   // the white-hot middle of a trail
+    kLookEmber,      // a glowing orange fleck that floats up
+    kLookHotDebris,  // burning bits that fall
+    // sparks and flashes
+    kLookMetalSpark, // small yellow-white sparks that fall
+    kLookBigSpark,   // larger orange sparks
+    kLookFlash,      // a short white flash
+    kLookSparkle,    // a white twinkle (tinted by its caller)
+    kLookHit,        // the star of a smack
+    kLookShockRing,  // the ring of a blast
+    kLookTracer,     // a bullet's streak
+    // electricity
+    kLookArc,        // a flicker of a bolt
+    kLookBoltGlow,   // the cyan glow along a gun bolt
+    kLookBoltShot,   // the gun bolt itself
+    // magic
+    kLookMagicGlow,
+    kLookMagicRing,
+    kLookMagicSparkle,
+    // juices, drops and chunks
+    kLookJuice,      // a drop coloured by its character
+    kLookChunk,      // a tumbling piece coloured by its material or character
+    kLookWaterDrop,
+    kLookDirt,       // brown clods that fall
+    kLookPebble,     // pale pieces that fall (tinted by their material)
+    kLookMoltenBubble,
+    // pickups' trails and flashes
+    kLookHeartTrail,
+    kLookSpeedTrail,
+    kLookStarTrail,
+    kLookGoldStarTrail,
+    kLookShieldTrail,
+    kLookTokenGlitter,
+    // lights
+    kLookTintGlow,   // a soft light in its caller's colour
+    kLookWarmGlow,
+    kLookTrailPuff,  // a soft puff left along a flying thing's path
+    kLookPortalGlow,
+    kLookPortalBurst,
+    kLookPortalSpark,
+    // shots and bombs
+    kLookMissile,
+    kLookRocket,
+    kLookBullet,
+    kLookWedge,
+    kLookGasBomb,
+    kLookCanister,
+    kLookGasBlast,
+    kLookSparkShot,
+};
+
+constexpr float kOwnGravity = 1.0f; // no fall of the look's own
+
+// A look: its role's record with a colour and, where the role's own picture
+// does not say it, a picture, size, rise or fade of its own (0: the role's)
+// and a fall of its own.
+struct LookStyle
+{
+    Look look;
+    Role role;
+    Vector4 colour;
+    int row;   // 0: the role's picture
+    int frame;
+    float size;
+    float rise;
+    float fade;
+    float gravity = kOwnGravity;
+};
+
+const LookStyle kLookStyles[] = {
+    {kLookSmoke, kSmoke, {0.55f, 0.55f, 0.55f, 0.6f}, 0, 0, 0.0f, 0.012f, 0.0f},
+    {kLookDarkSmoke, kSmoke, {0.24f, 0.22f, 0.21f, 0.7f}, 0, 0, 0.8f, 0.008f, 0.0f},
+    {kLookDust, kSmoke, {0.85f, 0.8f, 0.7f, 0.5f}, kRowBlob, kBlobPuff, 0.45f, 0.0f, 0.015f, -0.0004f},
+    {kLookGas, kSmoke, {0.55f, 0.95f, 0.3f, 0.55f}, kRowShapes, kShapeCloud, 0.0f, 0.004f, 0.0f},
+    {kLookSmokeStreak, kSmoke, {0.8f, 0.8f, 0.78f, 0.5f}, kRowBlob, kBlobStreak, 0.5f, 0.006f, 0.0f},
+    {kLookFlame, kFlame, {1.0f, 0.8f, 0.4f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookFireball, kFlame, {1.0f, 0.9f, 0.55f, 1.0f}, 0, 0, 1.3f, 0.0f, 0.0f},
+    {kLookFireTrail, kFlame, {1.0f, 0.6f, 0.25f, 1.0f}, 0, 0, 0.45f, 0.0f, 0.0f},
+    {kLookFireCore, kGlow, {1.0f, 0.95f, 0.7f, 1.0f}, 0, 0, 0.35f, 0.0f, 0.05f},
+    {kLookEmber, kSpark, {1.0f, 0.5f, 0.15f, 1.0f}, 0, 0, 0.12f, 0.015f, 0.0f, 0.0f},
+    {kLookHotDebris, kDebris, {1.0f, 0.55f, 0.2f, 1.0f}, 0, 0, 0.2f, 0.0f, 0.012f},
+    {kLookMetalSpark, kSpark, {1.0f, 0.9f, 0.55f, 1.0f}, 0, 0, 0.1f, 0.0f, 0.03f},
+    {kLookBigSpark, kSpark, {1.0f, 0.7f, 0.3f, 1.0f}, kRowBlob, kBlobSparkle, 0.3f, 0.03f, 0.025f},
+    {kLookFlash, kGlow, {1.0f, 1.0f, 0.9f, 1.0f}, 0, 0, 1.6f, 0.0f, 0.06f},
+    {kLookSparkle, kSpark, {1.0f, 1.0f, 1.0f, 1.0f}, kRowBlob, kBlobSparkle, 0.2f, 0.0f, 0.025f},
+    {kLookHit, kGlow, {1.0f, 0.95f, 0.8f, 1.0f}, kRowShapes, kShapeHitStar, 0.9f, 0.0f, 0.05f},
+    {kLookShockRing, kBurst, {1.0f, 0.85f, 0.6f, 0.8f}, 0, 0, 1.0f, 0.0f, 0.0f},
+    {kLookTracer, kGlow, {1.0f, 0.95f, 0.6f, 1.0f}, kRowBlob, kBlobStreak, 0.4f, 0.0f, 0.08f},
+    {kLookArc, kElectric, {0.7f, 0.85f, 1.0f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookBoltGlow, kGlow, {0.45f, 1.0f, 1.0f, 1.0f}, 0, 0, 0.3f, 0.0f, 0.04f},
+    {kLookBoltShot, kMissile, {0.5f, 0.9f, 1.0f, 1.0f}, kRowBlob, kBlobStreak, 0.0f, 0.0f, 0.0f},
+    {kLookMagicGlow, kGlow, {0.9f, 0.55f, 1.0f, 0.9f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookMagicRing, kGlow, {0.85f, 0.5f, 1.0f, 0.8f}, kRowBlob, kBlobRing, 0.0f, 0.0f, 0.0f},
+    {kLookMagicSparkle, kSpark, {1.0f, 0.6f, 1.0f, 1.0f}, kRowBlob, kBlobSparkle, 0.2f, 0.0f, 0.0f},
+    {kLookJuice, kDrop, {1.0f, 1.0f, 1.0f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookChunk, kDebris, {1.0f, 1.0f, 1.0f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookWaterDrop, kDrop, {0.6f, 0.8f, 1.0f, 0.85f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookDirt, kDebris, {0.55f, 0.4f, 0.25f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookPebble, kDebris, {0.85f, 0.82f, 0.78f, 1.0f}, 0, 0, 0.2f, 0.0f, 0.0f},
+    {kLookMoltenBubble, kBubble, {1.0f, 0.4f, 0.1f, 0.9f}, 0, 0, 0.0f, 0.004f, 0.0f},
+    {kLookHeartTrail, kGlow, {1.0f, 0.4f, 0.45f, 0.9f}, kRowPickup, kPickupHeart, 0.3f, 0.0f, 0.03f},
+    {kLookSpeedTrail, kGlow, {0.4f, 1.0f, 0.7f, 0.9f}, kRowBlob, kBlobStreak, 0.4f, 0.0f, 0.04f},
+    {kLookStarTrail, kGlow, {0.3f, 0.9f, 1.0f, 0.9f}, kRowPickup, kPickupStar, 0.3f, 0.0f, 0.03f},
+    {kLookGoldStarTrail, kGlow, {1.0f, 0.95f, 0.6f, 0.9f}, kRowPickup, kPickupStar, 0.3f, 0.0f, 0.03f},
+    {kLookShieldTrail, kGlow, {0.85f, 0.9f, 1.0f, 0.8f}, kRowPickup, kPickupShield, 0.3f, 0.0f, 0.03f},
+    {kLookTokenGlitter, kGlow, {1.0f, 0.85f, 0.35f, 0.9f}, kRowPickup, kPickupToken, 0.2f, 0.0f, 0.04f},
+    {kLookTintGlow, kGlow, {1.0f, 1.0f, 1.0f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookWarmGlow, kGlow, {1.0f, 0.85f, 0.55f, 0.9f}, 0, 0, 0.5f, 0.0f, 0.03f},
+    {kLookTrailPuff, kGlow, {1.0f, 1.0f, 1.0f, 0.8f}, kRowBlob, kBlobPuff, 0.4f, 0.0f, 0.03f},
+    {kLookPortalGlow, kGlow, {0.6f, 0.5f, 1.0f, 0.9f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookPortalBurst, kBurst, {0.65f, 0.55f, 1.0f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookPortalSpark, kSpark, {0.7f, 0.6f, 1.0f, 1.0f}, kRowBlob, kBlobSparkle, 0.25f, 0.0f, 0.0f},
+    {kLookMissile, kMissile, {1.0f, 0.8f, 0.35f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookRocket, kMissile, {1.0f, 0.45f, 0.3f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookBullet, kMissile, {1.0f, 0.95f, 0.75f, 1.0f}, kRowBlob, kBlobStreak, 0.0f, 0.0f, 0.0f},
+    {kLookWedge, kMissile, {1.0f, 0.85f, 0.3f, 1.0f}, kRowShapes, kShapeWedge, 0.0f, 0.0f, 0.0f},
+    {kLookGasBomb, kMissile, {0.45f, 0.6f, 0.3f, 1.0f}, kRowPickup, kPickupToken, 0.0f, 0.0f, 0.0f},
+    {kLookCanister, kMissile, {0.65f, 0.8f, 0.45f, 1.0f}, kRowDebris, 0, 0.0f, 0.0f, 0.0f},
+    {kLookGasBlast, kBurst, {0.7f, 1.0f, 0.45f, 0.9f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    {kLookSparkShot, kMissile, {1.0f, 1.0f, 0.75f, 1.0f}, kRowBlob, kBlobSparkle, 0.0f, 0.0f, 0.0f},
+};
+
+struct LookIds
+{
+    Look look;
+    std::initializer_list<int> ids;
+};
+
+// Every id the game starts outside the liquids, by what it is. Pool
+// particles (0..99) and emitters (100..199) may share a look.
+const LookIds kIdLooks[] = {
+    // The rocket's exhaust, the fire blast's trail, a burning mesh's and the
+    // enemies' charge smoke; the fizzle of a failed power.
+    {kLookSmoke, {11, 45}},
+    {kLookDarkSmoke, {16}},
+    // Dust of impacts, breaking meshes, burrowing and the speed trail.
+    {kLookDust, {23, 24, 57, 64, 74, 131}},
+    {kLookGas, {158}},
+    {kLookSmokeStreak, {143}},
+    {kLookFlame, {12, 21, 22, 109, 116, 144, 146, 176}},
+    {kLookFireball, {15}},
+    {kLookFireTrail, {5, 19, 110}},
+    {kLookFireCore, {6, 20}},
+    {kLookEmber, {75, 145, 147}},
+    {kLookHotDebris, {18, 117}},
+    // Spark bursts of gun bolts, impacts' extra pieces, device sparks.
+    {kLookMetalSpark, {39, 71, 140, 187}},
+    {kLookBigSpark, {40}},
+    {kLookFlash, {38, 56, 172, 173}},
+    {kLookSparkle, {55, 171}},
+    {kLookHit, {170}},
+    {kLookShockRing, {115}},
+    {kLookTracer, {107}},
+    {kLookArc, {7, 8, 9, 10, 67, 68, 124}},
+    {kLookBoltGlow, {36}},
+    {kLookBoltShot, {121, 188}},
+    // The coconut's beam and its aim.
+    {kLookMagicGlow, {43, 125, 128, 129}},
+    {kLookMagicRing, {126, 130}},
+    {kLookMagicSparkle, {41, 42, 127}},
+    {kLookJuice, {108}},
+    {kLookChunk, {105, 123}},
+    {kLookWaterDrop, {69, 141, 142}},
+    {kLookDirt, {63, 148, 149, 174, 175}},
+    {kLookPebble, {58}},
+    {kLookMoltenBubble, {65, 66}},
+    {kLookHeartTrail, {44}},
+    {kLookSpeedTrail, {47}},
+    {kLookStarTrail, {48}},
+    {kLookGoldStarTrail, {49}},
+    {kLookShieldTrail, {50}},
+    {kLookTokenGlitter, {79, 80, 81, 82, 83}},
+    // Lights that their caller colours: the touch glow, the device state
+    // lights and the trails of emitters 113 and 163.
+    {kLookTintGlow, {14, 70, 139, 150, 151, 152, 153, 154, 155, 156, 157}},
+    {kLookWarmGlow, {13}},
+    {kLookTrailPuff, {61}},
+    {kLookPortalGlow, {111, 112, 114}},
+    {kLookPortalBurst, {162}},
+    {kLookPortalSpark, {163}},
+    {kLookMissile, {100}},
+    {kLookRocket, {101}},
+    {kLookBullet, {102}},
+    {kLookWedge, {103}},
+    {kLookGasBomb, {104}},
+    {kLookCanister, {159}},
+    {kLookGasBlast, {160}},
+    {kLookSparkShot, {186}},
+};
+
+// Where an effect of a look must draw a random picture (see the pool
+// mechanics above), the row whose pictures all show that look, and how many
+// of them it picks from. Each is a still picture: an animated pool particle
+// would take the random number as its speed.
+struct VarietyRow
+{
+    Look look;
+    int row;
+    float frames;
+};
+
+const VarietyRow kVarietyRows[] = {
+    {kLookDust, kRowSmoke, 8.0f},         // puffs, thick to thin
+    {kLookFlame, kRowFlame, 8.0f},        // licks of flame
+    {kLookEmber, kRowFlame, 8.0f},        // at an ember's size, glowing flecks
+    {kLookBigSpark, kRowBurst, 4.0f},     // the small bursts of sparks
+    {kLookMetalSpark, kRowBurst, 4.0f},
+    {kLookMagicGlow, kRowBurst, 4.0f},    // in magic's colour, a fizz of magic
+    {kLookMagicSparkle, kRowBurst, 4.0f},
+    {kLookArc, kRowElectric, 8.0f},       // jagged bolts
+    {kLookMoltenBubble, kRowDrop, 4.0f},  // beads of molten stuff
+};
+
+// An id draws a random picture exactly when what it does in play says so.
+// Where its look would draw one and play does not, it shows its look's own
+// picture; where play draws one and the look has a single picture, it picks
+// from its look's variety row (and where a look has none, the picture of
+// what it does in play stays).
+void KeepRandomDraws(ParticleBehavior& b, Look look, const ParticleBehavior& mechanics)
+{
+    const bool draws = mechanics.mRandomFrame > 0.0f;
+    if ((b.mRandomFrame > 0.0f) == draws)
+    {
+        return;
+    }
+    b.mRandomFrame = 0.0f;
+    if (!draws)
+    {
+        return;
+    }
+    for (const VarietyRow& variety : kVarietyRows)
+    {
+        if (variety.look == look)
+        {
+            SetCell(b, variety.row, 0, 1.0f, 0.0f);
+            b.mRandomFrame = variety.frames;
+            return;
+        }
+    }
+    SetCell(b, static_cast<int>(mechanics.mTextureY), 0, mechanics.mTextureCount, mechanics.mTextureSpeedorFrame);
+    b.mRandomFrame = mechanics.mRandomFrame;
+}
+
+const LookStyle& StyleOf(Look look)
+{
+    for (const LookStyle& style : kLookStyles)
+    {
+        if (style.look == look)
+        {
+            return style;
+        }
+    }
+    return kLookStyles[0];
+}
+
+// The record of a look as a pool particle or a free-flying emitter.
+ParticleBehavior LookBehavior(const LookStyle& style, bool emitter)
+{
+    ParticleBehavior b = RoleBehavior(style.role, emitter);
+    b.mStartColor = style.colour;
+    if (style.row > 0)
+    {
+        SetCell(b, style.row, style.frame, 1.0f, 0.0f);
+        b.mRandomFrame = style.row == kRowDebris ? 8.0f : 0.0f;
+    }
+    if (style.size > 0.0f)
+    {
+        b.mStartSizeRandom *= style.size / b.mStartSize;
+        b.mScale *= style.size / b.mStartSize;
+        b.mStartSize = style.size;
+    }
+    if (style.rise > 0.0f)
+    {
+        b.mVelocityRandom.y = style.rise;
+    }
+    if (style.fade > 0.0f)
+    {
+        b.mColorChange.w = style.fade;
+    }
+    if (style.gravity != kOwnGravity)
+    {
+        b.mGravity = style.gravity;
+    }
+    return b;
+}
+
+// An emitter's record: its look, with what it does in play kept from its
+// mechanics (the whole flight of a shot).
+ParticleBehavior EmitterBehavior(int id, const ParticleBehavior& mechanics, const ParticleBehavior& look)
+{
+    ParticleBehavior b = look;
+    if (FliesAsShot(id))
+    {
+        b = mechanics;
+        // The alpha is a shot's life: it fades out by it.
+        b.mStartColor = VectorSet(look.mStartColor.x, look.mStartColor.y, look.mStartColor.z, mechanics.mStartColor.w);
+        if (look.mTextureCount == b.mTextureCount)
+        {
+            b.mTextureY = look.mTextureY;
+            if (b.mTextureCount <= 1.0f)
+            {
+                b.mTextureSpeedorFrame = look.mTextureSpeedorFrame;
+            }
+        }
+    }
+    b.mCollideable = mechanics.mCollideable;
+    b.mForce = mechanics.mForce;
+    b.mDamage = mechanics.mDamage;
+    b.mDirectional = mechanics.mDirectional;
+    return b;
+}
 
 // The liquids' own effects, started by the grid's scans, its brushes and the
 // splash drops: each in its liquid's colour and with a picture of its own, so
@@ -475,21 +867,44 @@ void FillBehaviors(ParticleManager& manager)
         // Kinds nothing starts yet still end: a glow that fades.
         manager.mBehaviors[id] = RoleBehavior(kGlow, id >= 100);
     }
-    for (const RoleIds& entry : kPoolRoles)
+    ParticleBehavior mechanics[ParticleManager::kBehaviorCount];
+    for (int id = 0; id < ParticleManager::kBehaviorCount; ++id)
+    {
+        mechanics[id] = manager.mBehaviors[id];
+    }
+    for (const RoleIds& entry : kPoolMechanics)
     {
         for (int id : entry.ids)
         {
-            manager.mBehaviors[id] = RoleBehavior(entry.role, false);
+            mechanics[id] = RoleBehavior(entry.role, false);
+            manager.mBehaviors[id] = mechanics[id];
         }
     }
-    for (const RoleIds& entry : kEmitterRoles)
+    for (const RoleIds& entry : kEmitterMechanics)
     {
         for (int id : entry.ids)
         {
-            manager.mBehaviors[id] = RoleBehavior(entry.role, true);
+            mechanics[id] = RoleBehavior(entry.role, true);
+            manager.mBehaviors[id] = mechanics[id];
             if (entry.role == kPickup)
             {
                 manager.mBehaviors[id].mTextureSpeedorFrame = static_cast<float>(PickupFrame(id));
+            }
+        }
+    }
+    for (const LookIds& entry : kIdLooks)
+    {
+        const LookStyle& style = StyleOf(entry.look);
+        for (int id : entry.ids)
+        {
+            const bool emitter = id >= 100;
+            const ParticleBehavior look = LookBehavior(style, emitter);
+            ParticleBehavior& b = manager.mBehaviors[id];
+            b = emitter ? EmitterBehavior(id, mechanics[id], look) : look;
+            KeepRandomDraws(b, entry.look, mechanics[id]);
+            if (!emitter)
+            {
+                b.mOutlineEffect = mechanics[id].mOutlineEffect;
             }
         }
     }
