@@ -157,6 +157,12 @@ protected:
         EXPECT_EQ(dirtyEmpty, 0) << "a dry cell is all zero";
     }
 
+    // How two liquids lie against each other on the card now.
+    Meeting MeetingOnCard(int heavier, int lighter) const
+    {
+        return Meet(Cells(grib->mStateTex[3]), Cells(grib->mStateTex[4]), heavier, lighter);
+    }
+
     std::unique_ptr<Level> mLevel;
     WaterGrib* grib = nullptr;
 };
@@ -326,7 +332,7 @@ TEST_F(WaterGribGLTest, TwoLiquidsPouredSideBySideTouchAndTheLighterEndsOnTop)
         ASSERT_EQ(grib->mDirty.mMaxX, 25);
         const int heavier = static_cast<int>(pair.heavier * 0.01f);
         const int lighter = static_cast<int>(pair.lighter * 0.01f);
-        const Meeting start = Meet(Cells(grib->mStateTex[3]), Cells(grib->mStateTex[4]), heavier, lighter);
+        const Meeting start = MeetingOnCard(heavier, lighter);
         ASSERT_EQ(start.sharedEdges, 0);
         int firstTouch = -1;
         int apartAfterTouching = 0;
@@ -337,7 +343,7 @@ TEST_F(WaterGribGLTest, TwoLiquidsPouredSideBySideTouchAndTheLighterEndsOnTop)
             {
                 continue;
             }
-            const Meeting now = Meet(Cells(grib->mStateTex[3]), Cells(grib->mStateTex[4]), heavier, lighter);
+            const Meeting now = MeetingOnCard(heavier, lighter);
             EXPECT_EQ(now.a.total, start.a.total) << "step " << step;
             EXPECT_EQ(now.b.total, start.b.total) << "step " << step;
             firstTouch = firstTouch < 0 && now.sharedEdges > 0 ? step : firstTouch;
@@ -346,7 +352,7 @@ TEST_F(WaterGribGLTest, TwoLiquidsPouredSideBySideTouchAndTheLighterEndsOnTop)
         EXPECT_GT(firstTouch, 0) << "the two liquids meet";
         EXPECT_LE(firstTouch, 100);
         EXPECT_EQ(apartAfterTouching, 0) << "once met they stay in touch";
-        const Meeting end = Meet(Cells(grib->mStateTex[3]), Cells(grib->mStateTex[4]), heavier, lighter);
+        const Meeting end = MeetingOnCard(heavier, lighter);
         // A cell the two pass through can stand dry for a moment; a dry row
         // or column between them would be as long as their contact.
         EXPECT_LE(end.gaps * 4, end.sharedEdges) << "a dry cell between them is a passing hole";
@@ -376,10 +382,10 @@ TEST_F(WaterGribGLTest, ALighterLiquidPouredUnderAHeavierOneRisesAboveIt)
         Pour(seeds); // in a basin 14 cells wide
         const int heavier = static_cast<int>(pair.heavier * 0.01f);
         const int lighter = static_cast<int>(pair.lighter * 0.01f);
-        const Meeting start = Meet(Cells(grib->mStateTex[3]), Cells(grib->mStateTex[4]), heavier, lighter);
+        const Meeting start = MeetingOnCard(heavier, lighter);
         ASSERT_EQ(start.lighterUnder, 6);
         Steps(120);
-        const Meeting end = Meet(Cells(grib->mStateTex[3]), Cells(grib->mStateTex[4]), heavier, lighter);
+        const Meeting end = MeetingOnCard(heavier, lighter);
         EXPECT_EQ(end.a.total, start.a.total);
         EXPECT_EQ(end.b.total, start.b.total);
         EXPECT_EQ(end.lighterUnder, 0);
