@@ -10,6 +10,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <vector>
@@ -57,3 +58,64 @@ public:
 private:
     std::vector<float> mTexels;
 };
+
+// Two liquids of the grid by their kind codes' hundreds: a, the denser,
+// and b, the lighter, and how they lie against each other in the columns
+// fromX .. toX - 1, from row fromY up.
+struct KindCells
+{
+    int hundreds;
+    double total = 0.0;
+    double rows = 0.0; // amount-weighted sum of rows
+    double MeanRow() const { return total > 0.0 ? rows / total : 0.0; }
+};
+
+struct Meeting
+{
+    KindCells a;
+    KindCells b;
+    int sharedEdges = 0; // cell edges with a on one side and b on the other
+    int gaps = 0;        // dry cells with a and b on opposite sides, in a row or a column
+    int lighterUnder = 0; // cells of the lighter kind b with a cell of a right above
+    int heavierReach = -1; // the rightmost column where a lies in the lowest row
+};
+
+inline Meeting Meet(const Cells& s3, const Cells& s4, int hundredsA, int hundredsB, int fromX = 0,
+                    int toX = kWaterGribWidth, int fromY = 0)
+{
+    Meeting m;
+    m.a.hundreds = hundredsA;
+    m.b.hundreds = hundredsB;
+    auto kindAt = [&](int x, int y) {
+        if (x < fromX || y < fromY || x >= toX || y >= kWaterGribHeight || !(s3.At(x, y).z > 0.0f))
+        {
+            return 0;
+        }
+        return static_cast<int>(std::floor(s4.At(x, y).z * 0.01f));
+    };
+    auto opposite = [&](int k1, int k2) {
+        return (k1 == hundredsA && k2 == hundredsB) || (k1 == hundredsB && k2 == hundredsA);
+    };
+    for (int y = fromY; y < kWaterGribHeight; ++y)
+    {
+        for (int x = fromX; x < toX; ++x)
+        {
+            const int k = kindAt(x, y);
+            KindCells* kind = k == hundredsA ? &m.a : (k == hundredsB ? &m.b : nullptr);
+            if (kind != nullptr)
+            {
+                kind->total += s3.At(x, y).z;
+                kind->rows += s3.At(x, y).z * y;
+            }
+            m.sharedEdges += (opposite(k, kindAt(x + 1, y)) ? 1 : 0) + (opposite(k, kindAt(x, y + 1)) ? 1 : 0);
+            m.lighterUnder += k == hundredsB && kindAt(x, y + 1) == hundredsA ? 1 : 0;
+            m.heavierReach = y == fromY && k == hundredsA ? x : m.heavierReach;
+            if (k == 0)
+            {
+                m.gaps += (opposite(kindAt(x - 1, y), kindAt(x + 1, y)) ? 1 : 0) +
+                          (opposite(kindAt(x, y - 1), kindAt(x, y + 1)) ? 1 : 0);
+            }
+        }
+    }
+    return m;
+}

@@ -2,8 +2,9 @@
 // pool of lava load from their containers, the water settles in its basin,
 // moving water throws particles, water poured by a brush spreads past the
 // margin the brush marked, the water shows on screen until it is erased, a
-// saved level loads again with the same liquid, and warm frames with liquid
-// allocate nothing.
+// saved level loads again with the same liquid, warm frames with liquid
+// allocate nothing, and liquids of two kinds poured together meet and lie
+// by their weight.
 
 #include "StoryLevelLayout.h"
 
@@ -122,6 +123,7 @@ void BrushSquaresOfTheWaterLevel();
 void WalkAwayFromTheBasinAndBack();
 void WatchTheSwimLevelsPools();
 void MeltIceOnMoltenRock();
+void PourKindsIntoThePools();
 } // namespace
 
 TEST(LiquidLevelGame, TheWaterSettlesInItsBasinSplashesWhenStirredAndSpreadsPastItsFirstMargin)
@@ -664,6 +666,76 @@ void MeltIceOnMoltenRock()
     const double water = Measure().byKind[0];
     EXPECT_GE(bites, 1) << "the molten rock melted the ice";
     EXPECT_GT(water - pool, 1.0 * bites) << "each bite of the ice ran off as water";
+    GameShutdown();
+}
+} // namespace
+
+// The liquid-forces level holds water, acid and lava in pools of their own.
+// Poured by the game's brush over its water, oil comes down onto the water
+// and spreads over it, and acid sinks through it to the floor: each pair
+// meets along the pool with no dry row between, the lighter liquid on top,
+// and no liquid in the pool gains or loses anything.
+TEST(LiquidLevelGame, OilPouredOverWaterFloatsOnItAndAcidSinksUnderIt)
+{
+    RunInFreshProcess([] { PourKindsIntoThePools(); });
+}
+
+namespace
+{
+void PourKindsIntoThePools()
+{
+    ScopedUserRoot user;
+    BootToFrontEnd();
+    LaunchStoryLevel(kFloatLevelWorld, kFloatLevelIndex, 0);
+    ASSERT_NE(gLevel, nullptr);
+    RunGameFrames(60);
+    // The water pool's cells, walls left out, above the ground's top row:
+    // that row is half solid, and the water staged in it stays there.
+    const int left = static_cast<int>(kFloatPoolLeft[0] * 2.0f);
+    const int right = static_cast<int>(kFloatPoolRight[0] * 2.0f);
+    const int bottom = static_cast<int>(kGroundTop * 2.0f) + 1;
+    const Meeting before =
+        Meet(Cells(gWaterGrib->mAmountTex), Cells(gWaterGrib->mKindTex), 1, 4, left, right, bottom);
+    ASSERT_GT(before.a.total, 0.0) << "the pool holds water";
+    struct Pour
+    {
+        const char* name;
+        int kind;     // the poured liquid
+        int heavier;  // the two liquids that meet, by their codes' hundreds
+        int lighter;
+        float amount; // per cell of the brush's square
+        float x;
+        bool kept;    // acid eats the stone block in the pool and is spent on it
+    };
+    const Pour pours[] = {{"oil over the water", 3, 1, 4, 0.5f, kFloatPoolLeft[0] + 3.0f, true},
+                          {"acid through the water", 1, 2, 1, 1.0f, kFloatPoolRight[0] - 3.0f, false}};
+    constexpr int kRadius = 2; // squares of 5 x 5 cells, well above the surface
+    for (const Pour& p : pours)
+    {
+        ASSERT_TRUE(gWaterGrib->AddFluid(p.kind, Vector4{}, VectorSet(p.x, kFloatLiquidTop + 4.0f, 0.0f, 0.0f), kRadius,
+                                         p.amount));
+    }
+    RunGameFrames(300);
+    const Cells s3(gWaterGrib->mAmountTex);
+    const Cells s4(gWaterGrib->mKindTex);
+    for (const Pour& p : pours)
+    {
+        SCOPED_TRACE(p.name);
+        const Meeting end = Meet(s3, s4, p.heavier, p.lighter, left, right, bottom);
+        const double poured = (2 * kRadius + 1) * (2 * kRadius + 1) * p.amount;
+        const KindCells& pouredKind = p.kind + 1 == p.heavier ? end.a : end.b;
+        const KindCells& water = p.kind + 1 == p.heavier ? end.b : end.a;
+        if (p.kept)
+        {
+            EXPECT_NEAR(pouredKind.total, poured, poured * 0.01) << "the poured liquid keeps its amount";
+        }
+        EXPECT_LE(pouredKind.total, poured * 1.001) << "and never gains any";
+        EXPECT_NEAR(water.total, before.a.total, before.a.total * 0.01) << "and so does the water";
+        EXPECT_GE(end.sharedEdges, (right - left) / 2) << "the two meet along the pool";
+        EXPECT_LE(end.gaps * 4, end.sharedEdges) << "no dry row between them";
+        EXPECT_EQ(end.lighterUnder, 0) << "nothing lighter lies under the heavier liquid";
+        EXPECT_GT(end.b.MeanRow(), end.a.MeanRow()) << "the lighter liquid lies higher";
+    }
     GameShutdown();
 }
 } // namespace

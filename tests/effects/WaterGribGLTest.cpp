@@ -71,13 +71,14 @@ protected:
         mLevel = std::make_unique<Level>();
         mLevel->mHasLiquid = 1;
         gLevel = mLevel.get();
+        // Before the grid reads its properties: they reach the card scaled.
+        gGravityScale = 1.0f;
         grib = EmptyLiquidGrid();
         ASSERT_NE(grib, nullptr);
         grib->mScreenCur = 0;
         grib->mPulse = 0.0f;
         gRandomState = 1;
         Globals::gElapsedTime = 1.0f / 60.0f;
-        gGravityScale = 1.0f;
         gLiquidTuning7 = 187.0f;
     }
     void TearDown() override
@@ -154,6 +155,12 @@ protected:
         }
         EXPECT_EQ(badLiquid, 0) << "a wet cell has a kind and a heat other than 0";
         EXPECT_EQ(dirtyEmpty, 0) << "a dry cell is all zero";
+    }
+
+    // How two liquids lie against each other on the card now.
+    Meeting MeetingOnCard(int heavier, int lighter) const
+    {
+        return Meet(Cells(grib->mStateTex[3]), Cells(grib->mStateTex[4]), heavier, lighter);
     }
 
     std::unique_ptr<Level> mLevel;
@@ -403,6 +410,109 @@ TEST_F(WaterGribGLTest, ThePassRelaxesHeatToItsBaseAndMarksOnlyLivelyCellsAndBub
         EXPECT_EQ(calmLively, 0) << "still water and acid are calm";
     }
     ExpectSoundCells();
+}
+
+// Two liquids in a closed basin: the grid's left edge and floor, and the
+// shaded rectangle's right edge, eight cells right of the rightmost cell
+// poured (the marking scans keep that margin round the poured cells).
+
+struct Pair
+{
+    const char* name;
+    float heavier; // kind codes
+    float lighter;
+};
+
+// Water, acid, lava and oil by the shipped densities (1.0, 1.1, 1.5, 0.8).
+const Pair kPairs[] = {{"water over oil", 100.1f, 400.4f},
+                       {"acid over water", 200.2f, 100.1f},
+                       {"lava over water", 300.3f, 100.1f},
+                       {"lava over oil", 300.3f, 400.4f}};
+
+// Two columns of different liquids poured eight cells apart in one basin
+// spread into each other's way and touch: no dry row or column stays between
+// them. In the end the lighter liquid lies on the heavier one, and neither
+// liquid gains or loses anything.
+TEST_F(WaterGribGLTest, TwoLiquidsPouredSideBySideTouchAndTheLighterEndsOnTop)
+{
+    for (const Pair& pair : kPairs)
+    {
+        SCOPED_TRACE(pair.name);
+        grib = EmptyLiquidGrid();
+        std::vector<Seed> seeds;
+        for (int y = 0; y < 12; ++y)
+        {
+            for (int x = 0; x < 4; ++x)
+            {
+                seeds.push_back({2 + x, y, 1.0f, pair.heavier});
+                seeds.push_back({14 + x, y, 1.0f, pair.lighter});
+            }
+        }
+        Pour(seeds);
+        ASSERT_EQ(grib->mDirty.mMaxX, 25);
+        const int heavier = static_cast<int>(pair.heavier * 0.01f);
+        const int lighter = static_cast<int>(pair.lighter * 0.01f);
+        const Meeting start = MeetingOnCard(heavier, lighter);
+        ASSERT_EQ(start.sharedEdges, 0);
+        int firstTouch = -1;
+        int apartAfterTouching = 0;
+        for (int step = 1; step <= 400; ++step)
+        {
+            Steps(1);
+            if (step % 10 != 0)
+            {
+                continue;
+            }
+            const Meeting now = MeetingOnCard(heavier, lighter);
+            EXPECT_EQ(now.a.total, start.a.total) << "step " << step;
+            EXPECT_EQ(now.b.total, start.b.total) << "step " << step;
+            firstTouch = firstTouch < 0 && now.sharedEdges > 0 ? step : firstTouch;
+            apartAfterTouching += firstTouch > 0 && now.sharedEdges == 0 ? 1 : 0;
+        }
+        EXPECT_GT(firstTouch, 0) << "the two liquids meet";
+        EXPECT_LE(firstTouch, 100);
+        EXPECT_EQ(apartAfterTouching, 0) << "once met they stay in touch";
+        const Meeting end = MeetingOnCard(heavier, lighter);
+        // A cell the two pass through can stand dry for a moment; a dry row
+        // or column between them would be as long as their contact.
+        EXPECT_LE(end.gaps * 4, end.sharedEdges) << "a dry cell between them is a passing hole";
+        EXPECT_GT(end.b.MeanRow(), end.a.MeanRow()) << "the lighter liquid lies higher";
+        EXPECT_GT(end.heavierReach, 14) << "the heavier liquid spreads in under the lighter one";
+        EXPECT_EQ(end.lighterUnder, 0) << "no lighter cell under a heavier one";
+        ExpectSoundCells();
+    }
+}
+
+// A lighter liquid poured under a heavier one rises through it and ends on
+// top; the heavier sinks to the floor. Each keeps its exact total.
+TEST_F(WaterGribGLTest, ALighterLiquidPouredUnderAHeavierOneRisesAboveIt)
+{
+    for (const Pair& pair : kPairs)
+    {
+        SCOPED_TRACE(pair.name);
+        grib = EmptyLiquidGrid();
+        std::vector<Seed> seeds;
+        for (int x = 0; x < 6; ++x)
+        {
+            for (int y = 0; y < 6; ++y)
+            {
+                seeds.push_back({x, y, 1.0f, y < 2 ? pair.lighter : pair.heavier});
+            }
+        }
+        Pour(seeds); // in a basin 14 cells wide
+        const int heavier = static_cast<int>(pair.heavier * 0.01f);
+        const int lighter = static_cast<int>(pair.lighter * 0.01f);
+        const Meeting start = MeetingOnCard(heavier, lighter);
+        ASSERT_EQ(start.lighterUnder, 6);
+        Steps(120);
+        const Meeting end = MeetingOnCard(heavier, lighter);
+        EXPECT_EQ(end.a.total, start.a.total);
+        EXPECT_EQ(end.b.total, start.b.total);
+        EXPECT_EQ(end.lighterUnder, 0);
+        EXPECT_GT(end.b.MeanRow(), end.a.MeanRow() + 1.0) << "the lighter liquid lies on the heavier one";
+        EXPECT_GE(end.sharedEdges, 12) << "they meet along nearly the whole width";
+        ExpectSoundCells();
+    }
 }
 
 TEST_F(WaterGribGLTest, ExtremeSeedsGiveNoNaNOrInf)

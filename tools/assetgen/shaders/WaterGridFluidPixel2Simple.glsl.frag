@@ -1,7 +1,12 @@
 #version 330 core
 // Second liquid pass: every cell gathers the parcels its four neighbours sent
-// toward it and adds them to what it kept. The cell's velocity and heat
-// become the amount-weighted mean of what it holds; a wet cell always has a
+// toward it and adds them to what it kept. A cell holds one liquid: it
+// admits a trading partner's parcel alone (a trade may come along a
+// diagonal, every other parcel from the side), else parcels of the liquid
+// it kept or sent on, else, dry, parcels of one liquid. A parcel not
+// admitted goes back to the cell that sent it, which works out the same
+// choice for its target. The cell's velocity and heat become the
+// amount-weighted mean of what it holds; a wet cell always has a
 // kind code and a heat other than zero, a dry cell is all zero.
 // The velocity a cell keeps fades every step: only parcels arriving keep a
 // cell moving, so liquid that nothing moves any more comes to rest instead
@@ -194,6 +199,143 @@ float BubbleCode(float code, int kind, float t, bool surface, ivec2 c)
     return CellRandom(c, 2u) < chance ? code + kBubbleRemainder : code;
 }
 
+struct Parcel
+{
+    vec4 sent;  // direction, amount, kind code
+    vec4 state; // velocity, heat
+    vec4 info;  // extra, amount, what it is (sent, traded, pushed up), density
+};
+
+Parcel NoParcel()
+{
+    Parcel p;
+    p.sent = vec4(0.0);
+    p.state = vec4(0.0);
+    p.info = vec4(0.0);
+    return p;
+}
+
+// The parcel neighbour n sent toward cell t, or none (amount 0).
+Parcel SentToward(ivec2 n, ivec2 t)
+{
+    Parcel p = NoParcel();
+    if (!InGrid(n))
+    {
+        return p;
+    }
+    vec4 sent = texelFetch(TransferPosTexture, n, 0);
+    ivec2 step = ivec2(SafeValue(sent.x, 2.0), SafeValue(sent.y, 2.0));
+    if (SafeAmount(sent.z) <= 0.0 || abs(step.x) > 1 || abs(step.y) > 1 || step == ivec2(0) || n + step != t)
+    {
+        return p;
+    }
+    p.sent = sent;
+    p.state = texelFetch(TransferVelTexture, n, 0);
+    p.info = texelFetch(TransferInfoTexture, n, 0);
+    return p;
+}
+
+// The parcel cell t's trading partner of this step sends it, or none.
+Parcel TradedToward(ivec2 t)
+{
+    ivec2 step = PairStep(gRandom1000.x);
+    ivec2 n = Partner(t, step, gRandom1000.x);
+    Parcel p = SentToward(n, t);
+    if (!IsTrade(p.info))
+    {
+        p.sent.z = 0.0;
+    }
+    return p;
+}
+
+// The liquid cell t admits this step, as its hundreds, when no partner
+// trades with it (keptT and codeT: what it kept of its liquid and the kind
+// code it had): the liquid it kept, or had and sent on (its parcel may
+// come back to it), else that of the largest parcel sent to it, the denser
+// of two as large, so a liquid that merely touches a dry cell does not keep
+// a fuller one out. A cell pushed up out whole counts as dry: its parcel
+// always stays where it went.
+int Admitted(ivec2 t, float keptT, float codeT)
+{
+    if (keptT > 0.0)
+    {
+        return Hundreds(codeT);
+    }
+    vec4 ownSent = texelFetch(TransferPosTexture, t, 0);
+    if (SafeAmount(ownSent.z) > 0.0 && !IsPushedUp(texelFetch(TransferInfoTexture, t, 0)))
+    {
+        return Hundreds(codeT);
+    }
+    int best = 0;
+    vec2 bestRank = vec2(0.0);
+    for (int i = 0; i < 4; ++i)
+    {
+        Parcel p = SentToward(t + kNeighbours[i], t);
+        if (p.sent.z <= 0.0 || IsTrade(p.info))
+        {
+            continue;
+        }
+        int hundreds = Hundreds(p.sent.w);
+        vec2 rank = vec2(SafeAmount(p.sent.z), SafeValue(p.info.w, 100.0));
+        bool better = rank.x > bestRank.x || (rank.x == bestRank.x && rank.y > bestRank.y);
+        if (best == 0 || better || (rank == bestRank && hundreds < best))
+        {
+            best = hundreds;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+// The parcel this cell sent when its target turns it away, else none. A
+// target that kept liquid trades with no one and takes its own kind only;
+// one left dry has to be asked what it admits; a trade, or liquid pushed
+// up, always goes through. It comes back with the motion the cell keeps.
+Parcel SentBack(ivec2 c, vec4 state)
+{
+    Parcel none = NoParcel();
+    vec4 sent = texelFetch(TransferPosTexture, c, 0);
+    if (SafeAmount(sent.z) <= 0.0)
+    {
+        return none;
+    }
+    ivec2 t = c + ivec2(SafeValue(sent.x, 2.0), SafeValue(sent.y, 2.0));
+    float keptT = InGrid(t) ? SafeAmount(texelFetch(PosDenseSwitchTexture, t, 0).z) : 0.0;
+    float codeT = InGrid(t) ? texelFetch(VelTypeWeightHeatTexture, t, 0).z : 0.0;
+    if (keptT > 0.0 && Hundreds(codeT) == Hundreds(sent.w))
+    {
+        return none;
+    }
+    Parcel own = SentToward(c, t);
+    if (own.sent.z <= 0.0 || IsTrade(own.info) || IsPushedUp(own.info))
+    {
+        return none;
+    }
+    bool back = keptT > 0.0 || TradedToward(t).sent.z > 0.0 || Hundreds(sent.w) != Admitted(t, 0.0, codeT);
+    own.state.xy = kKeptVelocity * vec2(SafeValue(state.x, 100.0), SafeValue(state.y, 100.0));
+    return back ? own : none;
+}
+
+// Adds a parcel to what the cell holds; the first liquid to arrive in a dry
+// cell gives it its kind code and extra value.
+void Take(Parcel parcel, inout float total, inout float heat, inout vec2 velocity, inout float code, inout float extra)
+{
+    float m = SafeAmount(parcel.sent.z);
+    if (m <= 0.0)
+    {
+        return;
+    }
+    vec4 parcelState = parcel.state;
+    total += m;
+    heat += m * abs(SafeValue(parcelState.z, 60000.0));
+    velocity += m * parcelState.xy;
+    if (code <= 0.0)
+    {
+        code = parcel.sent.w;
+        extra = SafeValue(parcel.info.x, 60000.0);
+    }
+}
+
 void main()
 {
     outTransferVel = vec4(0.0);
@@ -215,29 +357,21 @@ void main()
     vec2 velocity = kept * kKeptVelocity * vec2(SafeValue(state.x, 100.0), SafeValue(state.y, 100.0));
     float code = kept > 0.0 ? state.z : 0.0;
     float extra = kept > 0.0 ? SafeValue(cell.w, 60000.0) : 0.0;
-    for (int i = 0; i < 4; ++i)
+    Parcel traded = TradedToward(c);
+    bool trade = traded.sent.z > 0.0;
+    int admitted = trade ? 0 : Admitted(c, kept, state.z);
+    // The four sides' parcels of the admitted liquid, the partner's trade,
+    // and this cell's own parcel when it came back.
+    for (int i = 0; i < 4 && !trade; ++i)
     {
-        ivec2 n = c + kNeighbours[i];
-        if (!InGrid(n))
+        Parcel parcel = SentToward(c + kNeighbours[i], c);
+        if (!IsTrade(parcel.info) && Hundreds(parcel.sent.w) == admitted)
         {
-            continue;
-        }
-        vec4 parcel = texelFetch(TransferPosTexture, n, 0);
-        float m = SafeAmount(parcel.z);
-        if (m <= 0.0 || ivec2(parcel.xy) != -kNeighbours[i])
-        {
-            continue;
-        }
-        vec4 parcelState = texelFetch(TransferVelTexture, n, 0);
-        total += m;
-        heat += m * abs(SafeValue(parcelState.z, 60000.0));
-        velocity += m * parcelState.xy;
-        if (code <= 0.0)
-        {
-            code = parcel.w;
-            extra = SafeValue(texelFetch(TransferInfoTexture, n, 0).x, 60000.0);
+            Take(parcel, total, heat, velocity, code, extra);
         }
     }
+    Take(traded, total, heat, velocity, code, extra);
+    Take(SentBack(c, state), total, heat, velocity, code, extra);
     if (total <= 0.0)
     {
         return;

@@ -34,3 +34,35 @@ int RecordOf(float code)
 {
     return clamp(Hundreds(code) - 1, 0, 3);
 }
+
+// This step's trading pairs, from the step's random number (0..999): all
+// upright, side by side or along one of the two diagonals, and which of the
+// two ways of pairing cells up along that line. Every cell has exactly one
+// partner, and both passes find the same one.
+ivec2 PairStep(float random)
+{
+    int way = (int(random) >> 2) & 3;
+    return way == 0 ? ivec2(0, 1) : (way == 1 ? ivec2(1, 0) : (way == 2 ? ivec2(1, 1) : ivec2(1, -1)));
+}
+
+ivec2 Partner(ivec2 c, ivec2 step, float random)
+{
+    int parity = (int(random) >> 1) & 1;
+    int along = step.x != 0 ? c.x : c.y;
+    return ((along + parity) & 1) == 0 ? c + step : c - step;
+}
+
+// What a parcel is, in channel z of its third image: sent on its way, one
+// half of a trade, or a liquid pushed up out of its cell by a denser one.
+const float kTradeParcel = 1.0;
+const float kPushedParcel = 2.0;
+
+bool IsTrade(vec4 info)
+{
+    return abs(info.z - kTradeParcel) < 0.5;
+}
+
+bool IsPushedUp(vec4 info)
+{
+    return abs(info.z - kPushedParcel) < 0.5;
+}
