@@ -74,6 +74,34 @@ NoiseField TiledPerlin(int width, int height, float featuresX, float featuresY, 
     return field;
 }
 
+NoiseField BroadTiledPerlin(int width, int height, float featuresX, float featuresY, int octaves, int seed,
+                            int step)
+{
+    const int cw = width / step;
+    const int ch = height / step;
+    const NoiseField coarse = TiledPerlin(cw, ch, featuresX, featuresY, octaves, seed);
+    NoiseField field;
+    field.width = width;
+    field.height = height;
+    field.values.resize(static_cast<size_t>(width) * height);
+    ForEachRow(height, [&](int y) {
+        const float fy = static_cast<float>(y) / step;
+        const int y0 = static_cast<int>(fy);
+        const float ty = fy - y0;
+        for (int x = 0; x < width; ++x)
+        {
+            const float fx = static_cast<float>(x) / step;
+            const int x0 = static_cast<int>(fx);
+            const float tx = fx - x0;
+            // At() wraps, so the last samples lean on the first ones.
+            const float top = coarse.At(x0, y0) + (coarse.At(x0 + 1, y0) - coarse.At(x0, y0)) * tx;
+            const float bottom = coarse.At(x0, y0 + 1) + (coarse.At(x0 + 1, y0 + 1) - coarse.At(x0, y0 + 1)) * tx;
+            field.values[static_cast<size_t>(y) * width + x] = top + (bottom - top) * ty;
+        }
+    });
+    return field;
+}
+
 void ForEachRow(int height, const std::function<void(int)>& rowFn)
 {
     constexpr int kThreads = 4;

@@ -31,6 +31,12 @@ struct NoiseField
 NoiseField TiledPerlin(int width, int height, float featuresX, float featuresY, int octaves, int seed,
                        float persistence = 0.5f);
 
+// The same for broad noise, sampled every `step` pixels (which must divide
+// the sides) and filled in between: a sixteenth of the work at step 4, for
+// noise whose finest features span many pixels.
+NoiseField BroadTiledPerlin(int width, int height, float featuresX, float featuresY, int octaves, int seed,
+                            int step);
+
 // The nearest and second nearest of a grid of jittered points that repeats
 // over the picture (cellsX by cellsY cells), in pixels, and the nearest one's
 // cell, wrapped into the grid.

@@ -457,6 +457,9 @@ float ShareThreshold(const NoiseField& field, float share)
     return sorted[at];
 }
 
+// The broad fields (patches, hue, wandering) are sampled every 4 pixels.
+constexpr int kBroadStep = 4;
+
 // Grain drawn out along x for stretch > 1, along y below 1.
 Fields MakeFields(const Recipe& r, int w, int h, int seed)
 {
@@ -465,18 +468,18 @@ Fields MakeFields(const Recipe& r, int w, int h, int seed)
     Fields f;
     // Three octaves: a fourth would be finer than a pixel.
     f.grain = TiledPerlin(w, h, 48.0f * alongX, 48.0f * alongY, 3, seed);
-    f.mottle = TiledPerlin(w, h, 4.0f, 4.0f, 3, seed + 1);
+    f.mottle = BroadTiledPerlin(w, h, 4.0f, 4.0f, 3, seed + 1, kBroadStep);
     // No surface is one colour: its hue wanders a little, apart from its
     // light and shade.
-    f.tint = TiledPerlin(w, h, 12.0f, 12.0f, 3, seed + 5);
+    f.tint = BroadTiledPerlin(w, h, 12.0f, 12.0f, 3, seed + 5, kBroadStep);
     // Only cracks, planks and layers wander.
     if (r.layout == Layout::Cracks || r.layout == Layout::Planks || r.layout == Layout::Strata)
     {
-        f.warpX = TiledPerlin(w, h, 5.0f, 5.0f, 3, seed + 2);
+        f.warpX = BroadTiledPerlin(w, h, 5.0f, 5.0f, 3, seed + 2, kBroadStep);
     }
     if (r.layout == Layout::Cracks)
     {
-        f.warpY = TiledPerlin(w, h, 5.0f, 5.0f, 3, seed + 3);
+        f.warpY = BroadTiledPerlin(w, h, 5.0f, 5.0f, 3, seed + 3, kBroadStep);
     }
     if (r.veins > 0.0f)
     {

@@ -20,21 +20,11 @@ namespace
 {
 constexpr int kMaterialSize = 512;
 
-bool Has(const std::string& name, const char* word)
-{
-    return NameHas(name, word);
-}
-
-uint32_t NameHash(const std::string& name)
-{
-    return TextureNameHash(name);
-}
-
 // A fixed seed for a picture: its recipe's and its name's, so that the same
 // recipe always gives the same bytes and two pictures of one recipe differ.
 int PictureSeed(const Recipe& recipe, const std::string& name)
 {
-    return static_cast<int>((static_cast<uint32_t>(recipe.seed) * 1000003u + (NameHash(name) & 0xfffffu)) &
+    return static_cast<int>((static_cast<uint32_t>(recipe.seed) * 1000003u + (TextureNameHash(name) & 0xfffffu)) &
                             0x7fffffffu);
 }
 
@@ -128,20 +118,20 @@ NoiseField NoiseRow(int width, float features, int octaves, int seed)
 SDL_Surface* HeightProfile(const std::string& name)
 {
     float depth = 0.5f; // share of the picture the fall-off takes
-    if (Has(name, "toponly"))
+    if (NameHas(name, "toponly"))
     {
         depth = 0.08f;
     }
-    else if (Has(name, "blur"))
+    else if (NameHas(name, "blur"))
     {
         depth = 1.0f;
     }
-    else if (Has(name, "soil") || Has(name, "bark"))
+    else if (NameHas(name, "soil") || NameHas(name, "bark"))
     {
         depth = 0.3f;
     }
-    const bool rough = Has(name, "soil") || Has(name, "bark") || Has(name, "molten") || Has(name, "ice");
-    const int seed = static_cast<int>(NameHash(name) & 0xffffu);
+    const bool rough = NameHas(name, "soil") || NameHas(name, "bark") || NameHas(name, "molten") || NameHas(name, "ice");
+    const int seed = static_cast<int>(TextureNameHash(name) & 0xffffu);
     const NoiseField ragged = NoiseRow(kMaterialSize, 12.0f, 4, seed);
     const NoiseField grain = TiledPerlin(kMaterialSize, kMaterialSize, 40.0f, 40.0f, 3, seed + 1);
     const float raggedness = rough ? 0.08f : 0.02f;
@@ -303,18 +293,18 @@ void DrawSpikes(Canvas& canvas, int seed)
 SDL_Surface* TopEdge(const std::string& name)
 {
     Canvas canvas(512, 128);
-    const int seed = static_cast<int>(NameHash(name) & 0xffffu);
+    const int seed = static_cast<int>(TextureNameHash(name) & 0xffffu);
     const int ground = canvas.h - 12;
     const Rgb soil = {84, 60, 40};
-    if (Has(name, "spikes"))
+    if (NameHas(name, "spikes"))
     {
         DrawSpikes(canvas, seed);
     }
-    else if (Has(name, "mud"))
+    else if (NameHas(name, "mud"))
     {
         DrawMud(canvas, {92, 66, 44}, seed);
     }
-    else if (Has(name, "bush"))
+    else if (NameHas(name, "bush"))
     {
         DrawLeaves(canvas, {56, 112, 44}, ground, seed);
         DrawSoil(canvas, soil, ground, seed);
@@ -322,26 +312,26 @@ SDL_Surface* TopEdge(const std::string& name)
     else
     {
         BladeStyle style = {{96, 196, 70}, {40, 110, 34}, 260, 24.0f, 100.0f, 5.0f, 10.0f, 0.0f};
-        if (Has(name, "chunky"))
+        if (NameHas(name, "chunky"))
         {
             style.count = 130;
             style.width = 10.0f;
         }
-        else if (Has(name, "dry"))
+        else if (NameHas(name, "dry"))
         {
             style.tip = {206, 186, 110};
             style.base = {124, 110, 56};
         }
-        else if (Has(name, "clumps"))
+        else if (NameHas(name, "clumps"))
         {
             style.clumps = 1.0f;
             style.count = 300;
         }
-        else if (Has(name, "hay"))
+        else if (NameHas(name, "hay"))
         {
             style = {{236, 214, 120}, {170, 140, 60}, 220, 16.0f, 70.0f, 2.5f, 40.0f, 0.3f};
         }
-        else if (Has(name, "bramble"))
+        else if (NameHas(name, "bramble"))
         {
             style = {{120, 60, 56}, {62, 36, 28}, 90, 50.0f, 112.0f, 3.0f, 60.0f, 0.5f};
         }
@@ -355,10 +345,10 @@ SDL_Surface* TopEdge(const std::string& name)
 // and tone by kind, its rough edge from noise that repeats along it.
 SDL_Surface* DrawingEdge(const std::string& name)
 {
-    const bool dark = Has(name, "dark");
-    const float tone = dark ? 30.0f : Has(name, "rubber") ? 80.0f : 220.0f;
-    const float roughness = Has(name, "rough") ? 0.25f : Has(name, "sharp") ? 0.0f : 0.08f;
-    const int seed = static_cast<int>(NameHash(name) & 0xffffu);
+    const bool dark = NameHas(name, "dark");
+    const float tone = dark ? 30.0f : NameHas(name, "rubber") ? 80.0f : 220.0f;
+    const float roughness = NameHas(name, "rough") ? 0.25f : NameHas(name, "sharp") ? 0.0f : 0.08f;
+    const int seed = static_cast<int>(TextureNameHash(name) & 0xffffu);
     const NoiseField ragged = NoiseRow(256, 24.0f, 3, seed);
     const NoiseField grain = TiledPerlin(256, 64, 32.0f, 8.0f, 3, seed + 1);
     return MakeSurface(256, 64, [&](int x, int y) {
@@ -372,34 +362,34 @@ SDL_Surface* DrawingEdge(const std::string& name)
 
 Rgb WeldColour(const std::string& name)
 {
-    if (Has(name, "cracked"))
+    if (NameHas(name, "cracked"))
     {
         return {112, 100, 88};
     }
-    if (Has(name, "moss"))
+    if (NameHas(name, "moss"))
     {
         return {72, 122, 52};
     }
-    if (Has(name, "nail"))
+    if (NameHas(name, "nail"))
     {
         return {124, 118, 110};
     }
-    return Has(name, "metal2") ? Rgb{122, 126, 134} : Rgb{168, 170, 178};
+    return NameHas(name, "metal2") ? Rgb{122, 126, 134} : Rgb{168, 170, 178};
 }
 
 // A seam or stud mark; the empty stud is fully clear. Seams run along x
 // with the ripples of a weld bead; studs are domes, some with a hole.
 SDL_Surface* WeldMark(const std::string& name)
 {
-    const bool nothing = Has(name, "nothing");
-    const bool stud = Has(name, "stud");
-    const bool square = Has(name, "square") || Has(name, "flat");
-    const bool diamond = Has(name, "diamond");
-    const bool hole = Has(name, "hole") || Has(name, "rim");
-    const bool cross = Has(name, "phillips");
-    const bool cracked = Has(name, "cracked");
+    const bool nothing = NameHas(name, "nothing");
+    const bool stud = NameHas(name, "stud");
+    const bool square = NameHas(name, "square") || NameHas(name, "flat");
+    const bool diamond = NameHas(name, "diamond");
+    const bool hole = NameHas(name, "hole") || NameHas(name, "rim");
+    const bool cross = NameHas(name, "phillips");
+    const bool cracked = NameHas(name, "cracked");
     const Rgb colour = WeldColour(name);
-    const int seed = static_cast<int>(NameHash(name) & 0xffffu);
+    const int seed = static_cast<int>(TextureNameHash(name) & 0xffffu);
     const NoiseField grain = TiledPerlin(128, 128, 16.0f, 16.0f, 3, seed);
     return MakeSurface(128, 128, [&](int x, int y) {
         if (nothing)
@@ -448,23 +438,23 @@ SDL_Surface* PaintMeshTexture(const std::string& name)
     {
         return MakeSurface(kMaterialSize, kMaterialSize, [](int, int) { return Rgba(0, 0, 0); });
     }
-    if (Has(name, "height"))
+    if (NameHas(name, "height"))
     {
         return HeightProfile(name);
     }
-    if (Has(name, "_nm"))
+    if (NameHas(name, "_nm"))
     {
         return NormalMap(name);
     }
-    if (Has(name, "edge_drawing"))
+    if (NameHas(name, "edge_drawing"))
     {
         return DrawingEdge(name);
     }
-    if (Has(name, "edge_weld"))
+    if (NameHas(name, "edge_weld"))
     {
         return WeldMark(name);
     }
-    if (Has(name, "edge_") || Has(name, "top_"))
+    if (NameHas(name, "edge_") || NameHas(name, "top_"))
     {
         return TopEdge(name);
     }

@@ -15,16 +15,6 @@
 // strips from their recipes (MaterialTextures).
 namespace
 {
-uint32_t NameHash(const std::string& name)
-{
-    return TextureNameHash(name);
-}
-
-bool Has(const std::string& name, const char* word)
-{
-    return NameHas(name, word);
-}
-
 struct Colour
 {
     float r, g, b;
@@ -50,7 +40,7 @@ Colour BaseColour(const std::string& name, uint32_t hash)
     const float tint = static_cast<float>(hash % 41) - 20.0f;
     for (const auto& entry : known)
     {
-        if (Has(name, entry.word))
+        if (NameHas(name, entry.word))
         {
             return {entry.colour.r + tint, entry.colour.g - tint * 0.5f, entry.colour.b + tint * 0.5f};
         }
@@ -76,18 +66,18 @@ FrameRect StripFrameRect(int frame)
 int StripFrameCount(const std::string& name)
 {
     // The rock's picture is any one of its first 16 normal frames.
-    return Has(name, "rocks") ? 16 : 8;
+    return NameHas(name, "rocks") ? 16 : 8;
 }
 
 // The pixel of a device picture of the given kind inside its opaque area,
 // shaded by the place (u, v in 0..1) across it.
 uint32_t DeviceShade(const std::string& name, const Colour& colour, float u, float v)
 {
-    if (Has(name, "_nm") || Has(name, "normal"))
+    if (NameHas(name, "_nm") || NameHas(name, "normal"))
     {
         return Rgba(Clamp255(128.0f + (u - 0.5f) * 160.0f), Clamp255(128.0f - (v - 0.5f) * 160.0f), 230);
     }
-    if (Has(name, "outline") || Has(name, "shape"))
+    if (NameHas(name, "outline") || NameHas(name, "shape"))
     {
         return Rgba(255, 255, 255);
     }
@@ -98,7 +88,7 @@ uint32_t DeviceShade(const std::string& name, const Colour& colour, float u, flo
 // A horizontal row of square frames, each clear but for its rectangle.
 SDL_Surface* DeviceStrip(const std::string& name)
 {
-    const Colour colour = BaseColour(name, NameHash(name));
+    const Colour colour = BaseColour(name, TextureNameHash(name));
     return MakeSurface(kStripFrameSize * StripFrameCount(name), kStripFrameSize, [=](int x, int y) {
         const FrameRect r = StripFrameRect(x / kStripFrameSize);
         const int fx = x % kStripFrameSize;
@@ -116,7 +106,7 @@ SDL_Surface* DeviceStrip(const std::string& name)
 // pictures of one part share their size and opaque ellipse.
 SDL_Surface* DevicePicture(const std::string& name, int size)
 {
-    const Colour colour = BaseColour(name, NameHash(name));
+    const Colour colour = BaseColour(name, TextureNameHash(name));
     return MakeSurface(size, size, [=](int x, int y) {
         const float u = (x + 0.5f) / size;
         const float v = (y + 0.5f) / size;
