@@ -5,6 +5,7 @@
 #include "MaterialTextures.h"
 #include "core/files/FileSystem.h"
 #include "editor/MeshTextureTables.h"
+#include "support/LoadedPicture.h"
 #include "support/ScopedFileRoots.h"
 
 #include <SDL.h>
@@ -15,41 +16,25 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace
 {
-struct Picture
+// A generated picture as the build wrote it, in RGBA bytes.
+struct Shipped : LoadedPicture
 {
-    SDL_Surface* s = nullptr;
-
-    explicit Picture(SDL_Surface* loaded)
+    explicit Shipped(const std::string& name)
+        : LoadedPicture(FileSystem::Instance()->GetAssetsPath() + "Textures/" + name)
     {
-        if (loaded != nullptr)
-        {
-            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture()
-    {
-        SDL_FreeSurface(s);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    const uint8_t* At(int x, int y) const
-    {
-        return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
     }
 };
 
-Picture LoadShipped(const std::string& name)
+const uint8_t* Texel(const SDL_Surface* s, int x, int y)
 {
-    const std::string path = FileSystem::Instance()->GetAssetsPath() + "Textures/" + name;
-    return Picture(IMG_Load(path.c_str()));
+    return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
 }
 
 struct Hsv
@@ -73,15 +58,15 @@ Hsv ToHsv(float r, float g, float b)
 }
 
 // The mean colour of the picture's opaque parts, weighted by their alpha.
-Hsv MeanColour(const Picture& p)
+Hsv MeanColour(const SDL_Surface* p)
 {
     double sum[3] = {};
     double weight = 0.0;
-    for (int y = 0; y < p.s->h; ++y)
+    for (int y = 0; y < p->h; ++y)
     {
-        for (int x = 0; x < p.s->w; ++x)
+        for (int x = 0; x < p->w; ++x)
         {
-            const uint8_t* t = p.At(x, y);
+            const uint8_t* t = Texel(p, x, y);
             const double a = t[3] / 255.0;
             for (int c = 0; c < 3; ++c)
             {
@@ -94,15 +79,15 @@ Hsv MeanColour(const Picture& p)
                  static_cast<float>(sum[2] / weight));
 }
 
-size_t DistinctColours(const Picture& p)
+size_t DistinctColours(const SDL_Surface* p)
 {
     std::set<uint32_t> colours;
-    for (int y = 0; y < p.s->h; ++y)
+    for (int y = 0; y < p->h; ++y)
     {
-        for (int x = 0; x < p.s->w; ++x)
+        for (int x = 0; x < p->w; ++x)
         {
             uint32_t c;
-            std::memcpy(&c, p.At(x, y), 4);
+            std::memcpy(&c, Texel(p, x, y), 4);
             colours.insert(c);
         }
     }
@@ -111,15 +96,15 @@ size_t DistinctColours(const Picture& p)
 
 // The mean difference (all four channels) between column x and the next one
 // round, or between row y and the next one when `rows` is set.
-double PairDifference(const Picture& p, int i, bool rows)
+double PairDifference(const SDL_Surface* p, int i, bool rows)
 {
-    const int n = rows ? p.s->w : p.s->h;
-    const int next = (i + 1) % (rows ? p.s->h : p.s->w);
+    const int n = rows ? p->w : p->h;
+    const int next = (i + 1) % (rows ? p->h : p->w);
     double sum = 0.0;
     for (int j = 0; j < n; ++j)
     {
-        const uint8_t* a = rows ? p.At(j, i) : p.At(i, j);
-        const uint8_t* b = rows ? p.At(j, next) : p.At(next, j);
+        const uint8_t* a = rows ? Texel(p, j, i) : Texel(p, i, j);
+        const uint8_t* b = rows ? Texel(p, j, next) : Texel(p, next, j);
         for (int c = 0; c < 4; ++c)
         {
             sum += std::abs(a[c] - b[c]);
@@ -134,9 +119,9 @@ double PairDifference(const Picture& p, int i, bool rows)
 // while a jump in the pattern raises the seam alone. In a JPEG picture the
 // seam is a block edge, which the coding marks more: it is compared with
 // the pairs of the whole block on either side.
-void ExpectSeamless(const Picture& p, bool rows, bool jpg)
+void ExpectSeamless(const SDL_Surface* p, bool rows, bool jpg)
 {
-    const int count = rows ? p.s->h : p.s->w;
+    const int count = rows ? p->h : p->w;
     const int step = jpg ? 8 : 1;
     const double seam = PairDifference(p, count - 1, rows);
     double inside = 0.0;
@@ -188,19 +173,19 @@ const NamedLook kNamedLooks[] = {
 };
 
 // The share of pixels that glow: bright, orange to yellow.
-double GlowingShare(const Picture& p)
+double GlowingShare(const SDL_Surface* p)
 {
     int glowing = 0;
-    for (int y = 0; y < p.s->h; ++y)
+    for (int y = 0; y < p->h; ++y)
     {
-        for (int x = 0; x < p.s->w; ++x)
+        for (int x = 0; x < p->w; ++x)
         {
-            const uint8_t* t = p.At(x, y);
+            const uint8_t* t = Texel(p, x, y);
             const Hsv c = ToHsv(t[0], t[1], t[2]);
             glowing += c.value > 0.75f && c.saturation > 0.6f && c.hue >= 10.0f && c.hue <= 50.0f ? 1 : 0;
         }
     }
-    return static_cast<double>(glowing) / (p.s->w * p.s->h);
+    return static_cast<double>(glowing) / (p->w * p->h);
 }
 
 TEST(MaterialAssets, EachNamedMaterialHasItsColour)
@@ -209,8 +194,9 @@ TEST(MaterialAssets, EachNamedMaterialHasItsColour)
     for (const NamedLook& named : kNamedLooks)
     {
         SCOPED_TRACE(named.file);
-        const Picture p = LoadShipped(named.file);
-        ASSERT_NE(p.s, nullptr) << IMG_GetError();
+        const Shipped shipped(named.file);
+        const SDL_Surface* p = shipped.surface;
+        ASSERT_NE(p, nullptr) << IMG_GetError();
         const Hsv mean = MeanColour(p);
         const Look& look = named.look;
         SCOPED_TRACE(std::string("should be ") + look.what + ": hue " + std::to_string(mean.hue) + ", saturation " +
@@ -242,8 +228,9 @@ TEST(MaterialAssets, EveryMaterialPictureHasManyColoursAndRepeatsWithoutASeam)
     for (const std::string& name : tiles)
     {
         SCOPED_TRACE(name);
-        const Picture p = LoadShipped(name);
-        ASSERT_NE(p.s, nullptr) << IMG_GetError();
+        const Shipped shipped(name);
+        const SDL_Surface* p = shipped.surface;
+        ASSERT_NE(p, nullptr) << IMG_GetError();
         EXPECT_GT(DistinctColours(p), 1000u);
         const bool jpg = name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0;
         ExpectSeamless(p, false, jpg);
@@ -271,8 +258,9 @@ TEST(MaterialAssets, EveryMaterialPictureHasManyColoursAndRepeatsWithoutASeam)
     for (const std::string& name : strips)
     {
         SCOPED_TRACE(name);
-        const Picture p = LoadShipped(name);
-        ASSERT_NE(p.s, nullptr) << IMG_GetError();
+        const Shipped shipped(name);
+        const SDL_Surface* p = shipped.surface;
+        ASSERT_NE(p, nullptr) << IMG_GetError();
         ExpectSeamless(p, false, false);
     }
 }
@@ -287,16 +275,19 @@ TEST(MaterialAssets, ARecipePaintsTheSameBytesEveryTime)
     {
         SCOPED_TRACE(name);
         std::string error;
-        const Picture painted(MeshTexture(name, error));
-        ASSERT_NE(painted.s, nullptr) << error;
-        const Picture shipped = LoadShipped(name);
-        ASSERT_NE(shipped.s, nullptr);
-        ASSERT_EQ(painted.s->w, shipped.s->w);
-        ASSERT_EQ(painted.s->h, shipped.s->h);
+        // The painted surface is RGBA32, as the shipped one is read.
+        const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> painted(MeshTexture(name, error), SDL_FreeSurface);
+        ASSERT_NE(painted, nullptr) << error;
+        const Shipped shipped(name);
+        ASSERT_NE(shipped.surface, nullptr);
+        ASSERT_EQ(painted->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+        ASSERT_EQ(painted->w, shipped.surface->w);
+        ASSERT_EQ(painted->h, shipped.surface->h);
         int differing = 0;
-        for (int y = 0; y < painted.s->h; ++y)
+        for (int y = 0; y < painted->h; ++y)
         {
-            differing += std::memcmp(painted.At(0, y), shipped.At(0, y), static_cast<size_t>(painted.s->w) * 4) != 0;
+            differing += std::memcmp(Texel(painted.get(), 0, y), Texel(shipped.surface, 0, y),
+                                     static_cast<size_t>(painted->w) * 4) != 0;
         }
         EXPECT_EQ(differing, 0) << "rows differ";
     }
