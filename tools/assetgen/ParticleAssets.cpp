@@ -487,6 +487,7 @@ enum Look
     kLookTracer,     // a bullet's streak
     // electricity
     kLookArc,        // a flicker of a bolt
+    kLookPathSpark,  // chips of light along a path, in its channel's colour
     kLookBoltGlow,   // the cyan glow along a gun bolt
     kLookBoltShot,   // the gun bolt itself
     // magic
@@ -563,6 +564,9 @@ const LookStyle kLookStyles[] = {
     {kLookShockRing, kBurst, {1.0f, 0.85f, 0.6f, 0.8f}, 0, 0, 1.0f, 0.0f, 0.0f},
     {kLookTracer, kGlow, {1.0f, 0.95f, 0.6f, 1.0f}, kRowBlob, kBlobStreak, 0.4f, 0.0f, 0.08f},
     {kLookArc, kElectric, {0.7f, 0.85f, 1.0f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f},
+    // White, so the channel's colour the path gives each spark shows whole;
+    // they drift along the path, they do not fall from it.
+    {kLookPathSpark, kDebris, {1.0f, 1.0f, 1.0f, 1.0f}, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f},
     {kLookBoltGlow, kGlow, {0.45f, 1.0f, 1.0f, 1.0f}, 0, 0, 0.3f, 0.0f, 0.04f},
     {kLookBoltShot, kMissile, {0.5f, 0.9f, 1.0f, 1.0f}, kRowBlob, kBlobStreak, 0.0f, 0.0f, 0.0f},
     {kLookMagicGlow, kGlow, {0.9f, 0.55f, 1.0f, 0.9f}, 0, 0, 0.0f, 0.0f, 0.0f},
@@ -627,7 +631,8 @@ const LookIds kIdLooks[] = {
     {kLookHit, {170}},
     {kLookShockRing, {115}},
     {kLookTracer, {107}},
-    {kLookArc, {7, 8, 9, 10, 67, 68, 124}},
+    {kLookArc, {7, 8, 9, 10, 124}},
+    {kLookPathSpark, {67, 68}},
     {kLookBoltGlow, {36}},
     {kLookBoltShot, {121, 188}},
     // The coconut's beam and its aim.
