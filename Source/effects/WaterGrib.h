@@ -186,9 +186,10 @@ public:
     // row 255 through them, except that EraseFluid clears there too.
     // AddFluid writes only the cells of its square that the obstacle images
     // leave open (liquid in a solid cell would stay there unseen, yet count
-    // in the totals and the sounds): true when some cell took the amount,
-    // false when it added nothing (amount 0, a square solid throughout, no
-    // images or no lock).
+    // in the totals and the sounds) and that hold no liquid of another kind
+    // (a cell has one kind: ours written there would turn theirs into ours):
+    // true when some cell took the amount, false when it added nothing
+    // (amount 0, no open cell of its own kind or dry, no images or no lock).
     bool AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount);
     // AddFluid calls by liquid kind since the grid was made, whether or not
     // liquid is switched on: what the game asked of the grid.
@@ -292,6 +293,20 @@ private:
     int32_t ReadOpenCells(int32_t x0, int32_t y0, int32_t width, int32_t height);
     // Adds the waiting liquid whose wait is over.
     void AddWaitingFluid();
+    // The cells a brush of the radius at the position covers, grown by the
+    // rows above it, clamped to the cells the brushes may write.
+    struct BrushSquare
+    {
+        int32_t x0 = 0;
+        int32_t y0 = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    BrushSquare SquareAt(Vector4 position, int32_t radius, int32_t rows) const;
+    // The fewest cells a waiting drop must rise before its square holds an
+    // open cell; kWaitingFluidRiseCells + 1 when none within the rise does,
+    // 0 when there are no images to read.
+    int32_t FirstRiseWithOpenCell(Vector4 position, int32_t radius);
     // The brush's read-back of the obstacle images and its answer per cell,
     // kept so that brushes of a running level allocate nothing.
     std::vector<uint8_t> mObstacleTexels;

@@ -159,15 +159,60 @@ void WaterGrib::AddWaitingFluid()
             continue;
         }
         // Liquid a shape gave up where the grid still sees solid (the edge
-        // of the shape or of what it lay on) rises to the first open cell.
+        // of the shape or of what it lay on) rises to the first open cell:
+        // one read of the column finds the first square with an open cell,
+        // and the brush goes on up from there only if that square's open
+        // cells all hold another kind.
         bool added = false;
-        for (int32_t rise = 0; rise <= kWaitingFluidRiseCells && !added; ++rise)
+        for (int32_t rise = FirstRiseWithOpenCell(w.position, w.radius); rise <= kWaitingFluidRiseCells && !added;
+             ++rise)
         {
             added = AddFluid(w.type, w.velocity, w.position + VectorSet(0.0f, rise * mCellSize, 0.0f, 0.0f),
                              w.radius, w.amount);
         }
     }
     mWaitingFluidCount = kept;
+}
+
+WaterGrib::BrushSquare WaterGrib::SquareAt(Vector4 position, int32_t radius, int32_t rows) const
+{
+    const int32_t cx = static_cast<int32_t>(position.x / mCellSize);
+    const int32_t cy = static_cast<int32_t>(position.y / mCellSize);
+    BrushSquare square;
+    square.x0 = ClampInt(cx - radius, 0, kLastColumn);
+    square.y0 = ClampInt(cy - radius, 0, kLastRow);
+    square.width = std::min(2 * radius + 1, kLastColumn - square.x0);
+    square.height = std::min(2 * radius + 1 + rows, kLastRow - square.y0);
+    return square;
+}
+
+int32_t WaterGrib::FirstRiseWithOpenCell(Vector4 position, int32_t radius)
+{
+    const BrushSquare column = SquareAt(position, radius, kWaitingFluidRiseCells);
+    // Without a column or images there is nothing to read: the brush itself
+    // answers at the drop's own square.
+    if (column.width <= 0 || column.height <= 0 || !EnsureImages())
+    {
+        return 0;
+    }
+    if (ReadOpenCells(column.x0, column.y0, column.width, column.height) == 0)
+    {
+        return kWaitingFluidRiseCells + 1;
+    }
+    const int32_t side = 2 * radius + 1;
+    for (int32_t rise = 0; rise <= kWaitingFluidRiseCells; ++rise)
+    {
+        const int32_t last = std::min(rise + side, column.height);
+        for (int32_t j = rise; j < last; ++j)
+        {
+            const auto row = mOpenCells.begin() + static_cast<ptrdiff_t>(j) * column.width;
+            if (std::find(row, row + column.width, 1) != row + column.width)
+            {
+                return rise;
+            }
+        }
+    }
+    return kWaitingFluidRiseCells + 1;
 }
 
 bool WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32_t radius, float amount)
@@ -181,12 +226,11 @@ bool WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32
     {
         return false;
     }
-    const int32_t cx = static_cast<int32_t>(position.x / mCellSize);
-    const int32_t cy = static_cast<int32_t>(position.y / mCellSize);
-    const int32_t x0 = ClampInt(cx - radius, 0, kLastColumn);
-    const int32_t y0 = ClampInt(cy - radius, 0, kLastRow);
-    const int32_t width = std::min(2 * radius + 1, kLastColumn - x0);
-    const int32_t height = std::min(2 * radius + 1, kLastRow - y0);
+    const BrushSquare brush = SquareAt(position, radius, 0);
+    const int32_t x0 = brush.x0;
+    const int32_t y0 = brush.y0;
+    const int32_t width = brush.width;
+    const int32_t height = brush.height;
     if (amount == 0.0f)
     {
         return false;
@@ -233,6 +277,7 @@ bool WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32
     const int32_t ox = held ? x0 : 0;
     const int32_t oy = held ? y0 : 0;
     const FluidProperties& fluid = mFluid[type];
+    int32_t written = 0;
     for (int32_t j = 0; j < height; ++j)
     {
         for (int32_t i = 0; i < width; ++i)
@@ -242,10 +287,19 @@ bool WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32
                 continue;
             }
             const Vector4 s3 = GetTexelHalf4(mAmountTex, ox + i, oy + j);
+            const float code = GetTexelHalf4(mKindTex, ox + i, oy + j).z;
+            // A cell holding another kind is closed to this one: a cell has
+            // one kind, so writing ours there would turn all of its liquid
+            // into ours (water poured into lava would make the lava water).
+            // The kinds meet through the passes instead.
+            if (s3.z > 0.0f && code != 0.0f && LiquidTypeOfCode(code) != type)
+            {
+                continue;
+            }
+            ++written;
             SetTexelHalf4(mAmountTex, ox + i, oy + j,
                           VectorSet(Fraction(position.x * 2.0f), Fraction(position.y * 2.0f), s3.z + amount, s3.w));
             MarkDirty(x0 + i, y0 + j);
-            const float code = GetTexelHalf4(mKindTex, ox + i, oy + j).z;
             float sub = Clamp((code - std::floor(code * 0.01f) * 100.0f) * 0.01f, 0.0f, 1.0f);
             if (sub < 0.0007f && s3.w == 0.0f)
             {
@@ -262,7 +316,7 @@ bool WaterGrib::AddFluid(int32_t type, Vector4 velocity, Vector4 position, int32
         mAmountTex->Unlock(nullptr);
         mKindTex->Unlock(nullptr);
     }
-    return true;
+    return written > 0;
 }
 
 void WaterGrib::EraseFluid(Vector4 position, int32_t radius)

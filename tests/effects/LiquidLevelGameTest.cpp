@@ -493,6 +493,30 @@ void BrushSquaresOfTheWaterLevel()
         EXPECT_EQ(filled, open);
         EXPECT_EQ(added, open > 0) << "the brush answers whether it added liquid";
     }
+
+    // The open-air square now holds water. Lava (kind 2) poured there finds
+    // no cell of its kind and leaves the water as it is (a cell has one kind:
+    // written over, all of the water would have become lava); more water
+    // still goes in.
+    const float openY = kGroundTop + 4.0f;
+    const int cy = static_cast<int>(openY * 2.0f);
+    const Cells amounts(gWaterGrib->mAmountTex);
+    const Cells kinds(gWaterGrib->mKindTex);
+    EXPECT_FALSE(gWaterGrib->AddFluid(2, Vector4{}, VectorSet(kX, openY, 0.0f, 0.0f), kRadius, kAmount));
+    const Cells amountsAfterLava(gWaterGrib->mAmountTex);
+    const Cells kindsAfterLava(gWaterGrib->mKindTex);
+    EXPECT_TRUE(gWaterGrib->AddFluid(0, Vector4{}, VectorSet(kX, openY, 0.0f, 0.0f), kRadius, kAmount));
+    const Cells amountsAfterWater(gWaterGrib->mAmountTex);
+    for (int y = cy - kRadius; y <= cy + kRadius; ++y)
+    {
+        for (int x = cx - kRadius; x <= cx + kRadius; ++x)
+        {
+            EXPECT_EQ(amountsAfterLava.At(x, y).z, amounts.At(x, y).z) << "cell " << x << ", " << y;
+            EXPECT_EQ(LiquidTypeOfCode(kindsAfterLava.At(x, y).z), 0) << "cell " << x << ", " << y;
+            EXPECT_EQ(LiquidTypeOfCode(kinds.At(x, y).z), 0) << "cell " << x << ", " << y;
+            EXPECT_EQ(amountsAfterWater.At(x, y).z, amounts.At(x, y).z + kAmount) << "cell " << x << ", " << y;
+        }
+    }
     GameShutdown();
 }
 } // namespace
