@@ -965,8 +965,9 @@ void WriteFirstLevels(AssetWriter& writer, const std::string& scratch)
     }
 }
 
-// The story levels each whole-game test plays by its layout.
-void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
+// The layout levels of moving over ground: crates, crowds, characters,
+// surfaces, jumps, hazards and the object grid.
+void WriteGroundLayoutLevels(AssetWriter& writer, const std::string& scratch)
 {
     // The crate level.
     {
@@ -1042,7 +1043,12 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         AddCharacter(0, 2, {kGridHeroX, kGroundTop + 0.5f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kGridLevelWorld, kGridLevelIndex));
     }
+}
 
+// The layout levels of fire and liquid: burning, heat, the basins and
+// the swim level.
+void WriteFireAndLiquidLayoutLevels(AssetWriter& writer, const std::string& scratch)
+{
     // The burning level.
     {
         using namespace StoryLevelLayout;
@@ -1064,16 +1070,6 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         AddCharacter(0, kHeatHeroType, {kHeatHeroX, kGroundTop + 0.5f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kHeatLevelWorld, kHeatLevelIndex));
         gWaterGrib->mSaveStagedBlock = false;
-    }
-
-    // The device level.
-    {
-        using namespace StoryLevelLayout;
-        Level* level = BeginLevel(kDeviceLevelWorld, kDeviceLevelIndex);
-        AddGround(level, 0);
-        AddDevices(level, static_cast<GO_Mesh*>(level->mObjects[0]));
-        AddCharacter(0, 2, {20.0f, 10.0f});
-        FinishLevel(writer, level, scratch, StoryLevelFile(kDeviceLevelWorld, kDeviceLevelIndex));
     }
 
     // The liquid levels: a basin of water, a pool of lava.
@@ -1102,6 +1098,21 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         AddCharacter(5, kSwimEnemyType, {kSwimAcidEnemyX, kSwimEnemyDropY});
         FinishLevel(writer, level, scratch, StoryLevelFile(kSwimLevelWorld, kSwimLevelIndex));
         gWaterGrib->mSaveStagedBlock = false;
+    }
+}
+
+// The layout levels of fights and machines: devices, enemies, weapons,
+// carrying and ropes.
+void WriteFightAndMachineLayoutLevels(AssetWriter& writer, const std::string& scratch)
+{
+    // The device level.
+    {
+        using namespace StoryLevelLayout;
+        Level* level = BeginLevel(kDeviceLevelWorld, kDeviceLevelIndex);
+        AddGround(level, 0);
+        AddDevices(level, static_cast<GO_Mesh*>(level->mObjects[0]));
+        AddCharacter(0, 2, {20.0f, 10.0f});
+        FinishLevel(writer, level, scratch, StoryLevelFile(kDeviceLevelWorld, kDeviceLevelIndex));
     }
 
     // The enemy level.
@@ -1145,7 +1156,14 @@ void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
         AddCharacter(0, 1, {kRopeHeroX, kGroundTop + 0.5f});
         FinishLevel(writer, level, scratch, StoryLevelFile(kRopeLevelWorld, kRopeLevelIndex));
     }
+}
 
+// The story levels each whole-game test plays by its layout.
+void WriteLayoutLevels(AssetWriter& writer, const std::string& scratch)
+{
+    WriteGroundLayoutLevels(writer, scratch);
+    WriteFireAndLiquidLayoutLevels(writer, scratch);
+    WriteFightAndMachineLayoutLevels(writer, scratch);
     WriteTransitLevel(writer, scratch);
     WriteNavLevel(writer, scratch);
     WriteClimbLevel(writer, scratch);
