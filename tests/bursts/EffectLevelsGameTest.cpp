@@ -169,6 +169,9 @@ TEST(EffectLevelsGame, AGorgonzolaBombBouncesArmsComesToRestAndBursts)
     ASSERT_LE(RunUntil(900, [&] { return (bomb = OwnedEmitter(kBomb, gorgonzola)) != nullptr; }), 900)
         << "the gorgonzola threw";
     const LinePoint* bombPoint = bomb->mPoint;
+    // Where the hero stood when the bomb left the thrower's hand: the gas
+    // may take the hero before the bomb bursts.
+    const float heroX = gPlayers[0]->mCharacter->mCentre.x;
     float armedAt = -1.0f;
     bool detonated = false;
     for (int32_t frame = 0; frame < 300 && !detonated; ++frame)
@@ -181,9 +184,13 @@ TEST(EffectLevelsGame, AGorgonzolaBombBouncesArmsComesToRestAndBursts)
         const float speed = Vector3LengthScalar(bomb->mVelocity);
         const SpawnRecord record(*gParticleManager);
         RunGameFrames(1);
-        const ParticleEmitter* canister = record.FirstEmitter(kCanister);
-        if (canister == nullptr || canister->mOwner != gorgonzola ||
-            Vector3LengthScalar(canister->mPosition - at) > 2.0f)
+        // The burst is this bomb's canisters starting where it lay: any
+        // other of the thrower's bombs (it throws while it sees the hero)
+        // bursts elsewhere.
+        const int32_t burst = record.Emitters(kCanister, [&](const ParticleEmitter& e) {
+            return e.mOwner == gorgonzola && Vector3LengthScalar(e.mPosition - at) <= 2.0f;
+        });
+        if (burst == 0)
         {
             if (armedAt < 0.0f && bomb->mPoint == bombPoint && bomb->mFuse > 0.0f)
             {
@@ -197,7 +204,7 @@ TEST(EffectLevelsGame, AGorgonzolaBombBouncesArmsComesToRestAndBursts)
         EXPECT_LT(gLevel->mClock - armedAt, 2.0f) << "at rest before its fuse ran out";
         EXPECT_GT(fuse, 0.0f);
         EXPECT_LT(speed, 0.1f) << "it had all but stopped";
-        EXPECT_GT(std::fabs(at.x - gPlayers[0]->mCharacter->mCentre.x), 2.0f) << "short of the hero";
+        EXPECT_GT(std::fabs(at.x - heroX), 2.0f) << "short of the hero";
         EXPECT_GE(record.Emitters(kBlastRing), 20);
         EXPECT_GE(record.Emitters(kCanister), 15);
         EXPECT_GE(record.Emitters(kCloud), 300);
