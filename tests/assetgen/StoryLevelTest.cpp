@@ -494,6 +494,13 @@ TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideI
         if (probe.face)
         {
             EXPECT_NE(pixel.value, kPlayingClearRed) << "inside the outline the face is drawn";
+            // In the earth's own colours, brown: the front texture cuts the
+            // face but its codes (the fill is magenta) are never its colour.
+            const int r = static_cast<int>(pixel.value & 0xFF);
+            const int g = static_cast<int>((pixel.value >> 8) & 0xFF);
+            const int b = static_cast<int>((pixel.value >> 16) & 0xFF);
+            EXPECT_EQ(slope->mMaterialType, kMaterialEarth);
+            EXPECT_TRUE(r > g && g > b && g * 10 >= r * 4) << "face colour " << r << ", " << g << ", " << b;
         }
         else
         {

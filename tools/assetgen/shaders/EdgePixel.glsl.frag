@@ -39,7 +39,9 @@ void main()
     vec4 line = texture(LineTexture, vec2(vUV.x, edge));
     vec4 weld = texture(LineTextureWeld, vec2(vUV.x, edge));
     vec4 top = texture(BaseTextureTop, vUV);
-    vec4 colour = mix(front, base, edge);
+    // The front texture is the shape's mask: it lends the band its coverage
+    // where the band meets the face, never its codes as colour.
+    vec4 colour = vec4(base.rgb, mix(front.a, base.a, edge));
     colour.rgb = mix(colour.rgb, top.rgb, top.a * edge * 0.5);
     colour.rgb = mix(colour.rgb, line.rgb * g_vOutlineColor.rgb, line.a * edge);
     colour.rgb = mix(colour.rgb, weld.rgb, weld.a * edge * 0.5);

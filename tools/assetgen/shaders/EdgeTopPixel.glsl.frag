@@ -35,7 +35,8 @@ void main()
     vec4 top = texture(BaseTextureTop, vUV);
     vec4 front = texture(DiffTexture, vUV);
     vec4 line = texture(LineTexture, vec2(vUV.x, edge));
-    vec4 colour = mix(mix(front, base, edge), top, top.a);
+    // The front texture is the shape's mask: coverage only, never colour.
+    vec4 colour = vec4(mix(base.rgb, top.rgb, top.a), mix(mix(front.a, base.a, edge), top.a, top.a));
     // The first pass (g_zoff 1) draws the rim in the outline colour.
     vec3 rim = mix(line.rgb, g_vOutlineColor.rgb, clamp(g_zoff.x, 0.0, 1.0));
     colour = vec4(mix(colour.rgb, rim, line.a), max(colour.a, line.a));

@@ -49,11 +49,16 @@ void main()
     {
         discard;
     }
+    // The front texture is a mask, not a picture: its codes (the fill is
+    // magenta, the bands black and green) never reach the screen. Where the
+    // material profile is painted its green is the depth profile of the top
+    // material (white just under the top, black deep down); the fill and the
+    // bands carry no green, so they show the base material alone.
     vec4 base = texture(BASeTextureA, tile);
     vec4 top = texture(BaseTextureTop, tile);
-    vec4 colour = vec4(mix(base.rgb, front.rgb, front.a), front.a);
-    colour.rgb = mix(colour.rgb, top.rgb, top.a * 0.5);
-    vec3 normal = UnpackNormal(mix(texture(BaseTextureNormal, tile), texture(BaseTextureNormalTop, tile), top.a * 0.5));
+    float topShare = clamp(front.g, 0.0, 1.0) * top.a;
+    vec4 colour = vec4(mix(base.rgb, top.rgb, topShare), front.a);
+    vec3 normal = UnpackNormal(mix(texture(BaseTextureNormal, tile), texture(BaseTextureNormalTop, tile), topShare));
     colour.rgb = colour.rgb * Lighting(normal) + gColorOffset.rgb;
     colour.rgb += texture(LavaTexture, tile).rgb * g_lava.x;
     // See-through materials let the frame copy show.
