@@ -42,23 +42,38 @@ int Distance(const Rgb& a, const Rgb& b)
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-// The plate picture's rows as the game loaded them, tinted as the plate is drawn.
-std::vector<Rgb> PlateRows(const World& world)
+// The plate picture as the game loaded it, tinted as the plate is drawn.
+struct Plate
 {
-    const Texture* plate = world.mBackdrop;
-    std::vector<uint32_t> texels(static_cast<size_t>(plate->mWidth) * plate->mHeight);
-    glBindTexture(GL_TEXTURE_2D, plate->mName);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> texels;
+
+    // The texel under a point of the picture (u, v in 0..1, v down).
+    const Rgb& At(float u, float v) const
+    {
+        const int x = std::clamp(static_cast<int>(u * width), 0, width - 1);
+        const int y = std::clamp(static_cast<int>(v * height), 0, height - 1);
+        return texels[static_cast<size_t>(y) * width + x];
+    }
+};
+
+Plate LoadedPlate(const World& world)
+{
+    const Texture* picture = world.mBackdrop;
+    std::vector<uint32_t> raw(static_cast<size_t>(picture->mWidth) * picture->mHeight);
+    glBindTexture(GL_TEXTURE_2D, picture->mName);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     const float k = std::clamp((world.mFogColor.w - 0.3f) * 0.8f, 0.0f, 1.0f);
-    std::vector<Rgb> rows;
-    for (int y = 0; y < plate->mHeight; ++y)
+    Plate plate{picture->mWidth, picture->mHeight, {}};
+    for (uint32_t texel : raw)
     {
-        const Rgb t = Unpack(texels[static_cast<size_t>(y) * plate->mWidth]);
-        rows.push_back({static_cast<int>(t.r * (1.0f - k) + 0.5f), static_cast<int>(t.g * (1.0f - k) + 0.5f),
-                        static_cast<int>(t.b * (1.0f - 0.6f * k) + 0.5f)});
+        const Rgb t = Unpack(texel);
+        plate.texels.push_back({static_cast<int>(t.r * (1.0f - k) + 0.5f), static_cast<int>(t.g * (1.0f - k) + 0.5f),
+                                static_cast<int>(t.b * (1.0f - 0.6f * k) + 0.5f)});
     }
-    return rows;
+    return plate;
 }
 
 // The camera the backdrop is drawn through: the players' camera without its raise.
@@ -159,7 +174,7 @@ TEST(BackdropGame, ALevelShowsItsWorldBehindIt)
             }
         }
         ASSERT_FALSE(boxes.empty()) << "the scenery lies in view";
-        const std::vector<Rgb> plate = PlateRows(*world);
+        const Plate plate = LoadedPlate(*world);
         const float plateHeight = world->mTheme == 0 ? 900.0f : static_cast<float>(kWindowHeight);
         int sampled = 0;
         int plateShown = 0;
@@ -175,10 +190,9 @@ TEST(BackdropGame, ALevelShowsItsWorldBehindIt)
                     continue;
                 }
                 const int fromTop = kWindowHeight - 1 - row;
-                const int plateRow = std::min(static_cast<int>((fromTop + 0.5f) / plateHeight * plate.size()),
-                                              static_cast<int>(plate.size()) - 1);
+                const Rgb& under = plate.At((x + 0.5f) / kWindowWidth, (fromTop + 0.5f) / plateHeight);
                 ++sampled;
-                if (Distance(Unpack(first[static_cast<size_t>(row) * kWindowWidth + x]), plate[plateRow]) <= 6)
+                if (Distance(Unpack(first[static_cast<size_t>(row) * kWindowWidth + x]), under) <= 6)
                 {
                     ++plateShown;
                 }
@@ -209,8 +223,8 @@ TEST(BackdropGame, ALevelShowsItsWorldBehindIt)
             const Vector4 fog = world->mFogColor;
             const float a = std::clamp(fog.w, 0.0f, 1.0f) * static_cast<float>(t[3]) / 255.0f;
             const int fromTop = static_cast<int>(camera.WorldToScreen(object->mPosition).y);
-            const Rgb under = plate[std::min(static_cast<int>((fromTop + 0.5f) / plateHeight * plate.size()),
-                                             static_cast<int>(plate.size()) - 1)];
+            const Vector4 onScreen = camera.WorldToScreen(object->mPosition);
+            const Rgb under = plate.At(onScreen.x / kWindowWidth, (fromTop + 0.5f) / plateHeight);
             auto mix = [&](int texel, float tint, int below) {
                 return static_cast<int>(std::min(255.0f, texel * tint) * a + static_cast<float>(below) * (1.0f - a) + 0.5f);
             };
@@ -257,5 +271,79 @@ TEST(BackdropGame, ALevelShowsItsWorldBehindIt)
         const int64_t before = AllocationCount();
         RunGameFrames(5);
         EXPECT_EQ(AllocationCount() - before, 0) << "the frame loop allocated";
+    });
+}
+
+namespace
+{
+// The worlds whose level pages the one-player story holds, in page order.
+std::vector<int32_t> StoryWorlds()
+{
+    std::vector<int32_t> worlds;
+    for (const UIPage& page : gUI->mPages)
+    {
+        if (page.mType == 3 && page.mPlayers == 0 && page.mMode == 0 && page.mWorld > 0 &&
+            std::find(worlds.begin(), worlds.end(), page.mWorld) == worlds.end())
+        {
+            worlds.push_back(page.mWorld);
+        }
+    }
+    return worlds;
+}
+
+// Whether a window pixel shows the plate: some texel of the plate's upper
+// half, in the columns about the pixel's own, within a small distance of it.
+// The plate's rows are searched since how far down the plate the window's
+// top reaches follows the theme and the camera.
+bool ShowsPlate(const Plate& plate, int x, const Rgb& pixel)
+{
+    const int column = x * plate.width / kWindowWidth;
+    for (int c = std::max(column - 2, 0); c <= std::min(column + 2, plate.width - 1); ++c)
+    {
+        for (int y = 0; y < plate.height * 3 / 5; ++y)
+        {
+            if (Distance(plate.texels[static_cast<size_t>(y) * plate.width + c], pixel) <= 8)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+} // namespace
+
+TEST(BackdropGame, EveryStoryWorldsFirstLevelShowsItsSkyAndNoClearColour)
+{
+    RunInFreshProcess([] {
+        ScopedUserRoot user;
+        BootToFrontEnd();
+        const std::vector<int32_t> worlds = StoryWorlds();
+        ASSERT_GE(worlds.size(), 8u);
+        for (int32_t w : worlds)
+        {
+            SCOPED_TRACE(testing::Message() << "world " << w);
+            ASSERT_TRUE(StartLevelFromTheMenus(w, 1));
+            RunGameFrames(120);
+            World* world = gCurrentWorld;
+            ASSERT_NE(world, nullptr);
+            ASSERT_NE(world->mBackdrop, nullptr);
+            const std::vector<uint32_t> frame = RunFrameAndReadWindow();
+            EXPECT_EQ(std::count(frame.begin(), frame.end(), kPlayingClearRed), 0) << "the clear colour shows";
+
+            // The window's top fifth is the world's sky: most of it shows the
+            // plate (the HUD, scenery and the level's own shapes cover the rest).
+            const Plate plate = LoadedPlate(*world);
+            int sampled = 0;
+            int sky = 0;
+            for (int row = kWindowHeight - 1; row >= kWindowHeight * 4 / 5; row -= 9)
+            {
+                for (int x = 5; x < kWindowWidth; x += 23)
+                {
+                    ++sampled;
+                    sky += ShowsPlate(plate, x, Unpack(frame[static_cast<size_t>(row) * kWindowWidth + x])) ? 1 : 0;
+                }
+            }
+            EXPECT_GT(sky * 2, sampled) << sky << " of " << sampled << " samples of the top fifth show the sky";
+        }
     });
 }

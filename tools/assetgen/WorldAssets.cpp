@@ -1,4 +1,5 @@
 #include "AssetWriter.h"
+#include "MaterialNoise.h"
 #include "SceneryShowcase.h"
 #include "Surface.h"
 #include "WorldAssetsLayout.h"
@@ -9,7 +10,9 @@
 #include "core/math/Random.h"
 #include "frontend/UITables.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,16 +48,111 @@ SDL_Surface* LayerPicture(PictureSize size, int32_t k)
     });
 }
 
-// A plate: a sky running from a colour of its own at the top to a pale one.
-SDL_Surface* PlatePicture(int32_t k)
+// The sky behind each theme's levels: a gradient from the top of the sky to
+// the horizon in the theme's own colours, and over it what that sky holds
+// (clouds by day, stars by night and in space, smoke over the volcano and
+// the factories, panel seams in the lab, rock in the caves).
+enum class SkyOver
 {
-    const uint32_t r = 40 + static_cast<uint32_t>(k * 53) % 160;
-    const uint32_t g = 60 + static_cast<uint32_t>(k * 97) % 140;
-    const uint32_t b = 120 + static_cast<uint32_t>(k * 31) % 120;
-    return MakeSurface(kPlateSize.width, kPlateSize.height, [=](int, int y) {
-        const float t = static_cast<float>(y) / static_cast<float>(kPlateSize.height - 1);
-        return Rgba(Clamp255(r + (230.0f - r) * t), Clamp255(g + (230.0f - g) * t), Clamp255(b + (230.0f - b) * t));
+    kClouds,
+    kStars,
+    kSmoke,
+    kPanels,
+    kRock,
+};
+
+struct SkyRecipe
+{
+    const char* plate; // the plate's name, lower case
+    float top[3];
+    float horizon[3];
+    SkyOver over;
+    float overColour[3];
+    float cover; // noise above this shows what the sky holds
+    int seed;
+};
+
+const SkyRecipe kSkyRecipes[] = {
+    {"hills/hills_bg.png", {62, 128, 214}, {198, 226, 246}, SkyOver::kClouds, {250, 250, 252}, 0.15f, 11},
+    {"jungle/jungle_bg.png", {40, 128, 118}, {214, 232, 170}, SkyOver::kClouds, {236, 244, 222}, 0.25f, 12},
+    {"volcano/volc_sky.png", {46, 14, 16}, {236, 104, 34}, SkyOver::kSmoke, {34, 26, 26}, 0.05f, 13},
+    {"ind/ind_bg.png", {88, 84, 82}, {206, 184, 140}, SkyOver::kSmoke, {70, 62, 56}, 0.10f, 14},
+    {"space/space_bg.png", {4, 4, 18}, {22, 26, 64}, SkyOver::kStars, {255, 255, 240}, 0.0f, 15},
+    {"beach/beach_bg.png", {30, 150, 232}, {222, 244, 252}, SkyOver::kClouds, {255, 255, 255}, 0.35f, 16},
+    {"mountains/mountain_bg.png", {56, 96, 168}, {222, 230, 242}, SkyOver::kClouds, {244, 246, 250}, 0.10f, 17},
+    {"lab/lab_bg.png", {30, 46, 56}, {92, 114, 124}, SkyOver::kPanels, {18, 28, 34}, 0.0f, 18},
+    {"jungle/jungle_night_bg.png", {8, 14, 40}, {40, 62, 86}, SkyOver::kStars, {240, 244, 255}, 0.0f, 19},
+    {"jail/jail_bg.png", {48, 50, 82}, {176, 124, 110}, SkyOver::kClouds, {120, 110, 130}, 0.20f, 20},
+    {"brain/brain_bg.png", {118, 38, 92}, {242, 172, 204}, SkyOver::kClouds, {252, 210, 228}, 0.20f, 21},
+    {"ug/ug_bg.png", {22, 16, 12}, {66, 50, 34}, SkyOver::kRock, {10, 8, 6}, 0.0f, 22},
+};
+
+constexpr int kSkyWidth = kPlateSize.width;
+constexpr int kSkyHeight = kPlateSize.height;
+
+float Smooth(float edge0, float edge1, float v)
+{
+    const float t = std::clamp((v - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// What the sky holds at a pixel: the share of overColour there.
+float SkyOverShare(const SkyRecipe& recipe, const NoiseField& noise, int x, int y, float t)
+{
+    switch (recipe.over)
+    {
+    case SkyOver::kClouds:
+        // Soft heaps, thinner toward the horizon.
+        return Smooth(recipe.cover, recipe.cover + 0.35f, noise.At(x, y)) * (0.9f - 0.4f * t);
+    case SkyOver::kSmoke:
+        // Heavy rolls that thicken toward the top.
+        return Smooth(recipe.cover, recipe.cover + 0.5f, noise.At(x, y)) * (0.85f - 0.5f * t);
+    case SkyOver::kStars:
+    {
+        // Points of one or two pixels, fewer and fainter near the horizon.
+        const float r = CellRandom(x, y, recipe.seed);
+        const float bright = r > 0.9965f ? 1.0f : (r > 0.99f ? 0.35f : 0.0f);
+        return bright * (1.0f - t * 0.8f);
+    }
+    case SkyOver::kPanels:
+        // Wall panels of a lab seen far off, seams every 64 by 32 pixels.
+        return (x % 64 < 2 || y % 32 < 2) ? 0.6f : 0.08f * (noise.At(x, y) + 1.0f);
+    case SkyOver::kRock:
+        // Cave wall: dark blotches, a few glints of gems.
+        return CellRandom(x, y, recipe.seed) > 0.998f ? -1.0f : Smooth(-0.1f, 0.5f, noise.At(x, y)) * 0.7f;
+    }
+    return 0.0f;
+}
+
+SDL_Surface* SkyPicture(const SkyRecipe& recipe)
+{
+    const NoiseField noise = TiledPerlin(kSkyWidth, kSkyHeight, 5.0f, 2.5f, 5, recipe.seed);
+    return MakeSurface(kSkyWidth, kSkyHeight, [&recipe, &noise](int x, int y) {
+        const float t = std::pow(static_cast<float>(y) / static_cast<float>(kSkyHeight - 1), 0.85f);
+        const float share = SkyOverShare(recipe, noise, x, y, t);
+        float rgb[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            const float sky = recipe.top[c] + (recipe.horizon[c] - recipe.top[c]) * t;
+            // A negative share is a glint: a gem's light in the rock.
+            rgb[c] = share < 0.0f ? (c == 2 ? 230.0f : 150.0f) : sky + (recipe.overColour[c] - sky) * share;
+        }
+        return Rgba(Clamp255(rgb[0]), Clamp255(rgb[1]), Clamp255(rgb[2]));
     });
+}
+
+// The plate of a theme: its sky, or for a plate no theme sky names, a plain
+// day sky.
+SDL_Surface* PlatePicture(const std::string& lowerName)
+{
+    for (const SkyRecipe& recipe : kSkyRecipes)
+    {
+        if (lowerName == recipe.plate)
+        {
+            return SkyPicture(recipe);
+        }
+    }
+    return SkyPicture(kSkyRecipes[0]);
 }
 
 std::string Lower(std::string text)
@@ -73,14 +171,13 @@ void WritePictures(AssetWriter& writer)
     std::set<std::string> written;
     size_t count = 0;
     const ThemeTextureSet* sets = ThemeTextureSets(&count);
-    int32_t plates = 0;
     int32_t layers = 0;
     for (size_t s = 0; s < count; ++s)
     {
         const ThemeTextureSet& set = sets[s];
         if (written.insert(Lower(set.mPlate)).second)
         {
-            writer.WritePng(std::string("UI/") + set.mPlate, PlatePicture(plates++));
+            writer.WritePng(std::string("UI/") + set.mPlate, PlatePicture(Lower(set.mPlate)));
         }
         for (int32_t i = 0; i < set.mLayerCount; ++i)
         {

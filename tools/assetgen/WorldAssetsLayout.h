@@ -49,7 +49,7 @@ struct PictureSize
     int32_t height;
 };
 
-constexpr PictureSize kPlateSize = {128, 64};
+constexpr PictureSize kPlateSize = {512, 256};
 
 // Layers come in runs of three of one size, so the editor's stepping
 // through the pictures always has neighbours of the same size; the shrubs
