@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace HudPictureLayout;
 
@@ -141,5 +142,124 @@ TEST(HudAssets, TintedBarPiecesAreLightAndTheMagicPiecesUpright)
         const LoadedPicture picture(HudFolder() + name + ".png");
         ASSERT_NE(picture.surface, nullptr) << name;
         EXPECT_EQ(picture.surface->h, 2 * picture.surface->w) << name;
+    }
+}
+
+namespace
+{
+// A portrait's figures on a 64 x 64 grid over the picture.
+struct PortraitFigures
+{
+    std::vector<bool> solid; // alpha above one half
+    int solidCount = 0;
+    int eyeWhites = 0; // near-white texels in the face's middle
+    int darks = 0;     // near-black texels there: pupils, brows, a mouth
+    double r = 0.0, g = 0.0, b = 0.0; // mean colour of the solid texels
+};
+
+PortraitFigures Measure(const LoadedPicture& picture)
+{
+    constexpr int kGrid = 64;
+    PortraitFigures f;
+    f.solid.resize(kGrid * kGrid);
+    for (int j = 0; j < kGrid; ++j)
+    {
+        for (int i = 0; i < kGrid; ++i)
+        {
+            const int x = i * picture.surface->w / kGrid;
+            const int y = j * picture.surface->h / kGrid;
+            if (picture.Alpha(x, y) <= 127)
+            {
+                continue;
+            }
+            f.solid[static_cast<size_t>(j) * kGrid + i] = true;
+            ++f.solidCount;
+            const int r = picture.Channel(x, y, 0);
+            const int g = picture.Channel(x, y, 1);
+            const int b = picture.Channel(x, y, 2);
+            f.r += r;
+            f.g += g;
+            f.b += b;
+            // The face's middle: a third of the side either way of the centre.
+            const bool middle = std::abs(i - kGrid / 2) < kGrid / 3 && std::abs(j - kGrid / 2) < kGrid / 3;
+            f.eyeWhites += middle && std::min({r, g, b}) > 235 ? 1 : 0;
+            f.darks += middle && std::max({r, g, b}) < 50 ? 1 : 0;
+        }
+    }
+    if (f.solidCount > 0)
+    {
+        f.r /= f.solidCount;
+        f.g /= f.solidCount;
+        f.b /= f.solidCount;
+    }
+    return f;
+}
+} // namespace
+
+// The faces the HUD and the menus show: each character's own outline and
+// colours with eyes and a mouth, no two alike, and a hero's HUD portrait the
+// same face as its large picture.
+TEST(HudAssets, EveryCharactersPortraitIsAFaceOfItsOwn)
+{
+    ScopedShippedAssets shipped;
+    const std::string assets = FileSystem::Instance()->GetAssetsPath();
+    const std::string portraits[] = {
+        "Textures/Hud/hud_coconut.png", "Textures/Hud/hud_kiwi.png", "Textures/Hud/hud_cherry.png",
+        "Textures/Hud/hud_carrot.png", "Textures/Hud/HotDog.png", "Textures/Hud/hud_pineapple.png",
+        "UI/characters/ui_character_hotdog_big.png", "UI/characters/ui_character_cheddar_big.png",
+        "UI/characters/ui_character_meatball_big.png", "UI/characters/ui_character_shank_big.png",
+        "UI/characters/ui_character_steak_big.png", "UI/characters/ui_character_wedge_big.png",
+        "UI/characters/ui_character_riot_big.png",
+    };
+    std::vector<PortraitFigures> figures;
+    for (const std::string& file : portraits)
+    {
+        SCOPED_TRACE(file);
+        const LoadedPicture picture(assets + file);
+        ASSERT_NE(picture.surface, nullptr);
+        figures.push_back(Measure(picture));
+        const PortraitFigures& f = figures.back();
+        EXPECT_GT(f.solidCount, 64 * 64 / 5) << "a figure, not a speck";
+        EXPECT_LT(f.solidCount, 64 * 64 * 9 / 10) << "an outline, not a square";
+        EXPECT_GE(f.eyeWhites, 6) << "eyes";
+        EXPECT_GE(f.darks, 6) << "pupils and a mouth";
+    }
+    for (size_t a = 0; a < figures.size(); ++a)
+    {
+        for (size_t b = a + 1; b < figures.size(); ++b)
+        {
+            int outline = 0;
+            for (size_t i = 0; i < figures[a].solid.size(); ++i)
+            {
+                outline += figures[a].solid[i] != figures[b].solid[i] ? 1 : 0;
+            }
+            const double colour = std::max({std::fabs(figures[a].r - figures[b].r), std::fabs(figures[a].g - figures[b].g),
+                                            std::fabs(figures[a].b - figures[b].b)});
+            EXPECT_TRUE(outline > 64 * 64 / 25 || colour > 40.0)
+                << portraits[a] << " and " << portraits[b] << " look alike: " << outline << " texels of outline differ, "
+                << colour << " of colour";
+        }
+    }
+    // The start-up heroes' HUD portraits are their large pictures' faces.
+    for (const char* hero : {"coconut", "kiwi", "cherry", "carrot"})
+    {
+        SCOPED_TRACE(hero);
+        const LoadedPicture hud(assets + "Textures/Hud/hud_" + hero + ".png");
+        const LoadedPicture big(assets + "UI/characters/ui_character_" + hero + "_big.png");
+        ASSERT_NE(hud.surface, nullptr);
+        ASSERT_NE(big.surface, nullptr);
+        ASSERT_EQ(hud.surface->w, big.surface->w);
+        int differing = 0;
+        for (int y = 0; y < hud.surface->h; ++y)
+        {
+            for (int x = 0; x < hud.surface->w; ++x)
+            {
+                for (int c = 0; c < 4; ++c)
+                {
+                    differing += hud.Channel(x, y, c) != big.Channel(x, y, c) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 }

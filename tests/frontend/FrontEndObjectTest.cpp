@@ -11,6 +11,9 @@
 #include "render/LightManager.h"
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
+#include "core/files/FileSystem.h"
+
+#include "support/LoadedPicture.h"
 
 #include <set>
 
@@ -154,13 +157,25 @@ TEST_F(FrontEndObjectTest, TheSteakPictureIsTheGeneratedOneUnderItsNameAsWritten
     EXPECT_NE(steak, gResourceManager->GetDefaultTexture());
     EXPECT_EQ(gResourceManager->LoadTexture("characters\\ui_character_steak_big.png", false, 1), steak)
         << "cached under the name as written";
-    ASSERT_EQ(steak->mWidth, 64);
-    const std::vector<uint32_t> texels = ReadTexture(steak->mName, 64, 64);
-    // Body colour of the steak (150, 25, 30) left of x 32.
-    const uint32_t texel = texels[10 * 64 + 5];
-    EXPECT_EQ(texel & 0xFFu, 150u);
-    EXPECT_EQ((texel >> 8) & 0xFFu, 25u);
-    EXPECT_EQ((texel >> 16) & 0xFFu, 30u);
+    // Texel for texel the generated picture.
+    const LoadedPicture file(FileSystem::Instance()->GetAssetsPath() + "UI/characters/ui_character_steak_big.png");
+    ASSERT_NE(file.surface, nullptr);
+    ASSERT_EQ(steak->mWidth, file.surface->w);
+    ASSERT_EQ(steak->mHeight, file.surface->h);
+    const std::vector<uint32_t> texels = ReadTexture(steak->mName, steak->mWidth, steak->mHeight);
+    int differing = 0;
+    for (int y = 0; y < file.surface->h; ++y)
+    {
+        for (int x = 0; x < file.surface->w; ++x)
+        {
+            const uint32_t texel = texels[static_cast<size_t>(y) * steak->mWidth + x];
+            for (int c = 0; c < 4; ++c)
+            {
+                differing += static_cast<int>((texel >> (8 * c)) & 0xFFu) != file.Channel(x, y, c) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(FrontEndObjectTest, TheLoadingPassMakesTheCameraAtTwentyUnitsBack)

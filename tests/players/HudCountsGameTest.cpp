@@ -158,10 +158,8 @@ TEST_F(HudCountsGame, HealthBurntBelow20ShowsInThePanelAndUnderTheHero)
     ASSERT_LT(health, 20.0f);
     const uint32_t panelHurt = ScreenPixel(hurt, kHealthLeft + kHealthWidth * u, kHealthMiddle);
     EXPECT_FALSE(PixelNear(panelHurt, fill, 40)) << std::hex << panelHurt;
-    int portrait[3];
-    HudPictureColour(HudPortraitFor(hero->mType), 0.5f, 0.5f, portrait);
-    EXPECT_TRUE(PixelNear(panelHurt, portrait, 12)) << "the portrait shows through the emptied window " << std::hex
-                                                    << panelHurt;
+    EXPECT_TRUE(PanelShowsPortraitAt(hurt, hero->mType, kHealthLeft + kHealthWidth * u, kHealthMiddle))
+        << "the portrait shows through the emptied window " << std::hex << panelHurt;
     EXPECT_TRUE(PanelShowsPortrait(hurt, hero->mType));
     // Under the hero: red below 30, the strip's fill ending at 0.21 + 0.58 x
     // the health's share (0.24 to 0.33 here).

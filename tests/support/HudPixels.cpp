@@ -58,7 +58,39 @@ void HudPictureColour(int32_t texture, float u, float v, int rgb[3])
 
 bool PanelShowsPortrait(const std::vector<uint32_t>& pixels, int32_t heroType)
 {
-    int portrait[3];
-    HudPictureColour(HudPortraitFor(heroType), 0.5f, 0.5f, portrait);
-    return PixelNear(ScreenPixel(pixels, 40.0f + 96.0f, 96.0f), portrait, 12);
+    return PanelShowsPortraitAt(pixels, heroType, 40.0f + 96.0f, 96.0f);
+}
+
+bool PanelShowsPortraitAt(const std::vector<uint32_t>& pixels, int32_t heroType, float x, float yFromTop)
+{
+    const char* file = HudTextureFile(HudPortraitFor(heroType));
+    if (file == nullptr)
+    {
+        return false;
+    }
+    const LoadedPicture picture(FileSystem::Instance()->GetAssetsPath() + "Textures/" + file);
+    if (picture.surface == nullptr)
+    {
+        return false;
+    }
+    // The panel lays the picture over (40, 0) to (232, 192).
+    const int w = picture.surface->w;
+    const int h = picture.surface->h;
+    const int tx = static_cast<int>((x - 40.0f) / 192.0f * static_cast<float>(w));
+    const int ty = static_cast<int>(yFromTop / 192.0f * static_cast<float>(h));
+    const uint32_t shown = ScreenPixel(pixels, x, yFromTop);
+    for (int dy = -1; dy <= 1; ++dy)
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            const int px = std::clamp(tx + dx, 0, w - 1);
+            const int py = std::clamp(ty + dy, 0, h - 1);
+            const int rgb[3] = {picture.Channel(px, py, 0), picture.Channel(px, py, 1), picture.Channel(px, py, 2)};
+            if (picture.Alpha(px, py) == 255 && PixelNear(shown, rgb, 12))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
 }

@@ -18,3 +18,8 @@ void HudPictureColour(int32_t texture, float u, float v, int rgb[3]);
 // Whether slot 0's panel (at x 40, 192 pixels square) shows the portrait of
 // the hero type in its middle, at full strength.
 bool PanelShowsPortrait(const std::vector<uint32_t>& pixels, int32_t heroType);
+// Whether the window pixel at (x, y) from the top left shows, at full
+// strength, the portrait's texel that slot 0's panel lays there (or one of
+// its eight neighbours: the panel draws the picture at three quarters of
+// its size).
+bool PanelShowsPortraitAt(const std::vector<uint32_t>& pixels, int32_t heroType, float x, float yFromTop);

@@ -23,6 +23,22 @@ CharacterSkin MakeCharacterSkin(int32_t type, float height, float width);
 // for types without a picture.
 const char* CharacterPictureName(int32_t type);
 
-// Writes the type's picture, one main colour with the limbs' and an accent's
-// colours beside it.
+// The colours of a type's body, limbs and accent (stem, leaves, bone, bun,
+// veins), as 0xAABBGGRR.
+struct CharacterPalette
+{
+    uint32_t body;
+    uint32_t limbs;
+    uint32_t accent;
+};
+CharacterPalette PaletteFor(int32_t type);
+
+// Writes the type's large picture: its portrait.
 void WriteCharacterPicture(AssetWriter& writer, int32_t type);
+
+// The type's face as the HUD and the menus show it, size x size pixels on a
+// clear ground: its body's outline and colours with what sets it apart (a
+// stem, leaves, a crown, a bone, a bun, holes or veins), eyes and a mouth
+// (an enemy frowns).
+struct SDL_Surface;
+SDL_Surface* CharacterPortrait(int32_t type, int size);

@@ -1,4 +1,5 @@
 #include "AssetWriter.h"
+#include "CharacterSkin.h"
 #include "HudPictureLayout.h"
 #include "Surface.h"
 
@@ -59,8 +60,28 @@ constexpr HudPiece kHudPieces[] = {
     {"healthbar_end", kMarkerSide, kMarkerSide, 250, 250, 250, Look::BarMarker},
 };
 
-// The hero colours of the four start-up heroes: coconut, kiwi, cherry, carrot.
-constexpr uint32_t kIconColours[4][3] = {{120, 80, 40}, {110, 170, 50}, {200, 20, 40}, {250, 130, 20}};
+// The portraits among the pieces, by the character type whose face they
+// show ("HotDog" is the morph row's picture of type 4, the banana).
+struct PortraitPiece
+{
+    const char* name;
+    int32_t type;
+};
+constexpr PortraitPiece kPortraitPieces[] = {
+    {"HotDog", 4}, {"hud_pineapple", 5}, {"hud_cherry", 2}, {"hud_coconut", 0}, {"hud_kiwi", 1}, {"hud_carrot", 3},
+};
+
+int32_t PortraitType(const char* name)
+{
+    for (const PortraitPiece& p : kPortraitPieces)
+    {
+        if (std::string(name) == p.name)
+        {
+            return p.type;
+        }
+    }
+    return -1;
+}
 
 float Smooth01(float v)
 {
@@ -224,14 +245,15 @@ bool WritePiece(AssetWriter& writer, const std::string& name, SDL_Surface* surfa
 
 ASSET_GENERATOR(HudAssets)
 {
+    // The start-up heroes' icons are their faces: coconut, kiwi, cherry, carrot.
     for (int i = 0; i < 4; ++i)
     {
-        const uint32_t* c = kIconColours[i];
-        const HudPiece icon = {"", 64, 64, c[0], c[1], c[2], Look::Disc};
-        WritePiece(writer, "Textures/" + std::to_string(i) + "_hud_icon.png", Picture(icon));
+        WritePiece(writer, "Textures/" + std::to_string(i) + "_hud_icon.png", CharacterPortrait(i, 64));
     }
     for (const HudPiece& piece : kHudPieces)
     {
-        WritePiece(writer, std::string("Textures/Hud/") + piece.name + ".png", Picture(piece));
+        const int32_t type = PortraitType(piece.name);
+        WritePiece(writer, std::string("Textures/Hud/") + piece.name + ".png",
+                   type >= 0 ? CharacterPortrait(type, piece.width) : Picture(piece));
     }
 }
