@@ -124,6 +124,7 @@ TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
     written.leftWhat = {"an enemy of type 7, seen at (3.0, -2.1) at 4.50 s",
                         "shape 12 (mesh type 0, material 3) from (40.0, 14.0), seen at (130.5, 6.0) at 7.25 s"};
     written.particlesPeak = 4321;
+    written.clearRedShare = 0.0125;
     written.particleCapacity = 20000;
     written.frameWorst = 41.5;
     written.framesPlayed = 97;
@@ -164,6 +165,7 @@ TEST(TourJobs, RowsComeBackWholeAndALevelWhoseProcessEndedEarlyGetsARowSayingSo)
     EXPECT_EQ(read.leftLevel, 2);
     EXPECT_EQ(read.leftWhat, written.leftWhat);
     EXPECT_EQ(read.particlesPeak, 4321);
+    EXPECT_DOUBLE_EQ(read.clearRedShare, 0.0125);
     EXPECT_DOUBLE_EQ(read.frameWorst, 41.5);
     EXPECT_EQ(read.framesPlayed, 97);
     EXPECT_TRUE(read.wholeScript);

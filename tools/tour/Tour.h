@@ -74,6 +74,9 @@ struct Picture
 struct PixelFigures
 {
     double magentaShare = 0.0; // share of pixels exactly (1, 0, 1)
+    // Share of pixels exactly (1, 0, 0): the colour a level's frame is
+    // cleared to before its world's sky covers it.
+    double clearRedShare = 0.0;
     int32_t colours = 0;       // distinct colours
     bool differsFromPrevious = true;
 };
@@ -118,6 +121,8 @@ struct LevelRow
     std::vector<std::string> leftWhat;
     int32_t particlesEnd = 0;    // the fullest pool's live records at the end
     int32_t particlesPeak = 0;   // and its peak
+    // The largest share of the red clear colour in the level's pictures.
+    double clearRedShare = 0.0;
     int32_t particleCapacity = 0; // one pool's records
     double requestsPerSecond = 0.0;
     double liquidEarly[4] = {}; // water, acid, lava, oil at 2 s
@@ -149,6 +154,7 @@ struct Report
 namespace bound
 {
 inline constexpr const char* kMagenta = "magenta";
+inline constexpr const char* kClearRed = "red clear";
 inline constexpr const char* kFlat = "flat";
 inline constexpr const char* kEntries = "entries";
 inline constexpr const char* kLog = "log";

@@ -43,6 +43,11 @@ void CheckPixels(const PixelFigures& figures, const char* when, std::vector<std:
         faults.push_back(std::string(bound::kMagenta) + ": " +
                          Format("%.2f %% of the window", figures.magentaShare * 100.0) + " " + when);
     }
+    if (figures.clearRedShare > 0.0)
+    {
+        faults.push_back(std::string(bound::kClearRed) + ": " +
+                         Format("%.2f %% of the window", figures.clearRedShare * 100.0) + " " + when);
+    }
     if (figures.colours <= 1)
     {
         faults.push_back(std::string(bound::kFlat) + ": one flat colour " + when);
@@ -189,6 +194,12 @@ void CheckLevel(LevelRow& row)
                              (row.leftLevel == 1 ? " character or body" : " characters or bodies") +
                              " left the level" +
                              (row.leftWhat.empty() ? std::string() : ", the first: " + row.leftWhat.front()));
+    }
+    if (row.clearRedShare > 0.0)
+    {
+        row.faults.push_back(std::string(bound::kClearRed) + ": " +
+                             Format("%.2f %% of the window", row.clearRedShare * 100.0) +
+                             " in a picture: the world's sky does not cover it");
     }
     CheckLiquid(row);
     DropExempted(row);

@@ -73,6 +73,7 @@ void Take(LevelRow& row, const std::string& name, const std::string& value)
     else if (name == "leftWhat") row.leftWhat.push_back(value);
     else if (name == "particlesEnd") row.particlesEnd = integer();
     else if (name == "particlesPeak") row.particlesPeak = integer();
+    else if (name == "clearRed") row.clearRedShare = Number(value);
     else if (name == "capacity") row.particleCapacity = integer();
     else if (name == "requests") row.requestsPerSecond = Number(value);
     else if (name == "liquidMeasured") row.liquidMeasured = value == "1";
@@ -187,6 +188,7 @@ void AppendRow(const std::string& path, const LevelRow& row)
     }
     Put(out, "particlesEnd", row.particlesEnd);
     Put(out, "particlesPeak", row.particlesPeak);
+    Put(out, "clearRed", row.clearRedShare);
     Put(out, "capacity", row.particleCapacity);
     Put(out, "requests", row.requestsPerSecond);
     std::ostringstream liquid;

@@ -237,7 +237,9 @@ private:
             std::snprintf(label, sizeof(label), "%.1f s", pictureTime);
             char stem[64];
             std::snprintf(stem, sizeof(stem), "_t%03d", static_cast<int>(pictureTime * 10.0f));
-            mRow.pictures.push_back(SavePicture(mOptions, mGame.CaptureFrame(), mRow.key.FileStem() + stem, label));
+            const WindowImage image = mGame.CaptureFrame();
+            mRow.clearRedShare = std::max(mRow.clearRedShare, MeasurePixels(image, WindowImage{}).clearRedShare);
+            mRow.pictures.push_back(SavePicture(mOptions, image, mRow.key.FileStem() + stem, label));
             ++mPictures;
         }
         else

@@ -22,7 +22,8 @@ uint32_t Colour(uint32_t pixel)
     return pixel & 0x00FFFFFFu;
 }
 
-constexpr uint32_t kMagenta = 0x00FF00FFu; // r 255, g 0, b 255
+constexpr uint32_t kMagenta = 0x00FF00FFu;  // r 255, g 0, b 255
+constexpr uint32_t kClearRed = 0x000000FFu; // r 255, g 0, b 0
 
 // Top row first, as a picture file has it, alpha made opaque.
 std::vector<uint32_t> TopRowFirst(const WindowImage& image, int32_t scale)
@@ -83,15 +84,18 @@ PixelFigures MeasurePixels(const WindowImage& image, const WindowImage& previous
         return figures;
     }
     size_t magenta = 0;
+    size_t clearRed = 0;
     std::unordered_set<uint32_t> colours;
     colours.reserve(4096);
     for (uint32_t pixel : image.pixels)
     {
         const uint32_t colour = Colour(pixel);
         magenta += colour == kMagenta ? 1 : 0;
+        clearRed += colour == kClearRed ? 1 : 0;
         colours.insert(colour);
     }
     figures.magentaShare = static_cast<double>(magenta) / static_cast<double>(image.pixels.size());
+    figures.clearRedShare = static_cast<double>(clearRed) / static_cast<double>(image.pixels.size());
     figures.colours = static_cast<int32_t>(colours.size());
     if (previous.pixels.size() == image.pixels.size())
     {

@@ -69,6 +69,8 @@ std::string FaultList(const std::vector<std::string>& faults)
 std::string PixelLines(const std::vector<std::string>& faults, const PixelFigures& f, const std::string& when)
 {
     return Figure(faults, bound::kMagenta, "magenta " + when + ": " + Number("%.3f %%", f.magentaShare * 100.0)) +
+           Figure(faults, bound::kClearRed,
+                  "red clear colour " + when + ": " + Number("%.3f %%", f.clearRedShare * 100.0)) +
            Figure(faults, bound::kFlat, "colours " + when + ": " + std::to_string(f.colours)) +
            Figure(faults, nullptr, std::string("differs from the picture before: ") +
                                        (f.differsFromPrevious ? "yes" : "no"));
@@ -126,6 +128,8 @@ std::string LevelCell(const LevelRow& row)
             left += "; " + what;
         }
         html += Figure(f, bound::kLeft, left);
+        html += Figure(f, bound::kClearRed, "red clear colour in its pictures: " +
+                                                Number("%.3f %%", row.clearRedShare * 100.0));
         html += Figure(f, bound::kPool, "particles at the end " + std::to_string(row.particlesEnd) + ", peak " +
                                             std::to_string(row.particlesPeak) + " of " +
                                             std::to_string(row.particleCapacity) +
