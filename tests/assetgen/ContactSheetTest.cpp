@@ -105,13 +105,11 @@ TEST(ContactSheet, HoldsEveryMaterialSkyAndPortraitAndRefusesAFolderWithoutThem)
     {
         plates.insert(Lower(sets[i].mPlate));
     }
-    const int portraits =
-        CountFiles(assets / "Textures/Hud", [](const std::string& n) { return n.rfind("hud_", 0) == 0 || n == "hotdog.png"; }) +
-        CountFiles(assets / "UI/characters", [](const std::string& n) {
-            return n.rfind("ui_character_", 0) == 0 && n.find("_big.png") != std::string::npos;
-        });
+    const int portraits = CountFiles(assets / "Textures/Hud", [](const std::string& n) {
+        return n.rfind("hud_", 0) == 0 || n == "hotdog.png";
+    });
     ASSERT_GT(materials, 20);
-    ASSERT_GE(portraits, 13);
+    ASSERT_EQ(portraits, 6);
 
     TempFolder folder;
     const std::string sheet = folder / "sheet.png";

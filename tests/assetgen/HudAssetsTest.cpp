@@ -196,26 +196,19 @@ PortraitFigures Measure(const LoadedPicture& picture)
 }
 } // namespace
 
-// The faces the HUD and the menus show: each character's own outline and
-// colours with eyes and a mouth, no two alike, and a hero's HUD portrait the
-// same face as its large picture.
-TEST(HudAssets, EveryCharactersPortraitIsAFaceOfItsOwn)
+// The faces the HUD shows: each hero's own outline and colours with eyes
+// and a mouth, no two alike; the start-up heroes' icons are faces too.
+TEST(HudAssets, EveryHerosPortraitIsAFaceOfItsOwn)
 {
     ScopedShippedAssets shipped;
-    const std::string assets = FileSystem::Instance()->GetAssetsPath();
-    const std::string portraits[] = {
-        "Textures/Hud/hud_coconut.png", "Textures/Hud/hud_kiwi.png", "Textures/Hud/hud_cherry.png",
-        "Textures/Hud/hud_carrot.png", "Textures/Hud/HotDog.png", "Textures/Hud/hud_pineapple.png",
-        "UI/characters/ui_character_hotdog_big.png", "UI/characters/ui_character_cheddar_big.png",
-        "UI/characters/ui_character_meatball_big.png", "UI/characters/ui_character_shank_big.png",
-        "UI/characters/ui_character_steak_big.png", "UI/characters/ui_character_wedge_big.png",
-        "UI/characters/ui_character_riot_big.png",
-    };
+    const std::string hud = HudFolder();
+    const std::string portraits[] = {"hud_coconut", "hud_kiwi", "hud_cherry", "hud_carrot", "HotDog", "hud_pineapple",
+                                     "../0_hud_icon", "../1_hud_icon", "../2_hud_icon", "../3_hud_icon"};
     std::vector<PortraitFigures> figures;
-    for (const std::string& file : portraits)
+    for (const std::string& name : portraits)
     {
-        SCOPED_TRACE(file);
-        const LoadedPicture picture(assets + file);
+        SCOPED_TRACE(name);
+        const LoadedPicture picture(hud + name + ".png");
         ASSERT_NE(picture.surface, nullptr);
         figures.push_back(Measure(picture));
         const PortraitFigures& f = figures.back();
@@ -224,9 +217,10 @@ TEST(HudAssets, EveryCharactersPortraitIsAFaceOfItsOwn)
         EXPECT_GE(f.eyeWhites, 6) << "eyes";
         EXPECT_GE(f.darks, 6) << "pupils and a mouth";
     }
-    for (size_t a = 0; a < figures.size(); ++a)
+    // The six HUD portraits (the icons repeat four of them).
+    for (size_t a = 0; a < 6; ++a)
     {
-        for (size_t b = a + 1; b < figures.size(); ++b)
+        for (size_t b = a + 1; b < 6; ++b)
         {
             int outline = 0;
             for (size_t i = 0; i < figures[a].solid.size(); ++i)
@@ -239,27 +233,5 @@ TEST(HudAssets, EveryCharactersPortraitIsAFaceOfItsOwn)
                 << portraits[a] << " and " << portraits[b] << " look alike: " << outline << " texels of outline differ, "
                 << colour << " of colour";
         }
-    }
-    // The start-up heroes' HUD portraits are their large pictures' faces.
-    for (const char* hero : {"coconut", "kiwi", "cherry", "carrot"})
-    {
-        SCOPED_TRACE(hero);
-        const LoadedPicture hud(assets + "Textures/Hud/hud_" + hero + ".png");
-        const LoadedPicture big(assets + "UI/characters/ui_character_" + hero + "_big.png");
-        ASSERT_NE(hud.surface, nullptr);
-        ASSERT_NE(big.surface, nullptr);
-        ASSERT_EQ(hud.surface->w, big.surface->w);
-        int differing = 0;
-        for (int y = 0; y < hud.surface->h; ++y)
-        {
-            for (int x = 0; x < hud.surface->w; ++x)
-            {
-                for (int c = 0; c < 4; ++c)
-                {
-                    differing += hud.Channel(x, y, c) != big.Channel(x, y, c) ? 1 : 0;
-                }
-            }
-        }
-        EXPECT_EQ(differing, 0);
     }
 }

@@ -4,15 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-// The characters' faces. Each is painted in a square whose centre is (0, 0)
+// The heroes' faces (types 0 to 5). Each is painted in a square whose centre is (0, 0)
 // and whose sides lie at -1 and 1, y up: the body's outline for its type,
 // lit from the upper left with a dark rim, what sets the type apart (drawn
 // behind the body or over it), and a face. A signed measure says how far a
 // point lies inside a shape (negative outside), in those units.
 namespace
 {
-constexpr int32_t kHeroTypes = 6; // coconut, kiwi, cherry, carrot, banana, pineapple
-
 struct Colour
 {
     float r, g, b;
@@ -94,19 +92,7 @@ float Body(int32_t type, float x, float y)
     }
     case 4: return std::min(Ellipse(x, y, 0.0f, 0.0f, 0.85f, 0.6f), -Ellipse(x, y, 0.0f, 0.62f, 0.8f, 0.5f)); // banana
     case 5: return Ellipse(x, y, 0.0f, -0.2f, 0.6f, 0.72f); // pineapple
-    case 6: return Capsule(x, y, -0.7f, 0.05f, 0.7f, 0.05f, 0.3f); // hot dog: the sausage
-    case 7: return std::min(std::min(0.75f - std::fabs(x), 0.65f - std::fabs(y + 0.05f)), 0.7f); // cheddar chunk
-    case 8: // meatball: lumpy
-        return Ellipse(x, y, 0.0f, -0.05f, 0.76f, 0.72f) + 0.06f * std::sin(9.0f * std::atan2(y + 0.05f, x));
-    case 9: return Ellipse(x, y, -0.1f, -0.1f, 0.68f, 0.6f);  // ham shank
-    case 10: return Ellipse(x, y, 0.0f, -0.05f, 0.85f, 0.6f) + 0.05f * std::sin(7.0f * x + 3.0f * y); // steak
-    case 11:                                                                                    // cheese wedge
-    {
-        const float wedge[6] = {-0.85f, -0.65f, 0.85f, -0.65f, -0.85f, 0.65f};
-        return Triangle(x, y, wedge);
-    }
-    case 12: return Ellipse(x, y, 0.0f, -0.05f, 0.8f, 0.68f); // gorgonzola wheel
-    default: return Ellipse(x, y, 0.0f, -0.15f, 0.58f, 0.58f); // baby cheese
+    default: return Ellipse(x, y, 0.0f, -0.05f, 0.75f, 0.72f);
     }
 }
 
@@ -128,14 +114,6 @@ float Accent(int32_t type, float x, float y, bool& over)
         const float right[6] = {0.05f, 0.4f, 0.35f, 0.4f, 0.35f, 0.98f};
         return std::max({Triangle(x, y, left), Triangle(x, y, mid), Triangle(x, y, right)});
     }
-    case 6: // the bun under the sausage
-        return Capsule(x, y, -0.75f, -0.25f, 0.75f, -0.25f, 0.34f);
-    case 9: // the shank's bone
-        over = true;
-        return std::max(Capsule(x, y, 0.35f, 0.2f, 0.82f, 0.62f, 0.1f), Ellipse(x, y, 0.86f, 0.68f, 0.14f, 0.14f));
-    case 10: // the steak's fat
-        over = true;
-        return Capsule(x, y, -0.6f, -0.35f, 0.55f, 0.15f, 0.06f);
     default:
         return -1.0f;
     }
@@ -155,26 +133,15 @@ float Marking(int32_t type, float x, float y, int px, int py)
         const float b = std::fmod(std::fabs(x - y) * 5.0f, 1.0f);
         return a < 0.1f || b < 0.1f ? -0.35f : 0.0f;
     }
-    case 7:
-    case 11: // holes
-    {
-        const float holes = std::max({Ellipse(x, y, -0.4f, -0.3f, 0.13f, 0.13f), Ellipse(x, y, 0.35f, -0.45f, 0.1f, 0.1f),
-                                      Ellipse(x, y, -0.55f, 0.25f, 0.09f, 0.09f)});
-        return holes > 0.0f ? -0.35f : 0.0f;
-    }
-    case 8: return Hash(px / 3, py / 3, 3) > 0.7f ? -0.25f : 0.0f; // minced
-    case 12:                                                        // blue veins
-        return std::fabs(std::sin(9.0f * x + 4.0f * std::sin(5.0f * y))) < 0.12f ? 1.0f : 0.0f;
     default: return 0.0f;
     }
 }
 
-// The face: eyes that look forward, a mouth; an enemy frowns.
+// The face: eyes that look forward and a smile.
 bool Face(int32_t type, float x, float y, Colour& colour)
 {
-    const bool enemy = type >= kHeroTypes;
-    const float eyeY = type == 6 ? 0.12f : (type == 3 ? 0.15f : (type == 4 ? -0.2f : 0.05f));
-    const float mouthY = type == 6 ? -0.08f : (type == 4 ? -0.43f : -0.3f);
+    const float eyeY = type == 3 ? 0.15f : (type == 4 ? -0.2f : 0.05f);
+    const float mouthY = type == 4 ? -0.43f : -0.3f;
     for (const float side : {-1.0f, 1.0f})
     {
         const float ex = side * 0.24f;
@@ -185,15 +152,8 @@ bool Face(int32_t type, float x, float y, Colour& colour)
             colour = pupil ? Colour{20, 20, 30} : (white < 0.02f ? Colour{40, 30, 30} : Colour{250, 250, 245});
             return true;
         }
-        // A frowning brow over each eye.
-        if (enemy && Capsule(x, y, ex - side * 0.14f, eyeY + 0.26f, ex + side * 0.1f, eyeY + 0.18f, 0.035f) > 0.0f)
-        {
-            colour = {25, 15, 15};
-            return true;
-        }
     }
-    // A smile for a hero, a grim line for an enemy.
-    const float curve = enemy ? 0.12f * x * x : -0.35f * (0.09f - x * x);
+    const float curve = -0.35f * (0.09f - x * x);
     if (std::fabs(x) < 0.28f && std::fabs(y - (mouthY + curve)) < 0.035f)
     {
         colour = {45, 20, 20};

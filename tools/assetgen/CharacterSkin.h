@@ -33,12 +33,12 @@ struct CharacterPalette
 };
 CharacterPalette PaletteFor(int32_t type);
 
-// Writes the type's large picture: its portrait.
+// Writes the type's large picture, one main colour with the limbs' and an
+// accent's colours beside it (the skinned mesh reads its colours there).
 void WriteCharacterPicture(AssetWriter& writer, int32_t type);
 
-// The type's face as the HUD and the menus show it, size x size pixels on a
+// A hero's face as the HUD shows it (types 0 to 5), size x size pixels on a
 // clear ground: its body's outline and colours with what sets it apart (a
-// stem, leaves, a crown, a bone, a bun, holes or veins), eyes and a mouth
-// (an enemy frowns).
+// stem, leaves, scales, a crown), eyes and a smile.
 struct SDL_Surface;
 SDL_Surface* CharacterPortrait(int32_t type, int size);

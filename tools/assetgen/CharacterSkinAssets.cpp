@@ -705,7 +705,7 @@ CharacterPalette PaletteFor(int32_t type)
     case 5: return {Rgba(210, 160, 50), Rgba(120, 90, 30), Rgba(60, 150, 50)};   // pineapple
     case 6: return {Rgba(175, 65, 45), Rgba(120, 80, 50), Rgba(225, 175, 105)};  // hotdog: sausage in a bun
     case 7: return {Rgba(250, 170, 30), Rgba(170, 110, 20), Rgba(255, 210, 90)}; // cheddar
-    case 8: return {Rgba(165, 50, 30), Rgba(95, 30, 20), Rgba(200, 90, 55)};     // meatball: in red sauce
+    case 8: return {Rgba(140, 55, 35), Rgba(90, 35, 20), Rgba(170, 90, 60)};     // meatball
     case 9: return {Rgba(235, 140, 145), Rgba(150, 80, 80), Rgba(245, 240, 225)}; // ham shank: pink, white bone
     case 10: return {Rgba(150, 25, 30), Rgba(90, 20, 20), Rgba(240, 220, 210)};  // steak
     case 11: return {Rgba(250, 225, 70), Rgba(170, 140, 40), Rgba(255, 245, 160)}; // cheese wedge
@@ -730,7 +730,13 @@ void WriteCharacterPicture(AssetWriter& writer, int32_t type)
     {
         return;
     }
-    writer.WritePng(std::string("UI/characters/ui_character_") + name + "_big.png", CharacterPortrait(type, 128));
+    // The skinned meshes take their colours from this picture by place, so it
+    // stays three fields: the body, the limbs and the accent.
+    const CharacterPalette palette = PaletteFor(type);
+    writer.WritePng(std::string("UI/characters/ui_character_") + name + "_big.png",
+                    MakeSurface(64, 64, [&palette](int x, int) {
+                        return x < 32 ? palette.body : x < 48 ? palette.limbs : palette.accent;
+                    }));
 }
 
 // The enemies' weapons act at fixed times of their clips: the cheese

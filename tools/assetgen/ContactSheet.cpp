@@ -67,11 +67,6 @@ bool IsHudPortrait(const std::string& name)
     return name.rfind("hud_", 0) == 0 || name == "hotdog.png";
 }
 
-bool IsBigPortrait(const std::string& name)
-{
-    return name.rfind("ui_character_", 0) == 0 && name.find("_big.png") != std::string::npos;
-}
-
 std::vector<Group> SheetGroups(const std::filesystem::path& assets)
 {
     std::vector<Group> groups;
@@ -88,10 +83,7 @@ std::vector<Group> SheetGroups(const std::filesystem::path& assets)
         }
     }
     groups.push_back(skies);
-    Group portraits{"character portraits", FilesIn(assets, "Textures/Hud", IsHudPortrait)};
-    const std::vector<std::string> big = FilesIn(assets, "UI/characters", IsBigPortrait);
-    portraits.files.insert(portraits.files.end(), big.begin(), big.end());
-    groups.push_back(portraits);
+    groups.push_back({"character portraits", FilesIn(assets, "Textures/Hud", IsHudPortrait)});
     return groups;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 // One picture of the generated set for a person to look at: every material
-// picture, every theme's sky and every character portrait, each with its
+// picture, every theme's sky and every hero portrait of the HUD, each with its
 // file name under it, grouped in that order. Reads the pictures from the
 // Assets folder; false, with a line on stderr, when the folder holds none of
 // them or the sheet cannot be written. `cells` is the number of pictures put
