@@ -358,6 +358,66 @@ TEST_F(SkinnedDrawTest, TheCastIsToldApartByColour)
     }
 }
 
+// The whole cast, each drawn from the same distance for its height: no two
+// of the fourteen characters share both outline and colour (more than a
+// seventh of their outlines' area differs, or their mean colours lie more
+// than 60 apart over the three channels).
+TEST_F(SkinnedDrawTest, NoTwoOfTheCastShareOutlineAndColour)
+{
+    constexpr int32_t kTypes = 14;
+    std::vector<std::vector<bool>> masks;
+    std::vector<std::array<double, 3>> colours;
+    for (int32_t type = 0; type < kTypes; ++type)
+    {
+        const Image image = Draw(type, 0.0f, 0);
+        std::vector<bool> mask(static_cast<size_t>(kSize) * kSize);
+        std::array<double, 3> colour{};
+        int covered = 0;
+        for (int y = 0; y < kSize; ++y)
+        {
+            for (int x = 0; x < kSize; ++x)
+            {
+                const auto p = image.At(x, y);
+                if (p[3] == 0)
+                {
+                    continue;
+                }
+                mask[static_cast<size_t>(y) * kSize + x] = true;
+                ++covered;
+                for (int c = 0; c < 3; ++c)
+                {
+                    colour[c] += p[c];
+                }
+            }
+        }
+        ASSERT_GT(covered, 0) << "type " << type;
+        for (double& c : colour)
+        {
+            c /= covered;
+        }
+        masks.push_back(std::move(mask));
+        colours.push_back(colour);
+    }
+    for (int32_t a = 0; a < kTypes; ++a)
+    {
+        for (int32_t b = a + 1; b < kTypes; ++b)
+        {
+            int either = 0;
+            int one = 0;
+            for (size_t i = 0; i < masks[a].size(); ++i)
+            {
+                either += masks[a][i] || masks[b][i] ? 1 : 0;
+                one += masks[a][i] != masks[b][i] ? 1 : 0;
+            }
+            const double colour = std::fabs(colours[a][0] - colours[b][0]) + std::fabs(colours[a][1] - colours[b][1]) +
+                                  std::fabs(colours[a][2] - colours[b][2]);
+            const double outline = static_cast<double>(one) / either;
+            EXPECT_TRUE(outline > 0.15 || colour > 60.0)
+                << "types " << a << " and " << b << ": outline differs by " << outline << ", colour by " << colour;
+        }
+    }
+}
+
 // Posing and drawing run for every character every frame: once the type's
 // buffers exist, neither allocates.
 TEST_F(SkinnedDrawTest, WarmPosingAndDrawingAllocateNothing)
