@@ -4,6 +4,7 @@
 // error that writes nothing.
 
 #include "backgrounds/ThemeTextureSets.h"
+#include "core/base/Helpers.h"
 #include "core/files/FileSystem.h"
 #include "platform/Shell.h"
 
@@ -15,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -69,21 +69,12 @@ ProgramRun RunAssetgen(const std::vector<std::string>& arguments)
     return run;
 }
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-    {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 int CountFiles(const std::filesystem::path& folder, bool (*keep)(const std::string&))
 {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
-        count += keep(Lower(entry.path().filename().string())) ? 1 : 0;
+        count += keep(LowerAscii(entry.path().filename().string())) ? 1 : 0;
     }
     return count;
 }
@@ -103,7 +94,7 @@ TEST(ContactSheet, HoldsEveryMaterialSkyAndPortraitAndRefusesAFolderWithoutThem)
     const ThemeTextureSet* sets = ThemeTextureSets(&count);
     for (size_t i = 0; i < count; ++i)
     {
-        plates.insert(Lower(sets[i].mPlate));
+        plates.insert(LowerAscii(sets[i].mPlate));
     }
     const int portraits = CountFiles(assets / "Textures/Hud", [](const std::string& n) {
         return n.rfind("hud_", 0) == 0 || n == "hotdog.png";

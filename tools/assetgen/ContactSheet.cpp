@@ -1,13 +1,13 @@
 #include "ContactSheet.h"
 
 #include "backgrounds/ThemeTextureSets.h"
+#include "core/base/Helpers.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -28,15 +28,6 @@ struct Group
     std::vector<std::string> files; // relative to the Assets folder
 };
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-    {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 // The files of a folder whose lower-case names pass the test, sorted.
 std::vector<std::string> FilesIn(const std::filesystem::path& assets, const std::string& folder,
                                  bool (*keep)(const std::string&))
@@ -46,7 +37,7 @@ std::vector<std::string> FilesIn(const std::filesystem::path& assets, const std:
     for (const auto& entry : std::filesystem::directory_iterator(assets / folder, error))
     {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && keep(Lower(name)))
+        if (entry.is_regular_file() && keep(LowerAscii(name)))
         {
             files.push_back(folder + "/" + name);
         }
@@ -77,9 +68,9 @@ std::vector<Group> SheetGroups(const std::filesystem::path& assets)
     const ThemeTextureSet* sets = ThemeTextureSets(&count);
     for (size_t i = 0; i < count; ++i)
     {
-        if (plates.insert(Lower(sets[i].mPlate)).second)
+        if (plates.insert(LowerAscii(sets[i].mPlate)).second)
         {
-            skies.files.push_back(std::string("UI/") + Lower(sets[i].mPlate));
+            skies.files.push_back(std::string("UI/") + LowerAscii(sets[i].mPlate));
         }
     }
     groups.push_back(skies);

@@ -2,8 +2,9 @@
 
 #include "MaterialNoise.h"
 
+#include "core/base/Helpers.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace
@@ -169,16 +170,6 @@ const Recipe kRecipes[] = {
 // Brushed grey metal: joints, rods and whatever else has no recipe of its own.
 const Recipe kPlainRecipe = {.key = "", .body = {146, 150, 158}, .line = {80, 82, 88}, .grain = 0.1f,
                              .mottle = 0.05f, .stretch = 12.0f, .veins = 0.08f, .hardParts = kHardBody, .seed = 99};
-
-std::string Lower(const std::string& name)
-{
-    std::string lower = name;
-    for (char& c : lower)
-    {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lower;
-}
 
 float Clamp01(float v)
 {
@@ -496,7 +487,7 @@ Fields MakeFields(const Recipe& r, int w, int h, int seed)
 
 const Recipe& RecipeFor(const std::string& name)
 {
-    const std::string lower = Lower(name);
+    const std::string lower = LowerAscii(name);
     for (const Recipe& recipe : kRecipes)
     {
         if (lower.find(recipe.key) != std::string::npos)

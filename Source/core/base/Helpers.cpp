@@ -1,5 +1,6 @@
 #include "core/base/Helpers.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <ode/ode.h>
@@ -9,6 +10,15 @@ std::string IntToString(int32_t value)
     char buffer[64];
     std::snprintf(buffer, sizeof(buffer), "%d", value);
     return buffer;
+}
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
 }
 
 int32_t FormatString(char* destination, const char* format, ...)

@@ -16,6 +16,9 @@ struct dxBody;
 // Decimal text of a value ("%d").
 std::string IntToString(int32_t value);
 
+// The text with its ASCII capitals made small (file names are matched so).
+std::string LowerAscii(std::string text);
+
 // Formats into a buffer of 256 bytes (terminator included). Longer output is
 // cut at 255 characters; the result is the formatter's count, which is 256 or
 // more when the text was cut.
