@@ -310,9 +310,61 @@ bool ShowsPlate(const Plate& plate, int x, const Rgb& pixel)
     }
     return false;
 }
+// A layer picture as the game loaded it.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> texels;
+
+    // The texel (r, g, b, a) at a point of the picture (u, v in 0..1, v down).
+    std::array<int, 4> At(float u, float v) const
+    {
+        const int x = std::clamp(static_cast<int>(u * width), 0, width - 1);
+        const int y = std::clamp(static_cast<int>(v * height), 0, height - 1);
+        const uint32_t t = texels[static_cast<size_t>(y) * width + x];
+        return {static_cast<int>(t & 0xFF), static_cast<int>((t >> 8) & 0xFF), static_cast<int>((t >> 16) & 0xFF),
+                static_cast<int>(t >> 24)};
+    }
+};
+
+Picture ReadPicture(const Texture* texture)
+{
+    Picture picture{texture->mWidth, texture->mHeight, {}};
+    picture.texels.resize(static_cast<size_t>(texture->mWidth) * texture->mHeight);
+    glBindTexture(GL_TEXTURE_2D, texture->mName);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return picture;
+}
+
+// Whether a window pixel shows a layer's texel t in the fog colour, at the
+// fog's strength, over some texel of the plate's upper half in the columns
+// about the pixel's own, and differs plainly from that sky texel.
+bool ShowsLayerOverPlate(const Plate& plate, int x, const Rgb& pixel, const std::array<int, 4>& t, const Vector4& fog)
+{
+    const float a = std::clamp(fog.w, 0.0f, 1.0f) * static_cast<float>(t[3]) / 255.0f;
+    const auto mix = [a](int texel, float tint, int below) {
+        return static_cast<int>(std::min(255.0f, texel * tint) * a + static_cast<float>(below) * (1.0f - a) + 0.5f);
+    };
+    const int column = x * plate.width / kWindowWidth;
+    for (int c = std::max(column - 2, 0); c <= std::min(column + 2, plate.width - 1); ++c)
+    {
+        for (int y = 0; y < plate.height * 3 / 5; ++y)
+        {
+            const Rgb& under = plate.texels[static_cast<size_t>(y) * plate.width + c];
+            const Rgb expected = {mix(t[0], fog.x, under.r), mix(t[1], fog.y, under.g), mix(t[2], fog.z, under.b)};
+            if (Distance(expected, pixel) <= 8 && Distance(under, pixel) > 16)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 } // namespace
 
-TEST(BackdropGame, EveryStoryWorldsFirstLevelShowsItsSkyAndNoClearColour)
+TEST(BackdropGame, EveryStoryWorldsFirstLevelShowsItsSkyAndScenery)
 {
     RunInFreshProcess([] {
         ScopedUserRoot user;
@@ -344,6 +396,42 @@ TEST(BackdropGame, EveryStoryWorldsFirstLevelShowsItsSkyAndNoClearColour)
                 }
             }
             EXPECT_GT(sky * 2, sampled) << sky << " of " << sampled << " samples of the top fifth show the sky";
+
+            // And the world's scenery stands in front of the sky: where a
+            // still layer's picture is solid, the window shows that picture
+            // in the level's fog colour over the sky, plainly apart from the
+            // bare sky.
+            const Camera camera = BackdropCamera();
+            int inView = 0;
+            int shown = 0;
+            for (BackgroundObject* object : world->mDrawList)
+            {
+                int box[4];
+                if (object == nullptr || !Plain(*object) || !ProjectedBox(camera, *object, box))
+                {
+                    continue;
+                }
+                ++inView;
+                const Picture picture = ReadPicture(world->LayerTexture(object->mTextureIndex));
+                for (float fu = 0.1f; fu < 0.95f; fu += 0.1f)
+                {
+                    for (float fv = 0.1f; fv < 0.95f; fv += 0.1f)
+                    {
+                        const std::array<int, 4> t = picture.At(fu, fv);
+                        const float wx = object->mPosition.x + (fu - 0.5f) * object->mWidth;
+                        const float wy = object->mPosition.y + (0.5f - fv) * object->mHeight;
+                        const WindowPixel at = PixelAt(frame, camera, wx, wy, object->mPosition.z);
+                        if (t[3] < 250 || !at.inside)
+                        {
+                            continue;
+                        }
+                        const int x = static_cast<int>(camera.WorldToScreen(VectorSet(wx, wy, object->mPosition.z, 1.0f)).x);
+                        shown += ShowsLayerOverPlate(plate, x, Unpack(at.value), t, world->mFogColor) ? 1 : 0;
+                    }
+                }
+            }
+            EXPECT_GT(inView, 0) << "no still scenery lies in view";
+            EXPECT_GE(shown, 3) << "of " << inView << " still layers in view, " << shown << " points show over the sky";
         }
     });
 }

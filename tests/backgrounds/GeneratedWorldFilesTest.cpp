@@ -10,17 +10,20 @@
 
 #include "backgrounds/ThemeTextureSets.h"
 #include "backgrounds/World.h"
+#include "core/base/Helpers.h"
 #include "core/files/FileSystem.h"
 #include "core/math/Random.h"
 #include "frontend/UITables.h"
 
+#include "support/LoadedPicture.h"
 #include "support/ScopedFileRoots.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -111,10 +114,13 @@ TEST_P(GeneratedBackgroundTest, RecordsNameTheirThemesPicturesAtDepthsOfTheirOwn
         EXPECT_TRUE(depths.insert(r.mBasePosition.z).second) << "depths are unique";
         EXPECT_EQ(r.mDriftStart[0], 0.0f);
         EXPECT_EQ(r.mDriftStart[1], 0.0f);
-        EXPECT_GE(r.mRect[0], 0.0f);
-        EXPECT_LE(r.mRect[2], 256.0f);
-        EXPECT_GE(r.mRect[1], 0.0f);
-        EXPECT_LE(r.mRect[3], 128.0f);
+        // Inside the box the game keeps drifting scenery in: the level's
+        // 256 x 128, widened by half the depth (0.6 of that in y).
+        const float zh = r.mBasePosition.z * 0.5f;
+        EXPECT_GE(r.mRect[0], -zh);
+        EXPECT_LE(r.mRect[2], 256.0f + zh);
+        EXPECT_GE(r.mRect[1], -0.6f * zh);
+        EXPECT_LE(r.mRect[3], 128.0f + 0.6f * zh);
         const PictureSize picture = LayerSize(*set, r.mTextureIndex);
         EXPECT_EQ(r.mFrameWidth, static_cast<float>(picture.width));
         EXPECT_EQ(r.mFrameHeight, static_cast<float>(picture.height));
@@ -234,12 +240,7 @@ TEST(GeneratedThemePictures, EveryPlateAndLayerIsAPictureOfItsOwnWithAlphaInItsS
     for (size_t s = 0; s < count; ++s)
     {
         const ThemeTextureSet& set = sets[s];
-        std::string plate = set.mPlate;
-        for (char& c : plate)
-        {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        names.insert(plate);
+        names.insert(LowerAscii(set.mPlate));
         // Neighbours of one size: the editor steps through a theme's pictures.
         int32_t sameAsNext = 0;
         for (int32_t i = 0; i < set.mLayerCount; ++i)
@@ -284,11 +285,7 @@ TEST(GeneratedThemePictures, EveryPlateAndLayerIsAPictureOfItsOwnWithAlphaInItsS
     std::set<std::string> plates;
     for (size_t s = 0; s < count; ++s)
     {
-        std::string plate = sets[s].mPlate;
-        for (char& c : plate)
-        {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
+        const std::string plate = LowerAscii(sets[s].mPlate);
         plates.insert(plate);
         SDL_Surface* picture = IMG_Load((root + plate).c_str());
         EXPECT_NE(picture, nullptr) << plate;
@@ -296,4 +293,129 @@ TEST(GeneratedThemePictures, EveryPlateAndLayerIsAPictureOfItsOwnWithAlphaInItsS
     }
     EXPECT_EQ(plates.size(), 12u);
     EXPECT_FALSE(std::filesystem::exists(root + "Hills")) << "the plate folder is written once, as hills/";
+}
+
+namespace
+{
+// The mean colour of the solid texels (alpha above 200) of a part of a
+// picture (left, top, right, bottom as shares of its sides), and how many
+// of the part's texels are solid.
+struct PartColour
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+    float solidShare = 0.0f;
+};
+
+PartColour MeanOfPart(const LoadedPicture& picture, float left, float top, float right, float bottom)
+{
+    const int w = picture.surface->w;
+    const int h = picture.surface->h;
+    PartColour mean;
+    int solid = 0;
+    int all = 0;
+    for (int y = static_cast<int>(top * h); y < static_cast<int>(bottom * h); ++y)
+    {
+        for (int x = static_cast<int>(left * w); x < static_cast<int>(right * w); ++x)
+        {
+            ++all;
+            if (picture.Alpha(x, y) > 200)
+            {
+                ++solid;
+                mean.r += static_cast<float>(picture.Channel(x, y, 0));
+                mean.g += static_cast<float>(picture.Channel(x, y, 1));
+                mean.b += static_cast<float>(picture.Channel(x, y, 2));
+            }
+        }
+    }
+    if (solid > 0)
+    {
+        mean.r /= static_cast<float>(solid);
+        mean.g /= static_cast<float>(solid);
+        mean.b /= static_cast<float>(solid);
+    }
+    mean.solidShare = all > 0 ? static_cast<float>(solid) / static_cast<float>(all) : 0.0f;
+    return mean;
+}
+} // namespace
+
+// A level's scenery shows what its pictures' names say, in colours a
+// player knows them by: a hill's green field, a tree's crown over its
+// brown trunk, a white cloud, a yellow sun, a snow-capped grey mountain, a
+// blue sea and a factory with lit windows, each standing on its foot or
+// floating clear of the picture's edges.
+TEST(GeneratedThemePictures, LevelLayersShowWhatTheirNamesSay)
+{
+    ScopedShippedAssets shipped;
+    const std::string root = FileSystem::Instance()->GetAssetsPath() + "UI/";
+    struct Case
+    {
+        const char* file;
+        float part[4]; // the part looked at
+        bool (*holds)(const PartColour&);
+    };
+    const Case cases[] = {
+        {"hills/hills_hillmid.png", {0.3f, 0.5f, 0.7f, 0.8f},
+         [](const PartColour& c) { return c.solidShare > 0.9f && c.g > c.r + 20.0f && c.g > c.b + 40.0f; }},
+        {"hills/hills_hillmid_tree1.png", {0.3f, 0.1f, 0.7f, 0.4f},
+         [](const PartColour& c) { return c.solidShare > 0.8f && c.g > c.r + 30.0f && c.g > c.b + 30.0f; }},
+        {"hills/hills_hillmid_tree1.png", {0.46f, 0.65f, 0.54f, 0.75f},
+         [](const PartColour& c) { return c.solidShare > 0.8f && c.r > c.g + 15.0f && c.g > c.b + 10.0f; }},
+        {"hills/hills_hillmid_tree1.png", {0.0f, 0.7f, 0.2f, 0.8f},
+         [](const PartColour& c) { return c.solidShare < 0.05f; }},
+        {"hills/hills_cloud1.png", {0.35f, 0.4f, 0.65f, 0.6f},
+         [](const PartColour& c) { return c.solidShare > 0.5f && std::min({c.r, c.g, c.b}) > 200.0f; }},
+        {"hills/hills_sun.png", {0.4f, 0.4f, 0.6f, 0.6f},
+         [](const PartColour& c) { return c.solidShare > 0.9f && c.r > 230.0f && c.g > 170.0f && c.b < 170.0f; }},
+        {"mountains/mountain_berg.png", {0.0f, 0.85f, 1.0f, 1.0f},
+         [](const PartColour& c) { return c.solidShare < 0.3f; }},
+        {"beach/beach_sea.png", {0.2f, 0.55f, 0.8f, 0.75f},
+         [](const PartColour& c) { return c.solidShare > 0.9f && c.b > c.r + 60.0f && c.b > c.g + 20.0f; }},
+        {"beach/beach_sea.png", {0.2f, 0.05f, 0.8f, 0.3f},
+         [](const PartColour& c) { return c.solidShare < 0.05f; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + " part " + std::to_string(c.part[0]) + ", " + std::to_string(c.part[1]));
+        const LoadedPicture picture(root + c.file);
+        ASSERT_NE(picture.surface, nullptr);
+        const PartColour mean = MeanOfPart(picture, c.part[0], c.part[1], c.part[2], c.part[3]);
+        EXPECT_TRUE(c.holds(mean)) << "mean " << mean.r << ", " << mean.g << ", " << mean.b << " over a solid share of "
+                                   << mean.solidShare;
+    }
+
+    // The mountain's peak wears snow over grey rock; the factory's windows are lit.
+    const LoadedPicture berg(root + "mountains/mountain_berg.png");
+    ASSERT_NE(berg.surface, nullptr);
+    int snow = 0;
+    int rock = 0;
+    for (int y = 0; y < berg.surface->h; ++y)
+    {
+        for (int x = 0; x < berg.surface->w; ++x)
+        {
+            const int r = berg.Channel(x, y, 0);
+            const int g = berg.Channel(x, y, 1);
+            const int b = berg.Channel(x, y, 2);
+            if (berg.Alpha(x, y) > 200)
+            {
+                snow += std::min({r, g, b}) > 220 ? 1 : 0;
+                rock += std::max({r, g, b}) < 190 && std::abs(r - b) < 50 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(snow, 20) << "no snow on the mountain";
+    EXPECT_GT(rock, snow) << "no rock under the snow";
+    const LoadedPicture factory(root + "ind/ind_l_factory.png");
+    ASSERT_NE(factory.surface, nullptr);
+    int lit = 0;
+    for (int y = 0; y < factory.surface->h; ++y)
+    {
+        for (int x = 0; x < factory.surface->w; ++x)
+        {
+            lit += factory.Alpha(x, y) > 200 && factory.Channel(x, y, 0) > 230 && factory.Channel(x, y, 1) > 190 &&
+                           factory.Channel(x, y, 2) < 160
+                       ? 1
+                       : 0;
+        }
+    }
+    EXPECT_GT(lit, 10) << "the factory has no lit window";
 }

@@ -13,6 +13,7 @@
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "frontend/UI.h"
+#include "frontend/UITables.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "meshes/Portal.h"
@@ -166,6 +167,15 @@ Level* BeginLevel(int32_t world, int32_t levelIndex, int32_t players = 0, int32_
     level->mLevTime = 120.0f;
     level->mAvailableCharacters[2] = 1;
     gUI->mSnapShotPosition = VectorSet(40.0f, 20.0f, -60.0f, 0.0f);
+    // The fog the world's scenery shows in: without one a level shows none.
+    int32_t themes[kWorldThemeCount] = {};
+    FillWorldThemes(themes);
+    const int32_t theme = world >= 0 && world < kWorldThemeCount ? themes[world] : 0;
+    if (level->mLightManager != nullptr && theme >= 0 && theme < 12)
+    {
+        const float* fog = WorldAssetsLayout::kLevelFog[theme];
+        level->mLightManager->mFogColor = VectorSet(fog[0], fog[1], fog[2], fog[3]);
+    }
     return level;
 }
 

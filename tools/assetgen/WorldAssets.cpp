@@ -1,17 +1,18 @@
 #include "AssetWriter.h"
 #include "MaterialNoise.h"
+#include "SceneryPictures.h"
 #include "SceneryShowcase.h"
 #include "Surface.h"
 #include "WorldAssetsLayout.h"
 
 #include "backgrounds/ThemeTextureSets.h"
 #include "backgrounds/World.h"
+#include "core/base/Helpers.h"
 #include "core/files/FileSystem.h"
 #include "core/math/Random.h"
 #include "frontend/UITables.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 #include <system_error>
 
 // The worlds' scenery: the plates and layer pictures of every theme under
@@ -29,6 +31,13 @@
 namespace
 {
 using namespace WorldAssetsLayout;
+
+// The horizon's layers, and where those that stand on the ground have
+// their feet: at the level's foot (the nearest of them), where the haze at
+// a picture's bottom edge melts them into the distance.
+constexpr int32_t kHorizonLayers = 12;
+constexpr float kHorizonFootY = 1.0f;
+constexpr float kHorizonNearDepth = 50.0f;
 
 // A soft oval in a colour of its own (k picks one of 729), with a dark
 // stripe whose place also follows k, so two layers never look alike.
@@ -155,15 +164,6 @@ SDL_Surface* PlatePicture(const std::string& lowerName)
     return SkyPicture(kSkyRecipes[0]);
 }
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-    {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 // Every plate and layer once. A name is written in one spelling only: the
 // file layer finds "Hills/" in "hills/" whatever the case asked for.
 void WritePictures(AssetWriter& writer)
@@ -175,17 +175,22 @@ void WritePictures(AssetWriter& writer)
     for (size_t s = 0; s < count; ++s)
     {
         const ThemeTextureSet& set = sets[s];
-        if (written.insert(Lower(set.mPlate)).second)
+        if (written.insert(LowerAscii(set.mPlate)).second)
         {
-            writer.WritePng(std::string("UI/") + set.mPlate, PlatePicture(Lower(set.mPlate)));
+            writer.WritePng(std::string("UI/") + set.mPlate, PlatePicture(LowerAscii(set.mPlate)));
         }
         for (int32_t i = 0; i < set.mLayerCount; ++i)
         {
             char name[kWorldTextureNameLength];
             ThemeLayerName(set, i, name, sizeof(name));
-            if (written.insert(Lower(name)).second)
+            if (written.insert(LowerAscii(name)).second)
             {
-                writer.WritePng(std::string("UI/") + name, LayerPicture(LayerSize(set, i), layers++));
+                const PictureSize size = LayerSize(set, i);
+                writer.WritePng(std::string("UI/") + name,
+                                IsLevelSet(set) ? SceneryPictures::Paint(set.mFirstTheme, set.mLayerWords[i],
+                                                                         size.width, size.height, layers)
+                                                : LayerPicture(size, layers));
+                ++layers;
             }
         }
     }
@@ -197,6 +202,7 @@ void Place(BackgroundObject& object, int32_t slot, const ThemeTextureSet& set, i
            float depth)
 {
     const PictureSize picture = LayerSize(set, texture);
+    const float scale = RecordScale(set);
     object.mId = slot;
     object.mSlot = slot;
     object.mTextureIndex = texture;
@@ -204,11 +210,11 @@ void Place(BackgroundObject& object, int32_t slot, const ThemeTextureSet& set, i
     object.mBasePosition = VectorSet(x, y, depth, 1.0f);
     object.mPosition = object.mBasePosition;
     object.mSpare = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
-    object.mSize = VectorSet(kRecordScale, kRecordScale, 1.0f, 1.0f);
+    object.mSize = VectorSet(scale, scale, 1.0f, 1.0f);
     object.mFrameWidth = static_cast<float>(picture.width);
     object.mFrameHeight = static_cast<float>(picture.height);
-    object.mWidth = object.mFrameWidth * kRecordScale;
-    object.mHeight = object.mFrameHeight * kRecordScale;
+    object.mWidth = object.mFrameWidth * scale;
+    object.mHeight = object.mFrameHeight * scale;
     object.mRect[0] = x - object.mWidth * 0.5f;
     object.mRect[1] = y - object.mHeight * 0.5f;
     object.mRect[2] = x + object.mWidth * 0.5f;
@@ -262,31 +268,96 @@ void GiveShowcaseBehaviours(World& world, int32_t theme, const ThemeTextureSet& 
     rider.UpdateGeometry();
 }
 
-// The worlds of the game: up to 24 layers spread over the level's
-// 256 x 128, each deeper than the last; some swing, some bend, the second
-// hangs on the first, and the volcano's third puffs smoke; from the
-// thirteenth on, one of every behaviour.
+// Every fourth layer from the second swings and every fifth from the third
+// bends in the wind.
+bool Swings(int32_t slot)
+{
+    return slot % 4 == 1;
+}
+
+bool Bends(int32_t slot)
+{
+    return slot % 5 == 2;
+}
+
+void GiveWind(BackgroundObject& object, int32_t slot)
+{
+    if (Swings(slot))
+    {
+        object.mRotSpeed = 0.01f;
+        object.mRotMax = 0.15f;
+    }
+    if (Bends(slot))
+    {
+        object.mBendSegments = 8.0f;
+        object.mBendCount = 1.0f;
+        object.mBendToFroSpeed = 0.02f;
+        object.mBendMax = 0.25f;
+        object.mBendSway = 1.0f;
+    }
+}
+
+// The layers of a theme that show what a horizon holds: what stands on the
+// ground (hills, mountains, trees, houses) or, with sky set, what floats in
+// the sky; with swaying set, only what sways in the wind (trees, bushes).
+std::vector<int32_t> LayersShowing(const ThemeTextureSet& set, bool sky, bool swaying)
+{
+    using SceneryPictures::Look;
+    std::vector<int32_t> layers;
+    for (int32_t i = 0; i < set.mLayerCount; ++i)
+    {
+        const Look look = SceneryPictures::LookOf(set.mLayerWords[i]);
+        const bool standing = SceneryPictures::StandsOnGround(look) && look != Look::kWater;
+        const bool sways = look == Look::kTree || look == Look::kBush;
+        const bool floats = look == Look::kCloud || look == Look::kSun || look == Look::kMoon || look == Look::kStar;
+        if (swaying ? sways : (sky ? floats : standing))
+        {
+            layers.push_back(i);
+        }
+    }
+    return layers;
+}
+
+// The horizon behind a level: twelve layers along the whole level width,
+// deep behind it, those that stand on the ground with their feet at its
+// foot and two in the sky; some swing and some bend in the wind, and those
+// are trees and bushes where the theme has them.
+void PlaceHorizon(World& world, const ThemeTextureSet& set)
+{
+    const std::vector<int32_t> standing = LayersShowing(set, false, false);
+    const std::vector<int32_t> sky = LayersShowing(set, true, false);
+    const std::vector<int32_t> swaying = LayersShowing(set, false, true);
+    for (int32_t k = 0; k < kHorizonLayers; ++k)
+    {
+        const bool high = k == 3 || k == 10;
+        const std::vector<int32_t>& from =
+            (Swings(k) || Bends(k)) && !swaying.empty() ? swaying : (high && !sky.empty() ? sky : standing);
+        const int32_t texture =
+            from.empty() ? (k * 7) % set.mLayerCount : from[static_cast<size_t>(k * 5) % from.size()];
+        const float height = static_cast<float>(LayerSize(set, texture).height) * RecordScale(set);
+        const float depth = kHorizonNearDepth + static_cast<float>(k % 3) * 15.0f + static_cast<float>(k) * 0.3f;
+        // Deeper feet stand lower, so that they stay under the level's
+        // ground as seen from the players' camera.
+        const float foot = kHorizonFootY - (depth - kHorizonNearDepth) * 0.2f;
+        const float y = high ? 26.0f + static_cast<float>(k % 2) * 4.0f : foot + height * 0.5f;
+        BackgroundObject& object = *world.mObjects[k];
+        Place(object, k, set, texture, 16.0f + static_cast<float>(k) * 20.0f, y, depth);
+        GiveWind(object, k);
+    }
+}
+
+// The worlds of the game: the horizon in the first twelve layers; the
+// second hangs on the first, and the volcano's third puffs smoke; from the
+// thirteenth on, one of every behaviour, up in the sky over the level.
 void FillGameTheme(World& world, int32_t theme, const ThemeTextureSet& set)
 {
     const int32_t count = set.mLayerCount < 24 ? set.mLayerCount : 24;
-    for (int32_t k = 0; k < count; ++k)
+    PlaceHorizon(world, set);
+    for (int32_t k = kHorizonLayers; k < count; ++k)
     {
-        BackgroundObject& object = *world.mObjects[k];
-        Place(object, k, set, (k * 7) % set.mLayerCount, 16.0f + static_cast<float>(k % 8) * 31.0f,
+        Place(*world.mObjects[k], k, set, (k * 7) % set.mLayerCount, 16.0f + static_cast<float>(k % 8) * 31.0f,
               20.0f + static_cast<float>(k / 8) * 36.0f, 30.0f + static_cast<float>(k) * 2.5f);
-        if (k % 4 == 1)
-        {
-            object.mRotSpeed = 0.01f;
-            object.mRotMax = 0.15f;
-        }
-        if (k % 5 == 2)
-        {
-            object.mBendSegments = 8.0f;
-            object.mBendCount = 1.0f;
-            object.mBendToFroSpeed = 0.02f;
-            object.mBendMax = 0.25f;
-            object.mBendSway = 1.0f;
-        }
+        GiveWind(*world.mObjects[k], k);
     }
     Link(*world.mObjects[0], *world.mObjects[1]);
     if (theme == 2)

@@ -53,7 +53,16 @@ constexpr PictureSize kPlateSize = {512, 256};
 
 // Layers come in runs of three of one size, so the editor's stepping
 // through the pictures always has neighbours of the same size; the shrubs
-// (the menu scenes' morphing set) are all of one size.
+// (the menu scenes' morphing set) are all of one size. The levels' scenery
+// is painted at three times the menu scenes' detail: it is seen large, far
+// behind the level.
+constexpr int32_t kLevelLayerDetail = 3;
+
+inline bool IsLevelSet(const ThemeTextureSet& set)
+{
+    return set.mFirstTheme < 100;
+}
+
 inline PictureSize LayerSize(const ThemeTextureSet& set, int32_t index)
 {
     if (set.mSharedLayers)
@@ -61,9 +70,35 @@ inline PictureSize LayerSize(const ThemeTextureSet& set, int32_t index)
         return {32, 64};
     }
     constexpr PictureSize kSizes[4] = {{32, 32}, {64, 32}, {32, 64}, {48, 48}};
-    return kSizes[(index / 3) % 4];
+    const PictureSize size = kSizes[(index / 3) % 4];
+    const int32_t detail = IsLevelSet(set) ? kLevelLayerDetail : 1;
+    return {size.width * detail, size.height * detail};
 }
 
-// The world units per texel of every generated scenery record.
-constexpr float kRecordScale = 0.5f;
+// The world units per texel of the generated scenery records: two texels
+// of the menu scenes' pictures to a unit, so a layer covers the same part of
+// the world whatever its detail.
+inline float RecordScale(const ThemeTextureSet& set)
+{
+    return IsLevelSet(set) ? 0.5f / static_cast<float>(kLevelLayerDetail) : 0.5f;
+}
+
+// The fog of the generated levels, by theme: the colour (r, g, b, times
+// the picture) and the strength (a) their world's scenery shows in; a level
+// without fog shows none of it. Thicker fog dims the sky as well, so the
+// strengths stay moderate.
+constexpr float kLevelFog[12][4] = {
+    {1.00f, 1.00f, 1.00f, 0.65f}, // hills
+    {0.95f, 1.00f, 0.95f, 0.65f}, // jungle
+    {1.05f, 0.85f, 0.80f, 0.65f}, // volcano
+    {1.00f, 0.95f, 0.90f, 0.65f}, // factories
+    {1.00f, 1.00f, 1.10f, 0.70f}, // space
+    {1.00f, 1.00f, 1.00f, 0.65f}, // beach
+    {0.95f, 0.98f, 1.05f, 0.60f}, // mountains
+    {1.00f, 1.00f, 1.00f, 0.65f}, // lab
+    {0.80f, 0.85f, 1.00f, 0.65f}, // jungle at night
+    {0.95f, 0.95f, 1.00f, 0.65f}, // jail
+    {1.00f, 0.95f, 1.00f, 0.65f}, // brain
+    {1.00f, 0.95f, 0.85f, 0.70f}, // caves
+};
 } // namespace WorldAssetsLayout
