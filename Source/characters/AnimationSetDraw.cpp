@@ -9,7 +9,6 @@
 #include "core/tables/Globals.h"
 #include "editor/MeshTextureTables.h"
 #include "effects/WaterProcess.h"
-#include "frontend/UI.h"
 #include "render/Camera.h"
 #include "render/GX.h"
 #include "render/Render.h"
@@ -39,16 +38,6 @@ constexpr uint32_t kFilterLinear = 2;
 bool GLReady()
 {
     return gRender != nullptr && gRender->IsInitialized() && gShaderPipe != nullptr;
-}
-
-// The type's picture from the front end; null for types without one.
-Texture* CharacterPicture(int32_t type)
-{
-    if (gUI == nullptr || type < 0 || type >= UI::kCharacterPictureCount)
-    {
-        return nullptr;
-    }
-    return gUI->mCharacterPictures[type];
 }
 
 // The burrowing glow, or the carrot's fire blast fading out.
@@ -167,7 +156,7 @@ void AnimationSet::DrawMesh(GO_Character* ch, float glow, float glowPulse, float
     // Second pass: the outline shell pushed out along the normals, its back
     // faces only, behind the body, with the type's picture on unit 0.
     gGX.ResetTextures(0);
-    gGX.SetTexture(0, CharacterPicture(ch->mType), 0);
+    gGX.SetTexture(0, ch->BaseTexture(), 0);
     gGX.SetRenderState(kRenderStateDepthWrite, 0);
     glCullFace(GL_BACK);
     glDepthMask(GL_FALSE);

@@ -767,9 +767,10 @@ public:
     };
     PowerLook ChoosePowerLook();
     PowerLook mPowerLook; // the look the last StepPicture chose
-    // The base texture of stage 0: the front end's picture of the type in a
-    // menu scene, of the type + 4 in the level; null outside its table.
-    Texture* BaseTexture(int32_t menuIndex) const;
+    // The base texture of stage 0: the front end's picture of the type, the
+    // colours its skinned mesh reads, in the level, a menu scene and on the
+    // results page alike; null for a type without one.
+    Texture* BaseTexture() const;
     // The body's tilt and facing as the skinning shader turns it.
     Matrix4x4 BodyTurn() const;
     // The eye's distance of the off-screen camera: -15 x mRenderDistance,

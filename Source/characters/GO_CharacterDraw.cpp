@@ -181,7 +181,7 @@ void GO_Character::DrawPicture(int32_t pass, int32_t menuIndex, float scale)
     }
 
     SendBodyConstants();
-    gGX.SetTexture(0, BaseTexture(menuIndex), 0);
+    gGX.SetTexture(0, BaseTexture(), 0);
 
     const PowerLook& look = mPowerLook;
     if (look.mReplacesBase)
@@ -252,19 +252,17 @@ void GO_Character::SendBodyConstants()
     gGX.SetVertexShaderConstant(kLightRegister2, Vector3TransformCoord(lights.mMainLightDir2, inverse));
 }
 
-// The front end's character picture: of the type itself in a menu scene
-// (unless the results page is up), four entries on in the level. The table
-// holds one entry per type, so the shifted index of the last enemy types
-// falls outside it; those bind nothing, like its empty entries.
-Texture* GO_Character::BaseTexture(int32_t menuIndex) const
+// The front end's character picture of the type. The skinned mesh takes its
+// body, limb and accent colours from it by place, so only the type's own
+// picture colours it right: any other entry of the table is another
+// character's colours or nothing at all, and nothing draws the body black.
+Texture* GO_Character::BaseTexture() const
 {
-    const bool showLevelEnd = gUI != nullptr && gUI->mShowLevelEnd != 0;
-    const int32_t index = menuIndex >= 1 && !showLevelEnd ? mType : mType + 4;
-    if (gUI == nullptr || index < 0 || index >= UI::kCharacterPictureCount)
+    if (gUI == nullptr || mType < 0 || mType >= UI::kCharacterPictureCount)
     {
         return nullptr;
     }
-    return gUI->mCharacterPictures[index];
+    return gUI->mCharacterPictures[mType];
 }
 
 GO_Character::PowerLook GO_Character::ChoosePowerLook()

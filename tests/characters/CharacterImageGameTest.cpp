@@ -323,26 +323,22 @@ TEST(CharacterImageGame, AnEmptyTrailSlotStillRendersButCopiesNothing)
     });
 }
 
-TEST(CharacterImageGame, TheBasePictureIsReadOnlyInsideTheFrontEndsTable)
+TEST(CharacterImageGame, TheBasePictureIsTheTypesOwnInTheLevelAndOnTheResultsPage)
 {
-    RunInGame([](GO_Character* mHero) {
-        // In the level the picture four entries on is bound; the table holds one
-        // entry per type, so the last four enemy types have none there.
-        for (int32_t type = 0; type <= 12; ++type)
+    RunInGame([](GO_Character*) {
+        // The mesh reads its colours by place in the picture, so another
+        // type's picture would colour it wrong and none would leave it black.
+        for (int32_t type = 0; type < UI::kCharacterPictureCount; ++type)
         {
             SCOPED_TRACE(testing::Message() << "type " << type);
             GO_Character character(type, 5, false);
-            Texture* const inLevel = type + 4 < UI::kCharacterPictureCount ? gUI->mCharacterPictures[type + 4] : nullptr;
-            EXPECT_EQ(character.BaseTexture(0), inLevel);
-            EXPECT_EQ(character.BaseTexture(1), gUI->mCharacterPictures[type]);
+            ASSERT_EQ(character.mType, type);
+            EXPECT_EQ(character.BaseTexture(), gUI->mCharacterPictures[type]);
             gUI->mShowLevelEnd = 1;
-            EXPECT_EQ(character.BaseTexture(1), inLevel) << "the results page shows the level's picture";
+            EXPECT_EQ(character.BaseTexture(), gUI->mCharacterPictures[type])
+                << "the results page shows the same picture";
             gUI->mShowLevelEnd = 0;
         }
-        // What lies past the table is never taken: the entries after it are loaded.
-        ASSERT_NE(gUI->mButtonTextures[0], nullptr);
-        GO_Character steak(10, 5, false);
-        EXPECT_EQ(steak.BaseTexture(0), nullptr);
     });
 }
 
