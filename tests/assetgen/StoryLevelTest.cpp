@@ -345,6 +345,23 @@ void PlayStoryLevel(int32_t world, int32_t level)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// What the first player sees: its camera, and the window as the next
+// production frame presents it, read with no GL error.
+struct PlayerOneView
+{
+    const Camera* camera = nullptr;
+    std::vector<uint32_t> window;
+};
+
+PlayerOneView ReadPlayerOneView()
+{
+    PlayerOneView view;
+    view.camera = gPlayers[0]->mCamera;
+    view.window = RunFrameAndReadWindow();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return view;
+}
+
 // Back to the front end, which lets the level go, then the game shuts down;
 // no GL error on the way.
 void LeaveLevelAndShutDown()
@@ -432,18 +449,16 @@ TEST(StoryLevelDrawing, ALaunchedLevelFinishesEveryShapeAndDrawsItsRimOverTheCle
     // The ground's top rim on both sides of the hero, and empty air above it.
     const GO_Character* hero = gPlayers[0]->mCharacter;
     ASSERT_NE(hero, nullptr);
-    const Camera* camera = gPlayers[0]->mCamera;
-    ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RunFrameAndReadWindow();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const PlayerOneView view = ReadPlayerOneView();
+    ASSERT_NE(view.camera, nullptr);
     const float rimY = kGroundTop - 0.1f;
     for (const float dx : {-4.0f, -2.0f, 2.0f, 4.0f})
     {
-        const WindowPixel rim = PixelAt(window, *camera, hero->mPosition.x + dx, rimY);
+        const WindowPixel rim = PixelAt(view.window, *view.camera, hero->mPosition.x + dx, rimY);
         ASSERT_TRUE(rim.inside) << "the ground's rim " << dx << " from the hero is in view";
         EXPECT_NE(rim.value, kPlayingClearRed) << "the ground's rim " << dx << " from the hero is drawn";
     }
-    const WindowPixel air = PixelAt(window, *camera, hero->mPosition.x, kGroundTop + 9.0f);
+    const WindowPixel air = PixelAt(view.window, *view.camera, hero->mPosition.x, kGroundTop + 9.0f);
     ASSERT_TRUE(air.inside);
     EXPECT_EQ(air.value, kPlayingClearRed) << "nothing is drawn in empty air";
 
@@ -466,10 +481,8 @@ TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideI
     const GO_Mesh* slope = MeshByUid(kGroundPieces);
     ASSERT_NE(slope, nullptr);
     ASSERT_EQ(slope->mRebuildState, 0) << "the slope is finished";
-    const Camera* camera = gPlayers[0]->mCamera;
-    ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RunFrameAndReadWindow();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const PlayerOneView view = ReadPlayerOneView();
+    ASSERT_NE(view.camera, nullptr);
 
     // Points of the slope's own frame (its outline runs (-20, -5), (20, -5),
     // (20, 5)), well clear of the rim so that only the face can cover them,
@@ -489,7 +502,7 @@ TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideI
     {
         const float x = slope->mPosition.x + probe.x;
         const float y = slope->mPosition.y + probe.y;
-        const WindowPixel pixel = PixelAt(window, *camera, x, y);
+        const WindowPixel pixel = PixelAt(view.window, *view.camera, x, y);
         SCOPED_TRACE("slope point (" + std::to_string(probe.x) + ", " + std::to_string(probe.y) + ")");
         ASSERT_TRUE(pixel.inside) << "in view";
         if (probe.face)
@@ -516,7 +529,8 @@ TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideI
     {
         for (const float y : {-3.0f, -1.0f, 1.0f, 3.0f, 4.5f})
         {
-            const WindowPixel pixel = PixelAt(window, *camera, slope->mPosition.x - 20.0f + dx, slope->mPosition.y + y);
+            const WindowPixel pixel =
+                PixelAt(view.window, *view.camera, slope->mPosition.x - 20.0f + dx, slope->mPosition.y + y);
             ASSERT_TRUE(pixel.inside);
             EXPECT_EQ(pixel.value, kPlayingClearRed) << "left side of the box, " << dx << " in, " << y << " up";
         }
@@ -647,10 +661,8 @@ TEST(StoryLevelDrawing, AShapesRimAndSideWallShowItsMaterialWithItsGrain)
     ASSERT_EQ(ground->mTopTexture, nullptr) << "the ground has no top picture";
     const GO_Character* hero = gPlayers[0]->mCharacter;
     ASSERT_NE(hero, nullptr);
-    const Camera* camera = gPlayers[0]->mCamera;
-    ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RunFrameAndReadWindow();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const PlayerOneView view = ReadPlayerOneView();
+    ASSERT_NE(view.camera, nullptr);
     const float heroX = hero->mPosition.x;
 
     // The top wall, 0.28 out from the outline, from near the face to far
@@ -661,7 +673,7 @@ TEST(StoryLevelDrawing, AShapesRimAndSideWallShowItsMaterialWithItsGrain)
     {
         for (const float z : {0.6f, 1.5f, 2.5f})
         {
-            const WindowPixel pixel = PixelAt(window, *camera, heroX + dx, kGroundTop + 0.28f, z);
+            const WindowPixel pixel = PixelAt(view.window, *view.camera, heroX + dx, kGroundTop + 0.28f, z);
             ASSERT_TRUE(pixel.inside);
             wall.push_back(ColourOf(pixel.value));
         }
@@ -677,7 +689,7 @@ TEST(StoryLevelDrawing, AShapesRimAndSideWallShowItsMaterialWithItsGrain)
     for (const RimGrid& rim : rims)
     {
         SCOPED_TRACE(rim.where);
-        const RimSample sample = SampleRim(window, *camera, rim);
+        const RimSample sample = SampleRim(view.window, *view.camera, rim);
         ExpectEarthColours(sample.colours, rim.where);
         const BrightnessSteps& steps = sample.steps;
         EXPECT_GT(steps.along, 8.0) << "the grain changes along the rim";
@@ -695,10 +707,8 @@ TEST(StoryLevelDrawing, TheGrassyShapesGrowGreenGrassAlongTheirTops)
 {
     ScopedUserRoot user;
     ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex));
-    const Camera* camera = gPlayers[0]->mCamera;
-    ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RunFrameAndReadWindow();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const PlayerOneView view = ReadPlayerOneView();
+    ASSERT_NE(view.camera, nullptr);
 
     // The low row's shapes (each column holds a low and a high shape, each
     // followed by the rod standing on it), clear of the portrait in the
@@ -717,7 +727,7 @@ TEST(StoryLevelDrawing, TheGrassyShapesGrowGreenGrassAlongTheirTops)
         {
             for (const float dy : {-0.3f, -0.15f, 0.0f, 0.15f})
             {
-                const WindowPixel pixel = PixelAt(window, *camera, shape->mPosition.x + dx, top + dy);
+                const WindowPixel pixel = PixelAt(view.window, *view.camera, shape->mPosition.x + dx, top + dy);
                 ASSERT_TRUE(pixel.inside) << dx << ", " << dy << " over the top is in view";
                 const Colour c = ColourOf(pixel.value);
                 green += c.g > c.r + 20 && c.g > c.b + 20 ? 1 : 0;
@@ -795,10 +805,8 @@ TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQu
     EXPECT_EQ(grass->mTopTexEdgeIndex, kGrassEdgeIndex);
     EXPECT_NE(grass->mEdgeTexture, nullptr) << "the grass has its edge picture to sway";
 
-    const Camera* camera = gPlayers[0]->mCamera;
-    ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RunFrameAndReadWindow();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const PlayerOneView view = ReadPlayerOneView();
+    ASSERT_NE(view.camera, nullptr);
 
     // Beside the halves' joint, 0.45 to 0.75 from the piston's axis: the
     // halves are 0.3 wide either side of it, the end parts reach 2.8 times
@@ -808,11 +816,11 @@ TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQu
         SCOPED_TRACE(side);
         const float x0 = kPistonLower.x + side * 0.45f;
         const float x1 = kPistonLower.x + side * 0.75f;
-        EXPECT_GT(DrawnPoints(window, *camera, x0, kPistonLower.y + 0.5f, x1, kPistonLower.y + 2.0f), 0)
+        EXPECT_GT(DrawnPoints(view.window, *view.camera, x0, kPistonLower.y + 0.5f, x1, kPistonLower.y + 2.0f), 0)
             << "the piston's end part is drawn";
     }
     // Empty air above the devices stays clear.
-    EXPECT_EQ(DrawnPoints(window, *camera, 26.0f, kGroundTop + 12.0f, 50.0f, kGroundTop + 14.0f), 0);
+    EXPECT_EQ(DrawnPoints(view.window, *view.camera, 26.0f, kGroundTop + 12.0f, 50.0f, kGroundTop + 14.0f), 0);
 
     LeaveLevelAndShutDown();
 }
