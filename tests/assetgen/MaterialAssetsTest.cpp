@@ -265,6 +265,30 @@ TEST(MaterialAssets, EveryMaterialPictureHasManyColoursAndRepeatsWithoutASeam)
     }
 }
 
+// The neutral picture stands in for every picture a shape lacks (a top
+// picture, its normals, a device's outline): a height of zero, and clear, so
+// that what is missing paints nothing over the material drawn beneath.
+TEST(MaterialAssets, TheNeutralPictureIsClearAndOfZeroHeight)
+{
+    ScopedShippedAssets assets;
+    const Shipped shipped("material_zero.png");
+    const SDL_Surface* p = shipped.surface;
+    ASSERT_NE(p, nullptr) << IMG_GetError();
+    int covered = 0;
+    int raised = 0;
+    for (int y = 0; y < p->h; ++y)
+    {
+        for (int x = 0; x < p->w; ++x)
+        {
+            const uint8_t* t = Texel(p, x, y);
+            covered += t[3] != 0 ? 1 : 0;
+            raised += t[0] != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(covered, 0) << "texels that are not clear";
+    EXPECT_EQ(raised, 0) << "texels with a height";
+}
+
 // The recipes are seeded: painting one again, here, gives the pixels the
 // build wrote, whatever the kind of picture.
 TEST(MaterialAssets, ARecipePaintsTheSameBytesEveryTime)

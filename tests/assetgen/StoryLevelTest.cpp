@@ -4,7 +4,8 @@
 // top indices, rope flags and joint links, and the values stored per point
 // (blade, top coordinate, edge flag) come back from the level container as
 // they were written. Played from the front end, such a level finishes every
-// shape into the draw lists and draws the shapes' rims into the window.
+// shape into the draw lists and draws the shapes' rims into the window, the
+// rims and side walls in their materials with the grain, grass where grown.
 
 #include "StoryLevelLayout.h"
 
@@ -344,6 +345,23 @@ void PlayStoryLevel(int32_t world, int32_t level)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// What the first player sees: its camera, and the window as the next
+// production frame presents it, read with no GL error.
+struct PlayerOneView
+{
+    const Camera* camera = nullptr;
+    std::vector<uint32_t> window;
+};
+
+PlayerOneView ReadPlayerOneView()
+{
+    PlayerOneView view;
+    view.camera = gPlayers[0]->mCamera;
+    view.window = RunFrameAndReadWindow();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return view;
+}
+
 // Back to the front end, which lets the level go, then the game shuts down;
 // no GL error on the way.
 void LeaveLevelAndShutDown()
@@ -431,18 +449,16 @@ TEST(StoryLevelDrawing, ALaunchedLevelFinishesEveryShapeAndDrawsItsRimOverTheCle
     // The ground's top rim on both sides of the hero, and empty air above it.
     const GO_Character* hero = gPlayers[0]->mCharacter;
     ASSERT_NE(hero, nullptr);
-    const Camera* camera = gPlayers[0]->mCamera;
-    ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RunFrameAndReadWindow();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const PlayerOneView view = ReadPlayerOneView();
+    ASSERT_NE(view.camera, nullptr);
     const float rimY = kGroundTop - 0.1f;
     for (const float dx : {-4.0f, -2.0f, 2.0f, 4.0f})
     {
-        const WindowPixel rim = PixelAt(window, *camera, hero->mPosition.x + dx, rimY);
+        const WindowPixel rim = PixelAt(view.window, *view.camera, hero->mPosition.x + dx, rimY);
         ASSERT_TRUE(rim.inside) << "the ground's rim " << dx << " from the hero is in view";
         EXPECT_NE(rim.value, kPlayingClearRed) << "the ground's rim " << dx << " from the hero is drawn";
     }
-    const WindowPixel air = PixelAt(window, *camera, hero->mPosition.x, kGroundTop + 9.0f);
+    const WindowPixel air = PixelAt(view.window, *view.camera, hero->mPosition.x, kGroundTop + 9.0f);
     ASSERT_TRUE(air.inside);
     EXPECT_EQ(air.value, kPlayingClearRed) << "nothing is drawn in empty air";
 
@@ -465,10 +481,8 @@ TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideI
     const GO_Mesh* slope = MeshByUid(kGroundPieces);
     ASSERT_NE(slope, nullptr);
     ASSERT_EQ(slope->mRebuildState, 0) << "the slope is finished";
-    const Camera* camera = gPlayers[0]->mCamera;
-    ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RunFrameAndReadWindow();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const PlayerOneView view = ReadPlayerOneView();
+    ASSERT_NE(view.camera, nullptr);
 
     // Points of the slope's own frame (its outline runs (-20, -5), (20, -5),
     // (20, 5)), well clear of the rim so that only the face can cover them,
@@ -488,7 +502,7 @@ TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideI
     {
         const float x = slope->mPosition.x + probe.x;
         const float y = slope->mPosition.y + probe.y;
-        const WindowPixel pixel = PixelAt(window, *camera, x, y);
+        const WindowPixel pixel = PixelAt(view.window, *view.camera, x, y);
         SCOPED_TRACE("slope point (" + std::to_string(probe.x) + ", " + std::to_string(probe.y) + ")");
         ASSERT_TRUE(pixel.inside) << "in view";
         if (probe.face)
@@ -515,10 +529,212 @@ TEST(StoryLevelDrawing, AFinishedShapesFaceIsDrawnInsideItsOutlineAndNotOutsideI
     {
         for (const float y : {-3.0f, -1.0f, 1.0f, 3.0f, 4.5f})
         {
-            const WindowPixel pixel = PixelAt(window, *camera, slope->mPosition.x - 20.0f + dx, slope->mPosition.y + y);
+            const WindowPixel pixel =
+                PixelAt(view.window, *view.camera, slope->mPosition.x - 20.0f + dx, slope->mPosition.y + y);
             ASSERT_TRUE(pixel.inside);
             EXPECT_EQ(pixel.value, kPlayingClearRed) << "left side of the box, " << dx << " in, " << y << " up";
         }
+    }
+
+    LeaveLevelAndShutDown();
+}
+
+namespace
+{
+struct Colour
+{
+    int r;
+    int g;
+    int b;
+};
+
+Colour ColourOf(uint32_t value)
+{
+    return {static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+            static_cast<int>((value >> 16) & 0xFF)};
+}
+
+// The earth's brown as its face shows it, lit, on the whole: the mean colour
+// of many points is red over green over blue, well apart from a grey; and no
+// point is anywhere near the black of a picture that is missing (the
+// earth's pebbles are grey, its dark grains brown).
+void ExpectEarthColours(const std::vector<Colour>& colours, const std::string& where)
+{
+    ASSERT_FALSE(colours.empty());
+    Colour mean{0, 0, 0};
+    for (const Colour& c : colours)
+    {
+        mean.r += c.r;
+        mean.g += c.g;
+        mean.b += c.b;
+        EXPECT_GE(c.r + c.g + c.b, 60) << where << ": a point near black, " << c.r << ", " << c.g << ", " << c.b;
+    }
+    const int n = static_cast<int>(colours.size());
+    mean = {mean.r / n, mean.g / n, mean.b / n};
+    EXPECT_TRUE(mean.r > mean.g && mean.g > mean.b && mean.r - mean.b >= 30 && mean.r >= 70)
+        << where << ": mean colour " << mean.r << ", " << mean.g << ", " << mean.b;
+}
+
+// A grid of points over a shape's rim: count along the outline by one step,
+// four across it by the other.
+struct RimGrid
+{
+    const char* where;
+    float x;
+    float y;
+    float alongX;
+    float alongY;
+    float acrossX;
+    float acrossY;
+    int count;
+};
+
+// The colours of a rim's grid and the mean change of brightness from one
+// point to the next, along the rim and across it.
+struct BrightnessSteps
+{
+    double along = 0.0;
+    double across = 0.0;
+};
+
+struct RimSample
+{
+    std::vector<Colour> colours;
+    BrightnessSteps steps;
+};
+
+RimSample SampleRim(const std::vector<uint32_t>& window, const Camera& camera, const RimGrid& grid)
+{
+    constexpr int kAcross = 4;
+    RimSample sample;
+    std::vector<std::vector<int>> brightness(static_cast<size_t>(grid.count), std::vector<int>(kAcross, 0));
+    for (int i = 0; i < grid.count; ++i)
+    {
+        for (int j = 0; j < kAcross; ++j)
+        {
+            const float x = grid.x + grid.alongX * static_cast<float>(i) + grid.acrossX * static_cast<float>(j);
+            const float y = grid.y + grid.alongY * static_cast<float>(i) + grid.acrossY * static_cast<float>(j);
+            const WindowPixel pixel = PixelAt(window, camera, x, y);
+            EXPECT_TRUE(pixel.inside) << x << ", " << y << " is in view";
+            const Colour c = ColourOf(pixel.value);
+            sample.colours.push_back(c);
+            brightness[static_cast<size_t>(i)][static_cast<size_t>(j)] = c.r + c.g + c.b;
+        }
+    }
+    BrightnessSteps& steps = sample.steps;
+    for (int i = 0; i < grid.count; ++i)
+    {
+        for (int j = 0; j < kAcross; ++j)
+        {
+            const int here = brightness[static_cast<size_t>(i)][static_cast<size_t>(j)];
+            if (i + 1 < grid.count)
+            {
+                steps.along += std::abs(brightness[static_cast<size_t>(i) + 1][static_cast<size_t>(j)] - here);
+            }
+            if (j + 1 < kAcross)
+            {
+                steps.across += std::abs(brightness[static_cast<size_t>(i)][static_cast<size_t>(j) + 1] - here);
+            }
+        }
+    }
+    steps.along /= static_cast<double>((grid.count - 1) * kAcross);
+    steps.across /= static_cast<double>(grid.count * (kAcross - 1));
+    return sample;
+}
+} // namespace
+
+// Around its face a drawn shape has a rim over its outline and a side wall
+// running from the outline back into the depth, which the camera above the
+// ground sees as a band along its top. Both show the shape's own material:
+// the earth ground's wall is the earth's brown (no top picture paints it
+// over, least of all black), and its rim carries the material's grain, which
+// changes across the rim as much as along it, not streaks of the material
+// stretched across the rim.
+TEST(StoryLevelDrawing, AShapesRimAndSideWallShowItsMaterialWithItsGrain)
+{
+    ScopedUserRoot user;
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(1, 1));
+
+    const GO_Mesh* ground = MeshByUid(0);
+    ASSERT_NE(ground, nullptr);
+    ASSERT_EQ(ground->mMaterialType, kMaterialEarth);
+    ASSERT_EQ(ground->mTopTexture, nullptr) << "the ground has no top picture";
+    const GO_Character* hero = gPlayers[0]->mCharacter;
+    ASSERT_NE(hero, nullptr);
+    const PlayerOneView view = ReadPlayerOneView();
+    ASSERT_NE(view.camera, nullptr);
+    const float heroX = hero->mPosition.x;
+
+    // The top wall, 0.28 out from the outline, from near the face to far
+    // back, left and right of the hero: brown on the whole (the earth has
+    // grey pebbles), and nowhere near black.
+    std::vector<Colour> wall;
+    for (const float dx : {-10.0f, -6.0f, -3.0f, 3.0f, 6.0f})
+    {
+        for (const float z : {0.6f, 1.5f, 2.5f})
+        {
+            const WindowPixel pixel = PixelAt(view.window, *view.camera, heroX + dx, kGroundTop + 0.28f, z);
+            ASSERT_TRUE(pixel.inside);
+            wall.push_back(ColourOf(pixel.value));
+        }
+    }
+    ExpectEarthColours(wall, "the top wall");
+
+    // The rim's material part, inside the outline stroke: from 0.35 to 0.65
+    // inside the outline, points a tenth of a unit apart.
+    const RimGrid rims[] = {
+        {"the ground's top, left of the hero", heroX - 12.0f, kGroundTop - 0.35f, 0.1f, 0.0f, 0.0f, -0.1f, 60},
+        {"the ground's left end", kGroundLeft + 0.35f, kGroundTop - 1.0f, 0.0f, -0.1f, 0.1f, 0.0f, 30},
+    };
+    for (const RimGrid& rim : rims)
+    {
+        SCOPED_TRACE(rim.where);
+        const RimSample sample = SampleRim(view.window, *view.camera, rim);
+        ExpectEarthColours(sample.colours, rim.where);
+        const BrightnessSteps& steps = sample.steps;
+        EXPECT_GT(steps.along, 8.0) << "the grain changes along the rim";
+        EXPECT_GT(steps.across, 0.5 * steps.along)
+            << "across the rim as along it: " << steps.across << " across, " << steps.along << " along";
+    }
+
+    LeaveLevelAndShutDown();
+}
+
+// The device level's grassy shapes (earth with a soil top and the grass
+// edge) grow their grass along their tops: green blades stand along the
+// outline, in front of the shape's rim and up into the air above it.
+TEST(StoryLevelDrawing, TheGrassyShapesGrowGreenGrassAlongTheirTops)
+{
+    ScopedUserRoot user;
+    ASSERT_NO_FATAL_FAILURE(PlayStoryLevel(kDeviceLevelWorld, kDeviceLevelIndex));
+    const PlayerOneView view = ReadPlayerOneView();
+    ASSERT_NE(view.camera, nullptr);
+
+    // The low row's shapes (each column holds a low and a high shape, each
+    // followed by the rod standing on it), clear of the portrait in the
+    // window's corner.
+    for (int32_t k = 3; k < 8; ++k)
+    {
+        const GO_Mesh* shape = MeshByUid(kDecoratedRowFirstUid + 4 * k);
+        ASSERT_NE(shape, nullptr);
+        SCOPED_TRACE("grassy shape " + std::to_string(k));
+        ASSERT_EQ(shape->mTopTexEdgeIndex, kGrassEdgeIndex);
+        ASSERT_NE(shape->mEdgeTexture, nullptr);
+        const float top = OutlineExtent(*shape).top;
+        int green = 0;
+        int points = 0;
+        for (float dx = -1.5f; dx <= 1.5f; dx += 0.25f)
+        {
+            for (const float dy : {-0.3f, -0.15f, 0.0f, 0.15f})
+            {
+                const WindowPixel pixel = PixelAt(view.window, *view.camera, shape->mPosition.x + dx, top + dy);
+                ASSERT_TRUE(pixel.inside) << dx << ", " << dy << " over the top is in view";
+                const Colour c = ColourOf(pixel.value);
+                green += c.g > c.r + 20 && c.g > c.b + 20 ? 1 : 0;
+                ++points;
+            }
+        }
+        EXPECT_GE(green * 3, points) << green << " of " << points << " points over the top are grass green";
     }
 
     LeaveLevelAndShutDown();
@@ -589,10 +805,8 @@ TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQu
     EXPECT_EQ(grass->mTopTexEdgeIndex, kGrassEdgeIndex);
     EXPECT_NE(grass->mEdgeTexture, nullptr) << "the grass has its edge picture to sway";
 
-    const Camera* camera = gPlayers[0]->mCamera;
-    ASSERT_NE(camera, nullptr);
-    const std::vector<uint32_t> window = RunFrameAndReadWindow();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const PlayerOneView view = ReadPlayerOneView();
+    ASSERT_NE(view.camera, nullptr);
 
     // Beside the halves' joint, 0.45 to 0.75 from the piston's axis: the
     // halves are 0.3 wide either side of it, the end parts reach 2.8 times
@@ -602,11 +816,11 @@ TEST(StoryLevelDrawing, TheDeviceLevelFinishesItsDevicesAndDrawsThePistonsPartQu
         SCOPED_TRACE(side);
         const float x0 = kPistonLower.x + side * 0.45f;
         const float x1 = kPistonLower.x + side * 0.75f;
-        EXPECT_GT(DrawnPoints(window, *camera, x0, kPistonLower.y + 0.5f, x1, kPistonLower.y + 2.0f), 0)
+        EXPECT_GT(DrawnPoints(view.window, *view.camera, x0, kPistonLower.y + 0.5f, x1, kPistonLower.y + 2.0f), 0)
             << "the piston's end part is drawn";
     }
     // Empty air above the devices stays clear.
-    EXPECT_EQ(DrawnPoints(window, *camera, 26.0f, kGroundTop + 12.0f, 50.0f, kGroundTop + 14.0f), 0);
+    EXPECT_EQ(DrawnPoints(view.window, *view.camera, 26.0f, kGroundTop + 12.0f, 50.0f, kGroundTop + 14.0f), 0);
 
     LeaveLevelAndShutDown();
 }

@@ -436,7 +436,10 @@ SDL_Surface* PaintMeshTexture(const std::string& name)
 {
     if (name == kZeroHeightFile)
     {
-        return MakeSurface(kMaterialSize, kMaterialSize, [](int, int) { return Rgba(0, 0, 0); });
+        // The neutral picture stands in for every picture a shape lacks (its
+        // top picture, top normals, a device's outline): a height of zero and
+        // clear, so that a missing top paints nothing over the material.
+        return MakeSurface(kMaterialSize, kMaterialSize, [](int, int) { return Rgba(0, 0, 0, 0); });
     }
     if (NameHas(name, "height"))
     {

@@ -16,4 +16,5 @@ void main()
     vec3 toCamera = g_cameraPosition.xyz - (position + gPosition.xyz);
     position.z -= g_zoff2.x * 0.02 * sign(toCamera.z);
     #include "mesh_vertex_write.glsl"
+    #include "strip_vertex_write.glsl"
 }

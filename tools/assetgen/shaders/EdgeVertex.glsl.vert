@@ -14,4 +14,5 @@ void main()
     // The band can be lifted toward the viewer by the caller's offset.
     position.z -= g_zoff2.x * 0.1;
     #include "mesh_vertex_write.glsl"
+    #include "strip_vertex_write.glsl"
 }
