@@ -8,7 +8,8 @@
 // Then the menu scene's passes of the frame, each timed alone between two
 // glFinish calls: the backdrop morph of every textured record of the morph
 // world (two passes of two steps each) settled and in motion, the ring
-// strip, the sky, the menu characters and all scene passes together; the
+// strip, the sky, the menu characters, all scene passes together, and the
+// backdrop behind the pages (the tint panels, the backdrop pass); the
 // number of morph targets and whether they stayed the same objects.
 // Run under Xvfb: xvfb-run -a build/bin/bench_FrontEndBench
 
@@ -204,6 +205,8 @@ struct ScenePassTimes
     std::vector<double> sky;
     std::vector<double> characters;
     std::vector<double> passes;
+    std::vector<double> tint;
+    std::vector<double> backdrop;
 };
 
 void ScenePasses(UIScene& scene, ScenePassTimes* times)
@@ -213,6 +216,8 @@ void ScenePasses(UIScene& scene, ScenePassTimes* times)
     const double sky = bench::TimedToFinish([&scene] { scene.UpdateSky(); });
     const double characters = bench::TimedToFinish([&scene] { scene.RenderMenuCharacters(kFrameTime); });
     const double passes = bench::TimedToFinish([&scene] { scene.Render(); });
+    const double tint = bench::TimedToFinish([&scene] { scene.RenderBackdropTint(0, 0); });
+    const double backdrop = bench::TimedToFinish([&scene] { scene.RenderBackdrop(0); });
     if (times != nullptr)
     {
         times->settled.push_back(settled);
@@ -220,6 +225,8 @@ void ScenePasses(UIScene& scene, ScenePassTimes* times)
         times->sky.push_back(sky);
         times->characters.push_back(characters);
         times->passes.push_back(passes);
+        times->tint.push_back(tint);
+        times->backdrop.push_back(backdrop);
     }
 }
 
@@ -242,7 +249,8 @@ void RunScenePasses()
         ScenePasses(scene, nullptr);
     }
     ScenePassTimes times;
-    for (std::vector<double>* v : {&times.settled, &times.ring, &times.sky, &times.characters, &times.passes})
+    for (std::vector<double>* v :
+         {&times.settled, &times.ring, &times.sky, &times.characters, &times.passes, &times.tint, &times.backdrop})
     {
         v->reserve(kScenePasses);
     }
@@ -274,6 +282,8 @@ void RunScenePasses()
     bench::PrintMedianAndP99("  sky", 31, times.sky);
     bench::PrintMedianAndP99("  menu characters", 31, times.characters);
     bench::PrintMedianAndP99("  all scene passes", 31, times.passes);
+    bench::PrintMedianAndP99("  backdrop tint panels", 31, times.tint);
+    bench::PrintMedianAndP99("  backdrop pass", 31, times.backdrop);
     std::printf("  morph targets %d, made once: %s\n", morphTargets, same ? "yes" : "no");
     std::printf("  blend passes: %lld in the %d settled frames, %.1f a call in motion\n",
                 static_cast<long long>(movingRuns - settledRuns), kScenePasses,

@@ -33,10 +33,6 @@ constexpr int32_t kLastEnemy = 12;
 constexpr int32_t kMenuCharacterImageSize = 256;
 constexpr int32_t kFormatRGBA8 = 21;
 
-// The renderer's build-time switch that keeps the names of textures that are
-// not front-end textures; the ground pictures load only with it off.
-constexpr bool kKeepTextureNames = true;
-
 bool HasRenderer()
 {
     return gRender != nullptr && gRender->IsInitialized();

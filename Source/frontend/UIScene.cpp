@@ -556,16 +556,7 @@ void UIScene::RenderLinks(UIPage*)
 {
 }
 
-// The backdrop panels, the title logo and the featuring panel draw nothing
-// of their own yet.
-void UIScene::RenderBackdropTint(int32_t, int32_t)
-{
-}
-
-void UIScene::RenderBackdrop(int32_t)
-{
-}
-
+// The title logo and the featuring panel draw nothing of their own yet.
 void UIScene::RenderTitleLogo()
 {
     ++mTitleLogoCalls;

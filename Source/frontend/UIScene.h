@@ -34,6 +34,20 @@ struct UISceneEntry
 extern Vector4 gMenuLightDirection;
 extern Vector4 gMenuLightColor;
 
+// The backdrop's values shared by every scene: the positions of the eight
+// light rays, each in (0, 1]; the ground light's direction, its targets
+// (side and strength, colour; rewritten every frame) and its position (y
+// rewritten every frame); the colour the ring eases toward (rewritten every
+// frame) and the ring's pixel parameter.
+constexpr int32_t kRayCount = 8;
+extern float gRayPhases[kRayCount];
+extern Vector4 gGroundLightDir;
+extern Vector4 gGroundLightParams;
+extern Vector4 gGroundLightTarget;
+extern Vector4 gGroundLightPos;
+extern Vector4 gRingTargetColor;
+extern Vector4 gRingPixelParam;
+
 // The living backdrop of the front end: ten scene worlds (100..103 the
 // title backdrops by page type, 104 the menu horizon, 105 the start
 // backdrop, 106..109 the morph backdrops by page type) blended as the
@@ -154,8 +168,21 @@ public:
     // The front end's backdrop passes, drawn around the pages.
     // The tint panels: pass 0 unmasked, pass 1 only the tint picture masked
     // by the window in pixel-shader constants 27 and 28.
+    // Both passes publish the scene and item tints the overlays read.
     void RenderBackdropTint(int32_t pass, int32_t picture);
+    // The sky band, the ring's colour, the ground wall, the light rays, the
+    // world ring and (behind comic pages) the comic backdrop. masked 1: the
+    // clipped copy seen through the window of a page transition.
     void RenderBackdrop(int32_t masked);
+    // The layers of the backdrop pass, each with the pass's masked flag.
+    void RenderSkyBand(int32_t masked);
+    void RenderGroundWall(int32_t masked);
+    void RenderLightRays(int32_t masked);
+    // The comic pages' backdrop: nothing in the masked pass.
+    void RenderComicBackdrop(int32_t masked);
+    // The ground's pixel constants and the eased ground light; p's fourth
+    // component is the light's side and strength while nothing is selected.
+    void SetGroundLights(Vector4 p);
     // The title pass: once a frame, before or after the pages.
     void RenderTitleLogo();
     int32_t mTitleLogoCalls = 0;
@@ -211,6 +238,17 @@ public:
     Vector4 mRingOrigin = {};
     float mRingSecondX = 0.0f;
     Vector4 mRingColor = {};
+    // The ring as last laid out: its keyframe (x outer half-width, y outer
+    // half-height, z inner half-width, w inner half-height), its point
+    // count and the angle between points (radians), and the points of its
+    // outer and inner ellipse.
+    static constexpr int32_t kRingPointCapacity = 1000;
+    Vector4 mRingShape = {};
+    int32_t mRingPointCount = 0;
+    float mRingStep = 0.0f;
+    Vector4 mRingOuter[kRingPointCapacity] = {};
+    Vector4 mRingInner[kRingPointCapacity] = {};
+    int32_t mRingQuadsDrawn = 0; // quads of the ring drawn by the last backdrop pass
     World* mTitleBlend = nullptr;
     World* mTitleWorld = nullptr;
     int32_t mMorphLower = 5;
@@ -258,11 +296,49 @@ public:
     // to 1 before their buttons raise it.
     float mButtonPulse = 0.0f;
     int32_t mTexturesLoaded = 0;
+    // The backdrop's layers, one bit each in the log of missing pictures.
+    enum BackdropLayer : int32_t
+    {
+        kLayerSky,
+        kLayerStars,
+        kLayerRays,
+        kLayerGround,
+        kLayerTintPicture,
+        kLayerLeftLight,
+        kLayerGlow,
+        kLayerRing,
+        kLayerComic,
+        kLayerComicSpots,
+    };
+    uint32_t mMissingPictureLogged = 0;
     int32_t mPickupIconsLoaded = 0;
     int32_t mIconsEnabled = 0; // the icon switch: icons are drawn into faces while it is on
     float mGlowLevel = 1.0f;   // scales the glow colour of reflections and box shapes
 
 private:
+    // The backdrop's steps. The page transition touches a page type: the
+    // entered page is of it going forward, or the page left going back.
+    bool TransitionTouches(int32_t type) const;
+    // A picture a layer can draw; one whose file could not be read is
+    // logged once per layer.
+    bool LayerPicture(const Texture* texture, int32_t layer, const char* name);
+    void ScrollSky();
+    void DrawSkySegments(int32_t masked, float bottom, float alpha);
+    void DrawStarField(int32_t masked, float alpha);
+    Vector4 GroundShading() const;
+    void DrawGroundQuads(const Vector4 (&corners)[4], const Vector4& shading, float drift);
+    void SetGroundLightTargets(const Vector4& p);
+    // The ring's keyframe for the morph position (written during the start
+    // pulse), its points, its picture window and its strip of quads.
+    float LayOutRing();
+    void UpdateRingWindow(float p);
+    void DrawRingStrip(int32_t masked);
+    // The tint panels' two colours and their draws.
+    Vector4 SceneTint() const;
+    Vector4 ItemTint() const;
+    void DrawTintPanels(int32_t pass, Texture* picture, Vector4& tint);
+    void DrawLaunchGlow(const Vector4& tint);
+
     // The steps of Update.
     void UpdateTitleBlend(int32_t pageType, float dt);
     void UpdateTitleCamera();

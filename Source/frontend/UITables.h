@@ -39,6 +39,11 @@ extern const float gLevelImageSize;
 extern const float gMenuWalkHalfWidth;
 extern const float gMenuWalkDepth;
 
+// The renderer's build-time switch that keeps the names of textures that are
+// not front-end textures; with it off the menus' ground draws the UI's own
+// ground pictures (loaded only then) instead of the material pictures.
+constexpr bool kKeepTextureNames = true;
+
 constexpr int32_t kWorldThemeCount = 30;
 constexpr int32_t kModeColorCount = 5;
 constexpr int32_t kResultColorCount = 5;

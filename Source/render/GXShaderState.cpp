@@ -108,6 +108,11 @@ void GXShaderState::FillRegisterNames()
     SetName(p[8], "gColorOffset");
     SetName(p[9], "gSnapRender");
     SetName(p[10], "g_TexInfo");
+    // Three light vectors of the menus: the scene lights' directions, or the
+    // ground's light direction and its ground light's side and strength.
+    SetName(p[21], "gPixelLight0");
+    SetName(p[22], "gPixelLight1");
+    SetName(p[23], "gPixelLight2");
     SetName(p[24], "gCamPos");
     SetName(p[25], "g_vFogColor");
     SetName(p[27], "gMaskX");

@@ -111,7 +111,8 @@ void ShaderPipe::DrawScreenRect(float x, float y, float width, float height, Tex
     static RectVertex vertices[4];
     if (mScreenRectObserver != nullptr)
     {
-        mScreenRectObserver->OnScreenRect({x, y, width, height, texture, colour, ua, va, ub, vb, 0.0f, {}});
+        mScreenRectObserver->OnScreenRect(
+            {x, y, width, height, texture, colour, ua, va, ub, vb, 0.0f, {}, pixelShader, vertexShader});
     }
     BlendOn();
     FillRect(vertices, x, y, width, height, ua, va, ub, vb, z, ViewportWidth(), ViewportHeight());
@@ -190,7 +191,8 @@ void ShaderPipe::DrawScreenRectRotated(float x, float y, float width, float heig
     static RectVertex vertices[4];
     if (mScreenRectObserver != nullptr)
     {
-        mScreenRectObserver->OnScreenRect({x, y, width, height, texture, colour, ua, va, ub, vb, angles.z, pivot});
+        mScreenRectObserver->OnScreenRect(
+            {x, y, width, height, texture, colour, ua, va, ub, vb, angles.z, pivot, pixelShader, vertexShader});
     }
     // Blending on; the caller's blend factors stay.
     gGX.SetRenderState(kRenderStateAlphaBlend, 1);
@@ -243,6 +245,11 @@ void DrawScreenQuad(const Vector4& c0, const Vector4& c1, const Vector4& c2, con
     {
         return;
     }
+    if (pipe->mScreenRectObserver != nullptr)
+    {
+        pipe->mScreenRectObserver->OnScreenQuad(
+            {{c0, c1, c2, c3}, tint, texture, nullptr, ua, va, ub, vb, pixelShader, vertexShader, false, {}});
+    }
     const float viewWidth = pipe->ViewportWidth();
     const float viewHeight = pipe->ViewportHeight();
     const Vector4* corners[4] = {&c0, &c1, &c2, &c3};
@@ -267,6 +274,12 @@ void ShaderPipe::DrawWorldQuad(const Vector4& c0, const Vector4& c1, const Vecto
     if (mCamera == nullptr)
     {
         return;
+    }
+    if (mScreenRectObserver != nullptr)
+    {
+        mScreenRectObserver->OnScreenQuad({{c0, c1, c2, c3}, colour, texture, normalTexture, ua, va, ub, vb,
+                                           pixelShader, vertexShader, true,
+                                           cornerAlphas != nullptr ? *cornerAlphas : kWhite});
     }
     BlendOn();
     const Vector4 centre = VectorSet((c0.x + c1.x) * 0.5f, (c0.y + c3.y) * 0.5f, (c0.z + c3.z) * 0.5f, 1.0f);

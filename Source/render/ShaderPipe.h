@@ -72,6 +72,24 @@ struct ScreenRectRecord
     float ua, va, ub, vb;
     float angle; // about the pivot, radians; 0 for plain rectangles
     Vector4 pivot;
+    int32_t pixelShader = 0;
+    int32_t vertexShader = 0;
+};
+
+// A four-cornered shape as it was asked for: window corners (w the
+// per-corner value) for screen shapes, world corners for world quads; the
+// per-corner values of world quads in cornerValues.
+struct ScreenQuadRecord
+{
+    Vector4 corners[4];
+    Vector4 colour;
+    Texture* texture;
+    Texture* second;
+    float ua, va, ub, vb;
+    int32_t pixelShader;
+    int32_t vertexShader;
+    bool world;
+    Vector4 cornerValues;
 };
 
 // Sees every plain and turned screen rectangle the pipe draws; the draw
@@ -81,6 +99,7 @@ class ScreenRectObserver
 public:
     virtual ~ScreenRectObserver() = default;
     virtual void OnScreenRect(const ScreenRectRecord& record) = 0;
+    virtual void OnScreenQuad(const ScreenQuadRecord&) {}
 };
 
 // Fixed vertex- and pixel-shader slot tables, programs linked per slot pair on

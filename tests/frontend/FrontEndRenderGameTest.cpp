@@ -20,6 +20,7 @@
 #include "world/Level.h"
 
 #include "support/AllocationCount.h"
+#include "support/DrawCapture.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -131,19 +133,41 @@ TEST(FrontEndRenderGame, ANewPlayerSeesTheLoadingPageTheRootAndALevelPageOverIts
         ASSERT_EQ(gUI->mCurrentPageIndex, page);
     }
     PressInMenus(keys, SDL_SCANCODE_RIGHT);
-    const std::vector<uint32_t> levels = RenderStateAndReadWindow();
+    std::vector<uint32_t> levels;
+    const DrawnPass drawn = CaptureDrawing([&levels] { levels = RenderStateAndReadWindow(); });
     EXPECT_EQ(CountMagenta(levels), 0) << "the backdrop covers the clear";
-    // Where nothing lies over it, the frame shows the world's own plate.
+    // The world's plate fills the window under the backdrop: the sky band
+    // and the rays lie over its top and the page's boxes over its middle,
+    // but below them only the world's own scenery and the ground's faint
+    // near edge do, so there the frame keeps the plate's colours.
     World* world = gUI->mWorlds[gUI->mCurrentPage->mWorldId];
     ASSERT_NE(world, nullptr);
     ASSERT_NE(world->mBackdrop, nullptr);
     std::vector<uint8_t> plate;
     ASSERT_TRUE(world->mBackdrop->ReadPixelsRGBA8(plate));
-    const uint32_t sky = levels[static_cast<size_t>(kWindowHeight - 1 - 10) * kWindowWidth + kWindowWidth - 10];
-    for (int c = 0; c < 3; ++c)
+    const std::vector<ScreenRectRecord> plates = drawn.With(world->mBackdrop);
+    ASSERT_FALSE(plates.empty());
+    const ScreenRectRecord& rect = plates.front();
+    EXPECT_LE(rect.x, 0.0f);
+    EXPECT_LE(rect.y, 0.0f);
+    EXPECT_GE(rect.x + rect.width, static_cast<float>(kWindowWidth));
+    EXPECT_GE(rect.y + rect.height, static_cast<float>(kWindowHeight));
+    const int32_t x = kWindowWidth - 10;
+    const int32_t column = static_cast<int32_t>((x - rect.x) / rect.width * world->mBackdrop->mWidth);
+    double difference = 0.0;
+    int32_t samples = 0;
+    for (int32_t y = 480; y < kWindowHeight; y += 10)
     {
-        EXPECT_NEAR(Channel(sky, c), plate[c], 12) << "channel " << c << " of the plate's top row";
+        const int32_t row = static_cast<int32_t>((y - rect.y) / rect.height * world->mBackdrop->mHeight);
+        const size_t texel = (static_cast<size_t>(row) * world->mBackdrop->mWidth + column) * 4;
+        const uint32_t shown = levels[static_cast<size_t>(kWindowHeight - 1 - y) * kWindowWidth + x];
+        for (int c = 0; c < 3; ++c)
+        {
+            difference += std::abs(Channel(shown, c) - plate[texel + c]);
+            ++samples;
+        }
     }
+    EXPECT_LT(difference / samples, 25.0) << "the lower window keeps the world plate's colours";
 
     // Warm frames of the level page allocate nothing.
     RunGameFrames(30);

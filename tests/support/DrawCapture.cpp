@@ -5,7 +5,9 @@ namespace
 struct QuadLog : ScreenRectObserver
 {
     void OnScreenRect(const ScreenRectRecord& record) override { quads.push_back(record); }
+    void OnScreenQuad(const ScreenQuadRecord& record) override { shapes.push_back(record); }
     std::vector<ScreenRectRecord> quads;
+    std::vector<ScreenQuadRecord> shapes;
 };
 } // namespace
 
@@ -38,13 +40,22 @@ DrawnPass CaptureDrawing(const std::function<void()>& draw)
 {
     QuadLog log;
     gShaderPipe->mScreenRectObserver = &log;
-    gTextManager->mQueueCount = 0;
-    gTextManager->mRenderAtOnce = 0;
+    // Passes that queue no texts can be captured without a text manager.
+    TextManager* texts = gTextManager;
+    if (texts != nullptr)
+    {
+        texts->mQueueCount = 0;
+        texts->mRenderAtOnce = 0;
+    }
     draw();
     gShaderPipe->mScreenRectObserver = nullptr;
     DrawnPass drawn;
     drawn.quads = log.quads;
-    drawn.texts.assign(gTextManager->mQueue, gTextManager->mQueue + gTextManager->mQueueCount);
-    gTextManager->mQueueCount = 0;
+    drawn.shapes = log.shapes;
+    if (texts != nullptr)
+    {
+        drawn.texts.assign(texts->mQueue, texts->mQueue + texts->mQueueCount);
+        texts->mQueueCount = 0;
+    }
     return drawn;
 }

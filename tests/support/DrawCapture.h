@@ -15,6 +15,8 @@ struct DrawnPass
 {
     std::vector<ScreenRectRecord> quads;
     std::vector<TextEntry> texts;
+    // Four-cornered screen shapes and world quads, in their order.
+    std::vector<ScreenQuadRecord> shapes;
 
     // The rectangles drawn with texture, in their order.
     std::vector<ScreenRectRecord> With(const Texture* texture) const;

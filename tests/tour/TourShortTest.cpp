@@ -61,6 +61,9 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
         EXPECT_TRUE(row->reached) << row->note;
         EXPECT_TRUE(row->hasTransition);
         EXPECT_FALSE(tour::HasFault(row->faults, tour::bound::kFlat)) << Faults(row->faults);
+        // The backdrop lies under every page: no clear shows, at rest or
+        // in the transition.
+        EXPECT_FALSE(tour::HasFault(row->faults, tour::bound::kMagenta)) << Faults(row->faults);
         EXPECT_GT(row->rest.colours, 100);
         EXPECT_TRUE(row->rest.differsFromPrevious) << "the page looks like the one before it";
     }
@@ -69,8 +72,6 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
     const tour::PageRow* root = Row(report, "1");
     EXPECT_EQ(root->entries, 6);
     EXPECT_EQ(root->entriesShown, 6) << Faults(root->faults);
-    // The Intro's level list lies over its world's backdrop: no clear shows.
-    EXPECT_FALSE(tour::HasFault(Row(report, "4")->faults, tour::bound::kMagenta)) << Faults(Row(report, "4")->faults);
 
     // A page no entry opens is a row that says so, held to no bound.
     const tour::PageRow* unreached = Row(report, std::to_string(kUnreachedPage));

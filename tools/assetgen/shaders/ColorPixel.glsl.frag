@@ -1,5 +1,6 @@
 #version 330 core
-// Texts and quads with a weight per corner: the picture times the tint, faded by the corner weight.
+// Texts and shaped quads with a fade per corner: the picture times the tint,
+// faded by the corner values.
 
 in vec2 vUV;
 in vec4 vColor;
@@ -7,11 +8,14 @@ in vec4 vColor;
 uniform sampler2D DiffTexture;
 uniform sampler2D NormTexture;
 uniform vec4 g_vHue;
+uniform vec4 gTint;
 
 out vec4 fragColor;
 
+#include "backdrop_color_pixel.glsl"
+
 void main()
 {
-    vec4 texel = texture(DiffTexture, vUV) * g_vHue;
-    fragColor = vec4(texel.rgb, texel.a * clamp(vColor.a, 0.0, 1.0));
+    vec4 texel = BackdropTexel(DiffTexture);
+    fragColor = vec4(texel.rgb, texel.a * CornerFade());
 }
