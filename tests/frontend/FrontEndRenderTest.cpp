@@ -70,23 +70,12 @@ public:
     std::vector<Rect> mRects;
 };
 
-// The game's text manager, made once for the program: the tests only queue.
-TextManager* Texts()
-{
-    static TextManager* texts = new TextManager();
-    return texts;
-}
-
-class FrontEndRenderTest : public OwnedDrawnUITest
+class FrontEndRenderTest : public QueuedTextsUITest
 {
 protected:
     void SetUp() override
     {
-        OwnedDrawnUITest::SetUp();
-        mSavedTexts = gTextManager;
-        gTextManager = Texts();
-        gTextManager->mQueueCount = 0;
-        gUI->mFreezeTimer = 1.0f; // the menus' texts at their own size
+        QueuedTextsUITest::SetUp();
         gUI->mPlayers = 0;
         gUI->mMode = 0;
         Show(kRoot);
@@ -94,11 +83,8 @@ protected:
     void TearDown() override
     {
         gShaderPipe->mScreenRectObserver = nullptr;
-        gTextManager->mQueueCount = 0;
-        gTextManager->mRenderAtOnce = 1;
-        gTextManager = mSavedTexts;
         gTextFont = 1;
-        OwnedDrawnUITest::TearDown();
+        QueuedTextsUITest::TearDown();
     }
 
     UIPage& Page(int32_t id) { return gUI->mPages[id]; }
@@ -124,7 +110,6 @@ protected:
     float Width() const { return Render::Instance()->GetWidth(); }
     float Height() const { return Render::Instance()->GetHeight(); }
 
-    TextManager* mSavedTexts = nullptr;
     ScopedGlobal<World*> mWorld{gCurrentWorld, nullptr};
     ScopedGlobal<int32_t> mCaptureMode{gCaptureMode, 1};
     ScopedGlobal<float> mFadeStart{gLaunchFadeStart, 0.9f};

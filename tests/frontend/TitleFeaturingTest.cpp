@@ -64,26 +64,15 @@ public:
     std::vector<int32_t> mPixelShaders;
 };
 
-// The game's text manager, made once for the program: the tests only queue.
-TextManager* Texts()
-{
-    static TextManager* texts = new TextManager();
-    return texts;
-}
-
-class TitleFeaturingTest : public OwnedDrawnUITest
+class TitleFeaturingTest : public QueuedTextsUITest
 {
 protected:
     void SetUp() override
     {
-        OwnedDrawnUITest::SetUp();
-        mSavedTexts = gTextManager;
-        gTextManager = Texts();
-        gTextManager->mQueueCount = 0;
+        QueuedTextsUITest::SetUp();
         mSavedCamera = gShaderPipe->GetCamera();
         gShaderPipe->SetCamera(mUI->mCamera);
         mSavedDevice = SetBackgroundDevice(&mDevice);
-        gUI->mFreezeTimer = 1.0f; // as the menus hold it
         gUI->mPlayers = 0;
         Show(kRoot);
     }
@@ -91,10 +80,7 @@ protected:
     {
         SetBackgroundDevice(mSavedDevice);
         gShaderPipe->SetCamera(mSavedCamera);
-        gTextManager->mQueueCount = 0;
-        gTextManager->mRenderAtOnce = 1;
-        gTextManager = mSavedTexts;
-        OwnedDrawnUITest::TearDown();
+        QueuedTextsUITest::TearDown();
     }
 
     UIScene& Scene() { return mUI->mScene; }
@@ -135,7 +121,6 @@ protected:
     SceneryRecorder mDevice;
     BackgroundDevice* mSavedDevice = nullptr;
     Camera* mSavedCamera = nullptr;
-    TextManager* mSavedTexts = nullptr;
 };
 
 const ScreenQuadRecord* LogoOf(const DrawnPass& drawn, const Texture* logo)

@@ -22,19 +22,15 @@ out vec4 fragColor;
 
 void main()
 {
-    vec2 texel = 1.0 / max(gTexInfo.xy, vec2(1.0));
+    // Four taps three texels out along the axes: the rim spreads outward
+    // from the shape's edge and is empty deep inside it. The pass fills much
+    // of the window twice a frame, so it samples little.
+    vec2 reach = 3.0 / max(gTexInfo.xy, vec2(1.0));
     float centre = texture(DiffTexture, vUV).a;
-    // The largest alpha within two and four texels around: the rim spreads
-    // outward from the shape's edge and is empty deep inside it.
-    float near = 0.0;
-    float far = 0.0;
-    for (int i = 0; i < 8; ++i)
-    {
-        float angle = float(i) * 0.785398;
-        vec2 reach = vec2(cos(angle), sin(angle)) * texel;
-        near = max(near, texture(DiffTexture, vUV + 2.0 * reach).a);
-        far = max(far, texture(DiffTexture, vUV + 4.0 * reach).a);
-    }
-    float rim = clamp(max(near, 0.5 * far) - centre, 0.0, 1.0);
+    float around = max(max(texture(DiffTexture, vUV + vec2(reach.x, 0.0)).a,
+                           texture(DiffTexture, vUV - vec2(reach.x, 0.0)).a),
+                       max(texture(DiffTexture, vUV + vec2(0.0, reach.y)).a,
+                           texture(DiffTexture, vUV - vec2(0.0, reach.y)).a));
+    float rim = clamp(around - centre, 0.0, 1.0);
     fragColor = vec4(g_vHue.rgb, rim * clamp(g_vHue.a, 0.0, 1.0) * Mask());
 }
