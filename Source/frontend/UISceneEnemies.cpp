@@ -115,14 +115,16 @@ void UIScene::RenderMenuEnemies(int32_t)
         const Vector4 colour = VectorSet(1.0f + 0.001f * d, 1.0f, 1.0f + 0.001f * d, visibility);
 
         // The reflection: the picture upside down from the feet down, its
-        // fade set per corner; stage 0 still holds the picture.
+        // fade set per corner; stage 0 still holds the picture. A menu
+        // character's picture holds its head at v 0 (the buttons show it so),
+        // so v 1 at the top turns it over.
         const float gloss = (mGroundGloss * 0.6f + 0.4f) * 0.4f;
         const float top = at.y - f * s;
         gGX.SetTexture(1, ui->mEmptyTexture, 0);
         const Vector4 reflection[4] = {
             VectorSet(at.x - s * 0.5f, top, at.z, gloss), VectorSet(at.x + s * 0.5f, top, at.z, gloss),
             VectorSet(at.x + s * 0.5f, top + s, at.z, -0.15f), VectorSet(at.x - s * 0.5f, top + s, at.z, -0.15f)};
-        backdrop::Shape(reflection, colour, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, kPixelColor);
+        backdrop::Shape(reflection, colour, nullptr, 0.0f, 1.0f, 1.0f, 0.0f, kPixelColor);
 
         // The shadow breathes while the enemy walks.
         const float breath = c->GetCurrentAnim() == kAnimWalk ? 1.0f + 0.08f * std::sin(9.0f * ui->mClock) : 1.0f;
@@ -133,8 +135,9 @@ void UIScene::RenderMenuEnemies(int32_t)
                                         0.0f, 1.0f, 1.0f, kPixelScreen, kVertexScreen, 0.0f);
         }
 
+        // The figure upright: v 0, the head, at the top.
         BindTexture(0, picture);
-        gShaderPipe->DrawScreenRect(at.x - s * 0.5f, at.y - (1.0f - f) * s, s, s, nullptr, colour, 0.0f, 1.0f, 1.0f,
-                                    0.0f, kPixelScreen, kVertexScreen, 0.0f);
+        gShaderPipe->DrawScreenRect(at.x - s * 0.5f, at.y - (1.0f - f) * s, s, s, nullptr, colour, 0.0f, 0.0f, 1.0f,
+                                    1.0f, kPixelScreen, kVertexScreen, 0.0f);
     }
 }

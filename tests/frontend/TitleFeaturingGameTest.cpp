@@ -119,7 +119,7 @@ TEST(TitleFeaturingGame, TheEnemiesStandInTheSceneAndAWorldListShowsItsHeroesUnd
         int32_t figures = 0;
         for (const ScreenRectRecord& q : drawn.quads)
         {
-            const bool upright = q.texture == nullptr && q.va == 1.0f && q.vb == 0.0f;
+            const bool upright = q.texture == nullptr && q.va == 0.0f && q.vb == 1.0f;
             if (upright && std::fabs(q.x - (enemy.screen.x - enemy.size * 0.5f)) < 0.01f &&
                 std::fabs(q.y - (enemy.screen.y - (1.0f - f) * enemy.size)) < 0.01f)
             {
@@ -144,12 +144,13 @@ TEST(TitleFeaturingGame, TheEnemiesStandInTheSceneAndAWorldListShowsItsHeroesUnd
     const float top = nearest->screen.y - (1.0f - f) * nearest->size;
     int32_t solid = 0;
     int32_t matching = 0;
+    int32_t lowest = 0; // the lowest row of the figure that shows the body
     for (int32_t row = 0; row < static_cast<int32_t>(nearest->size); row += 2)
     {
         for (int32_t column = 0; column < static_cast<int32_t>(nearest->size); column += 2)
         {
             const float u = (column + 0.5f) / nearest->size;
-            const float v = 1.0f - (row + 0.5f) / nearest->size;
+            const float v = (row + 0.5f) / nearest->size;
             const uint32_t texel = texels[static_cast<size_t>(v * picture.mHeight) * picture.mWidth +
                                           static_cast<size_t>(u * picture.mWidth)];
             if (Channel(texel, 3) < 255)
@@ -157,6 +158,7 @@ TEST(TitleFeaturingGame, TheEnemiesStandInTheSceneAndAWorldListShowsItsHeroesUnd
                 continue;
             }
             ++solid;
+            lowest = std::max(lowest, row);
             const uint32_t pixel =
                 PixelOfWindow(root, static_cast<int32_t>(left) + column, static_cast<int32_t>(top) + row);
             matching += Near(pixel, Channel(texel, 0), Channel(texel, 1), Channel(texel, 2), 40) ? 1 : 0;
@@ -164,6 +166,10 @@ TEST(TitleFeaturingGame, TheEnemiesStandInTheSceneAndAWorldListShowsItsHeroesUnd
     }
     EXPECT_GT(solid, 20) << "the picture holds the enemy";
     EXPECT_GT(matching, solid * 7 / 10) << matching << " of " << solid << " solid texels show";
+    // Upright: the body reaches down to its feet, the picture's foot share
+    // above the figure's lower edge, not up at its top.
+    EXPECT_GT(static_cast<float>(lowest), (1.0f - f) * nearest->size - 0.1f * nearest->size)
+        << "the body's lowest row " << lowest << " of " << nearest->size;
 
     // 1 UP, the Adventure, and "Stage 3" selected on its world list.
     PressInMenus(game.keys, SDL_SCANCODE_SPACE);

@@ -437,7 +437,7 @@ protected:
         std::vector<ScreenRectRecord> figures;
         for (const ScreenRectRecord& q : drawn.quads)
         {
-            if (q.texture == nullptr && q.va == 1.0f && q.vb == 0.0f)
+            if (q.texture == nullptr && q.va == 0.0f && q.vb == 1.0f)
             {
                 figures.push_back(q);
             }
