@@ -10,11 +10,14 @@
 // world (two passes of two steps each) settled and in motion, the ring
 // strip, the sky, the menu characters, all scene passes together, and the
 // backdrop behind the pages (the tint panels, the backdrop pass); the
-// number of morph targets and whether they stayed the same objects.
+// number of morph targets and whether they stayed the same objects. Then
+// the title pass's morph-world draws and logo, the menu enemies and the
+// Featuring panel, each timed alone.
 // Run under Xvfb: xvfb-run -a build/bin/bench_FrontEndBench
 
 #include "BenchGame.h"
 
+#include "backgrounds/World.h"
 #include "core/game/StateGame.h"
 #include "frontend/UIPage.h"
 #include "frontend/UIScene.h"
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <ctime>
 #include <vector>
@@ -291,6 +295,58 @@ void RunScenePasses()
     std::printf("  allocations in %d frames with their passes: %lld\n", 2 * kScenePasses,
                 static_cast<long long>(allocated));
 }
+// The title pass's two parts, the menu enemies and the Featuring panel,
+// each timed alone after each of many front-end frames: the four morph-world
+// draws of the title scenery and the logo on the root page, the enemies on
+// the root page, and the panel on the Adventure's world list with its third
+// world selected (two heroes, the holder and the caption).
+void RunTitlePasses()
+{
+    UIScene& scene = gUI->mScene;
+    std::vector<double> scenery;
+    std::vector<double> logo;
+    std::vector<double> enemies;
+    std::vector<double> panel;
+    for (std::vector<double>* v : {&scenery, &logo, &enemies, &panel})
+    {
+        v->reserve(kScenePasses);
+    }
+    const auto frames = [](int count, const std::function<void()>& after) {
+        for (int i = 0; i < count; ++i)
+        {
+            bench::gTicks += 16;
+            GameRunFrame();
+            after();
+        }
+    };
+    const int64_t allocations = AllocationCount();
+    frames(kWarmUpFrames, [] {});
+    frames(kScenePasses, [&] {
+        World* current = gCurrentWorld;
+        scenery.push_back(bench::TimedToFinish([&scene] { scene.DrawTitleScenery(); }));
+        gCurrentWorld = current;
+        logo.push_back(bench::TimedToFinish([&scene] { scene.DrawTitleLogo(); }));
+        enemies.push_back(bench::TimedToFinish([&scene] { scene.RenderMenuEnemies(0); }));
+    });
+    UIPage* root = gUI->mCurrentPage;
+    const int32_t rootIndex = gUI->mCurrentPageIndex;
+    gUI->mCurrentPage = &gUI->mPages[kWorldList];
+    gUI->mCurrentPageIndex = kWorldList;
+    gUI->mCurrentPage->Update(0.0f);
+    gUI->SelectValue(2);
+    frames(kWarmUpFrames, [] {});
+    frames(kScenePasses, [&] { panel.push_back(bench::TimedToFinish([&scene] { scene.RenderFeaturingPanel(); })); });
+    const int64_t allocated = AllocationCount() - allocations;
+    gUI->mCurrentPage = root;
+    gUI->mCurrentPageIndex = rootIndex;
+    std::printf("title pass, enemies and featuring panel (after each frame)\n");
+    bench::PrintMedianAndP99("  title scenery, four morph-world draws", 31, scenery);
+    bench::PrintMedianAndP99("  title logo", 31, logo);
+    bench::PrintMedianAndP99("  menu enemies (root page)", 31, enemies);
+    bench::PrintMedianAndP99("  featuring panel (world list)", 31, panel);
+    std::printf("  allocations in %d frames with their passes: %lld\n", 2 * (kWarmUpFrames + kScenePasses),
+                static_cast<long long>(allocated));
+}
 } // namespace
 
 int main()
@@ -311,6 +367,7 @@ int main()
     Run("root page", [] {});
     RunSteps("root page", [] {});
     RunScenePasses();
+    RunTitlePasses();
 
     // The level page of the first stage, entered from the world list and
     // held at the transition's middle.

@@ -101,6 +101,7 @@ void UIPage::Render()
     gUI->UpdateSceneLights();
     gUI->mScene.mButtonPulse = 1.0f;
     RenderPasses();
+    gUI->mScene.RenderMenuEnemies(0);
     if (StepLoadingPulse())
     {
         RenderLoadingOverlay(gUI->mBackdropPulse);

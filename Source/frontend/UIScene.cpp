@@ -556,12 +556,3 @@ void UIScene::RenderLinks(UIPage*)
 {
 }
 
-// The title logo and the featuring panel draw nothing of their own yet.
-void UIScene::RenderTitleLogo()
-{
-    ++mTitleLogoCalls;
-}
-
-void UIScene::RenderFeaturingPanel()
-{
-}

@@ -188,6 +188,28 @@ public:
     int32_t mTitleLogoCalls = 0;
     void RenderFeaturingPanel();
 
+    // The title scenery, the featuring panel and the menu enemies.
+    // The mirror factor (1) and the two scale values the scenery vertex
+    // program reads for the title scenery: low and deep on the first
+    // screen, opening up as the morph position reaches 1.
+    Vector4 TitleSceneryScale() const;
+    // The morph world four times, outline then shrub program, each as it
+    // stands and mirrored; and the logo before the camera.
+    void DrawTitleScenery();
+    void DrawTitleLogo();
+    // Where the featuring panel stands: 0 in place, 1 (or more, during a
+    // launch) slid out to the left.
+    float FeaturingSlide() const;
+    // The heroes the panel shows, by hero (coconut, kiwi, cherry, carrot);
+    // false when the panel has nothing to say on this page.
+    bool FeaturedHeroes(bool (&featured)[4]) const;
+    // The seven enemies of the scene standing in it: each call takes the
+    // order one bubble pass toward far-to-near, then draws each enemy's
+    // reflection, shadow and figure from its picture. The argument is not
+    // used.
+    void RenderMenuEnemies(int32_t unused);
+    void SortMenuEnemies();
+
     Texture* mLogoNormalMaps[kLogoNormalMapCount] = {};
     // Per layer texture of title world 100; images come with the texture set.
     Texture* mTitleCopies[kTitleCopyCount] = {};

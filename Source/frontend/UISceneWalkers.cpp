@@ -96,9 +96,13 @@ void StepTowardTarget(GO_Character& c, float step)
     const float speedFactor = 1.0f - std::fabs(c.mWalkDirection.x) * 0.4f;
     if (c.GetCurrentAnim() == kAnimRun)
     {
+        // Placed, not only moved: the body's centre goes along, and the
+        // picture's camera aims at the centre as seen from the feet.
         const float angle = -(c.mAngles.y - kPi);
-        c.mPosition.x += std::sin(angle) * step * speedFactor;
-        c.mPosition.z += std::cos(angle) * step * speedFactor;
+        Vector4 next = c.mPosition;
+        next.x += std::sin(angle) * step * speedFactor;
+        next.z += std::cos(angle) * step * speedFactor;
+        c.PlaceAt(next, 0.0f);
     }
     c.mWalkDistance = Vector3LengthScalar(c.mPosition - c.mWalkTarget);
     if (c.mWalkDistance < 1.0f)

@@ -341,6 +341,15 @@ void ShaderPipe::DrawWorldRect(const Vector4& centre, const Vector4& angles, flo
     {
         return;
     }
+    if (mScreenRectObserver != nullptr)
+    {
+        mScreenRectObserver->OnScreenQuad({{VectorSet(centre.x - hx, centre.y + hy, centre.z, 1.0f),
+                                            VectorSet(centre.x + hx, centre.y + hy, centre.z, 1.0f),
+                                            VectorSet(centre.x + hx, centre.y - hy, centre.z, 1.0f),
+                                            VectorSet(centre.x - hx, centre.y - hy, centre.z, 1.0f)},
+                                           colour, texture, nullptr, ua, va, ub, vb, pixelShader, vertexShader,
+                                           true, kWhite});
+    }
     BlendOn();
     // (ua, va) at the upper left, as on the quad path.
     vertices[0] = {-hx, -hy, 0.0f, ua, vb};

@@ -10,6 +10,7 @@
 #include "backgrounds/BackgroundDevice.h"
 #include "backgrounds/World.h"
 #include "core/game/Game.h"
+#include "core/game/StateGame.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
 #include "editor/Editor.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,23 +72,12 @@ public:
     std::vector<Rect> mRects;
 };
 
-// The game's text manager, made once for the program: the tests only queue.
-TextManager* Texts()
-{
-    static TextManager* texts = new TextManager();
-    return texts;
-}
-
-class FrontEndRenderTest : public OwnedDrawnUITest
+class FrontEndRenderTest : public QueuedTextsUITest
 {
 protected:
     void SetUp() override
     {
-        OwnedDrawnUITest::SetUp();
-        mSavedTexts = gTextManager;
-        gTextManager = Texts();
-        gTextManager->mQueueCount = 0;
-        gUI->mFreezeTimer = 1.0f; // the menus' texts at their own size
+        QueuedTextsUITest::SetUp();
         gUI->mPlayers = 0;
         gUI->mMode = 0;
         Show(kRoot);
@@ -94,11 +85,8 @@ protected:
     void TearDown() override
     {
         gShaderPipe->mScreenRectObserver = nullptr;
-        gTextManager->mQueueCount = 0;
-        gTextManager->mRenderAtOnce = 1;
-        gTextManager = mSavedTexts;
         gTextFont = 1;
-        OwnedDrawnUITest::TearDown();
+        QueuedTextsUITest::TearDown();
     }
 
     UIPage& Page(int32_t id) { return gUI->mPages[id]; }
@@ -124,7 +112,6 @@ protected:
     float Width() const { return Render::Instance()->GetWidth(); }
     float Height() const { return Render::Instance()->GetHeight(); }
 
-    TextManager* mSavedTexts = nullptr;
     ScopedGlobal<World*> mWorld{gCurrentWorld, nullptr};
     ScopedGlobal<int32_t> mCaptureMode{gCaptureMode, 1};
     ScopedGlobal<float> mFadeStart{gLaunchFadeStart, 0.9f};
@@ -575,6 +562,22 @@ TEST_F(FrontEndWorldTest, TheBlankTextureBorrowsTheScreenTargetAndNeverReleasesI
     EXPECT_EQ(glIsTexture(target), GL_TRUE);
 }
 
+// The window's corners as they stood when the backdrop world and its
+// clipped tint were done: later passes set their own (the title pass over a
+// level list clips to the whole window).
+Vector4 gWindowAfterWorld[2] = {};
+void KeepWindowAfterWorld(const char* step)
+{
+    if (std::strcmp(step, "UIScene::RenderBackdrop") == 0)
+    {
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const float* v = gShaderPipe->mPixelConstants[27 + i].mValues;
+            gWindowAfterWorld[i] = VectorSet(v[0], v[1], v[2], v[3]);
+        }
+    }
+}
+
 TEST_F(FrontEndWorldTest, LevelPageDrawsItsWorldAndCutsTheWindowAtTheSelectedButton)
 {
     Show(kLevelList);
@@ -582,7 +585,10 @@ TEST_F(FrontEndWorldTest, LevelPageDrawsItsWorldAndCutsTheWindowAtTheSelectedBut
     const UIButton* selected = Current().mSelectedButton;
     ASSERT_NE(selected, nullptr);
     const int32_t world = Current().mWorldId;
-    gUI->Render(0);
+    {
+        const ScopedGlobal<FrameTraceHook> hook(gFrameTraceHook, KeepWindowAfterWorld);
+        gUI->Render(0);
+    }
     EXPECT_EQ(gCurrentWorld, gUI->mWorlds[world]);
     EXPECT_EQ(gUI->mWorldDrawn[world], 1) << "buttons do not draw it again";
     EXPECT_FALSE(mDevice.mRects.empty()) << "the world's plate";
@@ -594,8 +600,10 @@ TEST_F(FrontEndWorldTest, LevelPageDrawsItsWorldAndCutsTheWindowAtTheSelectedBut
                                                           selected->mPosition.z, 1.0f));
     const Vector4 corner = camera.WorldToScreen(VectorSet(selected->mPosition.x + 5.0f, selected->mPosition.y + 5.0f,
                                                           selected->mPosition.z, 1.0f));
-    const float* xs = gShaderPipe->mPixelConstants[27].mValues;
-    const float* ys = gShaderPipe->mPixelConstants[28].mValues;
+    const float xs[4] = {gWindowAfterWorld[0].x, gWindowAfterWorld[0].y, gWindowAfterWorld[0].z,
+                         gWindowAfterWorld[0].w};
+    const float ys[4] = {gWindowAfterWorld[1].x, gWindowAfterWorld[1].y, gWindowAfterWorld[1].z,
+                         gWindowAfterWorld[1].w};
     const float halfWidth = Width() * 0.5f;
     const float halfHeight = Height() * 0.5f;
     EXPECT_NEAR(0.5f * (xs[0] + xs[2]), (centre.x - halfWidth) / halfWidth, 1e-3f);

@@ -6,6 +6,7 @@
 #include "frontend/ButtonCanvas.h"
 #include "frontend/UI.h"
 #include "frontend/UserProgress.h"
+#include "render/TextManager.h"
 
 #include <gtest/gtest.h>
 
@@ -72,4 +73,36 @@ protected:
     float mSavedElapsed = 0.0f;
     std::unique_ptr<UI> mUI;
     std::unique_ptr<UserProgress> mSavedProgress;
+};
+
+// The same with the game's text manager queueing the frame's texts (made
+// once for the program: the tests only read the queue), the menus' freeze
+// timer held as the menus hold it; the text manager found before is put
+// back afterwards.
+class QueuedTextsUITest : public OwnedDrawnUITest
+{
+protected:
+    void SetUp() override
+    {
+        OwnedDrawnUITest::SetUp();
+        mSavedTexts = gTextManager;
+        gTextManager = ProgramTexts();
+        gTextManager->mQueueCount = 0;
+        gUI->mFreezeTimer = 1.0f; // the menus' texts at their own size
+    }
+    void TearDown() override
+    {
+        gTextManager->mQueueCount = 0;
+        gTextManager->mRenderAtOnce = 1;
+        gTextManager = mSavedTexts;
+        OwnedDrawnUITest::TearDown();
+    }
+
+    static TextManager* ProgramTexts()
+    {
+        static TextManager* texts = new TextManager();
+        return texts;
+    }
+
+    TextManager* mSavedTexts = nullptr;
 };
