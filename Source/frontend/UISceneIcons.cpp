@@ -451,10 +451,13 @@ void UIScene::RenderIconMorph(UIButton* button)
     const int32_t restart = button->mIconRestart;
     button->mIconRestart = 0;
     const int32_t n = Whole(button->mIconFrames);
-    if (n <= 0)
+    Texture* screen = MainScreenTarget();
+    if (n <= 0 || screen == nullptr)
     {
         return;
     }
+    // The morph passes draw at the top left of the window-sized target.
+    gGX.SetRenderTarget(0, screen);
     const int32_t i = Wrap(Whole(button->mIconPhase), n);
     const int32_t j = (i + 1) % n;
     const float t = button->mIconMorph;

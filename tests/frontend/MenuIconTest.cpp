@@ -390,3 +390,4 @@ TEST_F(MenuIcons, FirstMorphRestartsFromThePictureMorphedToThenContinuesFromItsO
     }
     EXPECT_EQ(magenta, 0) << "the restart leaves nothing of what the target held";
     EXPECT_GT(towardMagenta, 1000) << "later morphs go on from the target's own picture";
+}
