@@ -173,6 +173,11 @@ public:
     // Part pictures that could not be read, each logged once.
     std::vector<std::string> mIconPartsMissing;
     int64_t mIconsComposed = 0; // icons put together into their slots so far
+    // What each slot was last drawn from (0: nothing yet): an icon at rest
+    // whose parts did not move since is not drawn again. The texture set's
+    // release forgets them all (the targets lose their pictures).
+    uint64_t mIconSlotDrawn[kIconSlotCount] = {};
+    void ForgetDrawnIcons();
     // The links drawn between a page's buttons, before its texts.
     void RenderLinks(UIPage* page);
 
@@ -384,6 +389,7 @@ private:
     Texture* IconPartPicture(const UIButton& button, int32_t part) const;
     void DrawIconParts(const UIButton& button, int32_t pixelShader, float brightening) const;
     void MorphTwice(Texture* target, Texture* a, Texture* b, float t, int32_t select);
+    uint64_t IconSignature(const UIButton& button, const Texture* target) const;
     // The steps of Init and LoadTextures.
     void CreateMorphTargets();
     void LoadMenuSetFiles();

@@ -318,14 +318,22 @@ void UIScene::RenderButtonIcon(UIButton* button, int32_t extraTarget)
     {
         return;
     }
-    Texture* target = IconSlotTarget(IconSlot(button, extraTarget));
+    const int32_t slot = IconSlot(button, extraTarget);
+    Texture* target = IconSlotTarget(slot);
     Camera* offscreen = gEditor != nullptr ? gEditor->mOffscreenCamera : nullptr;
     Texture* scratch = IconScratchTarget();
-    if (target == nullptr || !target->IsValid() || offscreen == nullptr || gShaderPipe == nullptr ||
-        scratch == nullptr || !scratch->IsValid())
+    if (mTexturesLoaded == 0 || target == nullptr || !target->IsValid() || offscreen == nullptr ||
+        gShaderPipe == nullptr || scratch == nullptr || !scratch->IsValid())
     {
         return;
     }
+    // An icon at rest whose slot still holds what it would draw is left as it is.
+    const uint64_t signature = IconSignature(*button, target);
+    if (signature != 0 && signature == mIconSlotDrawn[slot])
+    {
+        return;
+    }
+    mIconSlotDrawn[slot] = signature;
     if (mIconsEnabled != 0)
     {
         RenderIconCharacters(button);
@@ -498,6 +506,64 @@ void UIScene::RenderIconMorph(UIButton* button)
         }
     }
     ClearMorphCorner();
+}
+
+void UIScene::ForgetDrawnIcons()
+{
+    std::fill(std::begin(mIconSlotDrawn), std::end(mIconSlotDrawn), 0u);
+}
+
+namespace
+{
+// FNV-1a over the bytes of a value.
+template <typename T>
+void Mix(uint64_t& hash, const T& value)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (size_t i = 0; i < sizeof(T); ++i)
+    {
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+}
+} // namespace
+
+uint64_t UIScene::IconSignature(const UIButton& button, const Texture* target) const
+{
+    // A cycle that runs (the highlight keeps it going, or a morph is under
+    // way) moves the icon every frame, its heroes too: always drawn.
+    // An icon whose first morph is still to come is drawn too.
+    const bool cycling = button.mIconFrames != 0.0f &&
+                         (button.mHighlight > 0.5f || button.mIconMorph != 0.0f || button.mIconRestart != 0);
+    if (cycling)
+    {
+        return 0;
+    }
+    uint64_t hash = 14695981039346656037ull;
+    Mix(hash, &button);
+    Mix(hash, target->mName);
+    const Texture* own[2] = {button.mIconTarget, button.mIconTarget2};
+    for (const Texture* t : own)
+    {
+        Mix(hash, t != nullptr ? t->mName : 0u);
+    }
+    const int32_t count = std::min(button.mIconPartCount, UIButton::kIconPartCount);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Texture* part = button.mIconParts[i];
+        Mix(hash, part != nullptr ? part->mName : 0u);
+        Mix(hash, button.mPartOffset[i]);
+        Mix(hash, button.mPartMotion[i]);
+        Mix(hash, button.mPartSpin[i].x);
+        Mix(hash, button.mPartScale[i].z);
+        Mix(hash, button.mPartHidden[i].x);
+        Mix(hash, button.mPartCharacter[i]);
+    }
+    Mix(hash, button.mHighlight);
+    Mix(hash, button.mNormalColor);
+    Mix(hash, button.mHighlightColor);
+    Mix(hash, button.mIconPhase);
+    Mix(hash, button.mIconFrames);
+    return hash == 0 ? 1 : hash;
 }
 
 void UIScene::MorphTwice(Texture* target, Texture* a, Texture* b, float t, int32_t select)

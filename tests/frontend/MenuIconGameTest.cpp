@@ -162,19 +162,6 @@ void ExpectButtonDrawsItsSlot(UIButton& b)
     EXPECT_EQ(recorder.mTextures.count(target), 1u) << "position " << b.mItemIndex;
 }
 
-void FillMagenta(Texture* texture)
-{
-    Texture* bound = gShaderPipe->mTargets[0];
-    GLfloat previous[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
-    gGX.SetRenderTarget(0, texture);
-    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(previous[0], previous[1], previous[2], previous[3]);
-    gGX.SetRenderTarget(0, bound);
-    glFinish();
-}
-
 class MenuIconGame : public ::testing::Test
 {
 protected:
@@ -322,17 +309,16 @@ TEST_F(MenuIconGame, AchievementsDrawsItsTwelveIconsIntoSlotsOfTheirOwnComingAnd
             ASSERT_EQ(gUI->mPreviousPage, gUI->GetPage(kAchievements));
             ASSERT_EQ(gUI->mCurrentPage, gUI->GetPage(kAwards));
         }
-        // Every target the page's icons go to is marked, then one frame runs.
+        // The targets the page's icons go to.
         std::set<const Texture*> targets;
         for (UIButton* b : awards)
         {
             const int32_t slot = Scene().IconSlot(b, -1);
             EXPECT_EQ(slot, b->mItemIndex + (leaving ? UIScene::kIconRowCount : 0));
             EXPECT_LT(slot, UIScene::kIconSlotCount);
-            Texture* target = Scene().IconSlotTarget(slot);
+            const Texture* target = Scene().IconSlotTarget(slot);
             ASSERT_NE(target, nullptr) << "position " << b->mItemIndex;
             targets.insert(target);
-            FillMagenta(target);
         }
         EXPECT_EQ(targets.size(), 12u);
         if (leaving)
@@ -348,9 +334,34 @@ TEST_F(MenuIconGame, AchievementsDrawsItsTwelveIconsIntoSlotsOfTheirOwnComingAnd
         {
             SCOPED_TRACE(testing::Message() << "position " << b->mItemIndex);
             const Texture* target = Scene().IconSlotTarget(Scene().IconSlot(b, -1));
-            EXPECT_EQ(TexelsNear(Picture(target), Texel{255, 0, 255, 255}, 30), 0) << "the icon was drawn over";
             ExpectProbeInTarget(target, TopPartProbe(*b));
             ExpectButtonDrawsItsSlot(*b);
         }
+    }
+}
+
+TEST_F(MenuIconGame, IconsAtRestAreNotDrawnAgainUntilTheSetComesBack)
+{
+    // On the root page only the selected entry's icon moves: the others are
+    // put together once and left in their slots.
+    RunGameFrames(10);
+    const int64_t before = Scene().mIconsComposed;
+    RunGameFrames(20);
+    const int64_t perFrame = (Scene().mIconsComposed - before) / 20;
+    EXPECT_LE(perFrame, 2) << "icons at rest drawn again";
+
+    // A launch releases the texture set and the menus load it again: the
+    // targets come back without pictures, so every icon is drawn anew.
+    Scene().ReleaseTextures();
+    Scene().LoadTextures();
+    const int64_t reloaded = Scene().mIconsComposed;
+    RunGameFrames(1);
+    EXPECT_GE(Scene().mIconsComposed - reloaded, 6);
+    for (int32_t position = 0; position < 6; ++position)
+    {
+        SCOPED_TRACE(testing::Message() << "root position " << position);
+        UIButton* b = IconButton(Page(kRoot), position);
+        ASSERT_NE(b, nullptr);
+        ExpectProbeInTarget(Scene().IconSlotTarget(Scene().IconSlot(b, -1)), TopPartProbe(*b));
     }
 }

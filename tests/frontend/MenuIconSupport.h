@@ -5,9 +5,13 @@
 // into, read back from the graphics card.
 
 #include "frontend/UI.h"
+#include "render/GX.h"
+#include "render/ShaderPipe.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIPage.h"
 #include "render/Texture.h"
+
+#include <GL/glew.h>
 
 #include <cmath>
 #include <cstdint>
@@ -74,19 +78,20 @@ inline int ColourDistance(const Texel& a, const Texel& b)
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
-// Opaque texels of a picture near a colour.
-inline int32_t TexelsNear(const Picture& picture, const Texel& colour, int tolerance)
+// Fills a texture with an opaque colour, as a picture drawn into it before
+// would leave it; the bound target and clear colour are given back.
+inline void FillOpaque(Texture* texture, float r, float g, float b)
 {
-    int32_t n = 0;
-    for (int y = 0; y < picture.Height(); ++y)
-    {
-        for (int x = 0; x < picture.Width(); ++x)
-        {
-            const Texel t = picture.At(x, y);
-            n += t.a > 200 && ColourDistance(t, colour) <= tolerance ? 1 : 0;
-        }
-    }
-    return n;
+    Texture* bound = gShaderPipe->mTargets[0];
+    GLfloat previous[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
+    gGX.SetRenderTarget(0, texture);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(previous[0], previous[1], previous[2], previous[3]);
+    gGX.SetRenderTarget(0, bound);
+    // The driver may still be clearing when the texture is read back.
+    glFinish();
 }
 
 // The button an entry's icon was built on: the one button at that position

@@ -67,21 +67,6 @@ protected:
     ScopedGlobal<float> mFrame{Globals::gElapsedTime, 1.0f / 60.0f};
 };
 
-// Fills a texture with an opaque colour, as a picture drawn into it before
-// would leave it.
-void FillOpaque(Texture* texture, float r, float g, float b)
-{
-    Texture* bound = gShaderPipe->mTargets[0];
-    GLfloat previous[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
-    gGX.SetRenderTarget(0, texture);
-    glClearColor(r, g, b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(previous[0], previous[1], previous[2], previous[3]);
-    gGX.SetRenderTarget(0, bound);
-    glFinish();
-}
-
 } // namespace
 
 TEST_F(MenuIcons, EveryEntryGetsTheIconOfItsPageAndPosition)
