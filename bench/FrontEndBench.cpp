@@ -15,7 +15,8 @@
 // Then the menu buttons' icons alone: the icon render of the root page at
 // rest and of a frame of the step from the root into "1 UP" (the root's
 // icons into the second row, the new page's two into the first, the hero
-// ring among them), the icons put together per call and the allocations.
+// ring among them), as frames find their slots and with every icon drawn
+// anew; the icons put together per call and the allocations.
 // Run under Xvfb: xvfb-run -a build/bin/bench_FrontEndBench
 
 #include "BenchGame.h"
@@ -313,13 +314,20 @@ void RunIconPasses(UIPage* root)
     UIScene& scene = gUI->mScene;
     UIPage* oneUp = &gUI->mPages[kOneUpPage];
     oneUp->Update(0.0f);
+    // Each page pair twice: as a frame finds the slots (only the icons
+    // that move are drawn again), and with every icon drawn anew, as on the
+    // first frame of a transition or after the texture set came back.
     struct Case
     {
         const char* name;
         UIPage* previous;
         UIPage* current;
+        bool anew;
     };
-    const Case cases[] = {{"root page", nullptr, root}, {"root into 1 UP", root, oneUp}};
+    const Case cases[] = {{"root page", nullptr, root, false},
+                          {"root page, all drawn anew", nullptr, root, true},
+                          {"root into 1 UP", root, oneUp, false},
+                          {"root into 1 UP, all anew", root, oneUp, true}};
     std::printf("menu icons (each frame's icon render alone)\n");
     for (const Case& c : cases)
     {
@@ -338,6 +346,10 @@ void RunIconPasses(UIPage* root)
         {
             // The buttons' own update moves the parts between the renders.
             c.current->UpdateButtons(kFrameTime);
+            if (c.anew)
+            {
+                scene.ForgetDrawnIcons();
+            }
             times.push_back(bench::TimedToFinish(RenderFrameIcons));
         }
         const int64_t allocated = AllocationCount() - allocations;

@@ -211,7 +211,9 @@ TEST_F(MenuIconGame, RootIconsHoldTheirPartsAndShowInsideTheButtons)
         const int32_t* r = b->mScreenRect;
         ASSERT_LT(r[0], r[2]);
         ASSERT_LT(r[1], r[3]);
-        if (r[0] < 0 || r[1] < 0 || r[2] > kWindowWidth || r[3] > kWindowHeight)
+        // The selected entry's face is drawn at half strength under its
+        // coloured highlight: the entries at rest show their parts whole.
+        if (r[0] < 0 || r[1] < 0 || r[2] > kWindowWidth || r[3] > kWindowHeight || b->mSelected != 0)
         {
             continue;
         }
@@ -238,7 +240,7 @@ TEST_F(MenuIconGame, RootIconsHoldTheirPartsAndShowInsideTheButtons)
         EXPECT_GT(shown, kShownPixels) << "pixels of the part's colour inside the face";
     }
     EXPECT_EQ(targets.size(), 6u) << "each root icon has a target of its own";
-    EXPECT_GE(told, 3) << "root buttons the window shows whole, their parts told from their faces";
+    EXPECT_GE(told, 3) << "root buttons at rest the window shows whole, their parts told from their faces";
 }
 
 TEST_F(MenuIconGame, IntoOneUpTheRootIconsMoveToTheSecondRowAndTheNewPageTakesTheFirst)

@@ -41,12 +41,14 @@ struct Colour
     float r, g, b;
 };
 
-// Hues spread by the golden angle, two saturations in turn.
+// Hues a 57th of the circle apart, taken in a stride so that pictures next
+// to each other by name lie far apart; two brightnesses in turn.
 Colour PartColour(int index)
 {
-    const float hue = std::fmod(index * 0.381966f, 1.0f) * 6.0f;
-    const float saturation = index % 2 == 0 ? 0.85f : 0.6f;
-    const float value = index % 3 == 0 ? 0.95f : 0.8f;
+    const int count = static_cast<int>(sizeof(kPartNames) / sizeof(kPartNames[0]));
+    const float hue = static_cast<float>((index * 22) % count) / static_cast<float>(count) * 6.0f;
+    const float saturation = 0.8f;
+    const float value = index % 2 == 0 ? 0.95f : 0.78f;
     const float c = value * saturation;
     const float x = c * (1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f));
     const float m = value - c;
@@ -98,6 +100,8 @@ SDL_Surface* PartPicture(int index)
 {
     const Colour colour = PartColour(index);
     const int shape = index % 8;
+    // Pictures of one shape are squeezed across by a step of their own.
+    const float squeeze = 1.0f + 0.07f * static_cast<float>(index / 8);
     // A small light spot whose place turns with the index tells pictures of
     // one shape apart beyond their colour; the middle stays plain.
     const float spotAngle = index * 0.9f;
@@ -107,7 +111,7 @@ SDL_Surface* PartPicture(int index)
         const float h = kSize * 0.5f;
         const float px = (x + 0.5f - h) / h;
         const float py = (y + 0.5f - h) / h;
-        const float inside = Inside(shape, px, py);
+        const float inside = Inside(shape, px * squeeze, py);
         if (inside <= 0.0f)
         {
             return Rgba(0, 0, 0, 0);
