@@ -336,6 +336,10 @@ void RunIconPasses(UIPage* root)
         for (int i = 0; i < kWarmUpFrames; ++i)
         {
             c.current->UpdateButtons(kFrameTime);
+            if (c.anew)
+            {
+                scene.ForgetDrawnIcons();
+            }
             RenderFrameIcons();
         }
         std::vector<double> times;
