@@ -183,15 +183,6 @@ Texture* IconScratchTarget()
     return gPredicatedTiling != nullptr ? gPredicatedTiling->mSmallTargets[1] : nullptr;
 }
 
-void ClearBoundToTransparent()
-{
-    GLfloat previous[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(previous[0], previous[1], previous[2], previous[3]);
-}
-
 // The morphs draw at the top left of the window-sized screen target; what
 // they left there is cleared for the passes after them.
 void ClearMorphCorner()
@@ -199,7 +190,7 @@ void ClearMorphCorner()
     const int32_t height = gRender != nullptr ? static_cast<int32_t>(gRender->GetHeight()) : UIScene::kTargetSize;
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, height - UIScene::kTargetSize, UIScene::kTargetSize, UIScene::kTargetSize);
-    ClearBoundToTransparent();
+    ClearColourToTransparent();
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -361,7 +352,7 @@ void UIScene::RenderButtonIcon(UIButton* button, int32_t extraTarget)
         rect.right = kTargetSize;
         rect.bottom = kTargetSize;
         gGX.Resolve(0, &rect, target, nullptr);
-        ClearBoundToTransparent();
+        ClearColourToTransparent();
         ++mIconsComposed;
     }
     gGX.SetRenderState(kRenderStateBlendOp, kBlendOpAdd);
