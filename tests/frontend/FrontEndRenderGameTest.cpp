@@ -23,6 +23,7 @@
 #include "support/DrawCapture.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
+#include "support/PagesCapture.h"
 #include "support/TestEnv.h"
 
 #include <GL/glew.h>
@@ -217,11 +218,11 @@ TEST(FrontEndRenderGame, ANewPlayerSeesTheLoadingPageTheRootAndALevelPageOverIts
 
 // How much of each root box the window shows when the selection rests on
 // it: the pixels inside the box's screen rectangle (as the game projects it
-// for the mouse) that are not of the clear's magenta hue.
-std::vector<int32_t> RootBoxCoverage(TestInputSource& keys)
+// for the mouse) that the pages' pass changed over the backdrop behind them.
+std::vector<int64_t> RootBoxCoverage(TestInputSource& keys)
 {
     UIPage& root = *gUI->GetPage(1);
-    std::vector<int32_t> covered;
+    std::vector<int64_t> covered;
     for (int32_t slot = 0; slot < 6; ++slot)
     {
         if (slot > 0)
@@ -229,7 +230,9 @@ std::vector<int32_t> RootBoxCoverage(TestInputSource& keys)
             PressInMenus(keys, SDL_SCANCODE_RIGHT);
         }
         RunGameFrames(30);
-        const std::vector<uint32_t> pixels = RunFrameAndReadWindow();
+        PagesCapture capture;
+        RunGameFrames(1);
+        EXPECT_TRUE(capture.Last().Complete()) << "slot " << slot;
         EXPECT_EQ(root.mSelectedSlot, slot);
         const UIButton* box = root.mSelectedButton;
         if (box == nullptr)
@@ -237,24 +240,8 @@ std::vector<int32_t> RootBoxCoverage(TestInputSource& keys)
             covered.push_back(0);
             continue;
         }
-        // The rectangle counts rows from the top, the window from the bottom.
-        int32_t count = 0;
-        const int32_t left = std::max(box->mScreenRect[0], 0);
-        const int32_t right = std::min(box->mScreenRect[2], kWindowWidth);
-        const int32_t top = std::max(box->mScreenRect[1], 0);
-        const int32_t bottom = std::min(box->mScreenRect[3], kWindowHeight);
-        for (int32_t y = top; y < bottom; ++y)
-        {
-            for (int32_t x = left; x < right; ++x)
-            {
-                const uint32_t pixel = pixels[static_cast<size_t>(kWindowHeight - 1 - y) * kWindowWidth + x];
-                const int r = Channel(pixel, 0);
-                const int g = Channel(pixel, 1);
-                const int b = Channel(pixel, 2);
-                count += (r > g + 60 && b > g + 60) ? 0 : 1;
-            }
-        }
-        covered.push_back(count);
+        covered.push_back(capture.Last().ChangedInside(box->mScreenRect[0], box->mScreenRect[1],
+                                                       box->mScreenRect[2], box->mScreenRect[3]));
     }
     for (int32_t slot = 5; slot > 0; --slot)
     {
@@ -270,13 +257,13 @@ TEST(FrontEndRenderGame, TheFirstScreenShowsTheRootBoxesAsLargeAsAfterEnteringAn
     SetInputSource(&keys);
     BootToFrontEnd();
     RunUntil(240, [] { return gUI->mBackdropPulse <= 0.0f; });
-    const std::vector<int32_t> atBoot = RootBoxCoverage(keys);
+    const std::vector<int64_t> atBoot = RootBoxCoverage(keys);
 
     PressInMenus(keys, SDL_SCANCODE_SPACE);
     ASSERT_EQ(gUI->mCurrentPageIndex, 2);
     PressInMenus(keys, SDL_SCANCODE_C);
     ASSERT_EQ(gUI->mCurrentPageIndex, 1);
-    const std::vector<int32_t> afterLeaving = RootBoxCoverage(keys);
+    const std::vector<int64_t> afterLeaving = RootBoxCoverage(keys);
 
     ASSERT_EQ(atBoot.size(), afterLeaving.size());
     for (size_t slot = 0; slot < atBoot.size(); ++slot)

@@ -3,7 +3,8 @@
 // world ring bent across the window under the pages, rays that move from
 // frame to frame, and no clear colour showing on any page the keys reach
 // from the first screen down to a level list, at rest or in any frame of
-// the transitions between them.
+// the transitions between them; and the comic page's own backdrop filling
+// the whole window behind its panels.
 
 #include "core/game/Game.h"
 #include "core/input/InputSource.h"
@@ -12,12 +13,14 @@
 #include "support/DrawCapture.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
+#include "support/PagesCapture.h"
 #include "support/TestEnv.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,57 @@ TEST(MenuBackdropGame, TheSkyRingAndRaysShowBehindThePagesAndNoClearShowsOnTheWa
         EXPECT_EQ(worst, 0) << "magenta pixels in a transition frame into page " << step.page;
         EXPECT_EQ(CountMagenta(RunFrameAndReadWindow()), 0) << "page " << step.page << " at rest";
     }
+    SetInputSource(nullptr);
+    GameShutdown();
+}
+
+TEST(MenuBackdropGame, TheStorysComicFillsTheWindowWithItsBackdropTintedByTheClock)
+{
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    RunUntil(240, [] { return gUI->mBackdropPulse <= 0.0f; });
+
+    // 1 UP, Adventure and the Intro's level list; its first entry is the
+    // story's comic.
+    for (int32_t page : {2, 3, 4})
+    {
+        PressInMenus(keys, SDL_SCANCODE_SPACE);
+        ASSERT_EQ(gUI->mCurrentPageIndex, page);
+    }
+    for (int32_t step = 0; step < 4 && gUI->mCurrentPage->mSelectedSlot != 0; ++step)
+    {
+        PressInMenus(keys, SDL_SCANCODE_LEFT);
+    }
+    ASSERT_EQ(gUI->mCurrentPage->mSelectedSlot, 0);
+    const auto [worst, frames] = WorstTransitionFrame(keys, SDL_SCANCODE_SPACE);
+    ASSERT_EQ(gUI->mCurrentPage->mType, 4) << "page " << gUI->mCurrentPageIndex;
+    EXPECT_GT(frames, 5);
+    EXPECT_EQ(worst, 0) << "magenta pixels in a frame of the way into the comic";
+
+    // Behind the panels (the window just before the pages draw) the comic's
+    // backdrop covers every pixel; its tint swings between green and red
+    // every ten seconds of the menus' clock, so the red and green of the
+    // window follow the clock (read away from the even point between them).
+    const auto redness = [] {
+        const float f = gUI->mClock * 0.1f - std::floor(gUI->mClock * 0.1f);
+        return 1.0f - std::fabs(2.0f * f - 1.0f);
+    };
+    RunUntil(200, [&] { return std::fabs(redness() - 0.5f) > 0.2f; });
+    const bool redder = redness() > 0.5f;
+    PagesCapture capture;
+    RunGameFrames(1);
+    const PagesPicture& picture = capture.Last();
+    ASSERT_TRUE(picture.Complete());
+    EXPECT_EQ(CountMagenta(picture.under), 0);
+    double sum[3] = {};
+    SumRows(picture.under, 0, kWindowHeight, sum);
+    EXPECT_EQ(sum[0] > sum[1], redder) << "red " << sum[0] << " green " << sum[1] << " at " << gUI->mClock;
+    // Not a flat fill: the comic's picture and its turning spots show.
+    EXPECT_GT(DifferentPixels(picture.under, std::vector<uint32_t>(picture.under.size(), picture.under[0])),
+              kWindowWidth * kWindowHeight / 4);
+    EXPECT_EQ(CountMagenta(RunFrameAndReadWindow()), 0);
     SetInputSource(nullptr);
     GameShutdown();
 }

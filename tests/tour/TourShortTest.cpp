@@ -81,6 +81,39 @@ TEST(TourShort, TheKeysReachEveryPageDownToTheIntroEachDrawnAtRestAndInItsTransi
     EXPECT_TRUE(unreached->faults.empty()) << Faults(unreached->faults);
 }
 
+// Beyond the short walk, a page of each other kind the tree holds, reached
+// through its ancestors by the keys: the Intro's comic, the shared levels'
+// list, the achievements, a settings page and an information page. The
+// backdrop lies under each of them and their transitions: no clear shows.
+TEST(TourShort, APageOfEachOtherKindShowsNoClearAtRestOrInItsTransition)
+{
+    tour::Options options = tour::ShortForm();
+    options.levels = false;
+    options.endPages = false;
+    const struct
+    {
+        int32_t page;
+        const char* what;
+    } pages[] = {{5, "the Intro's comic"},   {64, "Community Levels"}, {68, "Achievements"},
+                 {75, "the Sound setting"}, {79, "Back story"}};
+    for (const auto& page : pages)
+    {
+        options.pages.push_back(page.page);
+    }
+    const tour::Report report = tour::RunTour(options);
+    SCOPED_TRACE(tour::OutOfBoundsTable(report));
+    for (const auto& page : pages)
+    {
+        SCOPED_TRACE(page.what);
+        const tour::PageRow* row = Row(report, std::to_string(page.page));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->reached) << row->note;
+        EXPECT_TRUE(row->hasTransition);
+        EXPECT_FALSE(tour::HasFault(row->faults, tour::bound::kMagenta)) << Faults(row->faults);
+        EXPECT_GT(row->rest.colours, 100);
+    }
+}
+
 // The short form's level-end page and pause menu, in a game of their own so
 // that they run beside the menu walk.
 TEST(TourShort, TheLevelEndPageAfterAWonLevelAndThePauseMenuAreReachedAndDrawnWhole)

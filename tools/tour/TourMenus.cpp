@@ -7,6 +7,8 @@
 #include "players/Ruleset.h"
 #include "world/Level.h"
 
+#include "support/PagesCapture.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -159,7 +161,9 @@ private:
 
     // The selection moved across every entry of the first screen and back:
     // each entry's box, where the game projects it, is to lie in the window,
-    // at least a tenth of its height tall and drawn over the clear.
+    // at least a tenth of its height tall and drawn by the pages over at
+    // least half of it (the pixels the pages' pass changed, so the backdrop
+    // behind a missing box never counts for it).
     void MeasureEntries(PageRow& row)
     {
         const UIPage& page = *gUI->mCurrentPage;
@@ -171,34 +175,26 @@ private:
             {
                 continue;
             }
-            const WindowImage image = mGame.CaptureFrame();
-            row.entriesShown += BoxShown(*page.mSelectedButton, image) ? 1 : 0;
+            PagesCapture capture;
+            mGame.Frame();
+            row.entriesShown += BoxShown(*page.mSelectedButton, capture.Last()) ? 1 : 0;
         }
         SelectSlot(arrivalSlot);
     }
 
-    static bool BoxShown(const UIButton& box, const WindowImage& image)
+    static bool BoxShown(const UIButton& box, const PagesPicture& picture)
     {
         const int32_t left = box.mScreenRect[0];
         const int32_t top = box.mScreenRect[1];
         const int32_t right = box.mScreenRect[2];
         const int32_t bottom = box.mScreenRect[3];
-        if (left < 0 || top < 0 || right > image.width || bottom > image.height ||
-            (bottom - top) * 10 < image.height)
+        if (!picture.Complete() || left < 0 || top < 0 || right > picture.width || bottom > picture.height ||
+            (bottom - top) * 10 < picture.height)
         {
             return false;
         }
-        // Rows of the picture run from the bottom of the window.
-        int64_t drawn = 0;
-        for (int32_t y = top; y < bottom; ++y)
-        {
-            for (int32_t x = left; x < right; ++x)
-            {
-                const uint32_t pixel = image.pixels[static_cast<size_t>(image.height - 1 - y) * image.width + x];
-                drawn += (pixel & 0xFFFFFFu) != 0xFF00FFu ? 1 : 0;
-            }
-        }
-        return drawn * 2 >= static_cast<int64_t>(right - left) * (bottom - top);
+        return picture.ChangedInside(left, top, right, bottom) * 2 >=
+               static_cast<int64_t>(right - left) * (bottom - top);
     }
 
     // Frames while a page transition runs: the picture of its middle, and
