@@ -387,3 +387,7 @@ private:
     Vector4 JointPoint(bool editorOpen);
     void BreakStretchedRope(float dt, bool editorOpen);
 };
+
+// An object-local point in the world: turned by the object's rotation and
+// moved by its position (all four components).
+Vector4 LocalToWorld(const Vector4* point, const GameObject* object);
