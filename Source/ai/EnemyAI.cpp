@@ -6,6 +6,7 @@
 
 #include "ai/EnemyAIShared.h"
 #include "ai/Navigation.h"
+#include "characters/FindNearestCharacter.h"
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"

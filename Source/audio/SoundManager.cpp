@@ -1,11 +1,7 @@
 #include "audio/SoundManager.h"
 
-#include "characters/GO_Character.h"
 #include "core/files/Log.h"
 #include "core/math/Vector4.h"
-#include "frontend/UI.h"
-#include "players/Player.h"
-#include "render/Camera.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -83,7 +79,7 @@ int32_t SoundManager::MixerVolume(float factor)
     return scaled >= 128.0f ? 128 : static_cast<int32_t>(scaled);
 }
 
-int32_t SoundManager::Play(int32_t soundId, float volume, const Vector4* position, GameObject* owner)
+int32_t SoundManager::Play(int32_t soundId, float volume, const Vector4* position, const SoundSource* owner)
 {
     const int32_t index = soundId % 65536;
     if (index < 0 || index >= kSoundIdCount || (mChunks[index] == nullptr && mMusic[index] == nullptr))
@@ -171,7 +167,8 @@ float SoundManager::RefreshVolume(PlayingSound* record, const float* value)
     }
     else if (record->mOwner != nullptr)
     {
-        factor = PositionalVolume(&record->mOwner->mPosition) * record->mVolume;
+        const Vector4 at = record->mOwner->SoundPosition();
+        factor = PositionalVolume(&at) * record->mVolume;
     }
     if (record->mChannel >= 0 && record->mSoundId >= 0 && record->mSoundId < kSoundIdCount &&
         mChunks[record->mSoundId] != nullptr)
@@ -187,30 +184,24 @@ float SoundManager::PositionalVolume(const Vector4* position) const
     {
         return 0.0f;
     }
-    const auto planeDistance = [position](const GO_Character* character) {
-        const float dx = position->x - character->mPosition.x;
-        const float dy = position->y - character->mPosition.y;
+    const auto planeDistance = [position](const Vector4& hero) {
+        const float dx = position->x - hero.x;
+        const float dy = position->y - hero.y;
         return std::sqrt(dx * dx + dy * dy);
     };
     float d = 0.0f;
-    const Player* first = gPlayers[0];
-    if (first != nullptr && first->mCharacter != nullptr)
+    if (mFrame.mHeroCount > 0)
     {
-        d = planeDistance(first->mCharacter);
-        const Player* second = gPlayers[1];
-        if (second != nullptr && second->mCharacter != nullptr)
+        d = planeDistance(mFrame.mHeroes[0]);
+        if (mFrame.mHeroCount > 1)
         {
-            d = std::max(d, planeDistance(second->mCharacter));
+            d = std::max(d, planeDistance(mFrame.mHeroes[1]));
         }
     }
     else
     {
         // In the menus the camera listens; depth counts for less than width.
-        Vector4 listener = {};
-        if (gUI != nullptr && gUI->mCamera != nullptr)
-        {
-            listener = gUI->mCamera->mPosition;
-        }
+        const Vector4 listener = mFrame.mCamera != nullptr ? *mFrame.mCamera : Vector4{};
         const float dx = position->x - listener.x;
         const float dz = position->z - listener.z;
         d = std::sqrt(dx * dx + 0.3f * dz * dz);
@@ -241,7 +232,7 @@ void SoundManager::ClearLoopRecords()
     mPoolFullLogged = false;
 }
 
-void SoundManager::ForgetOwner(const GameObject* owner)
+void SoundManager::ForgetOwner(const SoundSource* owner)
 {
     if (owner == nullptr)
     {

@@ -1,15 +1,42 @@
 #pragma once
 
 #include "audio/SoundTable.h"
+#include "core/math/Vector4.h"
 
 #include <cstdint>
 #include <vector>
 
-struct Vector4;
 struct Mix_Chunk;
 struct _Mix_Music;
 using Mix_Music = _Mix_Music;
-class GameObject;
+
+// What a sound follows once it is started: its owner's place, which the
+// loudness is measured from, and its speed, which some loops swell with.
+// The game's objects are sound sources; the mixer knows nothing more of them.
+class SoundSource
+{
+public:
+    virtual Vector4 SoundPosition() const = 0;
+    virtual Vector4 SoundVelocity() const = 0;
+
+protected:
+    ~SoundSource() = default;
+};
+
+// What the game hands the mixer each frame before its update: who listens
+// (the heroes, or the menus' camera when no hero is in play) and the levels
+// that the followed loops take their loudness from.
+struct SoundFrame
+{
+    int32_t mHeroCount = 0; // 0 to 2
+    Vector4 mHeroes[2] = {};
+    const Vector4* mCamera = nullptr; // the menus' camera place, read live; null: the origin
+    bool mLevelLoaded = false;
+    float mHazardLoops[2] = {};               // the level's two hazard loop timers
+    const SoundSource* mLiquid = nullptr;     // the loose liquid's particle mesh
+    float mLiquidCells = 0.0f;                // how many cells the liquid fills
+    float mLiquidVolume = 0.0f;               // the liquid's loudness setting
+};
 
 extern int32_t gSoundEnabled; // build switch: 0 opens no mixer and plays nothing
 extern int32_t gMusicEnabled; // build switch: callers start world and menu music only when set
@@ -22,7 +49,7 @@ extern int32_t gMusicChannel; // the level's world track: 0 once started, -1 whe
 struct PlayingSound
 {
     int32_t mChannel = -1;        // mixer channel; -1 when the start failed or it was stopped
-    GameObject* mOwner = nullptr; // whose position the loudness follows, or null
+    const SoundSource* mOwner = nullptr; // whose position the loudness follows, or null
     int32_t mSoundId = -1;
     float mVolume = 0.0f; // loudness after the settings scale, before distance
 };
@@ -53,7 +80,7 @@ public:
     // a music track (returns 0). A position whose x is exactly -1 means no
     // position and no effect-volume scale. An id with nothing loaded, or
     // outside 0..1999, does nothing and returns 0.
-    int32_t Play(int32_t soundId, float volume, const Vector4* position, GameObject* owner);
+    int32_t Play(int32_t soundId, float volume, const Vector4* position, const SoundSource* owner);
     // Plays through Play scaled by the music setting, without position.
     int32_t PlayMusic(int32_t soundId, float volume);
     // Halts the chunk recorded on the channel; a negative channel halts
@@ -61,6 +88,10 @@ public:
     int32_t Stop(int32_t channel);
     // Halts the music stream; returns -1.
     int32_t StopMusic(int32_t ignored);
+    // The game's listeners and loop levels for the plays and the update
+    // until the next frame's.
+    void SetFrame(const SoundFrame& frame) { mFrame = frame; }
+    const SoundFrame& Frame() const { return mFrame; }
     // The frame's ambience, the dropping of finished plays and the loudness
     // of the sounds that follow an owner or a fader.
     void Update(float dt);
@@ -78,7 +109,7 @@ public:
     void ClearLoopRecords();
     // An object going away leaves no record naming it; its sounds play on
     // without following it.
-    void ForgetOwner(const GameObject* owner);
+    void ForgetOwner(const SoundSource* owner);
 
     // What the game asked to play and still holds a record of: the number of
     // records of an id (any id for -1) and the newest record, or null.
@@ -103,6 +134,7 @@ public:
     // Seconds until the "No Magic!" cue; the player's input sets it when the
     // special is pressed without magic, the hero's sound events count it.
     float mNoMagicCountdown = 0.0f;
+    SoundFrame mFrame;
 
 private:
     PlayingSound* TakeRecord();

@@ -1,11 +1,5 @@
 #include "audio/SoundManager.h"
 
-#include "effects/WaterGrib.h"
-#include "effects/WaterProcess.h"
-#include "meshes/GO_Mesh.h"
-#include "world/GameObject.h"
-#include "world/Level.h"
-
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -16,9 +10,9 @@ namespace
 // The burning and acid ambience: intensity entry, its loop id.
 constexpr int32_t kAmbienceLoops[2] = {217, 216};
 
-float VelocityShare(const GameObject& owner, float scale)
+float VelocityShare(const SoundSource& owner, float scale)
 {
-    const Vector4& v = owner.mVelocity;
+    const Vector4 v = owner.SoundVelocity();
     return std::clamp(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) * scale, 0.0f, 1.0f);
 }
 } // namespace
@@ -104,7 +98,7 @@ void SoundManager::FollowLoudness()
 
 bool SoundManager::FollowFactor(const PlayingSound& record, float& factor) const
 {
-    const GameObject* owner = record.mOwner;
+    const SoundSource* owner = record.mOwner;
     const int32_t id = record.mSoundId;
     if (owner == nullptr)
     {
@@ -115,28 +109,28 @@ bool SoundManager::FollowFactor(const PlayingSound& record, float& factor) const
         }
         return false;
     }
-    if (owner == gParticleMesh)
+    if (owner == mFrame.mLiquid)
     {
-        const float liquidVolume = gWaterProcess != nullptr ? gWaterProcess->mLiquidVolume : 0.0f;
-        factor = std::clamp(gLiquidCellCount * 0.00015f * liquidVolume, 0.15f, 0.8f);
+        factor = std::clamp(mFrame.mLiquidCells * 0.00015f * mFrame.mLiquidVolume, 0.15f, 0.8f);
         return true;
     }
     // The faded rows count the record's volume twice.
-    const float p = PositionalVolume(&owner->mPosition);
+    const Vector4 at = owner->SoundPosition();
+    const float p = PositionalVolume(&at);
     const float twice = p * record.mVolume * record.mVolume;
     if (id >= 358 && id <= 362)
     {
         factor = VelocityShare(*owner, 0.04f) * twice;
     }
-    else if (id == 949 && gLevel != nullptr)
+    else if (id == 949 && mFrame.mLevelLoaded)
     {
-        factor = gLevel->mHazardLoopTimers[0] * twice;
+        factor = mFrame.mHazardLoops[0] * twice;
     }
-    else if (id == 969 && gLevel != nullptr)
+    else if (id == 969 && mFrame.mLevelLoaded)
     {
-        factor = gLevel->mHazardLoopTimers[1] * twice;
+        factor = mFrame.mHazardLoops[1] * twice;
     }
-    else if (id == 943 && gLevel != nullptr)
+    else if (id == 943 && mFrame.mLevelLoaded)
     {
         factor = VelocityShare(*owner, 0.03f) * twice;
     }

@@ -6,6 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "characters/CharacterDef.h"
+#include "characters/FindNearestCharacter.h"
 #include "characters/GO_Character.h"
 #include "core/base/Helpers.h"
 #include "core/geometry/Outline.h"

@@ -101,6 +101,13 @@ UI::~UI()
         character = nullptr;
     }
     delete mLightManager;
+    // The mixer reads the menus' camera where it lies: it must not outlive it.
+    if (gSoundManager != nullptr && mCamera != nullptr && gSoundManager->Frame().mCamera == &mCamera->mPosition)
+    {
+        SoundFrame frame = gSoundManager->Frame();
+        frame.mCamera = nullptr;
+        gSoundManager->SetFrame(frame);
+    }
     delete mCamera;
     // The game keeps its worlds to the end; a test's front end takes its own along.
     for (World*& world : mWorlds)

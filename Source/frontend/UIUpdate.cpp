@@ -11,6 +11,7 @@
 #include "frontend/LevelEndPage.h"
 #include "frontend/UIButton.h"
 #include "players/Player.h"
+#include "players/SoundListeners.h"
 #include "render/Camera.h"
 #include "world/Level.h"
 
@@ -84,6 +85,7 @@ void UI::Update(float dt)
     }
     if (gSoundManager != nullptr)
     {
+        HandSoundFrame(mCamera != nullptr ? &mCamera->mPosition : nullptr);
         gSoundManager->Update(dt);
     }
     // The world music of a level ends on the pages far from the levels.

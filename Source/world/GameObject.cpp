@@ -774,3 +774,8 @@ void GameObject::CopyFrom(GameObject* source)
     CopyLinks(mPortalBrother, source->mPortalBrother);
     CopyLinks(mJointsLinked, source->mJointsLinked);
 }
+
+Vector4 LocalToWorld(const Vector4* point, const GameObject* object)
+{
+    return Vector3Transform(*point, object->mRotation) + object->mPosition;
+}

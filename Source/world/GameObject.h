@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/SoundManager.h"
 #include "core/math/Matrix4x4.h"
 #include "core/math/Vector4.h"
 
@@ -69,11 +70,15 @@ extern int32_t gRopeFreezeFrames;
 
 // The base of every object that lives in a level: drawn shapes, joint parts,
 // rope links, devices, portals and characters.
-class GameObject
+class GameObject : public SoundSource
 {
 public:
     GameObject();
     virtual ~GameObject();
+
+    // The sounds an object starts follow its place and speed.
+    Vector4 SoundPosition() const override { return mPosition; }
+    Vector4 SoundVelocity() const override { return mVelocity; }
 
     // Copies every member; the link vectors end up sharing the same records,
     // which is what the character swap relies on.
@@ -382,3 +387,7 @@ private:
     Vector4 JointPoint(bool editorOpen);
     void BreakStretchedRope(float dt, bool editorOpen);
 };
+
+// An object-local point in the world: turned by the object's rotation and
+// moved by its position (all four components).
+Vector4 LocalToWorld(const Vector4* point, const GameObject* object);

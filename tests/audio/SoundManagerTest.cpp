@@ -8,6 +8,7 @@
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
+#include "players/SoundListeners.h"
 #include "support/LoadedSounds.h"
 #include "support/LogCapture.h"
 #include "support/ScopedGlobal.h"
@@ -55,6 +56,15 @@ struct SoundManagerTest : ::testing::Test
         heroes[slot]->mPosition = VectorSet(x, y, 0.0f, 1.0f);
         players[slot].mCharacter = heroes[slot].get();
         gPlayers[slot] = &players[slot];
+        HandSoundFrame(nullptr);
+    }
+
+    // A frame as the game runs it: the game hands the mixer its listeners
+    // and loop levels, then the mixer updates.
+    void Step()
+    {
+        HandSoundFrame(nullptr);
+        sounds.Update(kFrame);
     }
 
     int32_t ChunkVolume(int32_t id) const { return Mix_VolumeChunk(sounds.mChunks[id], -1); }
@@ -166,14 +176,14 @@ TEST_F(SoundManagerTest, AFinishedSoundsRecordGoesOnceItsChannelIsTakenByANewerS
     Mix_HaltChannel(first); // the one-shot ends
     const int32_t second = sounds.Play(1, 1.0f, nullptr, nullptr); // a loop takes the same channel
     ASSERT_EQ(second, first);
-    sounds.Update(kFrame);
+    Step();
     ASSERT_EQ(sounds.CountRecords(-1), 1) << "only the loop's record is left";
     EXPECT_EQ(sounds.CountRecords(1), 1);
 
     EXPECT_EQ(sounds.Stop(second), -1);
     EXPECT_EQ(sounds.mPlaying[0]->mChannel, -1);
     EXPECT_EQ(Mix_Playing(second), 0);
-    sounds.Update(kFrame);
+    Step();
     EXPECT_EQ(sounds.CountRecords(-1), 0);
 
     // A channel reused between every two updates, as short sounds in a busy
@@ -184,12 +194,12 @@ TEST_F(SoundManagerTest, AFinishedSoundsRecordGoesOnceItsChannelIsTakenByANewerS
     {
         const int32_t channel = sounds.Play(2, 1.0f, nullptr, nullptr);
         ASSERT_GE(channel, 0) << "frame " << frame;
-        sounds.Update(kFrame); // the sound still plays here
+        Step(); // the sound still plays here
         Mix_HaltChannel(channel); // and ends before the next start
     }
     EXPECT_LE(sounds.CountRecords(-1), 1);
     EXPECT_TRUE(log.LinesWith("Too many sounds").empty());
-    sounds.Update(kFrame);
+    Step();
 
     // Stop of a channel nobody recorded halts nothing.
     const int32_t loop = sounds.Play(1, 1.0f, nullptr, nullptr);
@@ -217,7 +227,7 @@ TEST_F(SoundManagerTest, WithEveryChannelBusyAPlayFailsAndStoppingItsMinusOneHal
     EXPECT_EQ(sounds.Stop(failed), -1);
     EXPECT_EQ(Mix_Playing(-1), 8);
 
-    sounds.Update(kFrame);
+    Step();
     EXPECT_EQ(sounds.CountRecords(2), 0);
     EXPECT_EQ(sounds.CountRecords(-1), 8);
     EXPECT_EQ(sounds.CountPlayRequests(2), asked + 1) << "the refused start still counts as asked";
@@ -257,12 +267,12 @@ TEST_F(SoundManagerTest, AFullPoolIsToldOnceALevelHoweverOftenItFillsAgain)
     fillAndRefuse();
     ASSERT_EQ(log.LinesWith("Too many sounds").size(), 1u);
 
-    sounds.Update(kFrame); // the refused and unplayed records come back
+    Step(); // the refused and unplayed records come back
     ASSERT_LT(sounds.CountRecords(-1), SoundManager::kRecordPoolSize);
     fillAndRefuse();
     EXPECT_EQ(log.LinesWith("Too many sounds").size(), 1u) << "the same level fills it again";
 
-    sounds.Update(kFrame);
+    Step();
     sounds.ClearLoopRecords(); // as the next level loads
     fillAndRefuse();
     EXPECT_EQ(log.LinesWith("Too many sounds").size(), 2u) << "a new level tells it again";
@@ -271,7 +281,7 @@ TEST_F(SoundManagerTest, AFullPoolIsToldOnceALevelHoweverOftenItFillsAgain)
 TEST_F(SoundManagerTest, TheAcidIntensityStartsItsLoopAndFadesItOutInHalfASecond)
 {
     sounds.mIntensity[1] = 0.5f;
-    sounds.Update(kFrame);
+    Step();
     ASSERT_EQ(sounds.mLoopOn[216], 1);
     const int32_t channel = sounds.mLoopChannel[216];
     ASSERT_GE(channel, 0);
@@ -281,7 +291,7 @@ TEST_F(SoundManagerTest, TheAcidIntensityStartsItsLoopAndFadesItOutInHalfASecond
     int32_t updates = 1;
     while (sounds.mLoopOn[216] == 1 && updates < 60)
     {
-        sounds.Update(kFrame);
+        Step();
         ++updates;
         if (sounds.mLoopOn[216] == 1)
         {
@@ -294,13 +304,13 @@ TEST_F(SoundManagerTest, TheAcidIntensityStartsItsLoopAndFadesItOutInHalfASecond
     EXPECT_LE(updates, 31) << "half a second of frames";
     EXPECT_EQ(Mix_Playing(channel), 0);
     EXPECT_EQ(sounds.mIntensity[1], 0.0f);
-    sounds.Update(kFrame);
+    Step();
     EXPECT_EQ(sounds.CountRecords(216), 0);
 
     // The two spare entries only count down.
     sounds.mIntensity[2] = 0.01f;
     sounds.mIntensity[3] = 1.0f;
-    sounds.Update(kFrame);
+    Step();
     EXPECT_EQ(sounds.mIntensity[2], 0.0f);
     EXPECT_FLOAT_EQ(sounds.mIntensity[3], 1.0f - kFrame);
     EXPECT_EQ(sounds.CountRecords(-1), 0);
@@ -337,7 +347,7 @@ TEST_F(SoundManagerTest, OwnedSoundsFollowTheirOwnersMotionAndTheLevelsFaders)
         LoadedSounds();
         gLevel = c.level ? &level : nullptr;
         ASSERT_GE(sounds.Play(c.id, 0.5f, nullptr, &owner), 0);
-        sounds.Update(kFrame);
+        Step();
         EXPECT_EQ(ChunkVolume(c.id), SoundManager::MixerVolume(c.factor));
     }
     gLevel = nullptr;
@@ -346,7 +356,7 @@ TEST_F(SoundManagerTest, OwnedSoundsFollowTheirOwnersMotionAndTheLevelsFaders)
     LoadedSounds();
     ASSERT_GE(sounds.Play(2, 0.5f, nullptr, nullptr), 0);
     Mix_VolumeChunk(sounds.mChunks[2], 77);
-    sounds.Update(kFrame);
+    Step();
     EXPECT_EQ(ChunkVolume(2), 77);
 }
 
@@ -372,7 +382,7 @@ TEST_F(SoundManagerTest, TheLiquidLoopFollowsTheCellCountWithinItsBounds)
     for (const Case& c : cases)
     {
         gLiquidCellCount = c.cells;
-        sounds.Update(kFrame);
+        Step();
         EXPECT_EQ(ChunkVolume(109), c.volume) << c.cells;
     }
     delete gParticleMesh;
@@ -385,7 +395,7 @@ TEST_F(SoundManagerTest, ADestroyedOwnerLeavesNoRecordAndItsSoundPlaysOn)
     owner->mPosition = VectorSet(5.0f, 0.0f, 0.0f, 1.0f);
     const int32_t channel = sounds.Play(215, 1.0f, nullptr, owner.get());
     ASSERT_GE(channel, 0);
-    sounds.Update(kFrame);
+    Step();
     EXPECT_EQ(ChunkVolume(215), 40);
     const GameObject* gone = owner.get();
     owner.reset();
@@ -393,7 +403,7 @@ TEST_F(SoundManagerTest, ADestroyedOwnerLeavesNoRecordAndItsSoundPlaysOn)
     {
         EXPECT_NE(record->mOwner, gone);
     }
-    sounds.Update(kFrame);
+    Step();
     EXPECT_NE(Mix_Playing(channel), 0) << "it plays on";
     EXPECT_EQ(ChunkVolume(215), 40) << "at the loudness it had";
     EXPECT_EQ(sounds.CountRecords(215), 1);
@@ -418,7 +428,7 @@ TEST_F(SoundManagerTest, LoopsRecordedForALevelStopWhenItGoes)
     sounds.mLoopOn[217] = 1;
     sounds.mSoundTimers[64] = 0.3f;
     sounds.mIntensity[1] = 0.8f; // the acid ambience runs
-    sounds.Update(kFrame);
+    Step();
     const int32_t acid = sounds.mLoopChannel[216];
     ASSERT_GE(acid, 0);
     {
@@ -427,7 +437,7 @@ TEST_F(SoundManagerTest, LoopsRecordedForALevelStopWhenItGoes)
     }
     gLevel = nullptr;
     EXPECT_EQ(Mix_Playing(acid), 0);
-    sounds.Update(kFrame);
+    Step();
     EXPECT_EQ(sounds.mLoopOn[216], 0) << "the ambience ends with the level";
     EXPECT_EQ(Mix_Playing(sounds.mLoopChannel[109]), 0);
     EXPECT_EQ(Mix_Playing(sounds.mLoopChannel[215]), 0);

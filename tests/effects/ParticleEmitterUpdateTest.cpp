@@ -2,6 +2,7 @@
 // emitter, the bounce off contact points, the segment test with its damage,
 // the pickup touch burst and the tanks' sprites and quads.
 
+#include "characters/FindNearestCharacter.h"
 #include "characters/GO_Character.h"
 #include "core/base/FrameTime.h"
 #include "core/math/MathUtil.h"

@@ -2,7 +2,8 @@
 # Counts the include arrows of Source/ that run up a floor: from a folder on
 # one floor to a folder on a higher one.
 #   tools/layout/include-arrows.sh [Source folder] [--list]
-# Floors, from the bottom: 0 foundation, 1 engine, 2 game, 3 front, 4 program.
+# Floors, from the bottom: 0 foundation (with the platform layer, which stands
+# in for the operating system's calls), 1 engine, 2 game, 3 front, 4 program.
 # An include line names a file of Source/ by its path from there; lines that
 # name an outside library's header are not arrows.
 set -euo pipefail
@@ -15,8 +16,8 @@ function folder(path,   parts) {
   return parts[1] == "core" ? parts[1] "/" parts[2] : parts[1]
 }
 function floor_of(f) {
-  if (f ~ /^core\/(math|base|files)$/) return 0
-  if (f ~ /^(platform|render|audio|core\/input|core\/geometry|core\/draw|core\/tables)$/) return 1
+  if (f ~ /^(platform|core\/(math|base|files))$/) return 0
+  if (f ~ /^(render|audio|core\/input|core\/geometry|core\/draw|core\/tables)$/) return 1
   if (f ~ /^(world|meshes|characters|players|effects|ai|backgrounds)$/) return 2
   if (f ~ /^(frontend|editor|workshop)$/) return 3
   if (f ~ /^(game|core\/game)$/) return 4

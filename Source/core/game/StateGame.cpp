@@ -7,6 +7,7 @@
 #include "characters/GO_Character.h"
 #include "core/draw/DebugOutput.h"
 #include "core/game/GameJobs.h"
+#include "core/game/GlobalInitialize.h"
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
 #include "editor/Editor.h"

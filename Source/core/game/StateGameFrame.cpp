@@ -22,6 +22,7 @@
 #include "platform/Integration.h"
 #include "players/Player.h"
 #include "players/Ruleset.h"
+#include "players/SoundListeners.h"
 #include "render/Camera.h"
 #include "render/GX.h"
 #include "render/LightManager.h"
@@ -65,8 +66,16 @@ float FreezeTimer()
     return gUI != nullptr ? gUI->mFreezeTimer : 0.0f;
 }
 
+// The mixer hears the heroes, or the menus' camera when none plays.
+void HandSoundFrameOfThisFrame()
+{
+    HandSoundFrame(gUI != nullptr && gUI->mCamera != nullptr ? &gUI->mCamera->mPosition : nullptr);
+}
+
 void UpdateInput(float dt)
 {
+    // The sounds this frame starts are heard from where the heroes start it.
+    HandSoundFrameOfThisFrame();
     if (gInputManager != nullptr)
     {
         TraceFrameStep("InputManager::Update");
@@ -487,6 +496,7 @@ void StateGame::RunLiquidAndPhysicsJobs(float dt)
     if (gSoundManager != nullptr)
     {
         TraceFrameStep("SoundManager::Update");
+        HandSoundFrameOfThisFrame();
         gSoundManager->Update(dt);
     }
     TraceFrameStep("RunGameJob 5");

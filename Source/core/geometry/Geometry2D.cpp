@@ -1,7 +1,6 @@
 #include "core/geometry/Geometry2D.h"
 
 #include "core/math/MathUtil.h"
-#include "world/GameObject.h"
 
 #include <cmath>
 
@@ -178,11 +177,6 @@ Vector4 BounceDirection2D(Vector4 direction, Vector4 normal, float k)
     const Vector4 d = Vector3Normalize(Flat(direction));
     const Vector4 n = Vector3Normalize(Flat(normal));
     return Vector3Normalize(Vector3Reflect(d, n) + d * k);
-}
-
-Vector4 LocalToWorld(const Vector4* point, const GameObject* object)
-{
-    return Vector3Transform(*point, object->mRotation) + object->mPosition;
 }
 
 Vector4 RotatePointAroundZ(Vector4 p, Vector4 centre, float angle)

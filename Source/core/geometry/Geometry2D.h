@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-class GameObject;
 
 // Plane geometry on the play plane (x right, y up; z carries depth only).
 // An angle a names the direction (-sin a, cos a): the +y axis turned
@@ -39,9 +38,6 @@ Vector4 SegmentIntersect2DNear(Vector4 p1, Vector4 p2, Vector4 q1, Vector4 q2, f
 // positive k keeps some of the travel, a negative one holds it back), as a
 // unit vector in the play plane (z and w 0).
 Vector4 BounceDirection2D(Vector4 direction, Vector4 normal, float k);
-// An object-local point in the world: turned by the object's rotation and
-// moved by its position (all four components).
-Vector4 LocalToWorld(const Vector4* point, const GameObject* object);
 // p turned counter-clockwise by a about c in the x-y plane; w is kept.
 Vector4 RotatePointAroundZ(Vector4 p, Vector4 centre, float angle);
 // p turned by a about the x axis through c.
@@ -51,8 +47,6 @@ Vector4 RotateVectorByAngles(Vector4 v, Vector4 angles);
 // For the quad A, B, C, D (in order round it): x = distance to its long
 // mid-line, y = 1 when the circle (p, r) lies within both half-extents.
 Vector4 PointNearQuad(Vector4 p, float radius, Vector4 a, Vector4 b, Vector4 c, Vector4 d);
-// 1 when the running level's ray cast from a to b hits nothing, else 0.
-int32_t HasLineOfSight(Vector4 from, Vector4 to);
 // Strict: touching circles do not overlap.
 bool CirclesOverlap2D(Vector4 c1, float r1, Vector4 c2, float r2);
 // rect = (min x, min y, max x, max y); strict: touching is no overlap.

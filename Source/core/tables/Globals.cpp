@@ -1,13 +1,7 @@
 #include "core/tables/Globals.h"
 
-#include "characters/CharacterDef.h"
 #include "core/files/Log.h"
 #include "core/tables/MaterialTypes.h"
-#include "effects/WaterGrib.h"
-#include "frontend/LevelEndPage.h"
-#include "frontend/UserProgress.h"
-#include "meshes/LinePoint.h"
-#include "render/RenderMesh.h"
 #include "render/ResourceManager.h"
 
 #include <cstring>
@@ -189,15 +183,7 @@ void Globals::FillWorkshopTags()
     }
 }
 
-namespace
-{
-bool gGlobalsInitialized = false;
-
-// Whether each hero loads all its animations at start-up; the player code
-// reads the same table.
-const int32_t kHeroLoadsAllAnimations[4] = {1, 1, 1, 1};
-
-void FillReciprocals()
+void Globals::FillReciprocals()
 {
     gReciprocals[0] = 0.0f;
     for (int32_t k = 1; k < kReciprocalCount; ++k)
@@ -206,7 +192,7 @@ void FillReciprocals()
     }
 }
 
-void SetTuningValues()
+void Globals::SetTuningValues()
 {
     gWorldCFMExponent = 8.0f;
     gWorldERP = 0.5f;
@@ -253,19 +239,7 @@ void SetTuningValues()
     gBaseSpeedAdd = 0.7f;
 }
 
-void LoadCharacters()
-{
-    for (int32_t type = 0; type <= 3; ++type)
-    {
-        LoadCharacterDefinitions(type, kHeroLoadsAllAnimations[type]);
-    }
-    for (int32_t type = 6; type <= 12; ++type)
-    {
-        LoadCharacterDefinitions(type, 1);
-    }
-}
-
-void SetColors()
+void Globals::SetColors()
 {
     const Vector4 characterColors[14] = {
         {0.4f, 0.3f, 0.2f, 1.0f}, {0.6f, 0.6f, 0.2f, 1.0f}, {1.0f, 0.4f, 0.2f, 1.0f}, {1.1f, 0.75f, 0.2f, 1.0f},
@@ -305,6 +279,8 @@ void SetColors()
     }
 }
 
+namespace
+{
 Texture* LoadShared(const SharedTextureFile& file)
 {
     switch (file.kind)
@@ -336,7 +312,9 @@ void LoadRopeTable(Texture* (&table)[kRopeTextureCount], const char* const (&nam
     }
 }
 
-void LoadSharedTextures()
+} // namespace
+
+void Globals::LoadSharedTextures()
 {
     for (const SharedTextureFile& file : gSharedTextureFiles)
     {
@@ -349,75 +327,3 @@ void LoadSharedTextures()
     LoadRopeTable(gRopeStartNormalTextures, gRopeTextureNames[4]);
     LoadRopeTable(gRopeEndNormalTextures, gRopeTextureNames[5]);
 }
-} // namespace
-
-namespace Globals
-{
-bool IsGloballyInitialized()
-{
-    return gGlobalsInitialized;
-}
-
-void GlobalInitialize()
-{
-    // The game state runs its set-up again whenever it is entered without a
-    // level; the tables, definitions, textures and buffer sets are made once.
-    if (gGlobalsInitialized)
-    {
-        return;
-    }
-
-    Log(5, "GlobalInitialize(); - 1");
-    FillWorkshopTags();
-
-    gGravityScale = 1.0f;
-    gGravity = 53.0f;
-    gLoadedBackgroundWorld = -1;
-    FillReciprocals();
-    // The progress a new player starts from; the progress file, read last,
-    // replaces it.
-    gUserProgress.SetInitialValues();
-
-    gPointScratchCount = 0;
-    gCharacterCount = 0;
-    gElapsedTime = 0.01f;
-
-    SetTuningValues();
-    std::memset(gOwnerIdMarks, 0, sizeof(gOwnerIdMarks));
-    gFramePhase = 0;
-    for (int32_t i = 0; i < 10; ++i)
-    {
-        gCharacters[i] = nullptr;
-    }
-
-    for (CharacterDef& def : gCharacterDefs)
-    {
-        def.mDefinitionLoaded = 0;
-        def.mAllAnimationsLoaded = 0;
-    }
-
-    Log(5, "GlobalInitialize(); - 2 - about to load characters");
-    LoadCharacters();
-    Log(5, "GlobalInitialize(); - 3 - loaded characters");
-
-    SetColors();
-    InitMaterialTypes();
-
-    Log(5, "GlobalInitialize(); - 4 - loading textures....");
-    LoadSharedTextures();
-    Log(5, "GlobalInitialize(); - 5 - loaded textures");
-
-    // The liquid grid lives for the whole run, cleared at its full size.
-    if (gWaterGrib == nullptr)
-    {
-        gWaterGrib = new WaterGrib();
-    }
-    gWaterGrib->ClearGrid(kWaterGribWidth, kWaterGribHeight);
-
-    FreeAllLinePoints();
-    InitRenderMeshPools();
-    gLevelEndPage.ReadProgress();
-
-    gGlobalsInitialized = true;
-}
-} // namespace Globals

@@ -10,17 +10,22 @@ class GO_Character;
 class Texture;
 class WaterGrib;
 
+// The tables' own filling; the program's start-up (Globals::GlobalInitialize)
+// runs these steps among the game's own.
 namespace Globals
 {
-// Fills the game-wide tables, loads the character definitions and the shared
-// textures. The work is done once per process; later calls return at once.
-void GlobalInitialize();
-// Whether GlobalInitialize has completed.
-bool IsGloballyInitialized();
 // Fills the Workshop tag vocabulary (gBackgroundTags by background theme,
 // gModeTags by game type, gPlayersTags by player count); the first step of
 // GlobalInitialize.
 void FillWorkshopTags();
+// gReciprocals: 1 / i, with 0 for 0.
+void FillReciprocals();
+// The movement tuning values.
+void SetTuningValues();
+// The character, electric and colour-name tables.
+void SetColors();
+// The shared textures and the rope pictures.
+void LoadSharedTextures();
 } // namespace Globals
 
 // Workshop tag names; entries past the vocabulary stay empty.
@@ -188,13 +193,3 @@ extern float gHudBlinkTime;
 extern int32_t gLoadedBackgroundWorld;
 extern WaterGrib* gWaterGrib;
 
-// Kinds for FindNearestCharacter.
-constexpr int32_t kFindAnyCharacter = 0;
-constexpr int32_t kFindPlayerCharacter = 1;
-constexpr int32_t kFindEnemyCharacter = 2;
-
-// The character closest to the segment p-q among those in front of q (seen
-// from q toward p) and within its hit radius; null when none qualifies. A
-// non-zero scale also rejects characters whose squared distance from p times
-// scale is 100 or more.
-GO_Character* FindNearestCharacter(Vector4 p, Vector4 q, int32_t kind, GO_Character* skip, float scale);

@@ -2,6 +2,7 @@
 // the start-up order, the switch to the front end and the clean shutdown.
 
 #include "core/game/Game.h"
+#include "core/game/GlobalInitialize.h"
 #include "core/tables/Globals.h"
 #include "core/game/StateGame.h"
 #include "core/game/StateManager.h"

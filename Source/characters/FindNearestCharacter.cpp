@@ -1,3 +1,5 @@
+#include "characters/FindNearestCharacter.h"
+
 #include "characters/GO_Character.h"
 #include "core/geometry/Geometry2D.h"
 #include "core/tables/Globals.h"

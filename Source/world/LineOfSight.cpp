@@ -1,7 +1,7 @@
-// Kept apart from the other plane tests: it is the one that needs the
-// level's ray cast.
+// The one plane test that needs the level's ray cast: it lives with the
+// level, not with the plain geometry.
 
-#include "core/geometry/Geometry2D.h"
+#include "world/LineOfSight.h"
 
 #include "core/math/MathUtil.h"
 #include "world/Level.h"

@@ -1,6 +1,6 @@
 // Line of sight through the running level's ray cast.
 
-#include "core/geometry/Geometry2D.h"
+#include "world/LineOfSight.h"
 
 #include "effects/LinePointGrid.h"
 #include "meshes/GO_Mesh.h"

@@ -1,6 +1,7 @@
 // The nearest-character query that enemy target search, jumping and
 // particle collision use.
 
+#include "characters/FindNearestCharacter.h"
 #include "characters/GO_Character.h"
 #include "core/draw/DebugOutput.h"
 #include "core/tables/Globals.h"
