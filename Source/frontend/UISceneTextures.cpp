@@ -179,7 +179,6 @@ void UIScene::ReleaseTextures()
         *slot.mSlot = nullptr;
     }
     ReleaseTargetImages();
-    ForgetDrawnIcons();
     mTexturesLoaded = 0;
 }
 
