@@ -4,8 +4,8 @@
 #include "editor/Editor.h"
 
 #include "core/math/MathUtil.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "world/GameObject.h"
 #include "world/Physics.h"
 

@@ -5,9 +5,9 @@
 
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
-#include "core/game/Game.h"
-#include "core/game/State.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/State.h"
+#include "game/StateManager.h"
 #include "core/input/InputManager.h"
 #include "frontend/MenuInput.h"
 #include "frontend/UIButton.h"

@@ -1,7 +1,7 @@
 #include "frontend/UI.h"
 
 #include "audio/SoundManager.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputManager.h"
 #include "core/math/Random.h"
 #include "frontend/MenuInput.h"

@@ -1,5 +1,5 @@
 #include "core/base/Helpers.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "editor/Editor.h"
 #include "frontend/ButtonCanvas.h"
 #include "frontend/UI.h"

@@ -1,9 +1,9 @@
 #include "frontend/UI.h"
 
 #include "backgrounds/World.h"
-#include "core/game/State.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/State.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"

@@ -2,9 +2,9 @@
 
 #include "audio/SoundManager.h"
 #include "core/base/Helpers.h"
-#include "core/game/GameJobs.h"
-#include "core/game/State.h"
-#include "core/game/StateManager.h"
+#include "game/GameJobs.h"
+#include "game/State.h"
+#include "game/StateManager.h"
 #include "core/input/InputManager.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"

@@ -4,7 +4,7 @@
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/base/Helpers.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputManager.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"

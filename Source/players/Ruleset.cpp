@@ -3,7 +3,7 @@
 #include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
 #include "core/draw/DebugOutput.h"
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 #include "core/input/InputManager.h"
 #include "core/math/Random.h"
 #include "editor/Editor.h"

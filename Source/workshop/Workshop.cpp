@@ -3,7 +3,7 @@
 #include "backgrounds/World.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
 #include "frontend/UIPage.h"

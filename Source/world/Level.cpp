@@ -10,7 +10,7 @@
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
 #include "core/geometry/Outline.h"
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
 #include "effects/LinePointGrid.h"

@@ -8,7 +8,7 @@
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
 #include "core/draw/DebugOutput.h"
-#include "core/game/StateGame.h"
+#include "game/StateGame.h"
 #include "core/tables/Globals.h"
 #include "core/base/Helpers.h"
 #include "core/tables/MaterialTypes.h"

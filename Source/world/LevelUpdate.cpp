@@ -16,7 +16,7 @@
 #include "core/tables/MaterialTypes.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
 #include "core/geometry/Outline.h"

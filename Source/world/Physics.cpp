@@ -1,8 +1,8 @@
 #include "world/Physics.h"
 
 #include "core/tables/Globals.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "world/Level.h"
 

@@ -8,7 +8,7 @@
 
 #include "ai/EnemyAIShared.h"
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/geometry/Chains.h"
 #include "core/input/InputSource.h"
 #include "core/math/MathUtil.h"

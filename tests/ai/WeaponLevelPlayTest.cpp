@@ -5,7 +5,7 @@
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/tables/Globals.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"

@@ -6,7 +6,7 @@
 
 #include "characters/GO_Character.h"
 #include "core/math/MathUtil.h"
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "effects/ParticleArc.h"
 #include "effects/ParticleEmitter.h"

@@ -7,8 +7,8 @@
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateManager.h"
 #include "core/input/InputManager.h"
 #include "core/tables/Globals.h"
 #include "players/Player.h"

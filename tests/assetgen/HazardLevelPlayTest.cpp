@@ -8,8 +8,8 @@
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
 #include "frontend/UI.h"

@@ -6,9 +6,9 @@
 #include "StoryLevelLayout.h"
 
 #include "core/files/FileSystem.h"
-#include "core/game/Game.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "world/Level.h"

@@ -9,8 +9,8 @@
 
 #include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateManager.h"
 #include "core/input/InputSource.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"

@@ -11,10 +11,10 @@
 
 #include "characters/GO_Character.h"
 #include "core/draw/PixelRows.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/math/MathUtil.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
 #include "effects/LinePointGrid.h"

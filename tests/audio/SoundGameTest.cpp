@@ -3,8 +3,8 @@
 // the manager records.
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
-#include "core/game/Game.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateManager.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "render/Camera.h"

@@ -10,8 +10,8 @@
 
 #include "backgrounds/World.h"
 #include "core/files/FileSystem.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "frontend/UI.h"
 #include "world/Level.h"

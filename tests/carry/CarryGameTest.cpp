@@ -5,7 +5,7 @@
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputSource.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"

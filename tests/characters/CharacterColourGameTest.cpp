@@ -5,8 +5,8 @@
 // reads), neither black nor another character's colours.
 
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
 #include "players/Player.h"

@@ -2,9 +2,9 @@
 // discs, stand on the ground in the play plane and leave nothing behind.
 
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"

@@ -8,8 +8,8 @@
 
 #include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateManager.h"
 #include "players/Player.h"
 #include "render/TextManager.h"
 #include "world/Level.h"

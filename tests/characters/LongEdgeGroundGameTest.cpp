@@ -6,7 +6,7 @@
 
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
-#include "core/game/StateGame.h"
+#include "game/StateGame.h"
 #include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"

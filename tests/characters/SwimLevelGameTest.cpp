@@ -7,7 +7,7 @@
 
 #include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
 #include "effects/ParticleEmitter.h"

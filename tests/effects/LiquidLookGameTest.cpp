@@ -7,7 +7,7 @@
 
 #include "StoryLevelLayout.h"
 
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "effects/WaterProcess.h"

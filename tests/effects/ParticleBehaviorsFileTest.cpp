@@ -2,7 +2,7 @@
 // with a log line and a fallback when it is damaged; the shipped file gives
 // every effect the game starts a look of what it is.
 
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "effects/ParticleManager.h"
 
 #include "support/FreshProcess.h"

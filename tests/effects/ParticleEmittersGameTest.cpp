@@ -4,7 +4,7 @@
 // allocate nothing.
 
 #include "characters/GO_Character.h"
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "meshes/LinePoint.h"

@@ -3,8 +3,8 @@
 // them allocate nothing.
 
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
-#include "core/game/StateGame.h"
+#include "game/Game.h"
+#include "game/StateGame.h"
 #include "core/tables/Globals.h"
 #include "effects/ParticleManager.h"
 #include "frontend/UI.h"

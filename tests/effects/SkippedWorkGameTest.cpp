@@ -9,7 +9,7 @@
 // only the pool saving shows against the whole work's.)
 
 #include "StoryLevelLayout.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputSource.h"
 #include "core/math/Random.h"
 #include "effects/ParticleManager.h"

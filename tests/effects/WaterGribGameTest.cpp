@@ -5,7 +5,7 @@
 
 #include "characters/GO_Character.h"
 #include "core/draw/PixelRows.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "effects/WaterGrib.h"
 #include "players/Player.h"
 #include "render/Camera.h"

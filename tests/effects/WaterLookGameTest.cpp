@@ -9,7 +9,7 @@
 
 #include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "effects/WaterGrib.h"

@@ -4,9 +4,9 @@
 // what the Intro shows; at the end the area is complete at 100 %, on the
 // page, in the record and in the saved progress file.
 
-#include "core/game/Game.h"
-#include "core/game/State.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/State.h"
+#include "game/StateManager.h"
 #include "core/input/InputSource.h"
 #include "frontend/LevelEndPage.h"
 #include "frontend/UI.h"

@@ -3,7 +3,7 @@
 // "Baddies" stands in its box, drawn whole.
 
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputSource.h"
 #include "frontend/UI.h"
 #include "frontend/UIButton.h"

@@ -2,7 +2,7 @@
 // through the running game's menus, it lists nothing, and none of its lines
 // speaks of a level that is not there.
 
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputSource.h"
 #include "frontend/UI.h"
 #include "workshop/Workshop.h"

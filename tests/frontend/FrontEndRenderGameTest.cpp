@@ -6,9 +6,9 @@
 
 #include "backgrounds/BackgroundDevice.h"
 #include "backgrounds/World.h"
-#include "core/game/Game.h"
-#include "core/game/State.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/State.h"
+#include "game/StateManager.h"
 #include "core/input/InputSource.h"
 #include "frontend/UI.h"
 #include "frontend/UIButton.h"

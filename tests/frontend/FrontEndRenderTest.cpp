@@ -9,8 +9,8 @@
 
 #include "backgrounds/BackgroundDevice.h"
 #include "backgrounds/World.h"
-#include "core/game/Game.h"
-#include "core/game/StateGame.h"
+#include "game/Game.h"
+#include "game/StateGame.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
 #include "editor/Editor.h"

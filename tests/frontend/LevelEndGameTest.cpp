@@ -7,9 +7,9 @@
 // the next world selected.
 
 #include "audio/SoundManager.h"
-#include "core/game/Game.h"
-#include "core/game/State.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/State.h"
+#include "game/StateManager.h"
 #include "core/files/FileSystem.h"
 #include "core/input/InputSource.h"
 #include "frontend/ButtonCanvas.h"

@@ -6,7 +6,7 @@
 // the transitions between them; and the comic page's own backdrop filling
 // the whole window behind its panels.
 
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputSource.h"
 #include "frontend/UI.h"
 

@@ -3,7 +3,7 @@
 #include "OwnedUIFixture.h"
 
 #include "audio/SoundManager.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 #include "frontend/UIButton.h"

@@ -6,7 +6,7 @@
 #include "render/GLTestEnv.h"
 
 #include "core/base/FrameTime.h"
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "frontend/ButtonCanvas.h"
 #include "frontend/UI.h"

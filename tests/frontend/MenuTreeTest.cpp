@@ -5,7 +5,7 @@
 #include "OwnedUIFixture.h"
 
 #include "core/files/FileSystem.h"
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIMenuTree.h"
 #include "render/Camera.h"

@@ -4,9 +4,9 @@
 // the four-button chord of a pad ends it too.
 
 #include "audio/SoundManager.h"
-#include "core/game/Game.h"
-#include "core/game/State.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/State.h"
+#include "game/StateManager.h"
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 #include "frontend/UI.h"

@@ -5,7 +5,7 @@
 #include "characters/AnimationSet.h"
 #include "characters/GO_Character.h"
 #include "core/base/FrameTime.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "frontend/UI.h"
 #include "render/Camera.h"
 

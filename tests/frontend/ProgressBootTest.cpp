@@ -4,7 +4,7 @@
 
 #include "ProgressFixture.h"
 
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 
 #include "support/FreshProcess.h"
 #include "support/GameRun.h"

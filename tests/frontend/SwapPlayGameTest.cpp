@@ -4,8 +4,8 @@
 
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateManager.h"
 #include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"

@@ -6,7 +6,7 @@
 // pages in its own colour.
 
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputSource.h"
 #include "frontend/UI.h"
 #include "frontend/UIButton.h"

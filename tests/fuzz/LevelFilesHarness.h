@@ -6,8 +6,8 @@
 // replays its corpus.
 
 #include "core/files/FileSystem.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "frontend/UI.h"

@@ -1,12 +1,12 @@
 # Keeps the core's floors apart. The foundation (math, base, files) includes
 # nothing but itself, the platform layer and outside libraries; the middle
 # floors (tables, input, geometry, draw) may reach other subsystems but never
-# the game flow; only the game flow itself includes core/game/.
+# the program (Source/game/).
 # Run as: cmake -DSOURCE_DIR=<Source> -P CoreFloors.cmake
 cmake_minimum_required(VERSION 3.25)
 set(foundation math base files)
 set(middle tables input geometry draw)
-set(known ${foundation} ${middle} game)
+set(known ${foundation} ${middle})
 set(faults "")
 
 file(GLOB loose LIST_DIRECTORIES false "${SOURCE_DIR}/core/*")
@@ -39,8 +39,8 @@ foreach(folder IN LISTS floors)
         if(NOT (target_floor IN_LIST foundation OR top STREQUAL "platform"))
           list(APPEND faults "${shown}: the foundation includes ${target}")
         endif()
-      elseif(floor IN_LIST middle AND target_floor STREQUAL "game")
-        list(APPEND faults "${shown}: a middle floor includes the game flow's ${target}")
+      elseif(floor IN_LIST middle AND top STREQUAL "game")
+        list(APPEND faults "${shown}: a middle floor includes the program's ${target}")
       endif()
     endforeach()
   endforeach()

@@ -19,7 +19,7 @@
 #include "render/LightManager.h"
 #include "world/Level.h"
 #include "world/Physics.h"
-#include "core/game/StateGame.h"
+#include "game/StateGame.h"
 
 #include "support/LoadedSounds.h"
 #include "support/LogCapture.h"

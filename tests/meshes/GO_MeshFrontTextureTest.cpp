@@ -3,8 +3,8 @@
 // material properties every painting ends with.
 
 #include "core/draw/PixelRows.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
 #include "editor/MeshTextureTables.h"
 #include "meshes/GO_Mesh.h"

@@ -1,6 +1,6 @@
-#include "core/game/StateGame.h"
+#include "game/StateGame.h"
 #include "core/geometry/Geometry2D.h"
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 #include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"

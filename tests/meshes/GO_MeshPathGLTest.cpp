@@ -14,8 +14,8 @@
 #include "render/QuadTestEnv.h"
 #include "world/Level.h"
 #include "world/Physics.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 
 #include "support/ScopedGlobal.h"
 #include "support/ShapeDrawingWorld.h"

@@ -4,8 +4,8 @@
 // builds them, with the texture tables the drawing page fills.
 
 #include "core/draw/PixelRows.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
 #include "editor/MeshTextureTables.h"

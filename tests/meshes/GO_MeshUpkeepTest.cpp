@@ -1,6 +1,6 @@
 #include "core/base/FrameTime.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
 #include "editor/Editor.h"
 #include "effects/LinePointGrid.h"

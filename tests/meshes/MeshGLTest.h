@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
 #include "render/GLTestEnv.h"

@@ -4,7 +4,7 @@
 
 #include "platform/StoreClient.h"
 
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "platform/LevelStore.h"
 #include "workshop/Workshop.h"
 

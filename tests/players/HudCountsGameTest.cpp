@@ -9,7 +9,7 @@
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "backgrounds/World.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/tables/MaterialTypes.h"
 #include "frontend/UI.h"
 #include "core/input/InputSource.h"

@@ -6,7 +6,7 @@
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"

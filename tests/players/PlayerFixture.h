@@ -9,7 +9,7 @@
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 #include "core/tables/Globals.h"

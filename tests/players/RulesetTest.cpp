@@ -3,7 +3,7 @@
 
 #include "PlayerFixture.h"
 
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "players/RoundMessage.h"
 

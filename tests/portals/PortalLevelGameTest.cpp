@@ -6,8 +6,8 @@
 
 #include "StoryLevelLayout.h"
 #include "characters/GO_Character.h"
-#include "core/game/State.h"
-#include "core/game/StateManager.h"
+#include "game/State.h"
+#include "game/StateManager.h"
 #include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
 #include "effects/WaterGrib.h"

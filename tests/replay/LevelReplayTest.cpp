@@ -7,8 +7,8 @@
 // must not reach the second.
 
 #include "StoryLevelLayout.h"
-#include "core/game/Game.h"
-#include "core/game/LevelDigest.h"
+#include "game/Game.h"
+#include "game/LevelDigest.h"
 #include "core/input/InputSource.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"

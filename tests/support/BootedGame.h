@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputSource.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"

@@ -1,6 +1,6 @@
 #include "PagesCapture.h"
 
-#include "core/game/StateGame.h"
+#include "game/StateGame.h"
 
 #include <GL/glew.h>
 #include <SDL.h>

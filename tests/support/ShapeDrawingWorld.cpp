@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
 #include "effects/LinePointGrid.h"
 #include "meshes/GO_Mesh.h"

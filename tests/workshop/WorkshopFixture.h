@@ -7,7 +7,7 @@
 
 #include "backgrounds/World.h"
 #include "core/files/FileSystem.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
 #include "frontend/UIPage.h"

@@ -6,9 +6,9 @@
 
 #include "WorkshopFixture.h"
 
-#include "core/game/State.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/State.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/input/InputSource.h"
 #include "editor/Editor.h"
 #include "frontend/UIButton.h"

@@ -1,7 +1,7 @@
 // Input in a booted game: the injected source reaches the controllers that
 // start-up made, and a pad plugged in afterwards is taken up.
 
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 

@@ -3,7 +3,7 @@
 
 #include "characters/CharacterDef.h"
 #include "core/files/FileSystem.h"
-#include "core/game/GlobalInitialize.h"
+#include "game/GlobalInitialize.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
 #include "frontend/UserProgress.h"

@@ -1,9 +1,9 @@
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 
 #include "core/draw/DebugOutput.h"
-#include "core/game/StateBootup.h"
-#include "core/game/StateFrontEnd.h"
-#include "core/game/StateGame.h"
+#include "game/StateBootup.h"
+#include "game/StateFrontEnd.h"
+#include "game/StateGame.h"
 #include "frontend/UI.h"
 
 StateManager* gStateManager = nullptr;

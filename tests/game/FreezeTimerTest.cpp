@@ -1,8 +1,8 @@
 // The freeze timer that holds back a level's start runs down in the game
 // update whether or not player 0 has a camera to hold out meanwhile.
 
-#include "core/game/GameJobs.h"
-#include "core/game/StateGame.h"
+#include "game/GameJobs.h"
+#include "game/StateGame.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "render/Camera.h"

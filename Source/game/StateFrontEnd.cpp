@@ -1,4 +1,4 @@
-#include "core/game/StateFrontEnd.h"
+#include "game/StateFrontEnd.h"
 
 #include "audio/SoundManager.h"
 #include "core/files/Log.h"

@@ -2,8 +2,8 @@
 // again, stays fixed however much it weighs, while the level's crate keeps
 // its body.
 
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"

@@ -2,9 +2,9 @@
 // their buffers filled, then settled into the level's draw lists by the next
 // render pass, and drawn by the production frame.
 
-#include "core/game/Game.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"

@@ -5,10 +5,10 @@
 // joins the snapshot here.
 
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/tables/Globals.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "core/draw/PixelRows.h"

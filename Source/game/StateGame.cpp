@@ -1,4 +1,4 @@
-#include "core/game/StateGame.h"
+#include "game/StateGame.h"
 
 #include "ai/Navigation.h"
 #include "audio/SoundManager.h"
@@ -6,8 +6,8 @@
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/draw/DebugOutput.h"
-#include "core/game/GameJobs.h"
-#include "core/game/GlobalInitialize.h"
+#include "game/GameJobs.h"
+#include "game/GlobalInitialize.h"
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
 #include "editor/Editor.h"

@@ -1,17 +1,17 @@
 // One frame of play: the game state's update in its fixed order, the render
 // passes into the screen target, and the pause menu.
 
-#include "core/game/StateGame.h"
+#include "game/StateGame.h"
 
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
-#include "core/game/GameJobs.h"
+#include "game/GameJobs.h"
 #include "core/tables/Globals.h"
 #include "core/input/InputManager.h"
 #include "core/math/MathUtil.h"
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"

@@ -1,11 +1,11 @@
 // Boots the whole game in-process, runs frames with a test clock and checks
 // the start-up order, the switch to the front end and the clean shutdown.
 
-#include "core/game/Game.h"
-#include "core/game/GlobalInitialize.h"
+#include "game/Game.h"
+#include "game/GlobalInitialize.h"
 #include "core/tables/Globals.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/MeshTextureTables.h"
 #include "render/ResourceManager.h"

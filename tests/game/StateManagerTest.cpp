@@ -1,4 +1,4 @@
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/game/State.h"
+#include "game/State.h"
 
 // The menus: forwards update and render to the UI.
 class StateFrontEnd : public State

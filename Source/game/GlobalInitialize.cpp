@@ -1,4 +1,4 @@
-#include "core/game/GlobalInitialize.h"
+#include "game/GlobalInitialize.h"
 
 #include "characters/CharacterDef.h"
 #include "core/files/Log.h"

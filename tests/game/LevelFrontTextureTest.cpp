@@ -2,8 +2,8 @@
 // paints every shape's front texture, opaque inside the outline and clear
 // outside it.
 
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/geometry/Outline.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"

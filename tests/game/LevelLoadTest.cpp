@@ -3,10 +3,10 @@
 // front end.
 
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/tables/Globals.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/Portal.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/game/State.h"
+#include "game/State.h"
 
 // Creates every remaining manager behind the loading cover, then hands over
 // to the front end.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/game/State.h"
+#include "game/State.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/game/Game.h"
+#include "game/Game.h"
 
 #include <SDL.h>
 

@@ -3,9 +3,9 @@
 // further than once round the bound players.
 
 #include "characters/GO_Character.h"
-#include "core/game/Game.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "render/Camera.h"

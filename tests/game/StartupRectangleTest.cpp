@@ -1,7 +1,7 @@
 // The rectangle that start-up draws over the whole window just before the
 // frame loop, read back from the window after the real start-up.
 
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "render/Render.h"
 
 #include "support/TestEnv.h"

@@ -1,4 +1,4 @@
-#include "core/game/LevelDigest.h"
+#include "game/LevelDigest.h"
 
 #include "characters/GO_Character.h"
 #include "core/tables/Globals.h"
