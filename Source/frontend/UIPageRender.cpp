@@ -101,7 +101,12 @@ void UIPage::Render()
     gUI->UpdateSceneLights();
     gUI->mScene.mButtonPulse = 1.0f;
     RenderPasses();
-    gUI->mScene.RenderMenuEnemies(0);
+    // The scene's enemies stand in front of the page being shown: during a
+    // transition both pages are drawn, and the enemies once.
+    if (this == gUI->mCurrentPage)
+    {
+        gUI->mScene.RenderMenuEnemies(0);
+    }
     if (StepLoadingPulse())
     {
         RenderLoadingOverlay(gUI->mBackdropPulse);

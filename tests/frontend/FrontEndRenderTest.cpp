@@ -21,6 +21,7 @@
 #include "render/PredicatedTiling.h"
 #include "render/TextManager.h"
 
+#include "MenuPages.h"
 #include "OwnedUIFixture.h"
 #include "support/DrawCapture.h"
 #include "support/ScopedGlobal.h"
@@ -34,13 +35,13 @@
 
 namespace
 {
+using menu_pages::kRoot;
+using menu_pages::kModeList;
+using menu_pages::kWorldList;
+using menu_pages::kLevelList;
+using menu_pages::kComic;
 // Pages of the menu tree: the root, 1 UP's mode list, the Adventure's
 // world list, the Intro's level list and its comic pages, the Bonus list.
-constexpr int32_t kRoot = 1;
-constexpr int32_t kModeList = 2;
-constexpr int32_t kWorldList = 3;
-constexpr int32_t kLevelList = 4;
-constexpr int32_t kComic = 5;
 constexpr int32_t kBonusList = 42;
 
 std::string Narrow(const char16_t* wide)

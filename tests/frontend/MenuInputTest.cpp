@@ -7,10 +7,11 @@
 #include "frontend/UserProgress.h"
 
 #include "platform/StoreClient.h"
+#include "MenuPages.h"
 
 namespace
 {
-constexpr int32_t kRoot = 1;
+using menu_pages::kRoot;
 constexpr int32_t kAdventure = 3;
 constexpr int32_t kIntroStage = 4;
 constexpr int32_t kIntroComic = 5;

@@ -7,12 +7,13 @@
 #include "render/Camera.h"
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
+#include "MenuPages.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int32_t kRoot = 1;
+using menu_pages::kRoot;
 constexpr int32_t kOneUp = 2;      // mode list: Adventure, Bonus
 constexpr int32_t kAdventure = 3;  // world list of thirteen stages
 constexpr int32_t kIntroStage = 4; // level list: story entry and levels

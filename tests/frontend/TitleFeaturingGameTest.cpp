@@ -1,9 +1,12 @@
 // The title logo, the Featuring panel and the menu enemies as a player sees
 // them in the running game, read back from the window: on the first screen
 // the enemies stand where the scene's camera puts them, each showing its own
-// picture; on the Adventure's world list with "Stage 3" selected the panel
-// shows that world's heroes at their places, and the logo floats above the
-// pages in its own colour.
+// picture, and while two pages pass they are drawn once, fading; the title
+// pass frames the view with the morph world's scenery turned over across
+// its middle, low on the first screen and taller on the lists; on the
+// Adventure's world list with "Stage 3" selected the panel shows that
+// world's heroes at their places, and the logo floats above the pages in its
+// own colour.
 
 #include "characters/GO_Character.h"
 #include "game/Game.h"
@@ -17,6 +20,8 @@
 #include "support/DrawCapture.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
+#include "support/PagesCapture.h"
+#include "MenuPages.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -29,7 +34,7 @@
 
 namespace
 {
-constexpr int32_t kWorldList = 3;
+using menu_pages::kWorldList;
 
 int Channel(uint32_t pixel, int channel)
 {
@@ -66,10 +71,10 @@ struct ShownEnemy
     float size = 0.0f;
 };
 
-std::vector<ShownEnemy> EnemiesInTheWindow()
+// Every enemy of the scene where the camera projects it, in view or not.
+std::vector<ShownEnemy> EnemiesBeforeTheCamera(const Camera& camera)
 {
     std::vector<ShownEnemy> shown;
-    const Camera& camera = *gUI->mCamera;
     for (int32_t type = 6; type <= 12; ++type)
     {
         GO_Character* c = gUI->mMenuCharacters[type];
@@ -79,13 +84,89 @@ std::vector<ShownEnemy> EnemiesInTheWindow()
         }
         const Vector4 at = camera.WorldToScreen(VectorSet(c->mPosition.x, c->mPosition.y, c->mPosition.z, 1.0f));
         const float size = 9000.0f / std::clamp(c->mPosition.z - camera.mPosition.z, 1.0f, 1000.0f);
-        if (at.x - size * 0.5f > 0.0f && at.x + size * 0.5f < kWindowWidth && at.y - size > 0.0f &&
-            at.y + size * 0.25f < kWindowHeight)
-        {
-            shown.push_back({c, at, size});
-        }
+        shown.push_back({c, at, size});
     }
     return shown;
+}
+
+std::vector<ShownEnemy> EnemiesInTheWindow()
+{
+    std::vector<ShownEnemy> shown = EnemiesBeforeTheCamera(*gUI->mCamera);
+    std::erase_if(shown, [](const ShownEnemy& e) {
+        return !(e.screen.x - e.size * 0.5f > 0.0f && e.screen.x + e.size * 0.5f < kWindowWidth &&
+                 e.screen.y - e.size > 0.0f && e.screen.y + e.size * 0.25f < kWindowHeight);
+    });
+    return shown;
+}
+
+// The upright figures drawn where an enemy's feet put them.
+std::vector<ScreenRectRecord> FiguresOf(const DrawnPass& drawn, const ShownEnemy& enemy, float foot)
+{
+    std::vector<ScreenRectRecord> figures;
+    for (const ScreenRectRecord& q : drawn.quads)
+    {
+        const bool upright = q.texture == nullptr && q.va == 0.0f && q.vb == 1.0f;
+        if (upright && std::fabs(q.x - (enemy.screen.x - enemy.size * 0.5f)) < 0.01f &&
+            std::fabs(q.y - (enemy.screen.y - (1.0f - foot) * enemy.size)) < 0.01f)
+        {
+            figures.push_back(q);
+        }
+    }
+    return figures;
+}
+
+// What the title pass drew: the share of its changed pixels whose mirror
+// across the best vertical axis near the window's middle changed too, and
+// the highest row it changed (from the top).
+struct TitlePass
+{
+    double mirrored = 0.0;
+    int32_t axis = 0;
+    int32_t highest = -1;
+    int64_t changed = 0;
+};
+
+TitlePass ReadTitlePass(const PagesPicture& picture)
+{
+    TitlePass pass;
+    const int32_t w = picture.width;
+    const int32_t h = picture.height;
+    std::vector<uint8_t> changed(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            const bool c = picture.Changed(x, y);
+            changed[static_cast<size_t>(y) * w + x] = c ? 1 : 0;
+            pass.changed += c ? 1 : 0;
+            pass.highest = c && pass.highest < 0 ? y : pass.highest;
+        }
+    }
+    for (int32_t axis = w * 2 / 5; axis <= w * 3 / 5; axis += 2)
+    {
+        int64_t both = 0;
+        int64_t counted = 0;
+        for (int32_t y = 0; y < h; y += 2)
+        {
+            for (int32_t x = 0; x < w; x += 2)
+            {
+                const int32_t m = 2 * axis - x;
+                if (m < 0 || m >= w || changed[static_cast<size_t>(y) * w + x] == 0)
+                {
+                    continue;
+                }
+                ++counted;
+                both += changed[static_cast<size_t>(y) * w + m];
+            }
+        }
+        const double share = counted > 0 ? static_cast<double>(both) / counted : 0.0;
+        if (share > pass.mirrored)
+        {
+            pass.mirrored = share;
+            pass.axis = axis;
+        }
+    }
+    return pass;
 }
 
 void SelectSlot(TestInputSource& keys, int32_t slot)
@@ -98,7 +179,7 @@ void SelectSlot(TestInputSource& keys, int32_t slot)
 }
 } // namespace
 
-TEST(TitleFeaturingGame, TheEnemiesStandInTheSceneAndAWorldListShowsItsHeroesUnderTheLogo)
+TEST(TitleFeaturingGame, TheEnemiesStandInTheSceneAndAreDrawnOnceWhileThePagesPass)
 {
     BootedGame game;
     RunUntil(240, [] { return gUI->mBackdropPulse <= 0.0f; });
@@ -115,20 +196,10 @@ TEST(TitleFeaturingGame, TheEnemiesStandInTheSceneAndAWorldListShowsItsHeroesUnd
     const float feet[7] = {0.1f, 0.1f, 0.1f, 0.1f, 0.08f, 0.09f, 0.22f};
     for (const ShownEnemy& enemy : inView)
     {
-        const float f = feet[enemy.character->mType - 6];
-        int32_t figures = 0;
-        for (const ScreenRectRecord& q : drawn.quads)
-        {
-            const bool upright = q.texture == nullptr && q.va == 0.0f && q.vb == 1.0f;
-            if (upright && std::fabs(q.x - (enemy.screen.x - enemy.size * 0.5f)) < 0.01f &&
-                std::fabs(q.y - (enemy.screen.y - (1.0f - f) * enemy.size)) < 0.01f)
-            {
-                ++figures;
-                EXPECT_NEAR(q.width, enemy.size, 0.01f);
-                EXPECT_NEAR(q.height, enemy.size, 0.01f);
-            }
-        }
-        EXPECT_EQ(figures, 1) << "enemy type " << enemy.character->mType;
+        const std::vector<ScreenRectRecord> figures = FiguresOf(drawn, enemy, feet[enemy.character->mType - 6]);
+        ASSERT_EQ(figures.size(), 1u) << "enemy type " << enemy.character->mType;
+        EXPECT_NEAR(figures[0].width, enemy.size, 0.01f);
+        EXPECT_NEAR(figures[0].height, enemy.size, 0.01f);
     }
     // The nearest enemy in view is drawn over the others: its picture's solid
     // texels show in the window where its figure puts them.
@@ -171,6 +242,62 @@ TEST(TitleFeaturingGame, TheEnemiesStandInTheSceneAndAWorldListShowsItsHeroesUnd
     EXPECT_GT(static_cast<float>(lowest), (1.0f - f) * nearest->size - 0.1f * nearest->size)
         << "the body's lowest row " << lowest << " of " << nearest->size;
 
+    // Into "1 UP": while the two pages pass, both are drawn and the enemies
+    // once, fading as the new page comes in.
+    HoldKeys(game.keys, {SDL_SCANCODE_SPACE}, 1);
+    ASSERT_LE(RunUntil(60, [] { return gUI->mPreviousPage != nullptr && gUI->mTransitionProgress > 0.2f; }), 60);
+    const DrawnPass passing = CaptureDrawing([] { RunGameFrames(1); });
+    ASSERT_NE(gUI->mPreviousPage, nullptr) << "still between the pages";
+    const float t = gUI->mTransitionProgress;
+    // Every enemy the pass draws (those before the camera whose pictures
+    // are made), in view or not, is drawn once, as the new page's camera
+    // sees it (each page is drawn looking straight at its own centre), and
+    // never again where the page being left would put it.
+    auto seenFrom = [](const UIPage& page) {
+        Camera seen = *gUI->mCamera;
+        seen.mLookAt = page.mViewCentre;
+        seen.mPosition = seen.mLookAt + VectorSet(seen.mOffset.x, 0.0f, seen.mOffset.z, seen.mOffset.w);
+        seen.BuildMatrices();
+        return EnemiesBeforeTheCamera(seen);
+    };
+    const std::vector<ShownEnemy> fromNew = seenFrom(*gUI->mCurrentPage);
+    const std::vector<ShownEnemy> fromLeft = seenFrom(*gUI->mPreviousPage);
+    ASSERT_EQ(fromNew.size(), fromLeft.size());
+    int32_t drawnEnemies = 0;
+    for (size_t k = 0; k < fromNew.size(); ++k)
+    {
+        const ShownEnemy& enemy = fromNew[k];
+        const float foot = feet[enemy.character->mType - 6];
+        const std::vector<ScreenRectRecord> figures = FiguresOf(passing, enemy, foot);
+        EXPECT_LE(figures.size(), 1u) << "enemy type " << enemy.character->mType;
+        drawnEnemies += figures.empty() ? 0 : 1;
+        for (const ScreenRectRecord& figure : figures)
+        {
+            EXPECT_NEAR(figure.colour.w, (1.0f - t) * (1.0f - t), 1e-4f) << "enemy type " << enemy.character->mType;
+        }
+        EXPECT_TRUE(FiguresOf(passing, fromLeft[k], foot).empty())
+            << "enemy type " << enemy.character->mType << " drawn again with the page being left";
+    }
+    EXPECT_GT(drawnEnemies, 0);
+}
+
+TEST(TitleFeaturingGame, TheTitleSceneryFramesTheViewAndAWorldListShowsItsHeroesUnderTheLogo)
+{
+    BootedGame game;
+    RunUntil(240, [] { return gUI->mBackdropPulse <= 0.0f; });
+    // The title pass on the first screen: the morph world's scenery as it
+    // stands and turned over, low and deep.
+    TitlePass first;
+    {
+        PagesCapture title("UIScene::RenderTitleLogo", "UI::RenderPages");
+        RunGameFrames(1);
+        ASSERT_TRUE(title.Last().Complete());
+        first = ReadTitlePass(title.Last());
+    }
+    EXPECT_GT(first.changed, kWindowWidth * kWindowHeight / 20) << "the scenery shows";
+    EXPECT_GT(first.mirrored, 0.85) << "each side as the other, about column " << first.axis;
+    EXPECT_NEAR(first.axis, kWindowWidth / 2, 8) << "turned over across the middle of the view";
+
     // 1 UP, the Adventure, and "Stage 3" selected on its world list.
     PressInMenus(game.keys, SDL_SCANCODE_SPACE);
     PressInMenus(game.keys, SDL_SCANCODE_SPACE);
@@ -181,6 +308,18 @@ TEST(TitleFeaturingGame, TheEnemiesStandInTheSceneAndAWorldListShowsItsHeroesUnd
     ASSERT_NE(std::find(texts.begin(), texts.end(), "Rescue Carrot"), texts.end()) << "Stage 3 is selected";
     std::vector<uint32_t> worlds;
     const DrawnPass list = CaptureDrawing([&] { worlds = RunFrameAndReadWindow(); });
+    TitlePass lists;
+    {
+        PagesCapture title("UIScene::RenderTitleLogo", "UI::RenderPages");
+        RunGameFrames(1);
+        ASSERT_TRUE(title.Last().Complete());
+        lists = ReadTitlePass(title.Last());
+    }
+    // On the lists the scenery stands taller and nearer: it reaches higher
+    // up the window than on the first screen.
+    EXPECT_GT(lists.mirrored, 0.7) << "about column " << lists.axis;
+    EXPECT_NEAR(lists.axis, kWindowWidth / 2, 8);
+    EXPECT_LT(lists.highest, first.highest - 20) << "taller on the lists";
 
     // The kiwi and the cherry, in the first two places of the two-hero row
     // at rest (the panel fully in): their discs' middles in their colours.

@@ -18,6 +18,7 @@
 #include "render/ShaderPipe.h"
 #include "render/TextManager.h"
 
+#include "MenuPages.h"
 #include "OwnedUIFixture.h"
 #include "support/DrawCapture.h"
 #include "support/ScopedGlobal.h"
@@ -31,11 +32,11 @@
 
 namespace
 {
-constexpr int32_t kRoot = 1;
-constexpr int32_t kModeList = 2;
-constexpr int32_t kWorldList = 3;
-constexpr int32_t kLevelList = 4;
-constexpr int32_t kComic = 5;
+using menu_pages::kRoot;
+using menu_pages::kModeList;
+using menu_pages::kWorldList;
+using menu_pages::kLevelList;
+using menu_pages::kComic;
 constexpr int32_t kFirstEnemy = 6;
 constexpr int32_t kLastEnemy = 12;
 
@@ -321,14 +322,17 @@ TEST_F(TitleFeaturingTest, ThePanelSlidesInOnWorldListsOutOnModeListsAndWithALau
         float t;
         int32_t forward;
         float launch;
+        float fade; // the comic's page fade
         float slide;
     } cases[] = {
-        {kModeList, kWorldList, 0.25f, 1, 0.0f, 0.75f}, // entering a world list
-        {kWorldList, kModeList, 0.25f, 0, 0.0f, 0.25f}, // backing into its mode list
-        {kWorldList, kLevelList, 0.25f, 1, 0.0f, 0.25f},
-        {kWorldList, kLevelList, 0.6f, 1, 0.0f, 0.4f},
-        {-1, kWorldList, 1.0f, 1, 0.0f, 0.0f},
-        {-1, kLevelList, 1.0f, 1, 0.5f, 0.5f}, // the fly-in slides it out
+        {kModeList, kWorldList, 0.25f, 1, 0.0f, 0.0f, 0.75f}, // entering a world list
+        {kWorldList, kModeList, 0.25f, 0, 0.0f, 0.0f, 0.25f}, // backing into its mode list
+        {kWorldList, kLevelList, 0.25f, 1, 0.0f, 0.0f, 0.25f},
+        {kWorldList, kLevelList, 0.6f, 1, 0.0f, 0.0f, 0.4f},
+        {kWorldList, kLevelList, 0.25f, 1, 0.0f, 0.3f, 0.3f}, // a fade in a transition slides it
+        {-1, kWorldList, 1.0f, 1, 0.0f, 0.3f, 0.0f},          // but not at rest
+        {-1, kWorldList, 1.0f, 1, 0.0f, 0.0f, 0.0f},
+        {-1, kLevelList, 1.0f, 1, 0.5f, 0.0f, 0.5f}, // the fly-in slides it out
     };
     for (const auto& c : cases)
     {
@@ -342,6 +346,7 @@ TEST_F(TitleFeaturingTest, ThePanelSlidesInOnWorldListsOutOnModeListsAndWithALau
             Move(c.from, c.to, c.t, c.forward);
         }
         gUI->mLaunchTimer = c.launch;
+        gUI->mPageFade = c.fade;
         gCurrentWorld = LevelWorld();
         const DrawnPass drawn = CaptureDrawing([this] { Scene().RenderFeaturingPanel(); });
         const std::vector<ScreenRectRecord> holder = drawn.With(gUI->mHolderFeaturingTexture);
@@ -353,6 +358,7 @@ TEST_F(TitleFeaturingTest, ThePanelSlidesInOnWorldListsOutOnModeListsAndWithALau
         EXPECT_EQ(caption->mA, static_cast<int32_t>(255.0f * shown * shown * shown));
     }
     gUI->mLaunchTimer = 0.0f;
+    gUI->mPageFade = 0.0f;
     // The root and the mode lists at rest have nothing to feature.
     for (int32_t page : {kRoot, kModeList})
     {

@@ -27,6 +27,18 @@ bool PagesPicture::Complete() const
     return size > 0 && under.size() == size && over.size() == size;
 }
 
+bool PagesPicture::Changed(int32_t x, int32_t y) const
+{
+    const size_t at = static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    int most = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+        const int d = std::abs(Channel(under[at], c) - Channel(over[at], c));
+        most = d > most ? d : most;
+    }
+    return most > kChangedLevels;
+}
+
 int64_t PagesPicture::ChangedInside(int32_t left, int32_t top, int32_t right, int32_t bottom) const
 {
     if (!Complete())
@@ -40,24 +52,16 @@ int64_t PagesPicture::ChangedInside(int32_t left, int32_t top, int32_t right, in
     int64_t changed = 0;
     for (int32_t y = top; y < bottom; ++y)
     {
-        const size_t row = static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width);
         for (int32_t x = left; x < right; ++x)
         {
-            const uint32_t a = under[row + static_cast<size_t>(x)];
-            const uint32_t b = over[row + static_cast<size_t>(x)];
-            int most = 0;
-            for (int c = 0; c < 3; ++c)
-            {
-                const int d = std::abs(Channel(a, c) - Channel(b, c));
-                most = d > most ? d : most;
-            }
-            changed += most > kChangedLevels ? 1 : 0;
+            changed += Changed(x, y) ? 1 : 0;
         }
     }
     return changed;
 }
 
-PagesCapture::PagesCapture() : mPreviousHook(gFrameTraceHook)
+PagesCapture::PagesCapture(const char* before, const char* after)
+    : mBefore(before), mAfter(after), mPreviousHook(gFrameTraceHook)
 {
     gActive = this;
     gFrameTraceHook = &PagesCapture::OnStep;
@@ -75,12 +79,12 @@ void PagesCapture::OnStep(const char* step)
     {
         return;
     }
-    if (std::strcmp(step, "UI::RenderPages") == 0)
+    if (std::strcmp(step, gActive->mBefore) == 0)
     {
         gActive->Read(gActive->mPicture.under);
         gActive->mPicture.over.clear();
     }
-    else if (std::strcmp(step, "UI::RenderColourFilter") == 0 && !gActive->mPicture.under.empty())
+    else if (std::strcmp(step, gActive->mAfter) == 0 && !gActive->mPicture.under.empty())
     {
         gActive->Read(gActive->mPicture.over);
     }

@@ -19,14 +19,18 @@ struct PagesPicture
     // as the game's screen rectangles are) that the pages changed by more
     // than a faint blend would.
     int64_t ChangedInside(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+    // The same for one pixel (rows from the top), inside the picture.
+    bool Changed(int32_t x, int32_t y) const;
 };
 
 // Reads the window at the front end's page steps of the frames run while it
-// is alive. Only one at a time; it puts back whatever frame hook was set.
+// is alive, or at two other steps of the frame trace (the window as it stood
+// when the first was reached and when the second was). Only one at a time;
+// it puts back whatever frame hook was set.
 class PagesCapture
 {
 public:
-    PagesCapture();
+    PagesCapture(const char* before = "UI::RenderPages", const char* after = "UI::RenderColourFilter");
     ~PagesCapture();
     PagesCapture(const PagesCapture&) = delete;
     PagesCapture& operator=(const PagesCapture&) = delete;
@@ -39,5 +43,7 @@ private:
     void Read(std::vector<uint32_t>& pixels);
 
     PagesPicture mPicture;
+    const char* mBefore;
+    const char* mAfter;
     void (*mPreviousHook)(const char*) = nullptr;
 };
