@@ -22,7 +22,6 @@ public:
     static constexpr int32_t kModeFollow = 2; // frames the players' characters
 
     Camera();
-    // Leaves the frame settings as it goes (render/FrameSettings.h).
     ~Camera();
     Camera(const Camera&) = default;
     Camera& operator=(const Camera&) = default;

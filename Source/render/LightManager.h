@@ -46,7 +46,6 @@ public:
     static constexpr int32_t kMaxUploadedLights = 14;
 
     LightManager();
-    // Leaves the frame settings as it goes (render/FrameSettings.h).
     ~LightManager();
     LightManager(const LightManager&) = default;
     LightManager& operator=(const LightManager&) = default;
