@@ -7,6 +7,7 @@
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
+#include "frontend/FrameSettingsFill.h"
 #include "frontend/LevelEndPage.h"
 #include "frontend/UIButton.h"
 #include "render/Camera.h"
@@ -58,6 +59,7 @@ void UI::ShowLoadingFrame()
 
 bool UI::RenderFrame(int32_t loading)
 {
+    FillFrameSettings();
     if (loading != 0)
     {
         ++mLoadingRenderCalls;

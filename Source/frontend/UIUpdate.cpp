@@ -8,6 +8,7 @@
 #include "core/input/InputManager.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
+#include "frontend/FrameSettingsFill.h"
 #include "frontend/LevelEndPage.h"
 #include "frontend/UIButton.h"
 #include "players/Player.h"
@@ -71,6 +72,7 @@ UIPage* UI::PageTarget(int32_t target)
 
 void UI::Update(float dt)
 {
+    FillFrameSettings();
     for (UIPage& page : mPages)
     {
         page.mClockSlowing = 0.0f; // a new frame: the tweens may slow each clock again

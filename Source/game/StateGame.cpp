@@ -16,6 +16,7 @@
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "effects/WaterProcess.h"
+#include "frontend/FrameSettingsFill.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
@@ -393,6 +394,8 @@ std::string StateGame::CreateLevel(int32_t levelId)
     mWorld = gCurrentWorld;
     mLevel = new Level();
     gLevel = mLevel;
+    // The level's lights are the renderer's from its load on.
+    FillFrameSettings();
     mLevel->mExitPortal = new Portal();
 
     const LevelFileNames names = GetLevelFileNames(levelId, mEditorTestLevel != 0);
@@ -591,6 +594,7 @@ void StateGame::Exit()
     DebugText("DELETING 2 - ");
     mLevel = nullptr;
     gLevel = nullptr;
+    FillFrameSettings();
     // The stored outlines belong to the level that just ended; a level saved
     // before the next load must not pick them up.
     ClearLineObjects();

@@ -16,6 +16,7 @@
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "effects/WaterProcess.h"
+#include "frontend/FrameSettingsFill.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/Portal.h"
@@ -238,6 +239,7 @@ void StateGame::Update(float dt)
 
 bool StateGame::UpdateFrame(float dt)
 {
+    FillFrameSettings();
     RunPlatformCallbacks();
     for (Player* player : gPlayers)
     {
@@ -621,6 +623,7 @@ void StateGame::EndFrame(float dt)
 
 void StateGame::Render()
 {
+    FillFrameSettings();
     if (gShaderPipe == nullptr || !BeginRender())
     {
         return;

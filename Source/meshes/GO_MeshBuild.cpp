@@ -78,7 +78,8 @@ void GO_Mesh::CreateBuildMesh(int32_t count, GameObject* donor, bool external)
     // enough; the donor may be this mesh itself, rebuilt.
     GO_Mesh* donorMesh = AsMesh(donor);
     RenderMesh* previous = mMesh;
-    mMesh = ResourceManager::CreateRenderMesh(true, count, this, donorMesh, external);
+    mMesh = ResourceManager::CreateRenderMesh(true, count, this, donorMesh != nullptr ? &donorMesh->mMesh : nullptr,
+                                              external);
     // The mesh this one drew with until now goes, set or not; a donor's own
     // mesh stays its own.
     const bool donorsOwn = donorMesh != nullptr && donorMesh != this && donorMesh->mMesh == previous;

@@ -22,6 +22,9 @@ public:
     static constexpr int32_t kModeFollow = 2; // frames the players' characters
 
     Camera();
+    ~Camera();
+    Camera(const Camera&) = default;
+    Camera& operator=(const Camera&) = default;
 
     // Back to the start values of the easing, zoom and framing state.
     void Reset();
@@ -53,6 +56,11 @@ public:
     // Window pixels in x and y; z and w are those of the projected point. A
     // point behind the camera (w not above 0) comes back unprojected.
     Vector4 WorldToScreen(const Vector4& point) const;
+
+    // The update by mode and the follow camera read the running level, the
+    // players, the pad and the editor: they are defined with the players
+    // (players/CameraUpdate.cpp, players/CameraFollow.cpp), so that the
+    // engine's camera knows nothing of the game that moves it.
 
     // Moves the point so that the rectangle the camera shows around it lies
     // inside the running level, and stores that rectangle (and the one before

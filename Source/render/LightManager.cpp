@@ -4,8 +4,8 @@
 #include "core/tables/Globals.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "players/Player.h"
 #include "render/Camera.h"
+#include "render/FrameSettings.h"
 #include "render/GX.h"
 
 #include <cmath>
@@ -75,10 +75,9 @@ void PointLight::Update(float dt)
 
     // Lights outside the first player's view are not sent to anything. With
     // no first player (nothing to look through) the flag stays as it is.
-    const Player* player = gPlayers[0];
-    if (player != nullptr && player->mCamera != nullptr)
+    if (const Camera* view = gFrameSettings.mViewCamera)
     {
-        mOnScreen = CircleOverlapsRect(mPosition, mOuterRadius, player->mCamera->mViewRect) ? 1 : 0;
+        mOnScreen = CircleOverlapsRect(mPosition, mOuterRadius, view->mViewRect) ? 1 : 0;
     }
 }
 
@@ -86,6 +85,11 @@ LightManager::LightManager()
     : mMainLightDir(NormalisedDirection(-1.0f, -0.5f, 0.3f)),
       mMainLightDir2(NormalisedDirection(1.0f, 0.2f, 0.2f))
 {
+}
+
+LightManager::~LightManager()
+{
+    ForgetInFrameSettings(this);
 }
 
 PointLight* LightManager::FindFreeSlot()

@@ -46,6 +46,9 @@ public:
     static constexpr int32_t kMaxUploadedLights = 14;
 
     LightManager();
+    ~LightManager();
+    LightManager(const LightManager&) = default;
+    LightManager& operator=(const LightManager&) = default;
 
     // Takes a free point light (null when all are live). z of the position
     // becomes -1 so the light sits just in front of the play plane.

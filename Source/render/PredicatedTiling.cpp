@@ -2,12 +2,11 @@
 
 #include "core/draw/PixelRows.h"
 #include "core/math/Vector4.h"
-#include "frontend/UI.h"
+#include "render/FrameSettings.h"
 #include "render/GX.h"
 #include "render/Render.h"
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
-#include "world/Level.h"
 
 #include <GL/glew.h>
 
@@ -193,7 +192,7 @@ bool PredicatedTiling::BeginTiling()
 
 bool PredicatedTiling::CaptureFrame(int32_t)
 {
-    if (gLevel != nullptr && gLevel->mSaveRequest > 0 && gCaptureMode != 2)
+    if (gFrameSettings.mLevelSnapshotDue && gCaptureMode != 2)
     {
         return false;
     }
@@ -216,8 +215,8 @@ bool PredicatedTiling::CaptureFrame(int32_t)
 
 void PredicatedTiling::CaptureScreenToUI()
 {
-    Texture* snapshot = gUI != nullptr ? gUI->mSnapshotCopy : nullptr;
-    Texture* scratch = gUI != nullptr ? gUI->mSnapshotTarget : nullptr;
+    Texture* snapshot = gFrameSettings.mSnapshotCopy;
+    Texture* scratch = gFrameSettings.mSnapshotScratch;
     if (snapshot == nullptr || mSceneTarget == nullptr)
     {
         gCaptureMode = 1;

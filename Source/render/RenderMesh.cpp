@@ -4,9 +4,7 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
-#include "editor/Editor.h"
-#include "frontend/UI.h"
-#include "meshes/GO_Mesh.h"
+#include "render/FrameSettings.h"
 #include "render/GX.h"
 #include "render/ResourceManager.h"
 
@@ -371,7 +369,7 @@ bool RenderMesh::TakePooledSet(int32_t n)
     return true;
 }
 
-bool RenderMesh::CreateEmptyMesh(int32_t n, GO_Mesh* owner, bool noBuffers)
+bool RenderMesh::CreateEmptyMesh(int32_t n, RenderMesh* const* ownerMesh, bool noBuffers)
 {
     Discard("clo - CreateEmptyMesh... ");
     // Indices are 16-bit: the edge strips (4n + 2 vertices) must stay addressable.
@@ -392,7 +390,7 @@ bool RenderMesh::CreateEmptyMesh(int32_t n, GO_Mesh* owner, bool noBuffers)
     if (!noBuffers)
     {
         bool placed = false;
-        RenderMesh* old = owner != nullptr ? owner->mMesh : nullptr;
+        RenderMesh* old = ownerMesh != nullptr ? *ownerMesh : nullptr;
         if (old != nullptr && old != this && old->mPoolSlot >= 0 && old->mPoolSlot < MAX_OBJECTS &&
             old->mOwnsBuffers != 0)
         {
@@ -409,9 +407,7 @@ bool RenderMesh::CreateEmptyMesh(int32_t n, GO_Mesh* owner, bool noBuffers)
                 placed = true;
             }
         }
-        const bool editorActive = gEditor != nullptr && gEditor->mActive;
-        const float transition = gUI != nullptr ? gUI->mTransition : 0.0f;
-        if (!placed && owner == nullptr && n < kSmallMeshPointLimit && !editorActive && transition <= 0.0f)
+        if (!placed && ownerMesh == nullptr && n < kSmallMeshPointLimit && gFrameSettings.mSmallMeshBuffers)
         {
             placed = TakeSmallSet();
         }
@@ -428,6 +424,39 @@ bool RenderMesh::CreateEmptyMesh(int32_t n, GO_Mesh* owner, bool noBuffers)
     FillMaterial(m_pMeshData->Materials()[0], MeshSubset{0, 2 * n, 0, 6 * n, 2 * n, 0});
     FillMaterial(m_pMeshData->Materials()[1], MeshSubset{2 * n, 4, 6 * n, 6, 2, 0});
     return true;
+}
+
+bool RenderMesh::PrepareMainBuffers()
+{
+    if (m_pMeshData == nullptr)
+    {
+        if (gDebugOutput != nullptr)
+        {
+            gDebugOutput->PrintString(0, "THERE IS A NULL m_pMeshData ATTPTING TO RENDER, filename = ", mFileName, "\n");
+        }
+        return false;
+    }
+    if (m_pMeshData->mVertexCount == 0 || !HasBuffers())
+    {
+        return false;
+    }
+    UploadMainBuffers();
+    gGX.SetVertexDeclaration(5);
+    return true;
+}
+
+void RenderMesh::UploadMainBuffers()
+{
+    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
+                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
+    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
+}
+
+void RenderMesh::DrawSubset(int32_t material)
+{
+    const MeshSubset& subset = m_pMeshData->Materials()[material].mSubset;
+    gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(subset.mIndexCount),
+                      static_cast<uint32_t>(subset.mIndexStart), static_cast<uint32_t>(subset.mPrimitiveCount), nullptr);
 }
 
 Vector4 RenderMesh::ComputeCenter(const RenderMesh* mesh, const Matrix4x4& world)

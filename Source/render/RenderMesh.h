@@ -147,14 +147,19 @@ public:
 
     // An empty mesh sized for an outline of n points; see the .cpp for where
     // its buffers come from. False (logged) when n is out of range; the mesh
-    // then has no record and draws nothing.
-    bool CreateEmptyMesh(int32_t n, GO_Mesh* owner, bool noBuffers);
+    // then has no record and draws nothing. ownerMesh is the mesh slot of
+    // the shape being rebuilt (null for none): the mesh in it may hand its
+    // buffer set over.
+    bool CreateEmptyMesh(int32_t n, RenderMesh* const* ownerMesh, bool noBuffers);
 
     static Vector4 ComputeCenter(const RenderMesh* mesh, const Matrix4x4& world);
     static float ComputeRadiusXY(const RenderMesh* mesh, const Matrix4x4& world);
     static float ComputeRadius(const RenderMesh* mesh, const Matrix4x4& world);
 
-    // The draw passes for the owning mesh.
+    // The draw passes for the owning mesh. They read the shape, the level's
+    // pass, the editor's selection and the liquid textures, so they are
+    // defined with the shapes (meshes/RenderMeshDraw.cpp): a shape draws
+    // itself with the renderer's calls.
     void Render(int32_t materialType, int32_t meshType, GO_Mesh* owner);
     void RenderGrass(int32_t materialType, int32_t meshType, GO_Mesh* owner, float thickness);
     void RenderMaterial(int32_t materialType, int32_t meshType, GO_Mesh* owner, float value);
@@ -167,6 +172,14 @@ public:
 
     bool HasBuffers() const { return mShadows[kMeshMainVertices] != nullptr; }
     MeshMaterial* Material(int32_t i);
+
+    // The renderer's calls a shape draws with. Uploads the main buffers and
+    // selects the mesh's vertex declaration; false when there is nothing to
+    // draw.
+    bool PrepareMainBuffers();
+    void UploadMainBuffers();
+    // Draws one material's subset from the bound main buffers.
+    void DrawSubset(int32_t material);
 
     uint8_t* mDataBlock = nullptr; // the bytes of a file's data block; owned
     int32_t mFileValue = 0;
@@ -195,16 +208,10 @@ private:
     // then per material the edge band (pass 0) or the picture quad (passes 1
     // and 2), each drawn from the edge strip or from the main buffers.
     void SendObjectConstants(const GO_Mesh* owner);
-    // Uploads the main buffers for drawing; false when there is nothing to draw.
-    bool PrepareMainBuffers();
     void RenderEdgeBand(int32_t materialType, GO_Mesh* owner, Texture* front);
     void BindEdgeBandTextures(int32_t materialType, const GO_Mesh* owner, Texture* front);
     void RenderPictureQuad(int32_t materialType, GO_Mesh* owner, Texture* front, int32_t pass);
     void DrawEdgeStrip(int32_t materialType, int32_t material, GO_Mesh* owner);
-
-    void UploadMainBuffers();
-    // Draws one material's subset from the bound main buffers.
-    void DrawSubset(int32_t material);
 };
 
 // Builds the bytes of a mesh file: header, a data block holding the record

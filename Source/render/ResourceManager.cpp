@@ -302,11 +302,11 @@ RenderMesh* ResourceManager::LoadRenderMesh(const std::string& name, bool persis
     return mesh;
 }
 
-RenderMesh* ResourceManager::CreateRenderMesh(bool persistent, int32_t pointCount, GO_Mesh*, GO_Mesh* owner,
+RenderMesh* ResourceManager::CreateRenderMesh(bool persistent, int32_t pointCount, GO_Mesh*, RenderMesh* const* ownerMesh,
                                               bool noBuffers)
 {
     RenderMesh* mesh = new RenderMesh();
-    if (!mesh->CreateEmptyMesh(pointCount, owner, noBuffers))
+    if (!mesh->CreateEmptyMesh(pointCount, ownerMesh, noBuffers))
     {
         delete mesh;
         return nullptr;

@@ -40,10 +40,11 @@ public:
     // (cached); null when the file cannot be read.
     RenderMesh* LoadRenderMesh(const std::string& name, bool persistent);
     // A new, uncached empty mesh for an outline of pointCount points, which
-    // may take over owner's buffer set; null when no mesh can be made. It
+    // may take over the buffer set of the mesh in ownerMesh (the rebuilt
+    // shape's mesh slot); null when no mesh can be made. It
     // reads nothing of the cache, so shapes are built also where no cache
     // runs (level files read by tools and tests).
-    static RenderMesh* CreateRenderMesh(bool persistent, int32_t pointCount, GO_Mesh* ignored, GO_Mesh* owner,
+    static RenderMesh* CreateRenderMesh(bool persistent, int32_t pointCount, GO_Mesh* ignored, RenderMesh* const* ownerMesh,
                                         bool noBuffers);
 
     // Lowers the count of a non-persistent texture and clears the pointer.

@@ -4,14 +4,13 @@
 #include "core/files/Log.h"
 #include "core/math/Matrix4x4.h"
 #include "core/math/Vector4.h"
-#include "frontend/UI.h"
 #include "render/Camera.h"
+#include "render/FrameSettings.h"
 #include "render/GX.h"
 #include "render/LightManager.h"
 #include "render/Render.h"
 #include "render/RenderException.h"
 #include "render/ResourceManager.h"
-#include "world/Level.h"
 
 #include <GL/glew.h>
 
@@ -387,11 +386,11 @@ void ShaderPipe::LookUpSamplers(int32_t program, int32_t pixelSlot)
 
 void ShaderPipe::SetDefaultStates()
 {
-    if (gLevel != nullptr && gLevel->mLightManager != nullptr)
+    if (const LightManager* levelLights = gFrameSettings.mLevelLights)
     {
         // The shaders take the vertical-lighting height as its reciprocal;
         // a height of 0 from a level file sends 0 rather than an infinity.
-        const Vector4& vertical = gLevel->mLightManager->mVerticalLighting;
+        const Vector4& vertical = levelLights->mVerticalLighting;
         gGX.SetPixelShaderConstant(
             1, VectorSet(vertical.x, vertical.y, vertical.z != 0.0f ? 1.0f / vertical.z : 0.0f, vertical.w));
     }
@@ -433,16 +432,9 @@ void ShaderPipe::SetWorld(const Matrix4x4& world, int32_t send, float x, float y
         mCamera->UploadWorldViewProjection(world);
         mCamera->UploadCameraPosition(world);
     }
-    if (gLevel != nullptr)
+    if (gFrameSettings.mLights != nullptr)
     {
-        if (gLevel->mLightManager != nullptr)
-        {
-            gLevel->mLightManager->Upload(world, send, x, y, range);
-        }
-    }
-    else if (gUI != nullptr && gUI->mLightFlag != 0)
-    {
-        gUI->mLightManager->Upload(world, send, x, y, range);
+        gFrameSettings.mLights->Upload(world, send, x, y, range);
     }
 }
 

@@ -5,9 +5,8 @@
 #include "core/base/Helpers.h"
 #include "core/files/Log.h"
 #include "core/draw/PixelRows.h"
-#include "frontend/UI.h"
-#include "players/Player.h"
 #include "render/Camera.h"
+#include "render/FrameSettings.h"
 #include "render/GX.h"
 #include "render/Render.h"
 #include "render/ResourceManager.h"
@@ -209,7 +208,7 @@ void TextManager::DrawText(float x, float y, const char16_t* text, float scale, 
                            int32_t b, int32_t a, uint8_t style, uint8_t second, int32_t centring)
 {
     // Texts in a level and on the level-end page appear at 60 %.
-    if (gUI != nullptr && (gUI->mFreezeTimer <= 0.5f || gUI->mShowLevelEnd != 0))
+    if (gFrameSettings.mSmallTexts)
     {
         scale *= 0.6f;
     }
@@ -651,8 +650,7 @@ void TextManager::UpdateFloatingTexts(float dt)
 
 void TextManager::DrawFloatingTexts()
 {
-    const Player* player = gPlayers[0];
-    const Camera* camera = player != nullptr ? player->mCamera : nullptr;
+    const Camera* camera = gFrameSettings.mViewCamera;
     if (camera == nullptr)
     {
         return;

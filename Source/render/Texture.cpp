@@ -2,6 +2,7 @@
 
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
+#include "render/FrameSettings.h"
 #include "render/GX.h"
 #include "render/ShaderPipe.h"
 
@@ -11,6 +12,7 @@
 Texture::~Texture()
 {
     gGX.ForgetTexture(this);
+    ForgetInFrameSettings(this);
 }
 
 uint32_t gTextureNameRegistry[kTextureNameRegistrySize] = {};

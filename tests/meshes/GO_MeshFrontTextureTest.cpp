@@ -3,6 +3,7 @@
 // material properties every painting ends with.
 
 #include "core/draw/PixelRows.h"
+#include "frontend/FrameSettingsFill.h"
 #include "game/StateGame.h"
 #include "game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
@@ -49,6 +50,8 @@ protected:
         gStateGame->mPhysics->Initialize();
         mSavedLevel = gLevel;
         gLevel = new Level();
+        // The level's frame hands the renderer its lights.
+        FillFrameSettings();
         ClearMeshTextureTables();
         LoadMeshTextureTables();
     }
@@ -58,6 +61,7 @@ protected:
         ClearMeshTextureTables();
         delete gLevel;
         gLevel = mSavedLevel;
+        FillFrameSettings();
         gStateGame->mPhysics->Shutdown();
         GLTest::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "QuadTestEnv.h"
 
 #include "core/math/MathUtil.h"
+#include "frontend/FrameSettingsFill.h"
 #include "render/LightManager.h"
 #include "world/Level.h"
 
@@ -144,6 +145,8 @@ TEST_F(CameraLightGLTest, CameraAndLightConstantsReachTheirUniforms)
 
     gShaderPipe->SetCamera(&mCamera);
     gLevel = new Level();
+    // The level's frame hands the renderer its lights.
+    FillFrameSettings();
     LightManager* lights = gLevel->mLightManager;
     lights->mMainLightDir = VectorSet(0.0f, -1.0f, 0.0f, 0.0f);
     lights->AddLight(VectorSet(27.0f, 5.0f, 0.0f, 1.0f), VectorSet(0.5f, 0.25f, 1.0f, 1.0f), 2.0f, 6.0f, 0, 1.0f,
@@ -184,6 +187,8 @@ TEST_F(CameraLightGLTest, APointLightBrightensTheLitQuadByDistance)
 {
     UseCamera();
     gLevel = new Level();
+    // The level's frame hands the renderer its lights.
+    FillFrameSettings();
     LightManager* lights = gLevel->mLightManager;
     // Only the point light lights the quad.
     lights->mAmbientColor = VectorSet(0.0f, 0.0f, 0.0f, 1.0f);

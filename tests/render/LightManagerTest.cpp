@@ -6,6 +6,7 @@
 #include "core/tables/Globals.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
+#include "frontend/FrameSettingsFill.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "render/Camera.h"
@@ -211,6 +212,8 @@ TEST_F(LightManagerTest, LightsOutsideTheFirstPlayersViewAreMarkedOffScreen)
 {
     Render::Instance()->SetResolution(1280, 720);
     gPlayers[0] = new Player();
+    // The level's frame hands the renderer the first player's camera.
+    FillFrameSettings();
     gPlayers[0]->mCamera->mViewRect = VectorSet(0.0f, 0.0f, 100.0f, 50.0f);
     PointLight* outside = Add(115.0f, 25.0f, 5.0f, 10.0f);
     PointLight* reaching = Add(105.0f, 25.0f, 5.0f, 10.0f);
@@ -340,17 +343,22 @@ TEST_F(LightUploadTest, SetWorldSendsTheLevelsLightsOrTheFrontEndsWithItsFlag)
     UI ui;
     gUI = &ui;
     ui.mLightManager->AddLight(VectorSet(0, 0, 0, 1), kWhite, 1, 5, 0, 1, 0, 0);
+    // Each frame hands the renderer the lights it sends: the front end's
+    // while it asks for them, the running level's before all.
+    FillFrameSettings();
 
     // No level, flag clear: nothing at all.
     gShaderPipe->SetWorld(MatrixIdentity(), 1, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(LightCount(), 7.0f);
 
     ui.mLightFlag = 1;
+    FillFrameSettings();
     gShaderPipe->SetWorld(MatrixIdentity(), 1, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(LightCount(), 1.0f);
 
     // A level's lights take precedence, even with none near.
     gLevel = new Level();
+    FillFrameSettings();
     gShaderPipe->SetWorld(MatrixIdentity(), 1, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(LightCount(), 0.0f);
     gLevel->mLightManager->AddLight(VectorSet(0, 0, 0, 1), kWhite, 1, 5, 0, 1, 0, 0);

@@ -1,5 +1,6 @@
 #include "QuadTestEnv.h"
 
+#include "frontend/FrameSettingsFill.h"
 #include "frontend/UI.h"
 #include "render/PredicatedTiling.h"
 #include "world/Level.h"
@@ -57,6 +58,7 @@ protected:
         gGX.SetRenderTarget(0, nullptr);
         delete gLevel;
         gLevel = nullptr;
+        FillFrameSettings();
         QuadTest::TearDown();
     }
 
@@ -165,6 +167,8 @@ TEST_F(PredicatedTilingTest, CaptureFrameCopiesByModeAndClearsTheTarget)
     // During a level's screenshot sequence modes 0 and 1 copy nothing.
     gLevel = new Level();
     gLevel->mSaveRequest = 1;
+    // The frame that runs the sequence tells the renderer so.
+    FillFrameSettings();
     Fill(0.0f, 1.0f, 0.0f);
     for (int mode : {0, 1})
     {
@@ -183,6 +187,8 @@ TEST_F(PredicatedTilingTest, SnapshotTakesTheMiddleColumnsAndLeavesRowsBelowTheF
     ASSERT_NE(ui.mSnapshotCopy, nullptr);
     ASSERT_NE(ui.mSnapshotTarget, nullptr);
     gUI = &ui;
+    // The front end's frame hands the renderer its snapshot textures.
+    FillFrameSettings();
     // Stale content that the capture must clear.
     gGX.BlitTextureRegion(mTiling->mCaptureTargetA, ui.mSnapshotCopy, nullptr);
     gGX.SetRenderTarget(0, ui.mSnapshotCopy);
@@ -218,4 +224,5 @@ TEST_F(PredicatedTilingTest, SnapshotTakesTheMiddleColumnsAndLeavesRowsBelowTheF
         }
     }
     gUI = savedUI;
+    FillFrameSettings();
 }

@@ -7,6 +7,7 @@
 #include "core/tables/MaterialTypes.h"
 #include "editor/Editor.h"
 #include "editor/MeshTextureTables.h"
+#include "frontend/FrameSettingsFill.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "render/LightManager.h"
@@ -283,6 +284,8 @@ TEST_F(RenderMeshPoolTest, SmallSetsAreNotUsedInTheEditorDuringTransitionsOrWhen
     Editor editor;
     editor.mActive = true;
     gEditor = &editor;
+    // The renderer learns of the editor and the menus where a frame begins.
+    FillFrameSettings();
     {
         RenderMesh mesh;
         mesh.CreateEmptyMesh(10, nullptr, false);
@@ -292,6 +295,7 @@ TEST_F(RenderMeshPoolTest, SmallSetsAreNotUsedInTheEditorDuringTransitionsOrWhen
     UI ui;
     ui.mTransition = 1.0f;
     gUI = &ui;
+    FillFrameSettings();
     {
         RenderMesh mesh;
         mesh.CreateEmptyMesh(10, nullptr, false);
@@ -299,6 +303,7 @@ TEST_F(RenderMeshPoolTest, SmallSetsAreNotUsedInTheEditorDuringTransitionsOrWhen
     }
     gUI = savedUI;
     gEditor = savedEditor;
+    FillFrameSettings();
 
     std::vector<std::unique_ptr<RenderMesh>> taken;
     for (int32_t i = 0; i < MAX_SMALLOBJECTBUFFERS; ++i)
@@ -317,7 +322,7 @@ TEST_F(RenderMeshPoolTest, RebuildKeepsTheSetWhileItFitsAndTakesANewOneOtherwise
 {
     const int32_t pooledFree = gMeshBufferPool.FreeCount();
     GO_Mesh owner;
-    owner.mMesh = gResourceManager->CreateRenderMesh(true, 60, nullptr, &owner, false);
+    owner.mMesh = gResourceManager->CreateRenderMesh(true, 60, nullptr, &owner.mMesh, false);
     ASSERT_NE(owner.mMesh, nullptr);
     EXPECT_EQ(owner.mMesh->mPersistent, 1);
     const int32_t slot = owner.mMesh->mPoolSlot;
@@ -327,7 +332,7 @@ TEST_F(RenderMeshPoolTest, RebuildKeepsTheSetWhileItFitsAndTakesANewOneOtherwise
     // Smaller, and then up to the room of its edge strips: the same set.
     for (int32_t n : {30, 120})
     {
-        RenderMesh* rebuilt = gResourceManager->CreateRenderMesh(true, n, nullptr, &owner, false);
+        RenderMesh* rebuilt = gResourceManager->CreateRenderMesh(true, n, nullptr, &owner.mMesh, false);
         ASSERT_NE(rebuilt, nullptr);
         EXPECT_EQ(rebuilt->mPoolSlot, slot) << n;
         EXPECT_EQ(rebuilt->mBuffers[kMeshMainVertices], vertexBuffer);
@@ -339,7 +344,7 @@ TEST_F(RenderMeshPoolTest, RebuildKeepsTheSetWhileItFitsAndTakesANewOneOtherwise
     }
     // 122 points still fit the recorded vertex capacity (2 x 124) but their
     // edge strips (490 vertices) would overrun the set's 484: a new set.
-    RenderMesh* larger = gResourceManager->CreateRenderMesh(true, 122, nullptr, &owner, false);
+    RenderMesh* larger = gResourceManager->CreateRenderMesh(true, 122, nullptr, &owner.mMesh, false);
     ASSERT_NE(larger, nullptr);
     EXPECT_NE(larger->mPoolSlot, slot);
     EXPECT_EQ(gMeshBufferPool.FreeCount(), pooledFree - 2);
@@ -431,7 +436,7 @@ protected:
         mOwner.mMaterialType = 11;
         mOwner.mMeshType = 0;
         mOwner.mTexColorOffset = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
-        mOwner.mMesh = gResourceManager->CreateRenderMesh(true, kPoints, nullptr, &mOwner, false);
+        mOwner.mMesh = gResourceManager->CreateRenderMesh(true, kPoints, nullptr, &mOwner.mMesh, false);
         ASSERT_NE(mOwner.mMesh, nullptr);
         ASSERT_TRUE(mOwner.mMesh->HasBuffers());
         FillShape(*mOwner.mMesh);
@@ -530,6 +535,8 @@ protected:
         if (gLevel == nullptr)
         {
             gLevel = new Level();
+            // The level's frame hands the renderer its lights.
+            FillFrameSettings();
         }
         gLevel->mRenderPass = pass;
     }

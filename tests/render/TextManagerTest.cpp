@@ -7,6 +7,7 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
 #include "core/tables/Globals.h"
+#include "frontend/FrameSettingsFill.h"
 #include "players/Player.h"
 #include "render/Camera.h"
 #include "render/ResourceManager.h"
@@ -589,6 +590,8 @@ TEST_F(TextTest, FloatingTextsAreDrawnWhereTheFirstPlayersCameraSeesThem)
     EXPECT_EQ(text->mQueueCount, 0);
 
     gPlayers[0] = new Player();
+    // The level's frame hands the renderer the first player's camera.
+    FillFrameSettings();
     Camera* camera = gPlayers[0]->mCamera;
     camera->SetViewport(0, 0, 1280, 720);
     camera->mPosition = VectorSet(0.0f, 0.0f, -80.0f, 1.0f);
@@ -621,6 +624,7 @@ TEST_F(TextTest, FloatingTextsAreDrawnWhereTheFirstPlayersCameraSeesThem)
         NextFrame();
     }
     gPlayers[0] = nullptr;
+    FillFrameSettings();
 }
 
 TEST_F(TextTest, FontsThatFailToOpenAreLoggedAndTheirTextsDrawNothing)

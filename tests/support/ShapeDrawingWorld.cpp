@@ -6,6 +6,7 @@
 #include "game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
 #include "effects/LinePointGrid.h"
+#include "frontend/FrameSettingsFill.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "render/ResourceManager.h"
@@ -67,6 +68,8 @@ void ShapeDrawingWorld::NewLevel()
 {
     delete gLevel;
     gLevel = new Level();
+    // The level's frame hands the renderer its lights.
+    FillFrameSettings();
     ClearLineObjects();
     // The old level's outline points must not stay in the grid.
     ClearPointGrid();

@@ -2,6 +2,7 @@
 // draws, in which order and with which level pass, the capture's whole-level
 // drawing, and how far the character pass lifts characters toward the camera.
 
+#include "frontend/FrameSettingsFill.h"
 #include "render/QuadTestEnv.h"
 
 #include "characters/GO_Character.h"
@@ -60,6 +61,8 @@ protected:
     {
         QuadTest::SetUp();
         gLevel = new Level();
+        // The level's frame hands the renderer its lights.
+        FillFrameSettings();
         gDraws.clear();
         mSavedCaptureMode = gCaptureMode;
         gCaptureMode = 1;

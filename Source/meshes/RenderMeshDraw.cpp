@@ -188,20 +188,6 @@ void BindDevicePictures(const GO_Mesh* owner)
 }
 } // namespace
 
-void RenderMesh::UploadMainBuffers()
-{
-    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
-                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
-    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
-}
-
-void RenderMesh::DrawSubset(int32_t material)
-{
-    const MeshSubset& subset = m_pMeshData->Materials()[material].mSubset;
-    gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(subset.mIndexCount),
-                      static_cast<uint32_t>(subset.mIndexStart), static_cast<uint32_t>(subset.mPrimitiveCount), nullptr);
-}
-
 void RenderMesh::DrawObstacleSection(GO_Mesh* owner, int32_t pass)
 {
     if (owner == nullptr || !PrepareMainBuffers() || m_pMeshData->mMaterialCount < 1)
@@ -290,25 +276,6 @@ void RenderMesh::SendObjectConstants(const GO_Mesh* owner)
 {
     gGX.SetVertexShaderConstant(kRegPosition, owner->mPosition);
     gGX.SetPixelShaderConstant(kRegColorOffset, owner->mTexColorOffset);
-}
-
-bool RenderMesh::PrepareMainBuffers()
-{
-    if (m_pMeshData == nullptr)
-    {
-        if (gDebugOutput != nullptr)
-        {
-            gDebugOutput->PrintString(0, "THERE IS A NULL m_pMeshData ATTPTING TO RENDER, filename = ", mFileName, "\n");
-        }
-        return false;
-    }
-    if (m_pMeshData->mVertexCount == 0 || !HasBuffers())
-    {
-        return false;
-    }
-    UploadMainBuffers();
-    gGX.SetVertexDeclaration(5);
-    return true;
 }
 
 void RenderMesh::RenderEdgeBand(int32_t m, GO_Mesh* owner, Texture* front)

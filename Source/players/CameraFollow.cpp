@@ -1,3 +1,6 @@
+// The follow camera: the game camera's framing of the players' characters
+// and the objects near them, its easing and zoom, and the flight into the
+// exit portal.
 #include "render/Camera.h"
 
 #include "characters/GO_Character.h"
