@@ -700,3 +700,13 @@ void Player::ChangeSpin(float dt)
         hero->SetFacing(hero->mChangeFacing, false);
     }
 }
+
+bool PlayerOnePointerCentre(Vector4& centre)
+{
+    if (gPlayers[0] == nullptr || gPlayers[0]->mCharacter == nullptr)
+    {
+        return false;
+    }
+    centre = gPlayers[0]->mCharacter->mPosition;
+    return true;
+}

@@ -4,12 +4,14 @@
 
 #include "characters/GO_Character.h"
 #include "core/input/Controller.h"
+#include "core/input/InputContext.h"
 #include "core/input/InputManager.h"
 #include "core/input/KeyboardAlone.h"
 #include "core/input/InputSource.h"
 #include "core/input/PadState.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
+#include "frontend/InputMeaning.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "players/Ruleset.h"
@@ -171,6 +173,72 @@ TEST_F(KeyboardInputTest, InALevelDownOnlySteersAndTheFaceButtonsCountTogether)
     gEditor = &editor;
     EXPECT_EQ(Frame({SDL_SCANCODE_DOWN}).mButtons, kPadB);
     EXPECT_EQ(Frame({SDL_SCANCODE_C, SDL_SCANCODE_UP}).mButtons, kPadA);
+}
+
+// The input alone knows no level, page or editor: until the program hands
+// it the game's hooks the keys and the mouse read as in the menus, and the
+// pointer has no world point, whatever the game holds.
+TEST_F(KeyboardInputTest, WithoutTheGamesHooksTheInputReadsAsInTheMenus)
+{
+    Level level;
+    gLevel = &level;
+    struct HookCase
+    {
+        const char* name;
+        bool hooks;
+        std::initializer_list<SDL_Scancode> keys;
+        uint32_t mouse;
+        uint16_t buttons;
+    };
+    const HookCase cases[] = {
+        {"down in a level, unhooked", false, {SDL_SCANCODE_DOWN}, 0, kPadB},
+        {"down in a level, hooked", true, {SDL_SCANCODE_DOWN}, 0, 0},
+        {"face keys in a level, unhooked", false, {SDL_SCANCODE_C, SDL_SCANCODE_SPACE}, 0, kPadA},
+        {"face keys in a level, hooked", true, {SDL_SCANCODE_C, SDL_SCANCODE_SPACE}, 0, kPadA | kPadB},
+        {"right button, unhooked", false, {}, kMouseRightMask, kPadB},
+    };
+    for (const HookCase& c : cases)
+    {
+        if (c.hooks)
+        {
+            InstallInputHooks();
+        }
+        else
+        {
+            SetInputHooks(InputHooks{});
+        }
+        mSource.ReleaseAll();
+        for (SDL_Scancode key : c.keys)
+        {
+            mSource.SetKey(key, true);
+        }
+        mSource.SetMouse(10, 10, c.mouse);
+        mInput.Update(0.016f);
+        EXPECT_EQ(mController->mState->mButtons, c.buttons) << c.name;
+    }
+
+    // Player 0's hero under an active camera: only the hooks tell the input
+    // where the pointer points.
+    ShaderPipe pipe;
+    gShaderPipe = &pipe;
+    Camera camera;
+    camera.SetViewport(0, 0, 1280, 720);
+    camera.mPosition = Vector4{10.0f, 20.0f, -100.0f, 1.0f};
+    camera.mLookAt = Vector4{10.0f, 20.0f, 0.0f, 0.0f};
+    camera.BuildMatrices();
+    pipe.SetCamera(&camera);
+    Player player;
+    GO_Character hero;
+    hero.mPosition = Vector4{10.0f, 20.0f, 0.0f, 1.0f};
+    player.mCharacter = &hero;
+    gPlayers[0] = &player;
+    SetInputHooks(InputHooks{});
+    mSource.SetMouse(740, 300, 0);
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.mMouseWorld.x, 0.0f);
+    InstallInputHooks();
+    mInput.Update(0.016f);
+    EXPECT_NEAR(mInput.mMouseWorld.x, 15.8f, 1e-3f);
 }
 
 TEST_F(KeyboardInputTest, KeysReachTheActionsTheGameAsks)
