@@ -6,7 +6,7 @@
 #include "core/files/Log.h"
 #include "game/StateGame.h"
 #include "game/StateManager.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "editor/Editor.h"

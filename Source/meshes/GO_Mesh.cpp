@@ -4,7 +4,7 @@
 
 #include "core/draw/DebugOutput.h"
 #include "core/files/Log.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "game/StateGame.h"
 #include "game/StateManager.h"
 #include "audio/SoundManager.h"

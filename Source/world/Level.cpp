@@ -9,7 +9,7 @@
 #include "core/base/Helpers.h"
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"

@@ -6,7 +6,7 @@
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
-#include "core/geometry/Chains.h"
+#include "world/Chains.h"
 #include "core/files/FileSystem.h"
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
