@@ -10,7 +10,6 @@
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
 #include "meshes/Outline.h"
-#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
 #include "effects/LinePointGrid.h"

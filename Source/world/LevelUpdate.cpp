@@ -16,7 +16,6 @@
 #include "core/tables/MaterialTypes.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
 #include "meshes/Outline.h"
@@ -33,6 +32,7 @@
 #include "players/Tournament.h"
 #include "render/Camera.h"
 #include "render/LightManager.h"
+#include "world/GameStates.h"
 #include "world/Physics.h"
 
 #include <algorithm>
@@ -742,10 +742,7 @@ void Level::UpdateEndFade(float dt)
             // The level tables hold 20 levels: after the last comes the first.
             gUI->mLevel = gUI->mLevel + 1 >= kLevelsPerWorld ? 1 : gUI->mLevel + 1;
         }
-        if (gStateManager != nullptr)
-        {
-            gStateManager->RequestState(0);
-        }
+        RequestGameState(kStateFrontEnd);
     }
 }
 
