@@ -176,8 +176,8 @@ TEST_F(KeyboardInputTest, InALevelDownOnlySteersAndTheFaceButtonsCountTogether)
 }
 
 // The input alone knows no level, page or editor: until the program hands
-// it the game's hooks the keys and the mouse read as in the menus, and the
-// pointer has no world point, whatever the game holds.
+// it the game's hooks the keys and the mouse read as in the menus, whatever
+// the game holds.
 TEST_F(KeyboardInputTest, WithoutTheGamesHooksTheInputReadsAsInTheMenus)
 {
     Level level;
@@ -216,29 +216,7 @@ TEST_F(KeyboardInputTest, WithoutTheGamesHooksTheInputReadsAsInTheMenus)
         mInput.Update(0.016f);
         EXPECT_EQ(mController->mState->mButtons, c.buttons) << c.name;
     }
-
-    // Player 0's hero under an active camera: only the hooks tell the input
-    // where the pointer points.
-    ShaderPipe pipe;
-    gShaderPipe = &pipe;
-    Camera camera;
-    camera.SetViewport(0, 0, 1280, 720);
-    camera.mPosition = Vector4{10.0f, 20.0f, -100.0f, 1.0f};
-    camera.mLookAt = Vector4{10.0f, 20.0f, 0.0f, 0.0f};
-    camera.BuildMatrices();
-    pipe.SetCamera(&camera);
-    Player player;
-    GO_Character hero;
-    hero.mPosition = Vector4{10.0f, 20.0f, 0.0f, 1.0f};
-    player.mCharacter = &hero;
-    gPlayers[0] = &player;
-    SetInputHooks(InputHooks{});
-    mSource.SetMouse(740, 300, 0);
-    mInput.Update(0.016f);
-    EXPECT_EQ(mInput.mMouseWorld.x, 0.0f);
     InstallInputHooks();
-    mInput.Update(0.016f);
-    EXPECT_NEAR(mInput.mMouseWorld.x, 15.8f, 1e-3f);
 }
 
 TEST_F(KeyboardInputTest, KeysReachTheActionsTheGameAsks)
@@ -480,9 +458,15 @@ TEST_F(KeyboardInputTest, PointerMapsThroughTheActiveCameraAroundPlayerOne)
     mInput.Update(0.016f);
     EXPECT_EQ(mInput.mMouseWorld.x, 0.0f);
 
+    // Without the game's hooks the input knows no hero to measure from.
+    pipe.SetCamera(&camera);
+    SetInputHooks(InputHooks{});
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.mMouseWorld.x, 0.0f);
+    InstallInputHooks();
+
     // The character sits in the middle of the view; 100 pixels right and 60
     // up at 100 units away, 0.058 units a pixel.
-    pipe.SetCamera(&camera);
     mInput.Update(0.016f);
     EXPECT_NEAR(mInput.mMouseWorld.x, 15.8f, 1e-3f);
     EXPECT_NEAR(mInput.mMouseWorld.y, 23.48f, 1e-3f);
