@@ -4,7 +4,7 @@
 #include "characters/GO_Character.h"
 
 #include "core/base/Helpers.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"

@@ -4,9 +4,7 @@
 #include "characters/CharacterDef.h"
 #include "core/base/Helpers.h"
 #include "core/files/Log.h"
-#include "game/StateGame.h"
-#include "game/StateManager.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "editor/Editor.h"
@@ -19,6 +17,7 @@
 #include "players/Ruleset.h"
 #include "render/GX.h"
 #include "render/Texture.h"
+#include "world/GameStates.h"
 #include "world/Level.h"
 #include "world/Physics.h"
 
@@ -82,11 +81,8 @@ void FreeTexture(Texture*& texture)
 
 Physics* GamePhysics()
 {
-    if (gStateGame == nullptr || gStateGame->mPhysics == nullptr || gStateGame->mPhysics->mWorld == nullptr)
-    {
-        return nullptr;
-    }
-    return gStateGame->mPhysics;
+    Physics* physics = GameStatePhysics();
+    return physics != nullptr && physics->mWorld != nullptr ? physics : nullptr;
 }
 } // namespace
 

@@ -4,7 +4,7 @@
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
 #include "core/base/Helpers.h"
-#include "core/geometry/Chains.h"
+#include "world/Chains.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"

@@ -6,7 +6,7 @@
 #include "characters/CharacterDef.h"
 #include "characters/GO_CharacterJumpShared.h"
 #include "core/base/Helpers.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"

@@ -9,7 +9,7 @@
 #include "characters/CharacterDef.h"
 #include "characters/GO_CharacterCollisionShared.h"
 #include "core/base/Helpers.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"

@@ -9,7 +9,7 @@
 #include "characters/GO_CharacterCollisionShared.h"
 #include "characters/GO_CharacterRopeShared.h"
 #include "core/base/Helpers.h"
-#include "core/geometry/Chains.h"
+#include "world/Chains.h"
 #include "core/geometry/Geometry2D.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"

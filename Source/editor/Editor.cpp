@@ -12,6 +12,15 @@ bool EditorOpen()
     return gEditor != nullptr && gEditor->mActive;
 }
 
+void MoveEditorCamera(const Vector4& point)
+{
+    if (gEditor != nullptr && gEditor->mCamera != nullptr)
+    {
+        gEditor->mCamera->mPosition.x = point.x;
+        gEditor->mCamera->mPosition.y = point.y;
+    }
+}
+
 Editor::Editor() = default;
 
 // The drawing page is made even when the editor is never opened: its

@@ -99,3 +99,6 @@ extern Editor* gEditor;
 // True while the editor exists and is open; closed or absent, the game plays
 // as it would without one.
 bool EditorOpen();
+// Moves the editor's free camera (x and y) to a world point: the right mouse
+// button drags the view there.
+void MoveEditorCamera(const Vector4& point);

@@ -4,9 +4,8 @@
 #include "editor/Editor.h"
 
 #include "core/math/MathUtil.h"
-#include "game/StateGame.h"
-#include "game/StateManager.h"
 #include "world/GameObject.h"
+#include "world/GameStates.h"
 #include "world/Physics.h"
 
 namespace
@@ -118,8 +117,8 @@ int32_t NextLinkSearchMark()
 
 void Editor::CreatePhysicsJoints()
 {
-    auto* game = gStateManager != nullptr ? static_cast<StateGame*>(gStateManager->GetState(kStateGame)) : nullptr;
-    if (game == nullptr || game->mPhysics == nullptr || game->mPhysics->mWorld == nullptr)
+    Physics* physics = GameStatePhysics();
+    if (physics == nullptr || physics->mWorld == nullptr)
     {
         return;
     }
@@ -129,7 +128,7 @@ void Editor::CreatePhysicsJoints()
     {
         mJointGroup = dJointGroupCreate(0);
     }
-    mJoint = dJointCreateHinge(game->mPhysics->mWorld, nullptr);
+    mJoint = dJointCreateHinge(physics->mWorld, nullptr);
 }
 
 void Editor::MoveObject(GameObject* object, Vector4 delta)

@@ -6,7 +6,7 @@
 
 #include "core/draw/PixelRows.h"
 #include "core/geometry/Geometry2D.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"

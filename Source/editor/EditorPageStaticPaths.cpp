@@ -1,6 +1,6 @@
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "editor/EditorPage_Static.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"

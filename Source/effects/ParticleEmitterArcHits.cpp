@@ -8,7 +8,7 @@
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/geometry/Geometry2D.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "effects/LinePointGrid.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"

@@ -8,7 +8,7 @@
 #include "characters/GO_Character.h"
 #include "core/base/Helpers.h"
 #include "core/geometry/Geometry2D.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "editor/Editor.h"

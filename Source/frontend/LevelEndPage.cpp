@@ -5,15 +5,13 @@
 
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
-#include "game/Game.h"
-#include "game/State.h"
-#include "game/StateManager.h"
 #include "core/input/InputManager.h"
 #include "frontend/MenuInput.h"
 #include "frontend/UIButton.h"
 #include "frontend/UITables.h"
 #include "players/Tournament.h"
 #include "render/Camera.h"
+#include "world/GameStates.h"
 #include "world/Level.h"
 
 #include <algorithm>
@@ -241,9 +239,6 @@ void LevelEndPage::LaunchNext(int32_t world, int32_t level, int32_t mode, int32_
     {
         gLevel->mClock = 0.0f;
     }
-    if (gStateManager != nullptr)
-    {
-        gStateManager->RequestState(kStateGame);
-    }
+    RequestGameState(kStateGame);
     gUI->mShowLevelEnd = 0;
 }

@@ -393,6 +393,11 @@ private:
 };
 
 extern UI* gUI;
+
+// The picture the boot shows while it loads; the front end lets it go once
+// its first pages are up.
+extern Texture* gLoadingCover;
+extern std::string gLoadingCoverName;
 // The Difficulty setting: 0 easy, 1 medium, 2 hard.
 extern float gDifficulty;
 // The launched level: 0 a story level of the selection, above 0 the

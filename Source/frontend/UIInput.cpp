@@ -1,7 +1,6 @@
 #include "frontend/UI.h"
 
 #include "audio/SoundManager.h"
-#include "game/Game.h"
 #include "core/input/InputManager.h"
 #include "core/math/Random.h"
 #include "frontend/MenuInput.h"
@@ -10,6 +9,7 @@
 #include "players/Tournament.h"
 #include "workshop/Workshop.h"
 #include "workshop/WorkshopFilter.h"
+#include "world/GameStates.h"
 
 #include <algorithm>
 

@@ -4,13 +4,12 @@
 #include "backgrounds/World.h"
 #include "core/draw/PixelRows.h"
 #include "core/files/Log.h"
-#include "game/StateGame.h"
-#include "game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "editor/MeshTextureTables.h"
 #include "players/Player.h"
 #include "render/Camera.h"
 #include "render/ResourceManager.h"
+#include "world/GameStates.h"
 #include "world/Level.h"
 
 #include <cstdio>
@@ -99,7 +98,7 @@ UI::LaunchRule UI::LaunchRules(int32_t mode, int32_t world, int32_t players)
 
 bool UI::LoadSelectedLevel(int32_t levelId)
 {
-    if (gStateGame == nullptr || !gStateGame->LoadLevel(levelId))
+    if (!LoadGameLevel(levelId))
     {
         return false;
     }
@@ -177,10 +176,7 @@ void UI::LaunchLevel(int32_t world, int32_t level, int32_t mode, int32_t kind, i
         {
             gLevel->mClock = 1.1f;
         }
-        if (gStateManager != nullptr)
-        {
-            gStateManager->RequestState(kStateGame);
-        }
+        RequestGameState(kStateGame);
     }
 }
 
@@ -190,10 +186,7 @@ void UI::FailLaunch(int32_t kind)
     // half a level; the menus stay where they were, with their textures.
     LogString(1, "Failed to launch level: mode " + std::to_string(mMode) + " world " + std::to_string(mWorld) +
                      " level " + std::to_string(mLevel) + " id " + std::to_string(gCurrentLevelId));
-    if (gStateGame != nullptr)
-    {
-        gStateGame->Exit();
-    }
+    ExitGameState();
     mLaunching = 0;
     mLaunchTimer = 0.0f;
     mLevelIntro = 0;

@@ -1,5 +1,4 @@
 #include "core/base/Helpers.h"
-#include "game/Game.h"
 #include "editor/Editor.h"
 #include "frontend/ButtonCanvas.h"
 #include "frontend/UI.h"

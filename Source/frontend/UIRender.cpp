@@ -1,9 +1,7 @@
 #include "frontend/UI.h"
 
 #include "backgrounds/World.h"
-#include "game/State.h"
-#include "game/StateGame.h"
-#include "game/StateManager.h"
+#include "core/base/FrameTrace.h"
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
@@ -16,6 +14,7 @@
 #include "render/Render.h"
 #include "render/ShaderPipe.h"
 #include "render/TextManager.h"
+#include "world/GameStates.h"
 
 #include <GL/glew.h>
 
@@ -68,8 +67,7 @@ bool UI::RenderFrame(int32_t loading)
             return false; // the page opens at once: no second full draw
         }
     }
-    if (gAutoLaunchLevel >= 0 && gStateManager != nullptr &&
-        gStateManager->mCurrent == gStateManager->GetState(kStateFrontEnd))
+    if (gAutoLaunchLevel >= 0 && FrontEndRunning())
     {
         AutoLaunch();
         return false;
@@ -190,11 +188,7 @@ void UI::RenderFlyInCapture()
     if (mLaunching == 1)
     {
         gCaptureMode = 0;
-        State* game = gStateManager != nullptr ? gStateManager->GetState(kStateGame) : nullptr;
-        if (game != nullptr)
-        {
-            game->Render();
-        }
+        RenderGameState();
         if (gPredicatedTiling != nullptr)
         {
             gGX.AliasTexture(mBlankTexture, gPredicatedTiling->mSceneTarget);

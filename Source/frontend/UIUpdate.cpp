@@ -2,9 +2,6 @@
 
 #include "audio/SoundManager.h"
 #include "core/base/Helpers.h"
-#include "game/GameJobs.h"
-#include "game/State.h"
-#include "game/StateManager.h"
 #include "core/input/InputManager.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
@@ -14,6 +11,7 @@
 #include "players/Player.h"
 #include "players/SoundListeners.h"
 #include "render/Camera.h"
+#include "world/GameStates.h"
 #include "world/Level.h"
 
 #include <algorithm>
@@ -115,8 +113,7 @@ void UI::Update(float dt)
         }
         mAnimFrame[i] = ClampInt(static_cast<int32_t>(mAnimPhase[i] * 32.0f), 0, 31);
     }
-    if (mShowLevelEnd == 1 && gStateManager != nullptr &&
-        gStateManager->mCurrent == gStateManager->GetState(kStateFrontEnd))
+    if (mShowLevelEnd == 1 && FrontEndRunning())
     {
         if (gMusicEnabled != 0 && gWinMusicChannel < 0 && gSoundManager != nullptr)
         {
@@ -179,14 +176,13 @@ void UI::Update(float dt)
     if (mLaunchTimer > 0.0f)
     {
         // The level already moves while the camera flies in.
-        if (mLaunching == 0 && WaitGameJob(gGameJobIds[9], 0.001f) == 0)
+        if (mLaunching == 0 && WaitGameJobSlot(9, 0.001f) == 0)
         {
             mLaunching = 1;
         }
-        State* game = gStateManager != nullptr ? gStateManager->GetState(kStateGame) : nullptr;
-        if (mLaunching == 1 && game != nullptr)
+        if (mLaunching == 1)
         {
-            game->Update(dt);
+            UpdateGameState(dt);
         }
     }
     mScene.Update(dt);
@@ -266,10 +262,7 @@ void UI::UpdateLaunch(float dt)
         {
             gLevel->mClock = 1.1f;
         }
-        if (gStateManager != nullptr)
-        {
-            gStateManager->RequestState(kStateGame);
-        }
+        RequestGameState(kStateGame);
     }
 }
 

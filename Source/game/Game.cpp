@@ -26,13 +26,8 @@
 #include <exception>
 
 uint64_t gLastTicks = 0;
-int32_t gQuitRequested = 0;
 int32_t gSystemsInitialized = 0;
 SDL_Event* gSDLEvent = nullptr;
-uint8_t* gDownloadBuffer = nullptr;
-uint8_t* gPreviewBuffer = nullptr;
-Texture* gLoadingCover = nullptr;
-std::string gLoadingCoverName;
 
 namespace
 {

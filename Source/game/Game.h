@@ -1,23 +1,17 @@
 #pragma once
 
+#include "world/GameStates.h"
+
 #include <cstdint>
 #include <string>
 
 union SDL_Event;
-class Texture;
 
 // Loop globals.
 extern uint64_t gLastTicks; // millisecond clock at the previous frame mark
-extern int32_t gQuitRequested;
 extern int32_t gSystemsInitialized;
 extern SDL_Event* gSDLEvent;
-extern uint8_t* gDownloadBuffer;
-extern uint8_t* gPreviewBuffer;
-extern Texture* gLoadingCover;
-extern std::string gLoadingCoverName;
 
-constexpr uint32_t kDownloadBufferSize = 10000000;
-constexpr uint32_t kPreviewBufferSize = 0x40000;
 constexpr float kMaxFrameTime = 0.05f;
 
 // The millisecond clock; tests may replace it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "world/GameStates.h"
+
 #include <cstdint>
 
 // One of the three states the state manager runs (0 front end, 1 game, 2 boot).
@@ -15,12 +17,4 @@ public:
     virtual void Render() {}
 
     int32_t mId;
-};
-
-enum StateId : int32_t
-{
-    kStateFrontEnd = 0,
-    kStateGame = 1,
-    kStateBootup = 2,
-    kStateCount = 3,
 };

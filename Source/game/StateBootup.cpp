@@ -10,6 +10,7 @@
 #include "core/math/Vector4.h"
 #include "editor/Editor.h"
 #include "effects/ParticleManager.h"
+#include "frontend/InputMeaning.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "render/PredicatedTiling.h"
@@ -103,6 +104,9 @@ void StateBootup::Load()
     }
     gInputManager = new InputManager();
     gInputManager->Initialize();
+    // What the keys and the mouse mean is the game's and the front end's to
+    // say; the input asks them through these.
+    InstallInputHooks();
     // Players made by an earlier start in this run would go on reading the
     // old manager's controllers, whose state nothing updates any more: a
     // stick left pushed there would steer every later game.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/FrameTrace.h"
 #include "game/State.h"
 
 #include <cstdint>
@@ -114,11 +115,5 @@ private:
     void EndRender();
 };
 
-// Called with the name of every step of the game frame while set (tests
-// follow the frame's order through it).
-using FrameTraceHook = void (*)(const char* step);
-extern FrameTraceHook gFrameTraceHook;
-// Names a step of the frame to the hook, when one is set.
-void TraceFrameStep(const char* step);
 
 extern Level* gLevel;

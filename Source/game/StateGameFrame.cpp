@@ -42,16 +42,6 @@
 #include <filesystem>
 #include <system_error>
 
-FrameTraceHook gFrameTraceHook = nullptr;
-
-void TraceFrameStep(const char* step)
-{
-    if (gFrameTraceHook != nullptr)
-    {
-        gFrameTraceHook(step);
-    }
-}
-
 namespace
 {
 constexpr float kReloadStep = 0.0167f;

@@ -1,13 +1,78 @@
 #include "game/StateManager.h"
 
 #include "core/draw/DebugOutput.h"
+#include "game/GameJobs.h"
 #include "game/StateBootup.h"
 #include "game/StateFrontEnd.h"
 #include "game/StateGame.h"
 #include "frontend/UI.h"
+#include "world/GameStates.h"
 
 StateManager* gStateManager = nullptr;
 StateGame* gStateGame = nullptr;
+
+namespace
+{
+// What the level, the players and the front end may ask of the states.
+Physics* RunningPhysics()
+{
+    return gStateGame != nullptr ? gStateGame->mPhysics : nullptr;
+}
+
+bool PlayingEditorTestLevel()
+{
+    return gStateGame != nullptr && gStateGame->mEditorTestLevel != 0;
+}
+
+void RequestManagedState(uint32_t id)
+{
+    if (gStateManager != nullptr)
+    {
+        gStateManager->RequestState(id);
+    }
+}
+
+bool FrontEndIsCurrent()
+{
+    return gStateManager != nullptr && gStateManager->mCurrent == gStateManager->GetState(kStateFrontEnd);
+}
+
+bool LoadGameStateLevel(int32_t levelId)
+{
+    return gStateGame != nullptr && gStateGame->LoadLevel(levelId);
+}
+
+void ExitGameStateLevel()
+{
+    if (gStateGame != nullptr)
+    {
+        gStateGame->Exit();
+    }
+}
+
+void UpdateManagedGameState(float dt)
+{
+    State* game = gStateManager != nullptr ? gStateManager->GetState(kStateGame) : nullptr;
+    if (game != nullptr)
+    {
+        game->Update(dt);
+    }
+}
+
+void RenderManagedGameState()
+{
+    State* game = gStateManager != nullptr ? gStateManager->GetState(kStateGame) : nullptr;
+    if (game != nullptr)
+    {
+        game->Render();
+    }
+}
+
+int32_t WaitGameJobOfSlot(int32_t slot, float timeout)
+{
+    return WaitGameJob(gGameJobIds[slot], timeout);
+}
+} // namespace
 
 StateManager::StateManager()
 {
@@ -16,6 +81,18 @@ StateManager::StateManager()
     gStateGame = new StateGame();
     mStates[kStateGame] = gStateGame;
     mRequested = mStates[kStateBootup];
+
+    GameStateHooks hooks;
+    hooks.mPhysics = &RunningPhysics;
+    hooks.mEditorTestLevel = &PlayingEditorTestLevel;
+    hooks.mRequestState = &RequestManagedState;
+    hooks.mFrontEndRunning = &FrontEndIsCurrent;
+    hooks.mLoadLevel = &LoadGameStateLevel;
+    hooks.mExitGame = &ExitGameStateLevel;
+    hooks.mUpdateGame = &UpdateManagedGameState;
+    hooks.mRenderGame = &RenderManagedGameState;
+    hooks.mWaitGameJob = &WaitGameJobOfSlot;
+    gGameStateHooks = hooks;
 }
 
 State* StateManager::GetState(uint32_t id)

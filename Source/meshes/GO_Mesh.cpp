@@ -4,14 +4,13 @@
 
 #include "core/draw/DebugOutput.h"
 #include "core/files/Log.h"
-#include "core/geometry/Outline.h"
-#include "game/StateGame.h"
-#include "game/StateManager.h"
+#include "meshes/Outline.h"
 #include "audio/SoundManager.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"
+#include "world/GameStates.h"
 #include "world/Level.h"
 #include "world/LevelFileRead.h"
 #include "world/LineObjects.h"
@@ -333,12 +332,12 @@ void GO_Mesh::CreatePhysics(int32_t)
         dBodyDestroy(mBody);
         mBody = nullptr;
     }
+    Physics* const physics = GameStatePhysics();
     // Mass -1 marks a shape that nothing collides with, a joint part with a
     // strength holds its joint and no collision of its own, and a
     // character's discs follow their character without physics.
     if (mMass == -1.0f || mJointStrength > 0.0f || mMeshType == kMeshNoPhysics || mMesh == nullptr ||
-        mlinepoints.size() < 3 || gStateGame == nullptr || gStateGame->mPhysics == nullptr ||
-        gStateGame->mPhysics->mSpace == nullptr)
+        mlinepoints.size() < 3 || physics == nullptr || physics->mSpace == nullptr)
     {
         return;
     }
@@ -364,7 +363,6 @@ void GO_Mesh::CreatePhysics(int32_t)
     AnnounceStep("clo physics... mvert & inds");
     BuildCollisionBand(band);
     AnnounceStep("clo physics... mesh data");
-    Physics* physics = gStateGame->mPhysics;
     mTriMeshData = dGeomTriMeshDataCreate();
     dGeomTriMeshDataBuildSingle(mTriMeshData, mTriVertices.data(), 3 * sizeof(float),
                                 static_cast<int>(mTriVertices.size() / 3),

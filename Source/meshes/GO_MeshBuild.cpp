@@ -5,7 +5,7 @@
 #include "meshes/GO_Mesh.h"
 
 #include "core/geometry/Geometry2D.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"

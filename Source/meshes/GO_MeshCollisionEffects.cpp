@@ -6,7 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/CollisionSound.h"

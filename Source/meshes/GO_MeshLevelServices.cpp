@@ -4,7 +4,7 @@
 
 #include "characters/GO_Character.h"
 #include "core/base/FrameTime.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
 

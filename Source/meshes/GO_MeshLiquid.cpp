@@ -7,7 +7,7 @@
 #include "meshes/GO_Mesh.h"
 
 #include "core/base/Helpers.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"

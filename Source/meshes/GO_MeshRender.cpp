@@ -2,7 +2,7 @@
 
 #include "core/geometry/Geometry2D.h"
 #include "core/files/Log.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"
 #include "editor/MeshTextureTables.h"

@@ -6,7 +6,7 @@
 
 #include "core/geometry/Geometry2D.h"
 #include "core/base/FrameTime.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/tables/MaterialTypes.h"
 #include "editor/Editor.h"
 #include "meshes/LinePoint.h"

@@ -176,3 +176,7 @@ extern Player* gPlayers[kPlayerCount];
 // slot 0's old hero goes to the last active slot. Slot 0's new hero ignores
 // input for lockSeconds.
 void SwapPlayerCharacters(float lockSeconds);
+
+// Player 0's character position, which the mouse pointer is measured from
+// in play; false while player 0 has no character.
+bool PlayerOnePointerCentre(Vector4& centre);

@@ -4,7 +4,6 @@
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/base/Helpers.h"
-#include "game/Game.h"
 #include "core/input/InputManager.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
@@ -14,6 +13,7 @@
 #include "players/Ruleset.h"
 #include "players/Tournament.h"
 #include "render/Camera.h"
+#include "world/GameStates.h"
 #include "world/Level.h"
 
 #include <algorithm>
@@ -699,4 +699,14 @@ void Player::ChangeSpin(float dt)
         }
         hero->SetFacing(hero->mChangeFacing, false);
     }
+}
+
+bool PlayerOnePointerCentre(Vector4& centre)
+{
+    if (gPlayers[0] == nullptr || gPlayers[0]->mCharacter == nullptr)
+    {
+        return false;
+    }
+    centre = gPlayers[0]->mCharacter->mPosition;
+    return true;
 }

@@ -3,7 +3,6 @@
 #include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
 #include "core/draw/DebugOutput.h"
-#include "game/StateManager.h"
 #include "core/input/InputManager.h"
 #include "core/math/Random.h"
 #include "editor/Editor.h"
@@ -11,6 +10,7 @@
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
+#include "world/GameStates.h"
 #include "world/Level.h"
 
 Ruleset* gRuleset = nullptr;
@@ -177,10 +177,7 @@ bool Ruleset::UpdatePause()
             gUI->mLaunching = 0;
             gUI->mShowLevelEnd = 0;
         }
-        if (gStateManager != nullptr)
-        {
-            gStateManager->RequestState(0);
-        }
+        RequestGameState(kStateFrontEnd);
     }
     else if (Pressed(kActionRestart))
     {

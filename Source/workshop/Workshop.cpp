@@ -3,7 +3,6 @@
 #include "backgrounds/World.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
-#include "game/Game.h"
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
 #include "frontend/UIPage.h"
@@ -19,6 +18,8 @@
 
 std::string gPersonaName;
 Workshop gWorkshop;
+uint8_t* gDownloadBuffer = nullptr;
+uint8_t* gPreviewBuffer = nullptr;
 int32_t gWorkshopState = 0;
 int32_t gWorkshopBrowsing = 0;
 uint64_t gPublishedFileId = 0;

@@ -149,6 +149,13 @@ extern uint64_t gPublishedFileId;
 
 extern Workshop gWorkshop;
 
+// Where a download from the store lands: the level and its preview picture.
+// The program makes them at start-up.
+constexpr uint32_t kDownloadBufferSize = 10000000;
+constexpr uint32_t kPreviewBufferSize = 0x40000;
+extern uint8_t* gDownloadBuffer;
+extern uint8_t* gPreviewBuffer;
+
 // The level name an own item carries: its first tag, the name the publisher
 // writes first. An item carries the level only when that tag is the name.
 bool ItemCarriesLevel(const char* tags, const std::string& levelName);

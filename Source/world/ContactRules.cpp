@@ -6,12 +6,11 @@
 #include "characters/GO_Character.h"
 #include "core/tables/MaterialTypes.h"
 #include "core/math/MathUtil.h"
-#include "game/StateGame.h"
-#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
 #include "meshes/GO_Mesh.h"
 #include "world/GameObject.h"
+#include "world/GameStates.h"
 #include "world/Level.h"
 
 dContact gContacts[kMaxContacts] = {};
@@ -508,12 +507,11 @@ void MeshOnObject(GameObject* a, GameObject* c, int n)
 
 void CreateContactJoints(dBodyID b1, dBodyID b2, int n)
 {
-    auto* game = gStateManager != nullptr ? static_cast<StateGame*>(gStateManager->GetState(kStateGame)) : nullptr;
-    if (game == nullptr || game->mPhysics == nullptr || game->mPhysics->mWorld == nullptr)
+    Physics* physics = GameStatePhysics();
+    if (physics == nullptr || physics->mWorld == nullptr)
     {
         return;
     }
-    Physics* physics = game->mPhysics;
     for (int i = 0; i < n; ++i)
     {
         dJointID joint = dJointCreateContact(physics->mWorld, physics->mContactGroup, &gContacts[i]);

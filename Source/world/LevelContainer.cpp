@@ -6,14 +6,13 @@
 #include "backgrounds/World.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
-#include "game/StateGame.h"
-#include "game/StateManager.h"
 #include "effects/WaterGrib.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "workshop/Workshop.h"
 #include "world/GameObject.h"
+#include "world/GameStates.h"
 #include "world/Level.h"
 #include "world/LevelFileRead.h"
 #include "world/LineObjects.h"
@@ -42,7 +41,7 @@ constexpr int32_t kMaxTransferBytes = 10000000;
 
 bool EditorTestLevel()
 {
-    return gStateGame != nullptr && gStateGame->mEditorTestLevel != 0;
+    return EditorTestLevelRunning();
 }
 
 bool ReadInt(File* file, int32_t* value)

@@ -8,7 +8,7 @@
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
-#include "core/geometry/Chains.h"
+#include "world/Chains.h"
 #include "core/geometry/Geometry2D.h"
 #include "core/tables/CollisionSound.h"
 #include "core/tables/Globals.h"
@@ -16,10 +16,9 @@
 #include "core/tables/MaterialTypes.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "effects/ImpactBurst.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
@@ -33,6 +32,7 @@
 #include "players/Tournament.h"
 #include "render/Camera.h"
 #include "render/LightManager.h"
+#include "world/GameStates.h"
 #include "world/Physics.h"
 
 #include <algorithm>
@@ -742,10 +742,7 @@ void Level::UpdateEndFade(float dt)
             // The level tables hold 20 levels: after the last comes the first.
             gUI->mLevel = gUI->mLevel + 1 >= kLevelsPerWorld ? 1 : gUI->mLevel + 1;
         }
-        if (gStateManager != nullptr)
-        {
-            gStateManager->RequestState(0);
-        }
+        RequestGameState(kStateFrontEnd);
     }
 }
 

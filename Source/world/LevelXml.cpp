@@ -6,12 +6,10 @@
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
-#include "core/geometry/Chains.h"
+#include "world/Chains.h"
 #include "core/files/FileSystem.h"
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
-#include "game/StateGame.h"
-#include "game/StateManager.h"
 #include "editor/Editor.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
@@ -28,6 +26,7 @@
 #include "render/TextManager.h"
 #include "workshop/Workshop.h"
 #include "world/GameObject.h"
+#include "world/GameStates.h"
 #include "world/LevelContainer.h"
 #include "world/LevelFileRead.h"
 #include "world/Physics.h"
@@ -680,9 +679,9 @@ void Level::Load(const std::string& fileName, int32_t levelId)
     RebindJointParts(0);
     AttachFreeJoints();
     mRebindCountdown = 4;
-    if (gStateGame != nullptr && gStateGame->mPhysics != nullptr)
+    if (Physics* physics = GameStatePhysics(); physics != nullptr)
     {
-        gStateGame->mPhysics->Step(0.01f);
+        physics->Step(0.01f);
     }
     for (Player* player : gPlayers)
     {

@@ -2,7 +2,8 @@
 
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
-#include "core/geometry/Outline.h"
+#include "core/geometry/Geometry2D.h"
+#include "meshes/Outline.h"
 #include "meshes/LinePoint.h"
 #include "world/GameObject.h"
 

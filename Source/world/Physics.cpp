@@ -1,9 +1,8 @@
 #include "world/Physics.h"
 
 #include "core/tables/Globals.h"
-#include "game/StateGame.h"
-#include "game/StateManager.h"
 #include "editor/Editor.h"
+#include "world/GameStates.h"
 #include "world/Level.h"
 
 #include <cmath>
@@ -95,11 +94,8 @@ void GrowCollisionLists()
 
 dWorldID PhysicsWorld()
 {
-    if (gStateGame == nullptr || gStateGame->mPhysics == nullptr)
-    {
-        return nullptr;
-    }
-    return gStateGame->mPhysics->mWorld;
+    Physics* physics = GameStatePhysics();
+    return physics != nullptr ? physics->mWorld : nullptr;
 }
 
 Physics::Physics() = default;

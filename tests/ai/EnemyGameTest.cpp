@@ -9,7 +9,7 @@
 #include "ai/EnemyAIShared.h"
 #include "characters/GO_Character.h"
 #include "game/Game.h"
-#include "core/geometry/Chains.h"
+#include "world/Chains.h"
 #include "core/input/InputSource.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"

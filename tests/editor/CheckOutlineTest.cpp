@@ -4,7 +4,7 @@
 
 #include "support/ShapeDrawingWorld.h"
 
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "meshes/LinePoint.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "render/ShaderPipe.h"
 
 #include "core/base/FrameTime.h"
-#include "core/geometry/Chains.h"
+#include "world/Chains.h"
 #include "core/math/Random.h"
 
 #include "support/ScopedFileRoots.h"

@@ -6,7 +6,7 @@
 #include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
 #include "core/base/FrameTime.h"
-#include "core/geometry/Chains.h"
+#include "world/Chains.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"

@@ -6,7 +6,7 @@
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "world/Level.h"
 
 #include <gtest/gtest.h>

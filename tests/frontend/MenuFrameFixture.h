@@ -5,6 +5,7 @@
 #include "audio/SoundManager.h"
 #include "game/Game.h"
 #include "core/input/InputManager.h"
+#include "frontend/InputMeaning.h"
 #include "core/input/InputSource.h"
 #include "frontend/UIButton.h"
 #include "players/Tournament.h"
@@ -31,6 +32,7 @@ protected:
         SetInputSource(&mKeys);
         gInputManager = &mInput;
         mInput.Initialize();
+        InstallInputHooks();
         gWorkshop = Workshop{};
         gWorkshopFilter = WorkshopFilter{};
         gTournament = Tournament{};

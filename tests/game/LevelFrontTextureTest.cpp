@@ -4,7 +4,7 @@
 
 #include "game/StateGame.h"
 #include "game/StateManager.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"

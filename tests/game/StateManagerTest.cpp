@@ -1,5 +1,9 @@
 #include "game/StateManager.h"
 
+#include "world/GameStates.h"
+
+#include "support/ScopedGlobal.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +20,7 @@ public:
     void Enter() override { gCalls.push_back("enter " + std::to_string(mId)); }
     void Exit() override { gCalls.push_back("exit " + std::to_string(mId)); }
     void Update(float) override { gCalls.push_back("update " + std::to_string(mId)); }
+    void Render() override { gCalls.push_back("render " + std::to_string(mId)); }
 };
 
 struct StateManagerFixture : ::testing::Test
@@ -69,4 +74,25 @@ TEST_F(StateManagerFixture, ANullStateIsNeverEnteredOrUpdated)
     manager.Update(0.0f);
     EXPECT_TRUE(gCalls.empty());
     manager.Render(); // nothing to render, and no crash
+}
+
+// The level, the players and the front end sit below the program: they reach
+// its states only through the hooks the manager sets when it is made.
+TEST_F(StateManagerFixture, FloorsBelowReachTheStatesThroughTheManagersHooks)
+{
+    const ScopedGlobal<StateManager*> scoped(gStateManager, &manager);
+    manager.Update(0.0f);
+    EXPECT_FALSE(FrontEndRunning()) << "the boot runs first";
+
+    RequestGameState(kStateFrontEnd);
+    EXPECT_EQ(manager.mRequested, manager.mStates[kStateFrontEnd]);
+    manager.Update(0.01f);
+    EXPECT_TRUE(FrontEndRunning());
+
+    // The launch runs and draws the game state under the front end.
+    gCalls.clear();
+    UpdateGameState(0.5f);
+    RenderGameState();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"update 1", "render 1"}));
+    EXPECT_EQ(manager.mCurrent, manager.mStates[kStateFrontEnd]) << "neither switches the state";
 }

@@ -1,12 +1,18 @@
 # Keeps the core's floors apart. The foundation (math, base, files) includes
 # nothing but itself, the platform layer and outside libraries; the middle
 # floors (tables, input, geometry, draw) may reach other subsystems but never
-# the program (Source/game/).
+# the program (Source/game/); input and geometry, which know no game object,
+# reach no further than the engine (the core, platform, render, audio). And
+# nothing outside the program includes it: what the floors below ask of the
+# program is handed to them.
 # Run as: cmake -DSOURCE_DIR=<Source> -P CoreFloors.cmake
 cmake_minimum_required(VERSION 3.25)
 set(foundation math base files)
 set(middle tables input geometry draw)
 set(known ${foundation} ${middle})
+# Middle floors that already include nothing above the engine.
+set(engine_only input geometry)
+set(engine_tops core platform render audio)
 set(faults "")
 
 file(GLOB loose LIST_DIRECTORIES false "${SOURCE_DIR}/core/*")
@@ -41,14 +47,30 @@ foreach(folder IN LISTS floors)
         endif()
       elseif(floor IN_LIST middle AND top STREQUAL "game")
         list(APPEND faults "${shown}: a middle floor includes the program's ${target}")
+      elseif(floor IN_LIST engine_only AND NOT top IN_LIST engine_tops)
+        list(APPEND faults "${shown}: an engine floor includes the game's ${target}")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# The program sits on top: no file outside Source/game/ includes it.
+file(GLOB_RECURSE everything "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+foreach(source IN LISTS everything)
+  file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+  if(shown MATCHES "^game/")
+    continue()
+  endif()
+  file(STRINGS "${source}" includes REGEX "^#include \"game/[^\"]+\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" target "${line}")
+    list(APPEND faults "${shown}: a floor below the program includes ${target}")
   endforeach()
 endforeach()
 
 list(LENGTH faults count)
 if(count GREATER 0)
   list(JOIN faults "\n" text)
-  message(FATAL_ERROR "${count} include(s) cross the core's floors:\n${text}")
+  message(FATAL_ERROR "${count} include(s) reach a higher floor:\n${text}")
 endif()
 message(STATUS "The core's floors are kept apart")

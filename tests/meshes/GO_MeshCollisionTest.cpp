@@ -4,7 +4,7 @@
 // kept out of the fixed shapes' solids.
 
 #include "characters/GO_Character.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "core/tables/CollisionSound.h"
 #include "core/tables/MaterialTypes.h"
 #include "effects/ImpactBurst.h"

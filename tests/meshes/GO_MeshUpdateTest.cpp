@@ -1,5 +1,5 @@
 #include "core/tables/MaterialTypes.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 

@@ -11,6 +11,7 @@
 #include "core/files/FileSystem.h"
 #include "game/Game.h"
 #include "core/input/InputManager.h"
+#include "frontend/InputMeaning.h"
 #include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
 #include "effects/ParticleEmitter.h"
@@ -53,6 +54,7 @@ struct PlayerFixture : ::testing::Test
         SetInputSource(&keys);
         gInputManager = &input;
         input.Initialize();
+        InstallInputHooks();
         // Every clip, as the start-up loads the heroes': the animation gate
         // refuses a type without them.
         for (int32_t type = 0; type <= 4; ++type)

@@ -6,7 +6,7 @@
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
-#include "core/geometry/Chains.h"
+#include "world/Chains.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
 #include "game/StateGame.h"

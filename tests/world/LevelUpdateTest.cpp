@@ -5,7 +5,7 @@
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
 #include "core/math/MathUtil.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "meshes/Portal.h"

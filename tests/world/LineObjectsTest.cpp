@@ -3,7 +3,7 @@
 #include "world/LineObjects.h"
 
 #include "core/tables/Globals.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 

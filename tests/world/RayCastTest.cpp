@@ -1,5 +1,5 @@
 #include "core/math/MathUtil.h"
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 #include "effects/LinePointGrid.h"
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"

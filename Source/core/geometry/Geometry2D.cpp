@@ -224,3 +224,26 @@ bool CircleOverlapsRect(Vector4 centre, float radius, Vector4 rect)
     return centre.x + radius - rect.x > 0.0f && centre.y + radius - rect.y > 0.0f &&
            rect.z - (centre.x - radius) > 0.0f && rect.w - (centre.y - radius) > 0.0f;
 }
+
+void SnapToGrid(float* x, float* y, const Vector4* reference)
+{
+    // Kept exactly as the levels were built with: the mix of double and
+    // single precision decides which side of a grid line a value lands on.
+    auto gridFraction = [](float anchor, float value) -> float {
+        const double d = static_cast<double>(anchor) - static_cast<double>(value);
+        const float f1 = static_cast<float>(d - std::trunc(d));
+        const float scaled = f1 * 20.0f;
+        const double s = static_cast<double>(scaled);
+        return static_cast<float>(s - std::trunc(s));
+    };
+    if (x != nullptr)
+    {
+        const float f2 = gridFraction(reference->x, *x);
+        *x = static_cast<float>(static_cast<double>(*x) - (0.05 - static_cast<double>(f2) * 0.05));
+    }
+    if (y != nullptr)
+    {
+        const float f2 = gridFraction(reference->y, *y);
+        *y = static_cast<float>(static_cast<double>(*y) + static_cast<double>(f2) * 0.05);
+    }
+}

@@ -60,3 +60,7 @@ bool CircleInView(Vector4 centre, float radius);
 // world rectangle when rect is null); otherwise the distance from the centre
 // to the nearest of the rectangle's four edges.
 float DistanceToViewEdge(Vector4 centre, float radius, const Vector4* rect);
+// Moves x and/or y onto the 0.05 grid anchored at the reference. The two
+// rules differ on purpose: an x already on the grid moves a whole step
+// toward smaller x; a y moves toward the reference, never a whole step.
+void SnapToGrid(float* x, float* y, const Vector4* reference);

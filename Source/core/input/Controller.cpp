@@ -1,15 +1,11 @@
 #include "core/input/Controller.h"
 
 #include "core/input/GamePad.h"
+#include "core/input/InputContext.h"
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 #include "core/input/PadState.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
-#include "frontend/UI.h"
-#include "players/Ruleset.h"
 #include "render/Render.h"
-#include "world/Level.h"
 
 #include <SDL.h>
 
@@ -57,18 +53,6 @@ bool AnyKeyHeld(const uint8_t* keys)
         }
     }
     return false;
-}
-
-bool LevelEndShowing()
-{
-    return gUI != nullptr && gUI->mShowLevelEnd != 0;
-}
-
-// A level runs, its pause menu or not, with no level-end page and no editor
-// over it: the keys steer heroes.
-bool LevelInPlay()
-{
-    return gLevel != nullptr && !LevelEndShowing() && !EditorOpen();
 }
 } // namespace
 
@@ -203,24 +187,25 @@ void Controller::UpdateKeyboard()
     const uint8_t* keys = GetInputSource()->GetKeyboardState();
     // Any key at all hands this controller to the keyboard for the frame.
     const bool anyKey = AnyKeyHeld(keys);
+    const InputContext context = ReadInputContext();
     mState->mButtons = 0;
-    const bool steered = ReadDirectionKeys(keys);
+    const bool steered = ReadDirectionKeys(keys, context);
     ReadTriggerKeys(keys);
-    const bool mouseButton = ReadButtonKeys(keys);
+    const bool mouseButton = ReadButtonKeys(keys, context);
     // The pad, when nothing on the keyboard or mouse spoke this frame.
     if (!anyKey && !steered && !mouseButton && mPad != nullptr)
     {
         ReadPad();
     }
     // The editor drives the cursor with the mouse.
-    if (EditorOpen() && (gRuleset == nullptr || gRuleset->mPauseState == 0))
+    if (context.mEditorMouse)
     {
-        UpdateEditorMouse();
+        UpdateEditorMouse(context);
     }
     UpdateTriggerEdges();
 }
 
-bool Controller::ReadDirectionKeys(const uint8_t* keys)
+bool Controller::ReadDirectionKeys(const uint8_t* keys, const InputContext& context)
 {
     PadState& s = *mState;
     const bool right = Held(keys, SDL_SCANCODE_RIGHT);
@@ -229,9 +214,9 @@ bool Controller::ReadDirectionKeys(const uint8_t* keys)
     const bool downKey = Held(keys, SDL_SCANCODE_DOWN);
     const bool ctrl = Held(keys, SDL_SCANCODE_LCTRL) || Held(keys, SDL_SCANCODE_RCTRL);
     const bool shift = Held(keys, SDL_SCANCODE_LSHIFT) || Held(keys, SDL_SCANCODE_RSHIFT);
-    const bool triggerMove = gEditor != nullptr && gEditor->mTriggerMove != 0;
-    const bool placing = gEditor != nullptr && gEditor->mStaticPage != nullptr && gEditor->mStaticPage->mPlacing != 0;
-    const bool grabbed = gEditor != nullptr && gEditor->mGrabbed != nullptr;
+    const bool triggerMove = context.mEditorTriggerMove;
+    const bool placing = context.mEditorPlacing;
+    const bool grabbed = context.mEditorGrabbed;
 
     bool steered = false;
     if (!ctrl && !triggerMove)
@@ -297,13 +282,13 @@ void Controller::ReadTriggerKeys(const uint8_t* keys)
     mState->mRightTrigger = Held(keys, SDL_SCANCODE_Z) ? 255 : 0;
 }
 
-bool Controller::ReadButtonKeys(const uint8_t* keys)
+bool Controller::ReadButtonKeys(const uint8_t* keys, const InputContext& context)
 {
     const bool up = Held(keys, SDL_SCANCODE_UP);
     const bool downKey = Held(keys, SDL_SCANCODE_DOWN);
-    const bool levelEnd = LevelEndShowing();
-    const bool inPlay = LevelInPlay();
-    const bool rightMouseB = mManager->mRightHeld != 0 && !EditorOpen();
+    const bool levelEnd = context.mLevelEndShowing;
+    const bool inPlay = context.mLevelInPlay;
+    const bool rightMouseB = mManager->mRightHeld != 0 && !context.mEditorOpen;
     const bool steerJump = mManager->mSteerY < -20;
     // The buttons of the pad's middle and shoulders: one at a time, the
     // first held wins over everything else.
@@ -410,7 +395,7 @@ void Controller::ReadPad()
     s.mButtons = buttons;
 }
 
-void Controller::UpdateEditorMouse()
+void Controller::UpdateEditorMouse(const InputContext& context)
 {
     PadState& s = *mState;
     InputManager& m = *mManager;
@@ -431,7 +416,7 @@ void Controller::UpdateEditorMouse()
     }
     else if (leftButton)
     {
-        if (gEditor->mCursorOnSelection != 0)
+        if (context.mEditorCursorOnSelection)
         {
             s.mLeftTrigger = 255;
         }

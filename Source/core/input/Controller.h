@@ -4,6 +4,7 @@
 
 class GamePad;
 class InputManager;
+struct InputContext;
 struct PadState;
 
 // An input question, 0..46: is it held, or was it pressed just now.
@@ -49,13 +50,13 @@ public:
 private:
     // The arrows onto the sticks or the d-pad, by the editor's state and the
     // modifier keys; true when they (or the mouse) steered the left stick.
-    bool ReadDirectionKeys(const uint8_t* keys);
+    bool ReadDirectionKeys(const uint8_t* keys, const InputContext& context);
     // X and Z pull the triggers fully.
     void ReadTriggerKeys(const uint8_t* keys);
     // The one button of the keyboard and mouse; true when the mouse gave it.
-    bool ReadButtonKeys(const uint8_t* keys);
+    bool ReadButtonKeys(const uint8_t* keys, const InputContext& context);
     void ReadPad();
-    void UpdateEditorMouse();
+    void UpdateEditorMouse(const InputContext& context);
     // The triggers' pressed and held flags, and the controller index.
     void UpdateTriggerEdges();
 

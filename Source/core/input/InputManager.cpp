@@ -1,10 +1,8 @@
 #include "core/input/InputManager.h"
 
-#include "characters/GO_Character.h"
-#include "core/input/InputSource.h"
 #include "core/files/Log.h"
-#include "editor/Editor.h"
-#include "players/Player.h"
+#include "core/input/InputContext.h"
+#include "core/input/InputSource.h"
 #include "render/Camera.h"
 #include "render/ShaderPipe.h"
 
@@ -196,7 +194,10 @@ void InputManager::UpdateMouse(float dt)
 
     mSteerX = 0;
     mSteerY = 0;
-    if (gShaderPipe == nullptr || gPlayers[0] == nullptr || gPlayers[0]->mCharacter == nullptr)
+    // Player 0's character, as the game tells it; none before a level.
+    const InputHooks& hooks = GetInputHooks();
+    Vector4 heroCentre;
+    if (gShaderPipe == nullptr || hooks.mPointerCentre == nullptr || !hooks.mPointerCentre(heroCentre))
     {
         return;
     }
@@ -209,7 +210,7 @@ void InputManager::UpdateMouse(float dt)
 
     // In the editor the view centres on the free camera, in play on player
     // 0's character; the scale follows the camera's distance.
-    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    const bool editorOpen = ReadInputContext().mEditorOpen;
     Vector4 origin;
     float k = 0.0f;
     if (editorOpen)
@@ -219,7 +220,7 @@ void InputManager::UpdateMouse(float dt)
     }
     else
     {
-        origin = gPlayers[0]->mCharacter->mPosition;
+        origin = heroCentre;
         k = std::fabs(camera->mPosition.z) * 0.00058f;
     }
     UpdatePointerWorld(origin, camera->WorldToScreen(origin), k, editorOpen);
@@ -275,10 +276,10 @@ void InputManager::UpdatePointerWorld(const Vector4& origin, const Vector4& scre
 
 void InputManager::MoveEditorCameraToMouse()
 {
-    if (gEditor != nullptr && gEditor->mCamera != nullptr)
+    const InputHooks& hooks = GetInputHooks();
+    if (hooks.mMoveEditorCamera != nullptr)
     {
-        gEditor->mCamera->mPosition.x = mMouseWorld.x;
-        gEditor->mCamera->mPosition.y = mMouseWorld.y;
+        hooks.mMoveEditorCamera(mMouseWorld);
     }
 }
 

@@ -227,3 +227,29 @@ TEST(Geometry2DTest, CirclesAgainstTheScreenAndTheActiveCamerasView)
     EXPECT_EQ(-1.0f, DistanceToViewEdge(P(100.0f, 37.0f), 1.0f, nullptr));
     gShaderPipe = savedPipe;
 }
+
+TEST(Geometry2DTest, SnapToGridRulesForXAndY)
+{
+    const Vector4 origin = VectorSet(0, 0, 0, 0);
+    struct Case
+    {
+        float value, x, y;
+    };
+    const Case cases[] = {{0.12f, 0.05f, 0.1f}, {-0.12f, -0.15f, -0.1f}, {0.1f, 0.05f, 0.1f}};
+    for (const Case& c : cases)
+    {
+        float x = c.value;
+        float y = c.value;
+        SnapToGrid(&x, &y, &origin);
+        EXPECT_NEAR(c.x, x, 1e-6f) << c.value;
+        EXPECT_NEAR(c.y, y, 1e-6f) << c.value;
+    }
+    // Anchored elsewhere, and one coordinate at a time.
+    const Vector4 anchor = VectorSet(10.01f, 3.02f, 0, 0);
+    float x = 10.2f;
+    SnapToGrid(&x, nullptr, &anchor);
+    EXPECT_NEAR(10.11f, x, 1e-5f);
+    float y = 3.3f;
+    SnapToGrid(nullptr, &y, &anchor);
+    EXPECT_NEAR(3.27f, y, 1e-5f);
+}

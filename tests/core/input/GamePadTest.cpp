@@ -9,6 +9,7 @@
 #include "core/input/InputSource.h"
 #include "core/input/PadState.h"
 #include "editor/Editor.h"
+#include "frontend/InputMeaning.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "render/Camera.h"
@@ -27,6 +28,9 @@ protected:
     void SetUp() override
     {
         SetInputSource(&mSource);
+        // What the keys and the mouse mean in play, as the start-up hands it
+        // over.
+        InstallInputHooks();
         // SDL drops pad input while a window exists without the keyboard
         // focus, as one left by an earlier whole-game test may be.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

@@ -3,6 +3,7 @@
 #include "core/input/Controller.h"
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
+#include "frontend/InputMeaning.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@ protected:
     {
         SetInputSource(&mSource);
         mInput.Initialize();
+        // What the keys mean in the menus, a level or the editor, as the
+        // start-up hands it over.
+        InstallInputHooks();
         if (SDL_NumJoysticks() > 0)
         {
             GTEST_SKIP() << "these cases expect the keyboard alone";

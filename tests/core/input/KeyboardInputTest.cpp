@@ -4,12 +4,14 @@
 
 #include "characters/GO_Character.h"
 #include "core/input/Controller.h"
+#include "core/input/InputContext.h"
 #include "core/input/InputManager.h"
 #include "core/input/KeyboardAlone.h"
 #include "core/input/InputSource.h"
 #include "core/input/PadState.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
+#include "frontend/InputMeaning.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "players/Ruleset.h"
@@ -171,6 +173,50 @@ TEST_F(KeyboardInputTest, InALevelDownOnlySteersAndTheFaceButtonsCountTogether)
     gEditor = &editor;
     EXPECT_EQ(Frame({SDL_SCANCODE_DOWN}).mButtons, kPadB);
     EXPECT_EQ(Frame({SDL_SCANCODE_C, SDL_SCANCODE_UP}).mButtons, kPadA);
+}
+
+// The input alone knows no level, page or editor: until the program hands
+// it the game's hooks the keys and the mouse read as in the menus, whatever
+// the game holds.
+TEST_F(KeyboardInputTest, WithoutTheGamesHooksTheInputReadsAsInTheMenus)
+{
+    Level level;
+    gLevel = &level;
+    struct HookCase
+    {
+        const char* name;
+        bool hooks;
+        std::initializer_list<SDL_Scancode> keys;
+        uint32_t mouse;
+        uint16_t buttons;
+    };
+    const HookCase cases[] = {
+        {"down in a level, unhooked", false, {SDL_SCANCODE_DOWN}, 0, kPadB},
+        {"down in a level, hooked", true, {SDL_SCANCODE_DOWN}, 0, 0},
+        {"face keys in a level, unhooked", false, {SDL_SCANCODE_C, SDL_SCANCODE_SPACE}, 0, kPadA},
+        {"face keys in a level, hooked", true, {SDL_SCANCODE_C, SDL_SCANCODE_SPACE}, 0, kPadA | kPadB},
+        {"right button, unhooked", false, {}, kMouseRightMask, kPadB},
+    };
+    for (const HookCase& c : cases)
+    {
+        if (c.hooks)
+        {
+            InstallInputHooks();
+        }
+        else
+        {
+            SetInputHooks(InputHooks{});
+        }
+        mSource.ReleaseAll();
+        for (SDL_Scancode key : c.keys)
+        {
+            mSource.SetKey(key, true);
+        }
+        mSource.SetMouse(10, 10, c.mouse);
+        mInput.Update(0.016f);
+        EXPECT_EQ(mController->mState->mButtons, c.buttons) << c.name;
+    }
+    InstallInputHooks();
 }
 
 TEST_F(KeyboardInputTest, KeysReachTheActionsTheGameAsks)
@@ -412,9 +458,15 @@ TEST_F(KeyboardInputTest, PointerMapsThroughTheActiveCameraAroundPlayerOne)
     mInput.Update(0.016f);
     EXPECT_EQ(mInput.mMouseWorld.x, 0.0f);
 
+    // Without the game's hooks the input knows no hero to measure from.
+    pipe.SetCamera(&camera);
+    SetInputHooks(InputHooks{});
+    mInput.Update(0.016f);
+    EXPECT_EQ(mInput.mMouseWorld.x, 0.0f);
+    InstallInputHooks();
+
     // The character sits in the middle of the view; 100 pixels right and 60
     // up at 100 units away, 0.058 units a pixel.
-    pipe.SetCamera(&camera);
     mInput.Update(0.016f);
     EXPECT_NEAR(mInput.mMouseWorld.x, 15.8f, 1e-3f);
     EXPECT_NEAR(mInput.mMouseWorld.y, 23.48f, 1e-3f);

@@ -1,7 +1,7 @@
 // Rope chains (ends, link counts, extension), placed effects and free
 // character slots.
 
-#include "core/geometry/Chains.h"
+#include "world/Chains.h"
 
 #include "core/tables/Globals.h"
 #include "editor/Editor.h"

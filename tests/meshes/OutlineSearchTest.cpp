@@ -1,7 +1,7 @@
 // Nearest-point searches over the level's point grid and their fallback over
 // the level's objects.
 
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 
 #include "editor/Editor.h"
 #include "effects/LinePointGrid.h"

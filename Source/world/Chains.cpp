@@ -1,4 +1,4 @@
-#include "core/geometry/Chains.h"
+#include "world/Chains.h"
 
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"

@@ -66,10 +66,6 @@ void BoundingBoxCentre(const LinePointList& points, Vector4* out, const Vector4*
 // (x of the leftmost point, y of the topmost point, 0, 0); with a reference
 // those two points themselves are first snapped onto its grid.
 void GetGridTopLeft(Vector4* out, const LinePointList& points, const Vector4* reference);
-// Moves x and/or y onto the 0.05 grid anchored at the reference. The two
-// rules differ on purpose: an x already on the grid moves a whole step
-// toward smaller x; a y moves toward the reference, never a whole step.
-void SnapToGrid(float* x, float* y, const Vector4* reference);
 
 Vector4 AveragePoints(const LinePointList& points);
 Vector4 AveragePoints2D(const LinePointList& points);

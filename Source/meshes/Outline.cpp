@@ -1,4 +1,4 @@
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 
 #include "core/geometry/Geometry2D.h"
 #include "core/tables/Globals.h"
@@ -496,29 +496,6 @@ int32_t RotatePointList(int32_t count, const LinePointList& points, Vector4 cent
         p->mPos = Vector3Transform(p->mPos - centre, rotation) + centre;
     }
     return 1;
-}
-
-void SnapToGrid(float* x, float* y, const Vector4* reference)
-{
-    // Kept exactly as the levels were built with: the mix of double and
-    // single precision decides which side of a grid line a value lands on.
-    auto gridFraction = [](float anchor, float value) -> float {
-        const double d = static_cast<double>(anchor) - static_cast<double>(value);
-        const float f1 = static_cast<float>(d - std::trunc(d));
-        const float scaled = f1 * 20.0f;
-        const double s = static_cast<double>(scaled);
-        return static_cast<float>(s - std::trunc(s));
-    };
-    if (x != nullptr)
-    {
-        const float f2 = gridFraction(reference->x, *x);
-        *x = static_cast<float>(static_cast<double>(*x) - (0.05 - static_cast<double>(f2) * 0.05));
-    }
-    if (y != nullptr)
-    {
-        const float f2 = gridFraction(reference->y, *y);
-        *y = static_cast<float>(static_cast<double>(*y) + static_cast<double>(f2) * 0.05);
-    }
 }
 
 void BoundingBoxCentre(const LinePointList& points, Vector4* out, const Vector4* reference)

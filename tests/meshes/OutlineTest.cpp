@@ -1,7 +1,7 @@
 // Outline rings: linking, normals and winding, offsetting, resampling,
 // simplification, corner clipping, grid snapping, extents and signed distances.
 
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 
 #include "core/tables/Globals.h"
 #include "meshes/LinePoint.h"
@@ -294,32 +294,6 @@ TEST_F(OutlineTest, SpareTriangleListNeverOverflows)
     ClipSharpCorners(sliver);
     EXPECT_EQ(2u, sliver.size());
     EXPECT_EQ(kTriangleVertexCount - 2, gTriangleVertexCount);
-}
-
-TEST_F(OutlineTest, SnapToGridRulesForXAndY)
-{
-    const Vector4 origin = VectorSet(0, 0, 0, 0);
-    struct Case
-    {
-        float value, x, y;
-    };
-    const Case cases[] = {{0.12f, 0.05f, 0.1f}, {-0.12f, -0.15f, -0.1f}, {0.1f, 0.05f, 0.1f}};
-    for (const Case& c : cases)
-    {
-        float x = c.value;
-        float y = c.value;
-        SnapToGrid(&x, &y, &origin);
-        EXPECT_NEAR(c.x, x, 1e-6f) << c.value;
-        EXPECT_NEAR(c.y, y, 1e-6f) << c.value;
-    }
-    // Anchored elsewhere, and one coordinate at a time.
-    const Vector4 anchor = VectorSet(10.01f, 3.02f, 0, 0);
-    float x = 10.2f;
-    SnapToGrid(&x, nullptr, &anchor);
-    EXPECT_NEAR(10.11f, x, 1e-5f);
-    float y = 3.3f;
-    SnapToGrid(nullptr, &y, &anchor);
-    EXPECT_NEAR(3.27f, y, 1e-5f);
 }
 
 TEST_F(OutlineTest, BoundingBoxAndGridCorner)

@@ -1,6 +1,6 @@
 // Nearest-point searches over the level's point grid.
 
-#include "core/geometry/Outline.h"
+#include "meshes/Outline.h"
 
 #include "core/math/MathUtil.h"
 #include "editor/Editor.h"
