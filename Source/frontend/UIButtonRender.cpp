@@ -765,10 +765,10 @@ void UIButton::FaceTexture(ButtonLook& look)
     }
     if (mMorphSource[0] >= 0 && mMorphSource[1] >= 0 && mMorphSource[2] >= 0)
     {
-        const int32_t slot = ClampInt(mMorphSource[2], 0, 3);
-        if (gUI->mScene.mIconMorphTargets[slot] != nullptr)
+        Texture* mirrored = gUI->mScene.IconSlotTarget(gUI->mScene.IconSlot(nullptr, mMorphSource[2]));
+        if (mirrored != nullptr)
         {
-            look.mFace = gUI->mScene.mIconMorphTargets[slot];
+            look.mFace = mirrored;
         }
         look.mColour = WithAlpha(kWhite, look.mColour.w);
     }
@@ -778,10 +778,10 @@ void UIButton::FaceTexture(ButtonLook& look)
     // upside down.
     if (mIconParts[0] != nullptr || mIconTarget != nullptr || mIconTarget2 != nullptr)
     {
-        const int32_t row = mOwner == gUI->mPreviousPage && mOwner != gUI->mCurrentPage ? 1 : 0;
-        if (mItemIndex >= 0 && mItemIndex < UIScene::kIconRowCount && gUI->mScene.mIconTargets[row][mItemIndex])
+        Texture* icon = gUI->mScene.IconSlotTarget(gUI->mScene.IconSlot(this, -1));
+        if (icon != nullptr)
         {
-            look.mFace = gUI->mScene.mIconTargets[row][mItemIndex];
+            look.mFace = icon;
         }
         look.mColour = WithAlpha(kWhite, look.mColour.w);
         if (mPartCharacter[0].x == 0.0f)

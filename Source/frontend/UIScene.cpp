@@ -541,16 +541,6 @@ void UIScene::UpdateGround(float dt)
                    MaterialGloss(mGroundMaterial, true) * mGroundBlend;
 }
 
-// No entry has an animated icon yet: the buttons keep their plain pictures.
-void UIScene::BuildButtonIcon(UIButton*, int32_t, int32_t, int32_t)
-{
-}
-
-// Nothing to draw while no entry has an icon.
-void UIScene::RenderButtonIcon(UIButton*, int32_t)
-{
-}
-
 // The pages draw no links between their buttons yet.
 void UIScene::RenderLinks(UIPage*)
 {

@@ -179,6 +179,7 @@ void UIScene::ReleaseTextures()
         *slot.mSlot = nullptr;
     }
     ReleaseTargetImages();
+    ForgetDrawnIcons();
     mTexturesLoaded = 0;
 }
 
