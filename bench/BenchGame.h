@@ -4,9 +4,9 @@
 // a clock that moves only when the program moves it, the first frame run,
 // then a level of world 1 launched as the level menu does.
 
-#include "core/game/Game.h"
-#include "core/game/StateGame.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
 

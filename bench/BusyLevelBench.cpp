@@ -43,7 +43,7 @@
 #include "StoryLevelLayout.h"
 #include "backgrounds/World.h"
 #include "characters/GO_Character.h"
-#include "core/game/LevelDigest.h"
+#include "game/LevelDigest.h"
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 #include "core/math/Random.h"

@@ -24,7 +24,7 @@
 #include "BenchGame.h"
 
 #include "backgrounds/World.h"
-#include "core/game/StateGame.h"
+#include "game/StateGame.h"
 #include "frontend/UIPage.h"
 #include "frontend/UIScene.h"
 #include "render/TextManager.h"

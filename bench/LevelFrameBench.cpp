@@ -18,7 +18,7 @@
 
 #include "BenchGame.h"
 #include "backgrounds/World.h"
-#include "core/game/StateManager.h"
+#include "game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"

@@ -5,7 +5,7 @@
 // browse page (a result's details, level and thumbnail into their slot).
 
 #include "core/files/FileSystem.h"
-#include "core/game/Game.h"
+#include "game/Game.h"
 #include "core/tables/Globals.h"
 #include "platform/Integration.h"
 #include "workshop/Workshop.h"

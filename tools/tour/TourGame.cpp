@@ -1,9 +1,9 @@
 #include "TourGame.h"
 
 #include "core/files/Log.h"
-#include "core/game/Game.h"
-#include "core/game/State.h"
-#include "core/game/StateManager.h"
+#include "game/Game.h"
+#include "game/State.h"
+#include "game/StateManager.h"
 #include "frontend/UI.h"
 #include "render/Render.h"
 #include "render/RenderException.h"
