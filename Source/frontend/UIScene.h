@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/math/Random.h"
 #include "core/math/Vector4.h"
 
 #include <cstdint>
@@ -178,6 +179,9 @@ public:
     // release forgets them all (the targets lose their pictures).
     uint64_t mIconSlotDrawn[kIconSlotCount] = {};
     void ForgetDrawnIcons();
+    // The icon figures' own random sequence: their set-up, poses and draws
+    // run on it, so that the menu's decoration never moves the game's.
+    uint32_t mIconRandomState = kRandomStartState;
     // The links drawn between a page's buttons, before its texts.
     void RenderLinks(UIPage* page);
 

@@ -6,6 +6,7 @@
 
 #include "characters/GO_Character.h"
 #include "core/files/Log.h"
+#include "core/math/Random.h"
 #include "core/math/Vector4.h"
 #include "editor/Editor.h"
 #include "frontend/UI.h"
@@ -244,7 +245,9 @@ void UIScene::BuildButtonIcon(UIButton* button, int32_t players, int32_t mode, i
     if (row->heroes != 0)
     {
         // Heroes 0..3 without a body, standing at the origin; a button built
-        // again keeps the ones it has.
+        // again keeps the ones it has. They are the menu's figures, not a
+        // level's: what their set-up draws comes from their own sequence.
+        RandomSequenceScope ownSequence(mIconRandomState);
         for (int32_t type = 0; type < UIButton::kIconCharacterCount; ++type)
         {
             if (b.mIconCharacters[type] == nullptr)
@@ -417,6 +420,9 @@ void UIScene::RenderIconCharacters(UIButton* button)
     {
         return;
     }
+    // Posing and drawing the figures draws on their own sequence, never on
+    // the one a level launched after the menu plays out.
+    RandomSequenceScope ownSequence(mIconRandomState);
     for (int32_t k = 0; k < UIButton::kIconPartCount; ++k)
     {
         const Vector4& character = button->mPartCharacter[k];
