@@ -321,7 +321,8 @@ void UIScene::RenderButtonIcon(UIButton* button, int32_t extraTarget)
     {
         return;
     }
-    // An icon at rest whose slot still holds what it would draw is left as it is.
+    // An icon whose slot still holds what it would draw is left as it is
+    // (see IconSignature for what counts).
     const uint64_t signature = IconSignature(*button, target);
     if (signature != 0 && signature == mIconSlotDrawn[slot])
     {
@@ -526,9 +527,25 @@ void Mix(uint64_t& hash, const T& value)
 
 uint64_t UIScene::IconSignature(const UIButton& button, const Texture* target) const
 {
-    // A cycle that runs (the highlight keeps it going, or a morph is under
-    // way) moves the icon every frame, its heroes too: always drawn.
-    // An icon whose first morph is still to come is drawn too.
+    // An icon is drawn every frame its page is shown, unless drawing it
+    // again would give the picture its slot already holds: then the slot
+    // keeps it and the frame saves the passes. So the signature holds all
+    // that shapes the picture (which button fills the slot, its targets,
+    // its part pictures, where, how large, turned how far, faded how much
+    // and hidden or not, its figures' weights, facings and framings, its
+    // colours and highlight, and where its cycle and morph stand), and 0
+    // (never the same) when the picture moves on by itself:
+    // - an icon with figures: each render poses them a step further, so
+    //   their picture changes every frame though the button stands still;
+    // - a cycle that runs (the highlight keeps it going, or a morph is
+    //   under way) or whose first morph is still to come.
+    for (const Vector4& character : button.mPartCharacter)
+    {
+        if (character.x > 0.0f)
+        {
+            return 0;
+        }
+    }
     const bool cycling = button.mIconFrames != 0.0f &&
                          (button.mHighlight > 0.5f || button.mIconMorph != 0.0f || button.mIconRestart != 0);
     if (cycling)
@@ -551,6 +568,8 @@ uint64_t UIScene::IconSignature(const UIButton& button, const Texture* target) c
         Mix(hash, button.mPartOffset[i]);
         Mix(hash, button.mPartMotion[i]);
         Mix(hash, button.mPartSpin[i].x);
+        Mix(hash, button.mPartSpin[i].y);
+        Mix(hash, button.mPartScale[i].x);
         Mix(hash, button.mPartScale[i].z);
         Mix(hash, button.mPartHidden[i].x);
         Mix(hash, button.mPartCharacter[i]);
@@ -560,6 +579,7 @@ uint64_t UIScene::IconSignature(const UIButton& button, const Texture* target) c
     Mix(hash, button.mHighlightColor);
     Mix(hash, button.mIconPhase);
     Mix(hash, button.mIconFrames);
+    Mix(hash, button.mIconMorph);
     return hash == 0 ? 1 : hash;
 }
 

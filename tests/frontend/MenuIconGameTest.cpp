@@ -342,6 +342,44 @@ TEST_F(MenuIconGame, AchievementsDrawsItsTwelveIconsIntoSlotsOfTheirOwnComingAnd
     }
 }
 
+TEST_F(MenuIconGame, AHeroRingNotSelectedStillMovesItsHeroes)
+{
+    // On "1 UP" with "Adventure" selected the "Bonus" ring's cycle stands
+    // still, but its heroes keep playing their animation: the ring's slot
+    // is drawn every frame and its picture changes.
+    PressInMenus(mKeys, SDL_SCANCODE_SPACE);
+    ASSERT_EQ(gUI->mCurrentPage, gUI->GetPage(kOneUp));
+    ASSERT_LE(RunUntil(60, [] { return gUI->mPreviousPage == nullptr; }), 60);
+    UIButton* ring = IconButton(Page(kOneUp), 1);
+    ASSERT_NE(ring, nullptr);
+    ASSERT_EQ(ring->mSelected, 0);
+    RunGameFrames(30);
+    ASSERT_LT(ring->mHighlight, 0.5f);
+    const Texture* slot = Scene().IconSlotTarget(Scene().IconSlot(ring, -1));
+    ASSERT_NE(slot, nullptr);
+    const float phase = ring->mIconPhase;
+    const Picture before(slot);
+    const int64_t composed = Scene().mIconsComposed;
+    RunGameFrames(20);
+    const Picture after(slot);
+    ASSERT_TRUE(before.Read() && after.Read());
+    EXPECT_EQ(ring->mIconPhase, phase) << "the ring's cycle stands still";
+    // Adventure (selected, cycling) and the ring, every frame.
+    EXPECT_GE(Scene().mIconsComposed - composed, 40);
+    int32_t moved = 0;
+    for (int y = 0; y < after.Height(); ++y)
+    {
+        for (int x = 0; x < after.Width(); ++x)
+        {
+            const Texel a = before.At(x, y);
+            const Texel b = after.At(x, y);
+            moved += std::abs(a.a - b.a) > 16 || ColourDistance(a, b) > 48 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(moved, 100) << "the heroes' pose moved in the ring";
+    EXPECT_GT(after.Opaque(), 2000) << "the ring shows its heroes";
+}
+
 TEST_F(MenuIconGame, IconsAtRestAreNotDrawnAgainUntilTheSetComesBack)
 {
     // On the root page only the selected entry's icon moves: the others are
