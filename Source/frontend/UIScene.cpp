@@ -179,6 +179,12 @@ UIScene::~UIScene()
         drop(target);
     }
     drop(mSkyMorph);
+    for (Texture*& target : mIconButtonTargets)
+    {
+        drop(target);
+    }
+    mIconButtonTargets.clear();
+    FreeIconHeroes();
 }
 
 void UIScene::Init()

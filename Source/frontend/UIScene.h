@@ -182,6 +182,10 @@ public:
     // The icon figures' own random sequence: their set-up, poses and draws
     // run on it, so that the menu's decoration never moves the game's.
     uint32_t mIconRandomState = kRandomStartState;
+    // What the icon builder made for the buttons (their own morph targets
+    // and icon figures), the scene's to free when the front end goes.
+    std::vector<Texture*> mIconButtonTargets;
+    std::vector<GO_Character*> mIconButtonHeroes;
     // The links drawn between a page's buttons, before its texts.
     void RenderLinks(UIPage* page);
 
@@ -416,6 +420,7 @@ private:
     void DrawIconParts(const UIButton& button, int32_t pixelShader, float brightening) const;
     void MorphTwice(Texture* target, Texture* a, Texture* b, float t, int32_t select);
     uint64_t IconSignature(const UIButton& button, const Texture* target) const;
+    void FreeIconHeroes();
     // The steps of Init and LoadTextures.
     void CreateMorphTargets();
     void LoadMenuSetFiles();

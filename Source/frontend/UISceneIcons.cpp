@@ -239,6 +239,7 @@ void UIScene::BuildButtonIcon(UIButton* button, int32_t players, int32_t mode, i
             if (size > 0 && *targets[t] == nullptr)
             {
                 *targets[t] = gGX.CreateTexture(size, size, 1, 0, kFormatRGBA8, 0);
+                mIconButtonTargets.push_back(*targets[t]);
             }
         }
     }
@@ -253,10 +254,25 @@ void UIScene::BuildButtonIcon(UIButton* button, int32_t players, int32_t mode, i
             if (b.mIconCharacters[type] == nullptr)
             {
                 b.mIconCharacters[type] = new GO_Character(type, type, false);
+                mIconButtonHeroes.push_back(b.mIconCharacters[type]);
                 b.mIconCharacters[type]->PlaceAt(VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 0.0f);
             }
         }
     }
+}
+
+void UIScene::FreeIconHeroes()
+{
+    for (GO_Character*& hero : mIconButtonHeroes)
+    {
+        // An icon hero's picture is the front end's to free, as a menu
+        // hero's is.
+        hero->FreeTrailTextures();
+        hero->mTrailCount = 0;
+        delete hero;
+        hero = nullptr;
+    }
+    mIconButtonHeroes.clear();
 }
 
 void UIScene::NoteMissingIconPart(const Texture* part, const char* name)
