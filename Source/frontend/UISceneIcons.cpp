@@ -9,6 +9,7 @@
 #include "core/math/Random.h"
 #include "core/math/Vector4.h"
 #include "editor/Editor.h"
+#include "frontend/ScenePass.h"
 #include "frontend/UI.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIMenuRecords.h"
@@ -27,6 +28,8 @@
 #include <cmath>
 #include <string>
 
+using namespace scene_pass;
+
 namespace
 {
 static_assert(UIScene::kIconRowCount == UIPageDef::kItemCount, "every position a page can hold has a slot");
@@ -36,10 +39,6 @@ constexpr int32_t kParts = 4;
 constexpr int32_t kPixelButton = 53;
 constexpr int32_t kPixelButtonOutline = 54;
 constexpr int32_t kVertexScreenMask = 25;
-constexpr int32_t kFormatRGBA8 = 21;
-constexpr uint32_t kRegAmbient = 3;
-constexpr uint32_t kRegTexInfo = 180;
-constexpr uint32_t kRegRenderInfo = 182;
 constexpr uint32_t kBlendSrcAlpha = 5;
 constexpr uint32_t kBlendInvSrcAlpha = 6;
 constexpr uint32_t kBlendOpAdd = 1;
@@ -161,20 +160,10 @@ const IconRow* FindIconRow(int32_t players, int32_t mode, int32_t item)
     return nullptr;
 }
 
-bool HasRenderer()
-{
-    return gRender != nullptr && gRender->IsInitialized();
-}
-
 bool DrawablePicture(const Texture* texture)
 {
     return texture != nullptr && texture->IsValid() &&
            !(gResourceManager != nullptr && texture == gResourceManager->GetDefaultTexture());
-}
-
-Texture* MainScreenTarget()
-{
-    return gPredicatedTiling != nullptr ? gPredicatedTiling->mSceneTarget : nullptr;
 }
 
 // The 256 x 256 target the parts are put together in: a scratch target of
@@ -182,17 +171,6 @@ Texture* MainScreenTarget()
 Texture* IconScratchTarget()
 {
     return gPredicatedTiling != nullptr ? gPredicatedTiling->mSmallTargets[1] : nullptr;
-}
-
-// The morphs draw at the top left of the window-sized screen target; what
-// they left there is cleared for the passes after them.
-void ClearMorphCorner()
-{
-    const int32_t height = gRender != nullptr ? static_cast<int32_t>(gRender->GetHeight()) : UIScene::kTargetSize;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, height - UIScene::kTargetSize, UIScene::kTargetSize, UIScene::kTargetSize);
-    ClearColourToTransparent();
-    glDisable(GL_SCISSOR_TEST);
 }
 
 int32_t Whole(float v)
@@ -330,7 +308,7 @@ void UIScene::RenderButtonIcon(UIButton* button, int32_t extraTarget)
     }
     const int32_t slot = IconSlot(button, extraTarget);
     Texture* target = IconSlotTarget(slot);
-    Camera* offscreen = gEditor != nullptr ? gEditor->mOffscreenCamera : nullptr;
+    Camera* offscreen = OffscreenCamera();
     Texture* scratch = IconScratchTarget();
     if (mTexturesLoaded == 0 || target == nullptr || !target->IsValid() || offscreen == nullptr ||
         gShaderPipe == nullptr || scratch == nullptr || !scratch->IsValid())
@@ -519,7 +497,8 @@ void UIScene::RenderIconMorph(UIButton* button)
             MorphTwice(button->mIconTarget2, mIconMorphTargets[from], mIconMorphTargets[to], 0.0f, restart);
         }
     }
-    ClearMorphCorner();
+    // What the morphs left at the top left is cleared for the passes after them.
+    ClearTopLeft(kTargetSize, kTargetSize);
 }
 
 void UIScene::ForgetDrawnIcons()
