@@ -146,9 +146,36 @@ std::vector<UIButton*> IconButtons(UIPage& page)
 class TextureRecorder : public ButtonCanvas
 {
 public:
-    void DrawQuad(const ButtonQuad& quad) override { mTextures.insert(quad.mTexture); }
+    void DrawQuad(const ButtonQuad& quad) override
+    {
+        mTextures.insert(quad.mTexture);
+        mQuads.push_back(quad);
+    }
+    // The first quad drawn with the texture; null when none.
+    const ButtonQuad* With(const Texture* texture) const
+    {
+        for (const ButtonQuad& quad : mQuads)
+        {
+            if (quad.mTexture == texture)
+            {
+                return &quad;
+            }
+        }
+        return nullptr;
+    }
     std::set<const Texture*> mTextures;
+    std::vector<ButtonQuad> mQuads;
 };
+
+// What one button draws this frame.
+TextureRecorder Drawn(UIButton& b)
+{
+    TextureRecorder recorder;
+    SetButtonCanvas(&recorder);
+    b.Render();
+    SetButtonCanvas(nullptr);
+    return recorder;
+}
 
 // The button render draws the icon target of the button's slot.
 void ExpectButtonDrawsItsSlot(UIButton& b)
@@ -286,6 +313,64 @@ TEST_F(MenuIconGame, IntoOneUpTheRootIconsMoveToTheSecondRowAndTheNewPageTakesTh
     {
         EXPECT_EQ(Scene().IconSlot(b, -1), b->mItemIndex) << "the shown page keeps the first row";
     }
+}
+
+TEST_F(MenuIconGame, IntoOneUpTheTwinOfTheRootIconShowsItUprightFromTheExtraTarget)
+{
+    // Stepping into "1 UP", its path icon is the twin of the root's "1 UP"
+    // button and shows that button's icon, drawn into the extra target of
+    // the root's page type; the twin of the root's plain "1 UP" label has
+    // no icon to show and keeps its own face.
+    UIButton* source = IconButton(Page(kRoot), 0);
+    ASSERT_NE(source, nullptr);
+    HoldKeys(mKeys, {SDL_SCANCODE_SPACE}, 1);
+    ASSERT_LE(RunUntil(20, [] { return gUI->mPreviousPage != nullptr; }), 20);
+    RunGameFrames(3);
+    ASSERT_EQ(gUI->mPreviousPage, gUI->GetPage(kRoot));
+    UIButton* withIcon = nullptr;
+    UIButton* withoutIcon = nullptr;
+    for (int32_t i = 0; i < Page(kOneUp).mButtonCount; ++i)
+    {
+        UIButton* b = Page(kOneUp).mButtons[i];
+        const UIButton* mirrored = b != nullptr && b->mIconKind == 0 ? b->MorphSourceButton() : nullptr;
+        if (mirrored == source)
+        {
+            withIcon = b;
+        }
+        else if (mirrored != nullptr && mirrored->mIconKind == 0 && mirrored->mOwner == &Page(kRoot))
+        {
+            withoutIcon = b;
+        }
+    }
+    ASSERT_NE(withIcon, nullptr) << "a twin on 1 UP mirrors the root's 1 UP icon";
+    ASSERT_NE(withoutIcon, nullptr) << "a twin on 1 UP mirrors a root button without icon";
+    const int32_t extra = withIcon->mMorphSource[2];
+    EXPECT_EQ(extra, Page(kRoot).mType);
+    const Texture* target = Scene().IconSlotTarget(Scene().IconSlot(nullptr, extra));
+    ASSERT_NE(target, nullptr);
+    EXPECT_NE(target, Scene().IconSlotTarget(Scene().IconSlot(source, -1))) << "the extra target is its own";
+
+    // The icon render of the frame put the source's parts into it.
+    ExpectProbeInTarget(target, TopPartProbe(*source));
+    // The twin draws it the way up the icon faces are drawn: a target's
+    // rows come bottom first, so the source's own face runs v from 1 down
+    // to 0 (its reflection, turned over again, from 0 to 1).
+    const auto turnedOver = [](const ButtonQuad& q) { return q.mV0 == 1.0f && q.mV1 == 0.0f; };
+    const TextureRecorder own = Drawn(*source);
+    const Texture* ownSlot = Scene().IconSlotTarget(Scene().IconSlot(source, -1));
+    EXPECT_TRUE(std::any_of(own.mQuads.begin(), own.mQuads.end(),
+                            [&](const ButtonQuad& q) { return q.mTexture == ownSlot && turnedOver(q); }))
+        << "the source's face is drawn turned over";
+    const TextureRecorder twin = Drawn(*withIcon);
+    ASSERT_NE(twin.With(target), nullptr) << "the twin shows the extra target";
+    for (const ButtonQuad& q : twin.mQuads)
+    {
+        if (q.mTexture == target)
+        {
+            EXPECT_TRUE(turnedOver(q)) << "the twin's face runs v from " << q.mV0 << " to " << q.mV1;
+        }
+    }
+    EXPECT_EQ(Drawn(*withoutIcon).mTextures.count(target), 0u) << "a twin of a button without icon keeps its face";
 }
 
 TEST_F(MenuIconGame, AchievementsDrawsItsTwelveIconsIntoSlotsOfTheirOwnComingAndGoing)
