@@ -5,6 +5,7 @@
 #include "MenuIconSupport.h"
 
 #include "characters/GO_Character.h"
+#include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "frontend/UI.h"
 #include "frontend/UIButton.h"
@@ -375,4 +376,164 @@ TEST_F(MenuIcons, FirstMorphRestartsFromThePictureMorphedToThenContinuesFromItsO
     }
     EXPECT_EQ(magenta, 0) << "the restart leaves nothing of what the target held";
     EXPECT_GT(towardMagenta, 1000) << "later morphs go on from the target's own picture";
+}
+
+namespace
+{
+// One row of the icon table as a button starts with it.
+struct StartCase
+{
+    int32_t players, mode, item;
+    int32_t kind, count;
+    std::vector<const char*> parts; // null: no picture for that part
+    int32_t targets[2];             // sizes of the button's own targets; 0 none
+    float offsets[4][2];
+    float sizes[4];
+    int32_t hidden; // bits of the hidden parts
+    float spinY3, spinZ1;
+    bool heroes;
+};
+
+constexpr const char* kBase = "button_joystick_base.png";
+constexpr const char* kTop = "button_joystick_top.png";
+constexpr const char* kEntry = "button_leaderboard_entry.png";
+const std::vector<const char*> kUntouch = {"button_untouch1.png", "button_bonus1.png", "button_untouch2.png",
+                                           "button_untouch3.png"};
+const std::vector<const char*> kBoard = {"button_leaderboard_list.png", kEntry, kEntry, kEntry};
+const std::vector<const char*> kArrows = {"button_uparrow.png", "button_uparrow.png"};
+const std::vector<const char*> kTrophy = {"button_bonus1.png", "button_trophy_white.png"};
+
+const StartCase kStartCases[] = {
+    // The root page.
+    {-1, -1, 0, 1, 2, {kBase, kTop}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {-1, -1, 1, 2, 4, {kBase, kBase, kTop, kTop}, {0, 0}, {}, {}, 0, 1.0f, 0, false},
+    {-1, -1, 2, 50, 1, {"button_share.png", "button_world.png", "button_bulb.png"}, {128, 0}, {}, {}, 7, 0, 0, false},
+    {-1, -1, 3, 3, 1, {"button_settings_spanner.png", "button_settings_screw.png", "button_settings_cog.png"},
+     {128, 0}, {}, {}, 7, 0, 0, false},
+    {-1, -1, 4, 19, 2, {"button_podium.png", "button_trophy.png"}, {0, 0}, {{0, 32}, {0, -3}}, {-0.2f, -0.3f}, 0, 0,
+     1.0f, false},
+    {-1, -1, 5, 16, 1, {"button_dejavu1.png"}, {0, 0}, {}, {}, 0, 0, 0, false},
+    // "1 UP" and "Bonus".
+    {0, -1, 0, 14, 4, kUntouch, {128, 0}, {}, {}, 2, 0, 0, false},
+    {0, -1, 1, 7, 3, {nullptr, "button_arrow.png"}, {256, 256}, {}, {}, 0, 0, 0, true},
+    {0, 4, 0, 14, 4, kUntouch, {128, 0}, {}, {}, 2, 0, 0, false},
+    {0, 4, 1, 15, 4, {"button_choosy1.png", "button_choosy1.png", "button_choosy1.png", "button_choosy2.png"},
+     {0, 0}, {}, {}, 0, 0, 0, false},
+    {0, 4, 2, 16, 1, {"button_dejavu1.png"}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {0, 4, 3, 17, 4, {"button_hourglass_fill1.png", "button_hourglass_fill2.png", "button_hourglass.png"},
+     {128, 256}, {}, {}, 3, 0, 0, true},
+    {0, 4, 4, 18, 2, {"button_qmark1.png", "button_qmark2.png"}, {0, 0}, {}, {}, 0, 0, 0, false},
+    // "2 UP" and ".VS".
+    {1, -1, 0, 47, 3, {nullptr, "button_arrow.png"}, {256, 256}, {}, {}, 0, 0, 0, true},
+    {1, -1, 1, 34, 4, kBoard, {0, 0}, {{0, 17}, {0, -5}, {0, 21}, {0, 47}}, {}, 0, 0, 0, false},
+    {1, 1, 0, 48, 2, {"button_bonus1.png", "button_glove.png"}, {0, 0}, {{35, -17}, {-31, 32}}, {-0.45f, -0.25f}, 0,
+     0, 1.0f, false},
+    {1, 1, 1, 49, 2, kArrows, {0, 0}, {{0, 60}, {0, -60}}, {-0.3f, -0.3f}, 0, 0, 0, false},
+    {1, 1, 9, 49, 2, kArrows, {0, 0}, {{0, 60}, {0, -60}}, {-0.3f, -0.3f}, 0, 0, 0, false},
+    // "Shared", "Play" and "Create".
+    {2, -1, 0, 1, 2, {kBase, kTop}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {2, -1, 1, 52, 2, {"button_bulb.png", "button_hammer.png"}, {0, 0}, {{35, -17}, {-31, 32}}, {-0.45f, -0.25f}, 0,
+     0, 1.0f, false},
+    {2, 0, 0, 53, 1, {"button_view.png"}, {0, 0}, {{0, 18}}, {0.1f}, 0, 0, 0, false},
+    {2, 0, 2, 49, 2, kArrows, {0, 0}, {{0, 60}, {0, -60}}, {-0.3f, -0.3f}, 0, 0, 0, false},
+    {2, 1, 0, 54, 2, {"button_cog1.png", "button_cog2.png"}, {0, 0}, {{-25, 32}, {30, 0}}, {-0.1f, -0.1f}, 0, 0, 0,
+     false},
+    {2, 1, 1, 49, 2, kArrows, {0, 0}, {{0, 60}, {0, -60}}, {-0.3f, -0.3f}, 0, 0, 0, false},
+    // "Settings" and "Information".
+    {3, -1, 0, 35, 1, {"button_control.png", "button_control2.png"}, {128, 0}, {}, {}, 0, 0, 0, false},
+    {3, -1, 1, 36, 2, {"button_sound_speaker.png", "button_sound_waves.png"}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {3, -1, 2, 37, 1, {"button_music1.png", "button_music2.png"}, {128, 0}, {}, {}, 0, 0, 0, false},
+    {3, -1, 3, 38, 1, {"button_difficulty.png"}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {3, -1, 4, 39, 2, {"button_info_circle.png", "button_info_i.png"}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {3, 4, 0, 40, 1, {"button_story.png"}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {3, 4, 1, 41, 1, {"button_goodie1.png", "button_goodie2.png"}, {128, 0}, {}, {}, 0, 0, 0, false},
+    {3, 4, 2, 42, 1, {"button_baddie1.png", "button_baddie2.png"}, {128, 0}, {}, {}, 0, 0, 0, false},
+    {3, 4, 3, 43, 1, {"button_pickup_heart.png", "button_pickup_magic.png", "button_pickup_shield.png"}, {128, 0},
+     {}, {}, 0, 0, 0, false},
+    {3, 4, 4, 44, 1, {"button_mat1.png", "button_mat2.png", "button_mat3.png"}, {128, 0}, {}, {}, 0, 0, 0, false},
+    {3, 4, 5, 45, 3, {"button_drip.png", "button_drip.png", "button_drip.png"}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {3, 4, 6, 46, 3, {"button_lever.png", "button_leverbase.png", "button_leverlight.png"}, {0, 0}, {}, {}, 0, 0, 0,
+     false},
+    // Awards and leaderboards.
+    {4, -1, 0, 20, 2, kTrophy, {0, 0}, {{0, 12}, {0, 12}}, {0.0f, -0.3f}, 0, 0, 1.0f, false},
+    {4, -1, 1, 21, 1, {"button_podium.png", "button_podium2.png"}, {128, 0}, {}, {}, 3, 0, 0, false},
+    {4, 0, 0, 20, 2, kTrophy, {0, 0}, {{0, 12}, {0, 12}}, {0.0f, -0.3f}, 0, 0, 1.0f, false},
+    {4, 0, 11, 20, 2, kTrophy, {0, 0}, {{0, 12}, {0, 12}}, {0.0f, -0.3f}, 0, 0, 1.0f, false},
+    {4, 1, 0, 34, 4, kBoard, {0, 0}, {{0, 22}, {0, 0}, {0, 26}, {0, 52}}, {}, 0, 0, 0, false},
+    {4, 1, 3, 34, 4, kBoard, {0, 0}, {{0, 22}, {0, 0}, {0, 26}, {0, 52}}, {}, 0, 0, 0, false},
+    // No icon: "Adventure", "Co-Op", "Controls", and positions past the listed.
+    {0, 0, 0, 0, 0, {}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {1, 0, 0, 0, 0, {}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {3, 0, 0, 0, 0, {}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {-1, -1, 6, 0, 0, {}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {3, -1, 5, 0, 0, {}, {0, 0}, {}, {}, 0, 0, 0, false},
+    {3, 4, 7, 0, 0, {}, {0, 0}, {}, {}, 0, 0, 0, false},
+};
+
+bool IsZero(const Vector4& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f && v.w == 0.0f;
+}
+} // namespace
+
+TEST_F(MenuIcons, TheBuilderGivesEachEntryAllItsStartValuesAndLeavesTheGamesSequenceAlone)
+{
+    for (const StartCase& c : kStartCases)
+    {
+        SCOPED_TRACE(testing::Message() << "players " << c.players << " mode " << c.mode << " item " << c.item);
+        UIButton b;
+        const uint32_t sequence = gRandomState;
+        Scene().BuildButtonIcon(&b, c.players, c.mode, c.item);
+        EXPECT_EQ(gRandomState, sequence) << "building the icon drew on the game's sequence";
+        EXPECT_EQ(b.mIconKind, c.kind);
+        EXPECT_EQ(b.mIconPartCount, c.count);
+        // What the button update moves starts where construction left it.
+        EXPECT_EQ(b.mIconRestart, 1);
+        EXPECT_EQ(b.mIconPhase, 0.0f);
+        EXPECT_EQ(b.mIconSpeed, 0.0f);
+        EXPECT_EQ(b.mIconFrames, 0.0f);
+        EXPECT_EQ(b.mIconMorph, 0.0f);
+        const Texture* targets[2] = {b.mIconTarget, b.mIconTarget2};
+        for (int t = 0; t < 2; ++t)
+        {
+            if (c.targets[t] == 0)
+            {
+                EXPECT_EQ(targets[t], nullptr) << "target " << t;
+                continue;
+            }
+            ASSERT_NE(targets[t], nullptr) << "target " << t;
+            EXPECT_EQ(targets[t]->mWidth, c.targets[t]);
+            EXPECT_EQ(targets[t]->mHeight, c.targets[t]);
+        }
+        for (int i = 0; i < UIButton::kIconPartCount; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "part " << i);
+            const char* name = i < static_cast<int>(c.parts.size()) ? c.parts[i] : nullptr;
+            EXPECT_EQ(b.mIconParts[i], name != nullptr ? gResourceManager->FindTexture(name, 1) : nullptr);
+            const float x = i < 4 ? c.offsets[i][0] : 0.0f;
+            const float y = i < 4 ? c.offsets[i][1] : 0.0f;
+            EXPECT_EQ(b.mPartOffset[i].x, x);
+            EXPECT_EQ(b.mPartOffset[i].y, y);
+            EXPECT_EQ(b.mPartOffset[i].z, 0.0f);
+            EXPECT_EQ(b.mPartScale[i].z, i < 4 ? c.sizes[i] : 0.0f);
+            EXPECT_EQ(b.mPartScale[i].x, 0.0f);
+            EXPECT_EQ(b.mPartHidden[i].x != 0.0f, (c.hidden & (1 << i)) != 0);
+            EXPECT_EQ(b.mPartSpin[i].x, 0.0f);
+            EXPECT_EQ(b.mPartSpin[i].y, i == 3 ? c.spinY3 : 0.0f);
+            EXPECT_EQ(b.mPartSpin[i].z, i == 1 ? c.spinZ1 : 0.0f);
+            EXPECT_TRUE(IsZero(b.mPartMotion[i]));
+            EXPECT_TRUE(IsZero(b.mPartCharacter[i]));
+        }
+        for (int32_t type = 0; type < UIButton::kIconCharacterCount; ++type)
+        {
+            const GO_Character* hero = b.mIconCharacters[type];
+            ASSERT_EQ(hero != nullptr, c.heroes) << "hero " << type;
+            if (hero != nullptr)
+            {
+                EXPECT_EQ(hero->mType, type);
+                EXPECT_EQ(hero->mBody, nullptr) << "icon heroes have no body";
+                EXPECT_TRUE(IsZero(hero->mPosition)) << "placed at the origin";
+            }
+        }
+    }
 }
