@@ -374,22 +374,31 @@ void RunIconPasses(UIPage* root)
     // Each page pair twice: as a frame finds the slots (only the icons
     // that move are drawn again), and with every icon drawn anew, as on the
     // first frame of a transition or after the texture set came back.
+    // The last case holds "1 UP" with its "Bonus" entry selected: the hero
+    // ring cycles and its heroes pose on, so it is drawn every frame.
     struct Case
     {
         const char* name;
         UIPage* previous;
         UIPage* current;
         bool anew;
+        int32_t selectedSlot; // -1 keeps the page's selection
     };
-    const Case cases[] = {{"root page", nullptr, root, false},
-                          {"root page, all drawn anew", nullptr, root, true},
-                          {"root into 1 UP", root, oneUp, false},
-                          {"root into 1 UP, all anew", root, oneUp, true}};
+    const Case cases[] = {{"root page", nullptr, root, false, -1},
+                          {"root page, all drawn anew", nullptr, root, true, -1},
+                          {"root into 1 UP", root, oneUp, false, -1},
+                          {"root into 1 UP, all anew", root, oneUp, true, -1},
+                          {"1 UP, Bonus ring selected", nullptr, oneUp, false, 1}};
     std::printf("menu icons (each frame's icon render alone)\n");
     for (const Case& c : cases)
     {
         gUI->mPreviousPage = c.previous;
         gUI->mCurrentPage = c.current;
+        const int32_t keptSlot = c.current->mSelectedSlot;
+        if (c.selectedSlot >= 0)
+        {
+            c.current->mSelectedSlot = c.selectedSlot;
+        }
         for (int i = 0; i < kWarmUpFrames; ++i)
         {
             c.current->UpdateButtons(kFrameTime);
@@ -418,6 +427,7 @@ void RunIconPasses(UIPage* root)
         std::printf("  %s: %.1f icons put together a frame, allocations in %d frames: %lld\n", c.name,
                     static_cast<double>(scene.mIconsComposed - composed) / kScenePasses, kScenePasses,
                     static_cast<long long>(allocated));
+        c.current->mSelectedSlot = keptSlot;
     }
 }
 } // namespace
