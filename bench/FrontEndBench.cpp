@@ -13,6 +13,12 @@
 // number of morph targets and whether they stayed the same objects. Then
 // the title pass's morph-world draws and logo, the menu enemies and the
 // Featuring panel, each timed alone.
+//
+// Then the menu buttons' icons alone: the icon render of the root page at
+// rest and of a frame of the step from the root into "1 UP" (the root's
+// icons into the second row, the new page's two into the first, the hero
+// ring among them), as frames find their slots and with every icon drawn
+// anew; the icons put together per call and the allocations.
 // Run under Xvfb: xvfb-run -a build/bin/bench_FrontEndBench
 
 #include "BenchGame.h"
@@ -44,6 +50,7 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 // The Adventure's world list and the level page of its first stage.
 constexpr int32_t kWorldList = 3;
 constexpr int32_t kLevelPage = 4;
+constexpr int32_t kOneUpPage = 2;
 
 // The CPU time of the whole process (every thread), milliseconds.
 double CpuMilliseconds()
@@ -347,6 +354,82 @@ void RunTitlePasses()
     std::printf("  allocations in %d frames with their passes: %lld\n", 2 * (kWarmUpFrames + kScenePasses),
                 static_cast<long long>(allocated));
 }
+
+// The icon render of the pages a frame draws icons for: the shown page,
+// and the page being left while a transition runs.
+void RenderFrameIcons()
+{
+    if (gUI->mPreviousPage != nullptr)
+    {
+        gUI->mPreviousPage->RenderIcons();
+    }
+    gUI->mCurrentPage->RenderIcons();
+}
+
+void RunIconPasses(UIPage* root)
+{
+    UIScene& scene = gUI->mScene;
+    UIPage* oneUp = &gUI->mPages[kOneUpPage];
+    oneUp->Update(0.0f);
+    // Each page pair twice: as a frame finds the slots (only the icons
+    // that move are drawn again), and with every icon drawn anew, as on the
+    // first frame of a transition or after the texture set came back.
+    // The last case holds "1 UP" with its "Bonus" entry selected: the hero
+    // ring cycles and its heroes pose on, so it is drawn every frame.
+    struct Case
+    {
+        const char* name;
+        UIPage* previous;
+        UIPage* current;
+        bool anew;
+        int32_t selectedSlot; // -1 keeps the page's selection
+    };
+    const Case cases[] = {{"root page", nullptr, root, false, -1},
+                          {"root page, all drawn anew", nullptr, root, true, -1},
+                          {"root into 1 UP", root, oneUp, false, -1},
+                          {"root into 1 UP, all anew", root, oneUp, true, -1},
+                          {"1 UP, Bonus ring selected", nullptr, oneUp, false, 1}};
+    std::printf("menu icons (each frame's icon render alone)\n");
+    for (const Case& c : cases)
+    {
+        gUI->mPreviousPage = c.previous;
+        gUI->mCurrentPage = c.current;
+        const int32_t keptSlot = c.current->mSelectedSlot;
+        if (c.selectedSlot >= 0)
+        {
+            c.current->mSelectedSlot = c.selectedSlot;
+        }
+        for (int i = 0; i < kWarmUpFrames; ++i)
+        {
+            c.current->UpdateButtons(kFrameTime);
+            if (c.anew)
+            {
+                scene.ForgetDrawnIcons();
+            }
+            RenderFrameIcons();
+        }
+        std::vector<double> times;
+        times.reserve(kScenePasses);
+        const int64_t composed = scene.mIconsComposed;
+        const int64_t allocations = AllocationCount();
+        for (int i = 0; i < kScenePasses; ++i)
+        {
+            // The buttons' own update moves the parts between the renders.
+            c.current->UpdateButtons(kFrameTime);
+            if (c.anew)
+            {
+                scene.ForgetDrawnIcons();
+            }
+            times.push_back(bench::TimedToFinish(RenderFrameIcons));
+        }
+        const int64_t allocated = AllocationCount() - allocations;
+        bench::PrintMedianAndP99((std::string("  ") + c.name).c_str(), 31, times);
+        std::printf("  %s: %.1f icons put together a frame, allocations in %d frames: %lld\n", c.name,
+                    static_cast<double>(scene.mIconsComposed - composed) / kScenePasses, kScenePasses,
+                    static_cast<long long>(allocated));
+        c.current->mSelectedSlot = keptSlot;
+    }
+}
 } // namespace
 
 int main()
@@ -368,6 +451,9 @@ int main()
     RunSteps("root page", [] {});
     RunScenePasses();
     RunTitlePasses();
+    RunIconPasses(root);
+    gUI->mPreviousPage = nullptr;
+    gUI->mCurrentPage = root;
 
     // The level page of the first stage, entered from the world list and
     // held at the transition's middle.

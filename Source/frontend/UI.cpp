@@ -8,6 +8,7 @@
 #include "core/files/Log.h"
 #include "frontend/ButtonCanvas.h"
 #include "frontend/LevelEndPage.h"
+#include "frontend/ScenePass.h"
 #include "render/Camera.h"
 #include "render/GX.h"
 #include "render/LightManager.h"
@@ -27,18 +28,14 @@ std::string gLoadingCoverName;
 int32_t gCurrentLevelId = 0;
 float gDifficulty = 1.0f;
 
+using namespace scene_pass;
+
 namespace
 {
 constexpr int32_t kHeroCount = 4;
 constexpr int32_t kFirstEnemy = 6;
 constexpr int32_t kLastEnemy = 12;
 constexpr int32_t kMenuCharacterImageSize = 256;
-constexpr int32_t kFormatRGBA8 = 21;
-
-bool HasRenderer()
-{
-    return gRender != nullptr && gRender->IsInitialized();
-}
 
 Texture* LoadFrontEndTexture(const char* name)
 {

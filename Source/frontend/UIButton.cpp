@@ -594,6 +594,15 @@ void UIButton::UpdateTween(float dt)
     mCurrentColor = colour;
 }
 
+UIButton* UIButton::MorphSourceButton() const
+{
+    if (mMorphSource[0] < 0 || mMorphSource[1] < 0 || mMorphSource[2] < 0 || gUI == nullptr)
+    {
+        return nullptr;
+    }
+    return ButtonAt(gUI->GetPage(mMorphSource[1]), mMorphSource[0]);
+}
+
 void UIButton::FeedMorphSource(float dt)
 {
     if (mMorphSource[0] < 0 || gUI == nullptr)

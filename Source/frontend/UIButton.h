@@ -56,6 +56,9 @@ public:
     // Moves the icon parts by the icon kind, once per frame at the end of
     // the button's update; kinds without a motion do nothing.
     void AnimateIcon(float dt);
+    // The button of the page being left that this twin mirrors (its morph
+    // source); null when it mirrors none.
+    UIButton* MorphSourceButton() const;
     // Advances the icon cycle; true while the icon moves this frame. A
     // highlighted icon keeps cycling; without the highlight it finishes the
     // unit of the cycle it is in and stops.

@@ -763,12 +763,22 @@ void UIButton::FaceTexture(ButtonLook& look)
             gGX.AliasTexture(mTexture, picture);
         }
     }
-    if (mMorphSource[0] >= 0 && mMorphSource[1] >= 0 && mMorphSource[2] >= 0)
+    // A twin without an icon of its own shows the icon of the button it
+    // mirrors, which the page's icon render drew into the extra target of
+    // the page type being left; a source without an icon draws nothing
+    // there, and the twin keeps its own face. The target came out of a
+    // render target upside down, as the icon faces below do.
+    const UIButton* source = mIconKind < 1 ? MorphSourceButton() : nullptr;
+    if (source != nullptr && source->mIconKind > 0 && source->mIconPartCount > 0)
     {
-        const int32_t slot = ClampInt(mMorphSource[2], 0, 3);
-        if (gUI->mScene.mIconMorphTargets[slot] != nullptr)
+        Texture* mirrored = gUI->mScene.IconSlotTarget(gUI->mScene.IconSlot(nullptr, mMorphSource[2]));
+        if (mirrored != nullptr)
         {
-            look.mFace = gUI->mScene.mIconMorphTargets[slot];
+            look.mFace = mirrored;
+            if (source->mPartCharacter[0].x == 0.0f)
+            {
+                std::swap(look.mV0, look.mV1);
+            }
         }
         look.mColour = WithAlpha(kWhite, look.mColour.w);
     }
@@ -778,10 +788,10 @@ void UIButton::FaceTexture(ButtonLook& look)
     // upside down.
     if (mIconParts[0] != nullptr || mIconTarget != nullptr || mIconTarget2 != nullptr)
     {
-        const int32_t row = mOwner == gUI->mPreviousPage && mOwner != gUI->mCurrentPage ? 1 : 0;
-        if (mItemIndex >= 0 && mItemIndex < UIScene::kIconRowCount && gUI->mScene.mIconTargets[row][mItemIndex])
+        Texture* icon = gUI->mScene.IconSlotTarget(gUI->mScene.IconSlot(this, -1));
+        if (icon != nullptr)
         {
-            look.mFace = gUI->mScene.mIconTargets[row][mItemIndex];
+            look.mFace = icon;
         }
         look.mColour = WithAlpha(kWhite, look.mColour.w);
         if (mPartCharacter[0].x == 0.0f)

@@ -7,11 +7,22 @@
 #include "render/ResourceManager.h"
 #include "render/Texture.h"
 
+#include <algorithm>
+#include <iterator>
+
 UIPage::UIPage() = default;
 
-// The buttons stay: the game never drops a page, and whoever placed
-// buttons on a page of their own keeps them.
-UIPage::~UIPage() = default;
+// The game never drops a page; a front end torn down (a test's own)
+// takes the buttons its pages made along. Buttons placed on a page by
+// whoever keeps them stay theirs.
+UIPage::~UIPage()
+{
+    for (UIButton*& button : mMadeButtons)
+    {
+        delete button;
+        button = nullptr;
+    }
+}
 
 void UIPage::RemoveButtons()
 {
@@ -20,6 +31,7 @@ void UIPage::RemoveButtons()
         delete button;
         button = nullptr;
     }
+    std::fill(std::begin(mMadeButtons), std::end(mMadeButtons), nullptr);
     mButtonCount = 0;
     mSelectableCount = 0;
     mSelectedIndex = 0;
@@ -41,6 +53,7 @@ UIButton* UIPage::NewButton()
     button->mHasBox = 0;
     button->mPictureKind = 0;
     mButtons[mButtonCount] = button;
+    mMadeButtons[mButtonCount] = button;
     return button;
 }
 

@@ -68,7 +68,11 @@ public:
     void RenderLoadingOverlay(float pulse);
     void RenderIcons();
 
-    UIButton* mButtons[kButtonCapacity] = {}; // in creation order; owned by the page
+    UIButton* mButtons[kButtonCapacity] = {}; // in creation order
+    // The buttons the page made itself (NewButton), freed with the page.
+    // Kept apart from mButtons, whose entries whoever placed buttons on a
+    // page of their own may overwrite with buttons they keep.
+    UIButton* mMadeButtons[kButtonCapacity] = {};
     Vector4 mOrigin = {};                     // page origin; z is the depth of screen-anchored buttons
     int32_t mSelectedIndex = 0;               // index of the selected button
     UIButton* mSelectedButton = nullptr;

@@ -302,14 +302,10 @@ void UIPage::RenderIcons()
             gUI->mScene.RenderButtonIcon(button, -1);
             continue;
         }
-        const int32_t* source = button->mMorphSource;
-        if (source[0] >= 0 && source[1] >= 0 && source[2] >= 0)
+        UIButton* source = button->MorphSourceButton();
+        if (source != nullptr)
         {
-            UIPage* page = gUI->GetPage(source[1]);
-            if (page != nullptr && source[0] < page->mButtonCount && page->mButtons[source[0]] != nullptr)
-            {
-                gUI->mScene.RenderButtonIcon(page->mButtons[source[0]], source[2]);
-            }
+            gUI->mScene.RenderButtonIcon(source, button->mMorphSource[2]);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "core/draw/PixelRows.h"
 #include "core/tables/MaterialTypes.h"
 #include "editor/Editor.h"
+#include "frontend/ScenePass.h"
 #include "frontend/UI.h"
 #include "render/GX.h"
 #include "render/Render.h"
@@ -21,9 +22,10 @@
 Vector4 gMenuLightDirection = {0.7f, -0.6f, 0.5f, 0.0f};
 Vector4 gMenuLightColor = {0.1f, 0.9f, 0.0f, 0.0f};
 
+using namespace scene_pass;
+
 namespace
 {
-constexpr int32_t kFormatRGBA8 = 21;
 constexpr int32_t kHorizonWorld = 4;   // world 104
 constexpr int32_t kStartBackdrop = 5;  // world 105
 constexpr int32_t kFirstMorphWorld = 6; // worlds 106..109 by page type
@@ -32,11 +34,6 @@ constexpr int32_t kSettingsFadeWorld = 9;
 constexpr float kTitleSpeed = 2.5f; // page types per second
 constexpr float kMorphSpeed = 1.8f;
 constexpr float kGroundFadeSeconds = 2.0f;
-
-bool HasRenderer()
-{
-    return gRender != nullptr && gRender->IsInitialized();
-}
 
 World* NewSceneWorld(int32_t index)
 {
@@ -179,6 +176,12 @@ UIScene::~UIScene()
         drop(target);
     }
     drop(mSkyMorph);
+    for (Texture*& target : mIconButtonTargets)
+    {
+        drop(target);
+    }
+    mIconButtonTargets.clear();
+    FreeIconHeroes();
 }
 
 void UIScene::Init()
@@ -539,16 +542,6 @@ void UIScene::UpdateGround(float dt)
     mGroundBlend = mGroundFadeTime * 0.5f;
     mGroundGloss = MaterialGloss(mGroundMaterialShown, false) * (1.0f - mGroundBlend) +
                    MaterialGloss(mGroundMaterial, true) * mGroundBlend;
-}
-
-// No entry has an animated icon yet: the buttons keep their plain pictures.
-void UIScene::BuildButtonIcon(UIButton*, int32_t, int32_t, int32_t)
-{
-}
-
-// Nothing to draw while no entry has an icon.
-void UIScene::RenderButtonIcon(UIButton*, int32_t)
-{
 }
 
 // The pages draw no links between their buttons yet.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/math/Random.h"
 #include "core/math/Vector4.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class GO_Character;
 class Texture;
@@ -72,8 +74,11 @@ public:
     // The crystal's slot, shared with the space level's pictures; the HUD
     // draws the lives from it.
     static constexpr int32_t kCrystalIcon = 6;
-    static constexpr int32_t kIconRowCount = 6;
-    static constexpr int32_t kIconExtraCount = 3;
+    // Icon slots: a row for the shown page and one for the page being left,
+    // each with a target for every position a page holds; the extra icons
+    // by the page type a twin mirrors.
+    static constexpr int32_t kIconRowCount = 20;
+    static constexpr int32_t kIconExtraCount = 5;
     static constexpr int32_t kIconMorphCount = 4;
     static constexpr int32_t kCharacterOrderCount = 20;
     static constexpr int32_t kPointLightCount = 14;
@@ -148,11 +153,39 @@ public:
     void LoadPickupIcons();
     void ReleasePickupIcons();
 
-    // Sets up a picture button's animated icon from its menu entry; an entry
-    // without an icon leaves the button as it is.
+    // The menu buttons' animated icons.
+    // Sets up a picture button's animated icon from its menu entry (the
+    // page's players and mode and the entry's position); an entry without an
+    // icon leaves the button as it is. Needs no texture set.
     void BuildButtonIcon(UIButton* button, int32_t players, int32_t mode, int32_t item);
-    // Draws a button's icon into its face (slot -1) or into a morph slot.
-    void RenderButtonIcon(UIButton* button, int32_t slot);
+    // Puts a button's parts together into the icon target of its slot (extra
+    // target -1), or into the extra target a twin mirrors.
+    void RenderButtonIcon(UIButton* button, int32_t extraTarget);
+    // The button's icon characters, each into the morph target of its hero.
+    void RenderIconCharacters(UIButton* button);
+    // The button's picture or character morphs into its own targets.
+    void RenderIconMorph(UIButton* button);
+    // The slot rule, shared by the icon render and the button render: the
+    // item position on the shown page (0..19), on the page being left
+    // (20..39), or the extra target (40..44); -1 when there is none.
+    static constexpr int32_t kIconSlotCount = 2 * kIconRowCount + kIconExtraCount;
+    int32_t IconSlot(const UIButton* button, int32_t extraTarget) const;
+    Texture* IconSlotTarget(int32_t slot) const;
+    // Part pictures that could not be read, each logged once.
+    std::vector<std::string> mIconPartsMissing;
+    int64_t mIconsComposed = 0; // icons put together into their slots so far
+    // What each slot was last drawn from (0: nothing yet): an icon at rest
+    // whose parts did not move since is not drawn again. The texture set's
+    // release forgets them all (the targets lose their pictures).
+    uint64_t mIconSlotDrawn[kIconSlotCount] = {};
+    void ForgetDrawnIcons();
+    // The icon figures' own random sequence: their set-up, poses and draws
+    // run on it, so that the menu's decoration never moves the game's.
+    uint32_t mIconRandomState = kRandomStartState;
+    // What the icon builder made for the buttons (their own morph targets
+    // and icon figures), the scene's to free when the front end goes.
+    std::vector<Texture*> mIconButtonTargets;
+    std::vector<GO_Character*> mIconButtonHeroes;
     // The links drawn between a page's buttons, before its texts.
     void RenderLinks(UIPage* page);
 
@@ -334,7 +367,7 @@ public:
     };
     uint32_t mMissingPictureLogged = 0;
     int32_t mPickupIconsLoaded = 0;
-    int32_t mIconsEnabled = 0; // the icon switch: icons are drawn into faces while it is on
+    int32_t mIconsEnabled = 1; // the icon switch: icons are drawn into faces while it is on
     float mGlowLevel = 1.0f;   // scales the glow colour of reflections and box shapes
 
 private:
@@ -381,6 +414,13 @@ private:
     void PoseOnSettingsPage(GO_Character& character);
     void PoseHero(GO_Character& character);
     void SetHeroLights();
+    // The steps of the icon render.
+    void NoteMissingIconPart(const Texture* part, const char* name);
+    Texture* IconPartPicture(const UIButton& button, int32_t part) const;
+    void DrawIconParts(const UIButton& button, int32_t pixelShader, float brightening) const;
+    void MorphTwice(Texture* target, Texture* a, Texture* b, float t, int32_t select);
+    uint64_t IconSignature(const UIButton& button, const Texture* target) const;
+    void FreeIconHeroes();
     // The steps of Init and LoadTextures.
     void CreateMorphTargets();
     void LoadMenuSetFiles();

@@ -16,6 +16,7 @@
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "editor/Editor.h"
+#include "frontend/ScenePass.h"
 #include "frontend/UI.h"
 #include "frontend/UIButton.h"
 #include "players/Player.h"
@@ -30,6 +31,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace scene_pass;
 
 namespace
 {
@@ -64,28 +67,14 @@ constexpr uint32_t kRegMainLightDir = 21;
 constexpr uint32_t kRegMainLightDir2 = 22;
 constexpr uint32_t kRegCameraPosition = 24;
 constexpr uint32_t kRegRenderInfoVert = 182;
-constexpr uint32_t kRegAmbient = 3;
 constexpr uint32_t kRegMainLightColor = 4;
 constexpr uint32_t kRegMainLightColor2 = 5;
 constexpr uint32_t kRegCamPos = 24;
 constexpr uint32_t kRegNumLights = 30;
-constexpr uint32_t kRegTexInfo = 180;
-constexpr uint32_t kRegRenderInfo2 = 181;
-constexpr uint32_t kRegRenderInfo = 182;
 constexpr uint32_t kRegLightPos = 215;
 constexpr uint32_t kRegLightColor = 230;
 constexpr uint32_t kBlendOne = 2;
 constexpr uint32_t kBlendZero = 1;
-
-Camera* OffscreenCamera()
-{
-    return gEditor != nullptr ? gEditor->mOffscreenCamera : nullptr;
-}
-
-Texture* MainScreenTarget()
-{
-    return gPredicatedTiling != nullptr ? gPredicatedTiling->mSceneTarget : nullptr;
-}
 
 void PixelConstant(uint32_t reg, const Vector4& value)
 {
@@ -119,25 +108,10 @@ void CopyStripInto(Texture* texture, int32_t x, int32_t w, int32_t h)
     gGX.Resolve(0, &rect, texture, nullptr);
 }
 
-// Limits drawing to the top-left w x h of the bound window-sized target,
-// the rectangle the copies out of it read.
-void ScissorTopLeft(int32_t w, int32_t h)
-{
-    const int32_t height = gRender != nullptr ? static_cast<int32_t>(gRender->GetHeight()) : h;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, height - h, w, h);
-}
-
-// Clears the top-left w x h of the bound window-sized target: all that the
-// morph steps draw and copy out. The steps themselves overwrite every texel
-// of their rectangle (blending one and zero), so the target is cleared once
-// after a run of steps, not around each one.
-void ClearTopLeft(int32_t w, int32_t h)
-{
-    ScissorTopLeft(w, h);
-    ClearColourToTransparent();
-    glDisable(GL_SCISSOR_TEST);
-}
+// ClearTopLeft clears all that the morph steps draw and copy out. The steps
+// themselves overwrite every texel of their rectangle (blending one and
+// zero), so the target is cleared once after a run of steps, not around
+// each one.
 
 void Play(GO_Character& c, int32_t anim, int32_t next)
 {

@@ -12,6 +12,7 @@
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
 #include "editor/MeshTextureTables.h"
+#include "frontend/ScenePass.h"
 #include "frontend/UI.h"
 #include "render/Camera.h"
 #include "render/GX.h"
@@ -29,11 +30,11 @@ Vector4 gGroundLightTarget = {0.0f, 0.0f, 0.0f, 0.0f};
 Vector4 gGroundLightPos = {0.25f, 0.0f, 0.0f, 0.0f};
 
 using namespace backdrop;
+using namespace scene_pass;
 
 namespace
 {
 // Pixel registers of the ground.
-constexpr uint32_t kRegAmbient = 3;
 constexpr uint32_t kRegLightColor = 4;
 constexpr uint32_t kRegLightColor2 = 5;
 constexpr uint32_t kRegGroundLightDir = 21;

@@ -7,6 +7,7 @@
 
 #include "backgrounds/World.h"
 #include "core/draw/PixelRows.h"
+#include "frontend/ScenePass.h"
 #include "frontend/UI.h"
 #include "render/Render.h"
 #include "render/ResourceManager.h"
@@ -14,14 +15,10 @@
 
 #include <algorithm>
 
+using namespace scene_pass;
+
 namespace
 {
-constexpr int32_t kFormatRGBA8 = 21;
-
-bool HasRenderer()
-{
-    return gRender != nullptr && gRender->IsInitialized();
-}
 
 // A slot of the menu set and its file; a copy slot holds a lockable copy
 // that replaces the picture in the cache.
@@ -179,6 +176,7 @@ void UIScene::ReleaseTextures()
         *slot.mSlot = nullptr;
     }
     ReleaseTargetImages();
+    ForgetDrawnIcons();
     mTexturesLoaded = 0;
 }
 

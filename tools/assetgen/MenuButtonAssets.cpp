@@ -76,14 +76,17 @@ void WritePageFaces(AssetWriter& writer)
     {
         const char* name;
         uint32_t r, g, b;
-        int shape; // 0 rounded square, 1 disc, 2 square rim, 3 top band, 4 soft square, 5 comic panel, 6 ring
+        // 0 rounded square, 1 disc, 2 square rim, 3 top band, 4 soft square, 5 comic panel, 6 ring,
+        // 7 glass square, 8 glass disc (a solid rim around a see-through middle)
+        int shape;
     };
     const Face faces[] = {
-        {"UI/ui_circle_alpha.png", 240, 240, 240, 1},
+        // The faces laid over a menu entry's icon: the icon shows through them.
+        {"UI/ui_circle_alpha.png", 240, 240, 240, 8},
         {"UI/ui_circle_normal.png", 128, 128, 255, 1},
         {"UI/ui_square_normal.png", 128, 128, 250, 0},
-        {"UI/ui_square_alpha.png", 245, 245, 245, 0},
-        {"UI/ui_square_alpha2.png", 235, 245, 255, 4},
+        {"UI/ui_square_alpha.png", 245, 245, 245, 7},
+        {"UI/ui_square_alpha2.png", 235, 245, 255, 7},
         {"UI/ui_square_top.png", 255, 250, 235, 3},
         {"UI/ui_square_alpha_inverse_normal.png", 140, 120, 255, 2},
         {"UI/comic/ui_comic_outline.png", 30, 30, 30, 2},
@@ -114,6 +117,17 @@ void WritePageFaces(AssetWriter& writer)
                             case 3: inside = s < 0.92f && y < 24; break;
                             case 4: return Rgba(f.r, f.g, f.b, Clamp255((1.0f - s) * 800.0f));
                             case 5: inside = s < 0.95f && (x / 8 + y / 8) % 5 != 0; break;
+                            case 7:
+                            case 8:
+                            {
+                                const float d = f.shape == 7 ? s : r;
+                                const float edge = f.shape == 7 ? 0.92f : 0.95f;
+                                if (d >= edge)
+                                {
+                                    return Rgba(0, 0, 0, 0);
+                                }
+                                return Rgba(f.r, f.g, f.b, d > edge - 0.08f ? 255 : 70);
+                            }
                             default: inside = r > 0.55f && r < 0.95f; break;
                             }
                             return inside ? Rgba(f.r, f.g, f.b) : Rgba(0, 0, 0, 0);

@@ -63,3 +63,29 @@ inline Vector4 RandomPointOnSegment(const Vector4& a, const Vector4& b)
     const float r = static_cast<float>(GameRand()) / 32767.0f;
     return a + Vector3Normalize(d) * Vector3LengthScalar(d) * r;
 }
+
+// Runs the draws made inside a scope on a sequence of their own: the game's
+// sequence is put aside on entry and taken up again, unmoved, on exit, and
+// the scope's sequence carries on from where the last scope on it stopped.
+// It is for decoration (the menu's icon figures) whose draws must not shift
+// what a level launched after it plays out. The same generator serves both;
+// a scope's own sequence starts from the same start state as the game's.
+class RandomSequenceScope
+{
+public:
+    explicit RandomSequenceScope(uint32_t& ownState) : mOwnState(ownState), mGameState(gRandomState)
+    {
+        gRandomState = ownState;
+    }
+    ~RandomSequenceScope()
+    {
+        mOwnState = gRandomState;
+        gRandomState = mGameState;
+    }
+    RandomSequenceScope(const RandomSequenceScope&) = delete;
+    RandomSequenceScope& operator=(const RandomSequenceScope&) = delete;
+
+private:
+    uint32_t& mOwnState;
+    uint32_t mGameState;
+};
