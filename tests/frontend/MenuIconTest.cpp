@@ -68,6 +68,22 @@ protected:
     ScopedGlobal<float> mFrame{Globals::gElapsedTime, 1.0f / 60.0f};
 };
 
+// The button's own two targets: square, of the sizes given; 0 for none.
+void ExpectOwnTargets(const UIButton& b, const int32_t (&sizes)[2])
+{
+    const Texture* targets[2] = {b.mIconTarget, b.mIconTarget2};
+    for (int t = 0; t < 2; ++t)
+    {
+        if (sizes[t] == 0)
+        {
+            EXPECT_EQ(targets[t], nullptr) << "target " << t;
+            continue;
+        }
+        ASSERT_NE(targets[t], nullptr) << "target " << t;
+        EXPECT_EQ(targets[t]->mWidth, sizes[t]);
+        EXPECT_EQ(targets[t]->mHeight, sizes[t]);
+    }
+}
 } // namespace
 
 TEST_F(MenuIcons, EveryEntryGetsTheIconOfItsPageAndPosition)
@@ -125,18 +141,7 @@ TEST_F(MenuIcons, EveryEntryGetsTheIconOfItsPageAndPosition)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->mIconKind, c.kind);
         EXPECT_EQ(b->mIconPartCount, c.count);
-        const Texture* targets[2] = {b->mIconTarget, b->mIconTarget2};
-        for (int t = 0; t < 2; ++t)
-        {
-            if (c.targets[t] == 0)
-            {
-                EXPECT_EQ(targets[t], nullptr) << "target " << t;
-                continue;
-            }
-            ASSERT_NE(targets[t], nullptr) << "target " << t;
-            EXPECT_EQ(targets[t]->mWidth, c.targets[t]);
-            EXPECT_EQ(targets[t]->mHeight, c.targets[t]);
-        }
+        ExpectOwnTargets(*b, c.targets);
         for (int i = 0; i < 4; ++i)
         {
             EXPECT_EQ(b->mPartHidden[i].x != 0.0f, (c.hidden & (1 << i)) != 0) << "part " << i;
@@ -493,18 +498,7 @@ TEST_F(MenuIcons, TheBuilderGivesEachEntryAllItsStartValuesAndLeavesTheGamesSequ
         EXPECT_EQ(b.mIconSpeed, 0.0f);
         EXPECT_EQ(b.mIconFrames, 0.0f);
         EXPECT_EQ(b.mIconMorph, 0.0f);
-        const Texture* targets[2] = {b.mIconTarget, b.mIconTarget2};
-        for (int t = 0; t < 2; ++t)
-        {
-            if (c.targets[t] == 0)
-            {
-                EXPECT_EQ(targets[t], nullptr) << "target " << t;
-                continue;
-            }
-            ASSERT_NE(targets[t], nullptr) << "target " << t;
-            EXPECT_EQ(targets[t]->mWidth, c.targets[t]);
-            EXPECT_EQ(targets[t]->mHeight, c.targets[t]);
-        }
+        ExpectOwnTargets(b, c.targets);
         for (int i = 0; i < UIButton::kIconPartCount; ++i)
         {
             SCOPED_TRACE(testing::Message() << "part " << i);
