@@ -5,7 +5,7 @@
 #include "core/draw/DebugOutput.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/WaterGrib.h"
 #include "meshes/GO_Mesh.h"
 #include "world/Level.h"

@@ -9,9 +9,9 @@
 #include "backgrounds/World.h"
 #include "core/base/Helpers.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Background.h"
-#include "frontend/UI.h"
+#include "world/EditorState.h"
+#include "backgrounds/BackgroundPageState.h"
+#include "world/UIState.h"
 #include "render/Texture.h"
 
 #include <cmath>
@@ -121,7 +121,7 @@ void BackgroundObject::UpdateBlink(float dt)
     {
         // Shown still and large enough to find, with its own texture unless selected.
         mBlinkProgress = 0.0f;
-        const bool selected = gEditorPageBackground != nullptr && gEditorPageBackground->mSelectedObject == this;
+        const bool selected = gBackgroundPageState != nullptr && gBackgroundPageState->mSelectedObject == this;
         if (mTexInd == mBlinkTexture && mTexInd > 0.0f && !selected)
         {
             mTexInd = mSavedTexture;
@@ -338,7 +338,7 @@ void BackgroundObject::UpdateScale(int32_t axis)
     if (mGrowOn != 0.0f)
     {
         // The front end's backdrop pulse starts every grow-in again.
-        if (gUI != nullptr && gUI->mBackdropPulse > 0.95f)
+        if (gUIState != nullptr && gUIState->mBackdropPulse > 0.95f)
         {
             mGrowTarget = 0.1f;
             mGrowSize = 0.0f;

@@ -8,9 +8,9 @@
 #include "backgrounds/World.h"
 
 #include "core/base/Helpers.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Background.h"
-#include "frontend/UI.h"
+#include "world/EditorState.h"
+#include "backgrounds/BackgroundPageState.h"
+#include "world/UIState.h"
 #include "render/Texture.h"
 
 namespace
@@ -28,11 +28,11 @@ bool IsTitleScene(int32_t worldIndex)
 
 void BackgroundObject::AnimateTitleObject()
 {
-    if (gUI == nullptr)
+    if (gUIState == nullptr)
     {
         return;
     }
-    const float pulse = gUI->mBackdropPulse;
+    const float pulse = gUIState->mBackdropPulse;
     if (pulse > 0.0f)
     {
         // The title grows back in with every backdrop pulse.
@@ -51,11 +51,12 @@ void BackgroundObject::AnimateTitleObject()
         Update(0.016f);
         return;
     }
-    const bool rootPage = gUI->mCurrentPage != nullptr && gUI->mCurrentPage->mType == 0;
-    if (rootPage && gUI->mClock < 1.0f && mTextureIndex >= 7)
+    int32_t shown = -1;
+    const bool rootPage = gUIState->PageType(false, shown) && shown == 0;
+    if (rootPage && gUIState->mClock < 1.0f && mTextureIndex >= 7)
     {
         // The rest of the title flies in from behind.
-        const float s = Clamp((0.2f - gUI->mClock) * 5.0333f, 0.0f, 1.0f);
+        const float s = Clamp((0.2f - gUIState->mClock) * 5.0333f, 0.0f, 1.0f);
         mPivotOffset.z = 500.0f * s;
         mPivotOffset.y = 20.0f * s;
         mPivotOffset.x = -static_cast<float>(mTextureIndex - 9) * 5.0f * s;
@@ -68,7 +69,7 @@ void BackgroundObject::AnimateTitleObject()
 
 Vector4 BackgroundObject::DrawColour(Vector4 colour) const
 {
-    const EditorPage_Background* page = gEditorPageBackground;
+    const BackgroundPageState* page = gBackgroundPageState;
     if (EditorOpen())
     {
         const float lift = mHighlight == 1 ? 0.4f : (mHighlight == 2 ? 0.2f : 0.0f);
@@ -126,7 +127,7 @@ void BackgroundObject::Draw()
     const float vs = mUVSpeed != 0.0f ? mUVOffset : 0.0f;
     const float ve = vs + 1.0f;
     device.SetShader(world->mVertexShader, world->mPixelShader);
-    const EditorPage_Background* page = gEditorPageBackground;
+    const BackgroundPageState* page = gBackgroundPageState;
     // While links are picked or objects dragged, a strip with children is
     // shown flat, so its children can be placed on it.
     const bool flatForEditing = EditorOpen() && mHasChildren != 0 && page != nullptr &&

@@ -4,8 +4,8 @@
 #include "core/geometry/Geometry2D.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Background.h"
+#include "world/EditorState.h"
+#include "backgrounds/BackgroundPageState.h"
 #include "render/Texture.h"
 
 #include <cmath>
@@ -93,17 +93,17 @@ void BackgroundObject::Init(int32_t textureIndex, float x, float y, float z, flo
 
 bool BackgroundObject::AnimationSuspended() const
 {
-    return EditorOpen() && gEditor->mBackgroundPageActive != 0 && gEditorPageBackground != nullptr &&
-           gEditorPageBackground->IsDragging();
+    return EditorOpen() && gEditorState->mBackgroundPageActive != 0 && gBackgroundPageState != nullptr &&
+           gBackgroundPageState->IsDragging();
 }
 
 void BackgroundObject::Update(float dt)
 {
-    if (gEditor == nullptr)
+    if (gEditorState == nullptr)
     {
         return;
     }
-    const bool editorOpen = gEditor->mActive;
+    const bool editorOpen = gEditorState->mActive;
     if (editorOpen)
     {
         mHasChildren = 0;
@@ -125,7 +125,7 @@ void BackgroundObject::Update(float dt)
     {
         mRotation.x = 0.0f;
     }
-    const bool held = editorOpen && gEditorPageBackground != nullptr && gEditorPageBackground->IsHolding(this);
+    const bool held = editorOpen && gBackgroundPageState != nullptr && gBackgroundPageState->IsHolding(this);
     FollowParent(held);
     UpdateGeometry();
     UpdateBend(dt);
@@ -144,7 +144,7 @@ void BackgroundObject::FollowParent(bool held)
     {
         // While the editor links or drags, children stay off the strip so
         // they can be placed on the quad itself.
-        const EditorPage_Background* page = gEditorPageBackground;
+        const BackgroundPageState* page = gBackgroundPageState;
         const bool editing = EditorOpen() && page != nullptr && (page->mLinkSource != nullptr || page->IsDragging());
         if (parent->mBendSegments != 0.0f && !editing)
         {
@@ -237,9 +237,9 @@ void BackgroundObject::UpdateGeometry()
     }
     mWidth = x1 - x0;
     mHeight = y1 - y0;
-    if (EditorOpen() && gEditorPageBackground != nullptr)
+    if (EditorOpen() && gBackgroundPageState != nullptr)
     {
-        const Vector4& cursor = gEditorPageBackground->mCursorPoint;
+        const Vector4& cursor = gBackgroundPageState->mCursorPoint;
         mCursorLocal = HitTest(VectorSet(cursor.x, cursor.y, 0.0f, 0.0f), 0);
     }
 }

@@ -7,7 +7,7 @@
 
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 
 #include <cmath>
 #include <numbers>
@@ -58,7 +58,8 @@ void BackgroundObject::UpdateBend(float dt)
         return;
     }
     // Strips flap eight times as fast while the menus change page.
-    const float m = gUI != nullptr && gUI->mPreviousPage != nullptr ? 8.0f : 1.0f;
+    int32_t leaving = -1;
+    const float m = gUIState != nullptr && gUIState->PageType(true, leaving) ? 8.0f : 1.0f;
     if (mBendToFroSpeed == 0.0f)
     {
         mBend = mBendMax;

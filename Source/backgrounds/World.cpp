@@ -1,8 +1,8 @@
 #include "backgrounds/World.h"
 
 #include "core/files/Log.h"
-#include "frontend/UI.h"
-#include "frontend/UITables.h"
+#include "world/UIState.h"
+#include "world/SelectionTables.h"
 
 #include <cmath>
 #include <limits>
@@ -21,9 +21,9 @@ int32_t ThemeOfWorldId(int32_t index)
         LogString(2, "World::Initialize: world index " + std::to_string(index) + " has no theme; theme 0 is used");
         return 0;
     }
-    if (gUI != nullptr)
+    if (gUIState != nullptr)
     {
-        return gUI->mWorldThemes[index];
+        return gUIState->mWorldThemes[index];
     }
     int32_t themes[kWorldThemeCount] = {};
     FillWorldThemes(themes);

@@ -7,13 +7,12 @@
 #include "core/base/FrameTime.h"
 #include "core/files/Log.h"
 #include "core/tables/Globals.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "render/Camera.h"
 #include "render/ShaderPipe.h"
-#include "workshop/WorkshopFilter.h"
 #include "world/Level.h"
 
 namespace
@@ -24,11 +23,11 @@ constexpr int32_t kWeatherBehavior = 112;
 // The world of the game whose theme textures are loaded, or null.
 World* LoadedBackgroundWorld()
 {
-    if (gLoadedBackgroundWorld < 0 || gUI == nullptr || gLoadedBackgroundWorld >= UI::kWorldCount)
+    if (gLoadedBackgroundWorld < 0 || gUIState == nullptr || gLoadedBackgroundWorld >= UIState::kWorldCount)
     {
         return nullptr;
     }
-    return gUI->mWorlds[gLoadedBackgroundWorld];
+    return gUIState->mWorlds[gLoadedBackgroundWorld];
 }
 
 // Wraps a spin angle into [180, 360): the nine rays span 180 degrees.
@@ -53,7 +52,7 @@ void World::Update(float dt)
 
 void World::FollowWorkshopFilter()
 {
-    const int32_t filterWorld = gWorkshopFilter.mWorld;
+    const int32_t filterWorld = gUIState != nullptr ? gUIState->FilterWorld() : -1;
     if (gCurrentLevelId == 0 || filterWorld < 0 || filterWorld == mTheme)
     {
         return;
@@ -144,9 +143,9 @@ void World::AnimatePanorama(float dt)
 
 void World::UpdateWeather(float)
 {
-    const bool launching = gUI != nullptr && gUI->mLaunching != 0;
+    const bool launching = gUIState != nullptr && gUIState->mLaunching != 0;
     const float clock = gLevel != nullptr ? gLevel->mClock : 0.0f;
-    if ((gUI != nullptr && gUI->mLevelIntro != 0) || (gEditor != nullptr && gEditor->mActive) ||
+    if ((gUIState != nullptr && gUIState->mLevelIntro != 0) || (gEditorState != nullptr && gEditorState->mActive) ||
         (launching && clock >= 2.0f))
     {
         return;

@@ -7,9 +7,9 @@
 
 #include "core/base/Helpers.h"
 #include "core/tables/Globals.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Background.h"
-#include "frontend/UI.h"
+#include "world/EditorState.h"
+#include "backgrounds/BackgroundPageState.h"
+#include "world/UIState.h"
 #include "render/Camera.h"
 #include "render/GX.h"
 #include "render/PredicatedTiling.h"
@@ -55,27 +55,29 @@ constexpr SwayingRow kSwayingRows[10] = {
 
 float FreezeTimer()
 {
-    return gUI != nullptr ? gUI->mFreezeTimer : 0.0f;
+    return gUIState != nullptr ? gUIState->mFreezeTimer : 0.0f;
 }
 
 // How far the filter picture's v range is stretched during a page change.
 float FilterStretch()
 {
-    if (gUI == nullptr || gUI->mPreviousPage == nullptr || gUI->mCurrentPage == nullptr)
+    int32_t previous = -1;
+    int32_t current = -1;
+    if (gUIState == nullptr || !gUIState->PageType(true, previous) || !gUIState->PageType(false, current))
     {
         return 0.0f;
     }
     constexpr int32_t kComicPage = 4;
-    const float progress = gUI->mTransitionProgress;
-    if (gUI->mPreviousPage->mType == kComicPage)
+    const float progress = gUIState->mTransitionProgress;
+    if (previous == kComicPage)
     {
         return 1.0f - progress;
     }
-    if (gUI->mCurrentPage->mType == kComicPage)
+    if (current == kComicPage)
     {
         return 0.0f;
     }
-    return gUI->mForward != 0 ? 1.0f - progress : progress;
+    return gUIState->mForward != 0 ? 1.0f - progress : progress;
 }
 } // namespace
 
@@ -87,7 +89,7 @@ Texture* World::LayerOrNull(int32_t index) const
 void World::RenderBackground(int32_t theme, Vector4 offset, float overlay, Vector4 maskX, Vector4 maskY,
                              float freezeFrame, float logoCameraX)
 {
-    if (gEditor == nullptr)
+    if (gEditorState == nullptr)
     {
         return;
     }
@@ -133,11 +135,11 @@ void World::RenderBackground(int32_t theme, Vector4 offset, float overlay, Vecto
 // and the morph scenes from the morph camera. Level themes keep the camera.
 void World::AimSceneCamera(Camera& camera, int32_t theme, float logoCameraX)
 {
-    if (theme < 100 || gUI == nullptr)
+    if (theme < 100 || gUIState == nullptr)
     {
         return;
     }
-    const UIScene& scene = gUI->mScene;
+    const UIState::SceneViewpoints scene = gUIState->Viewpoints();
     Vector4 eye = theme == 104 ? scene.mRingOrigin : theme < 104 ? scene.mTitleCamera : scene.mMorphCamera;
     Vector4 target = VectorSet(0.0f, eye.y, 0.0f, 0.0f);
     if (theme == 104)
@@ -185,8 +187,8 @@ void World::DrawObjects(int32_t theme)
     BackgroundDevice& device = CurrentBackgroundDevice();
     device.SetDefaultLayout();
     device.SetShader(kVertexSceneryMasked, kPixelSceneryMasked);
-    const EditorPage_Background* page = gEditorPageBackground;
-    bool markerPending = EditorOpen() && gEditor->mBackgroundPageActive == 1 && page != nullptr;
+    const BackgroundPageState* page = gBackgroundPageState;
+    bool markerPending = EditorOpen() && gEditorState->mBackgroundPageActive == 1 && page != nullptr;
     const float cursorDepth = page != nullptr ? page->mCursorPoint.z : 0.0f;
     for (int32_t i = kWorldObjectCount - 1; i >= 0; --i)
     {
@@ -224,7 +226,7 @@ void World::DrawPanorama(float plateDim)
     BackgroundDevice& device = CurrentBackgroundDevice();
     device.PixelConstant(kRegisterRenderInfo2, mFogColor);
     const bool freeze = FreezeTimer() > 0.0f;
-    const bool raysHidden = gUI != nullptr && gUI->mMode == 0 && gUI->mWorld == 3;
+    const bool raysHidden = gUIState != nullptr && gUIState->mMode == 0 && gUIState->mWorld == 3;
     if (!raysHidden)
     {
         for (int32_t k = 0; k < 9; ++k)
@@ -311,16 +313,16 @@ void World::DrawOverlays(float overlay, float freezeFrame)
     BackgroundDevice& device = CurrentBackgroundDevice();
     const float width = device.ScreenWidth();
     const float height = device.ScreenHeight();
-    if (freezeFrame > 0.0f && gUI != nullptr && gUI->mLaunchTimer > 0.0f && gPredicatedTiling != nullptr &&
+    if (freezeFrame > 0.0f && gUIState != nullptr && gUIState->mLaunchTimer > 0.0f && gPredicatedTiling != nullptr &&
         gPredicatedTiling->mCaptureTargetB != nullptr)
     {
         device.ScreenRect(0.0f, 0.0f, width, height, gPredicatedTiling->mCaptureTargetB, kWhite, 0.0f, 1.0f, 1.0f,
                           0.0f, kPixelScreenPlain, kVertexScreenPlain, 0.0f);
     }
-    if (overlay > 0.0f && gUI != nullptr && gUI->mBgFilterTexture != nullptr)
+    if (overlay > 0.0f && gUIState != nullptr && gUIState->mBgFilterTexture != nullptr)
     {
         const float a = 0.45f * FilterStretch();
-        device.ScreenRect(0.0f, 0.0f, width, height, gUI->mBgFilterTexture, VectorSet(1.0f, 1.0f, 1.0f, overlay),
+        device.ScreenRect(0.0f, 0.0f, width, height, gUIState->mBgFilterTexture, VectorSet(1.0f, 1.0f, 1.0f, overlay),
                           0.0f, -a, 1.0f, 1.0f + a, kPixelScreenPlain, kVertexScreenPlain, 0.0f);
     }
     if (overlay < 0.0f && gWhiteTexture != nullptr)

@@ -7,7 +7,7 @@
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "effects/WaterProcess.h"
 #include "render/Camera.h"
 #include "render/GX.h"

@@ -7,8 +7,8 @@
 #include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
+#include "world/EditorState.h"
+#include "meshes/ShapeWorkbench.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "meshes/GO_Mesh.h"
@@ -276,7 +276,7 @@ void GO_Character::TakeIntoPlay()
     // Only a level being played has the world and the drawing page the body
     // and the discs are made in.
     if (mBody == nullptr && mBodyDisc == nullptr && mFootDisc == nullptr && GamePhysics() != nullptr &&
-        gEditor != nullptr && gEditor->mStaticPage != nullptr)
+        gEditorState != nullptr && gEditorState->mStaticPage != nullptr)
     {
         CreateHelperMeshes();
         CreateBody();
@@ -316,7 +316,7 @@ void GO_Character::CreateBody()
 
 GO_Mesh* GO_Character::MakeDisc(float radius, int32_t kind)
 {
-    EditorPage_Static* page = gEditor->mStaticPage;
+    ShapeWorkbench* page = gEditorState->mStaticPage;
     page->MakeOvalPath(VectorSet(0.0f, 0.0f, 0.0f, 0.0f), VectorSet(radius, -radius, 0.0f, 0.0f));
     page->ClosePath();
     SimplifyOutline(page->mPath, 3, 0.3f, -0.4f);
@@ -339,7 +339,7 @@ GO_Mesh* GO_Character::MakeDisc(float radius, int32_t kind)
 
 void GO_Character::CreateHelperMeshes()
 {
-    if (gEditor == nullptr || gEditor->mStaticPage == nullptr)
+    if (gEditorState == nullptr || gEditorState->mStaticPage == nullptr)
     {
         Log(1, "GO_Character::CreateHelperMeshes: no drawing page; the character has no discs");
         return;

@@ -11,7 +11,7 @@
 #include "core/geometry/Geometry2D.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
@@ -94,7 +94,7 @@ bool MayTake(GO_Character& character, GameObject* object)
     {
         return false;
     }
-    if (gEditor != nullptr && gEditor->AreRigidlyLinked(character.mGroundObject, object, 1))
+    if (gEditorState != nullptr && gEditorState->AreRigidlyLinked(character.mGroundObject, object, 1))
     {
         return false;
     }

@@ -11,7 +11,7 @@
 #include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"

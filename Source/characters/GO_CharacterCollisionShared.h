@@ -3,7 +3,7 @@
 // Small play-plane helpers shared by the character's line-collision files.
 
 #include "core/math/Vector4.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/LinePointGrid.h"
 #include "meshes/LinePoint.h"
 #include "world/GameObject.h"
@@ -18,7 +18,7 @@ constexpr int32_t kAnimLedgeClimbId = 26;
 
 inline bool EditorIsOpen()
 {
-    return gEditor != nullptr && gEditor->mActive;
+    return gEditorState != nullptr && gEditorState->mActive;
 }
 
 inline float Dot2(const Vector4& a, const Vector4& b)

@@ -9,7 +9,7 @@
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
@@ -245,7 +245,7 @@ int32_t GO_Character::TestCrush(LinePoint* a, LinePoint* b)
     const bool kiwiPartnerPowered = mChangePartner != nullptr && mChangePartner->mType == kTypeKiwi &&
                                     (mCarrotStarTimer > 0.0f || mFlightTimer > 0.0f || mBurrowTimer > 0.0f);
     if (kiwiPartnerPowered || IsInOrLeavingHands(oa) || IsInOrLeavingHands(ob) || oa->mIsRope || ob->mIsRope ||
-        (gEditor != nullptr && gEditor->AreRigidlyLinked(oa, ob, 1)) || (oa->mDeviceType >= 0 && ob->mDeviceType >= 0) ||
+        (gEditorState != nullptr && gEditorState->AreRigidlyLinked(oa, ob, 1)) || (oa->mDeviceType >= 0 && ob->mDeviceType >= 0) ||
         oa == ob)
     {
         return 0;

@@ -16,9 +16,9 @@
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
-#include "editor/MeshTextureTables.h"
-#include "frontend/UI.h"
+#include "world/EditorState.h"
+#include "meshes/MeshTextureTables.h"
+#include "world/UIState.h"
 #include "render/Camera.h"
 #include "render/GX.h"
 #include "render/LightManager.h"
@@ -216,7 +216,7 @@ void GO_Character::DrawPicture(int32_t pass, int32_t menuIndex, float scale)
 // (the skeleton stands at the origin).
 void GO_Character::AimOffscreenCamera(float eyeDistance)
 {
-    Camera* camera = gEditor != nullptr ? gEditor->mOffscreenCamera : nullptr;
+    Camera* camera = gEditorState != nullptr ? gEditorState->mOffscreenCamera : nullptr;
     if (camera == nullptr)
     {
         return;
@@ -258,11 +258,11 @@ void GO_Character::SendBodyConstants()
 // character's colours or nothing at all, and nothing draws the body black.
 Texture* GO_Character::BaseTexture() const
 {
-    if (gUI == nullptr || mType < 0 || mType >= UI::kCharacterPictureCount)
+    if (gUIState == nullptr || mType < 0 || mType >= UIState::kCharacterPictureCount)
     {
         return nullptr;
     }
-    return gUI->mCharacterPictures[mType];
+    return gUIState->mCharacterPictures[mType];
 }
 
 GO_Character::PowerLook GO_Character::ChoosePowerLook()

@@ -13,7 +13,7 @@
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"

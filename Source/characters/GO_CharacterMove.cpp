@@ -14,7 +14,7 @@
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
 
@@ -79,7 +79,7 @@ float Sign(float v)
 
 float FreezeTimer()
 {
-    return gUI != nullptr ? gUI->mFreezeTimer : 0.0f;
+    return gUIState != nullptr ? gUIState->mFreezeTimer : 0.0f;
 }
 
 // Animations the stand choice leaves alone.

@@ -11,7 +11,7 @@
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/LinePointGrid.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
@@ -115,7 +115,7 @@ void GO_Character::GatherBeam(float dt, float boost)
     const int32_t y0 = std::max(static_cast<int32_t>(mAimPoint.y - reach), 0);
     const int32_t x1 = std::min(x0 + span, kLinePointGridColumns - 1);
     const int32_t y1 = std::min(y0 + span, kLinePointGridRows - 1);
-    const bool onObject = mFeetClearance < 2.0f && mGroundObject != nullptr && gEditor != nullptr;
+    const bool onObject = mFeetClearance < 2.0f && mGroundObject != nullptr && gEditorState != nullptr;
     for (int32_t y = y0; y < y1; ++y)
     {
         for (int32_t x = x0; x < x1; ++x)
@@ -150,7 +150,7 @@ void GO_Character::GatherBeam(float dt, float boost)
                 owner->mTelekinesisCount += 1;
                 // Lifting what the coconut stands on must not drag the aim
                 // point along with the coconut.
-                if (onObject && (owner == mGroundObject || gEditor->AreRigidlyLinked(owner, mGroundObject, 1)))
+                if (onObject && (owner == mGroundObject || gEditorState->AreRigidlyLinked(owner, mGroundObject, 1)))
                 {
                     mAimFollowSkip = 1.0f;
                 }

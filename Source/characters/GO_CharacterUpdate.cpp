@@ -9,7 +9,7 @@
 #include "core/geometry/Geometry2D.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "players/Tournament.h"

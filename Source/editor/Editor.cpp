@@ -5,13 +5,6 @@
 #include "render/Camera.h"
 #include "world/GameObject.h"
 
-Editor* gEditor = nullptr;
-
-bool EditorOpen()
-{
-    return gEditor != nullptr && gEditor->mActive;
-}
-
 void MoveEditorCamera(const Vector4& point)
 {
     if (gEditor != nullptr && gEditor->mCamera != nullptr)
@@ -46,15 +39,4 @@ void Editor::LoadOnce()
     {
         mOffscreenCamera = new Camera();
     }
-}
-
-// The rotation tool's own step: the angle about the view axis, with the body
-// turned alike so that the physics sees the object where it is drawn.
-void Editor::RotateObject(GameObject* object, float angle)
-{
-    if (object == nullptr)
-    {
-        return;
-    }
-    object->SetRotationEuler(0.0f, 0.0f, angle, 0.0f);
 }

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "core/base/DerivedView.h"
 #include "core/math/Vector4.h"
-
-#include <ode/ode.h>
+#include "world/EditorState.h"
 
 #include <cstdint>
 
-class Camera;
-class EditorPage_Static;
-class GameObject;
-
-// The in-game level editor.
-class Editor
+// The in-game level editor: its pages, input and drawing. What the game
+// reads of it is its EditorState.
+class Editor : public EditorState
 {
 public:
     Editor();
@@ -22,83 +19,11 @@ public:
     void SelectNearestObject(int32_t a, int32_t b);
     void RenderGizmos();
     void RenderDebugText();
-    // Cleared by the static page's update; hides the outline normals while 1.
-    int32_t mHideNormals = 0;
-
-    bool mActive = false;
-    // 1 while the background page is the active editor page: its drags then
-    // hold the scenery's size pulses and rotation.
-    int32_t mBackgroundPageActive = 0;
-    int32_t mEdgeTool = 0; // 1 while the edge tool is active: welds show whether their partner is there
-    Camera* mCamera = nullptr;
-    Camera* mOffscreenCamera = nullptr;
-    EditorPage_Static* mStaticPage = nullptr; // the drawing page
-    GameObject* mGrabbed = nullptr;           // picked up to move or turn
-    int32_t mCursorOnSelection = 0;
-    int32_t mTriggerMove = 0;
-    // Read by the free camera: while mCapture is set with the editor open the
-    // camera holds still; the selections, zoom and drag counters steer it.
-    int32_t mCapture = 0;
-    GameObject* mFirstSelection = nullptr;
-    GameObject* mSecondSelection = nullptr;
-    int32_t mZoomCounter = 0;
-    int32_t mDragCounter = 0;
-    bool mGridActive = false; // the System page's "Grid Active"
-
-    // Link-graph and joint services the physics and level code use, also
-    // while the editor is closed.
-    // Creates the editor's own joint group and hinge in the game's physics world.
-    void CreatePhysicsJoints();
-    // Moves an object by the delta (x and y) and re-expresses its joint
-    // offsets in the frames of the bodies it joins.
-    void MoveObject(GameObject* object, Vector4 delta);
-    // True when a chain of links joins a and b without passing ropes,
-    // pistons or loose joints; mode 1 also fails for weld-marked objects.
-    bool AreRigidlyLinked(GameObject* a, GameObject* b, int32_t mode);
-    // True when a chain of links joins a and b (a itself only when it is
-    // reached back through its links); mode 1 fails for weld-marked objects
-    // and does not pass through them.
-    bool AreLinked(GameObject* a, GameObject* b, int32_t mode);
-
-    // Turns the object to the angle in the play plane, body included.
-    void RotateObject(GameObject* object, float angle);
-
-    bool mGravityOn = false;          // the System page's "Gravity On"
-    GameObject* mSelected = nullptr;  // the selected object
-    GameObject* mSelectedJoint = nullptr; // the selected joint object
-    GameObject* mHoveredPart = nullptr; // the part under the cursor
-    GameObject* mNearest = nullptr;     // the object nearest the cursor (a path under it sparkles larger)
-    GameObject* mDragged = nullptr;     // the object being dragged
-    // Cluster queries of the link graph, asked by the level's update and the
-    // joint drives also while the editor is closed.
-    // Mass of the objects reachable from the object (not through the excluded
-    // one; with wholeCluster 0 the search stops at anchoring joints), at least
-    // 0.04 when positive; stores their mean position in the object's mClusterCentre.
-    float ComputeClusterMass(GameObject* object, GameObject* excluded, int32_t wholeCluster);
-    // 0 free, 1 anchored through its cluster, 2 held by a one-ended joint of
-    // its own; also writes the object's anchor distance, slider and fixed-held flags.
-    int32_t GetClusterAnchoring(GameObject* object);
-    // 1 when the object or an object reachable from it is fixed-held.
-    int32_t IsClusterPinned(GameObject* object);
-
-    GameObject* mGrabbedJoint = nullptr; // the joint object picked up
-    GameObject* mDraggedPart = nullptr;  // the joint object being dragged
-    GameObject* mCurrentObject = nullptr; // the object the material tool works on
-    int32_t mRotating = 0;  // 1 while the selection is being turned
-    int32_t mDragMode = 0;  // 1 drags the grabbed joint object
-    int32_t mMoveMode = 0;  // 0, 1 or 2
-    float mOpenTime = 0.0f; // seconds since the editor was opened
-    float mClusterMass = 0.0f;
-    float mClusterRopeMass = 0.0f;
-    dJointGroupID mJointGroup = nullptr;
-    dJointID mJoint = nullptr;
 };
 
-extern Editor* gEditor;
+// The editor as a whole: the same pointer as gEditorState.
+inline DerivedView<Editor, EditorState, &gEditorState> gEditor;
 
-// True while the editor exists and is open; closed or absent, the game plays
-// as it would without one.
-bool EditorOpen();
 // Moves the editor's free camera (x and y) to a world point: the right mouse
 // button drags the view there.
 void MoveEditorCamera(const Vector4& point);

@@ -7,7 +7,7 @@
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "render/LightManager.h"
@@ -168,7 +168,7 @@ void SpawnImpactBurst(Vector4 p, Vector4 v, int32_t material, float countFactor,
                       int32_t withEmitter, float colorScale, float debrisFactor, float extraChance)
 {
     ++gImpactBurstRequests;
-    if ((gEditor != nullptr && gEditor->mActive) || gParticleManager == nullptr)
+    if ((gEditorState != nullptr && gEditorState->mActive) || gParticleManager == nullptr)
     {
         return;
     }

@@ -13,10 +13,10 @@
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ImpactBurst.h"
 #include "effects/ParticleManager.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "render/LightManager.h"
@@ -112,7 +112,7 @@ void HitCharacter(ParticleEmitter* e, GO_Character* character, Vector4 direction
         {
             damage = Clamp(length * 0.33f * damage - 0.75f, 0.0f, 10.0f);
         }
-        if (e->mId == 106 && gUI != nullptr && gUI->mSpaceLevel != 0)
+        if (e->mId == 106 && gUIState != nullptr && gUIState->mSpaceLevel != 0)
         {
             character->mAccumulatedDamage += damage;
         }
@@ -249,7 +249,7 @@ int32_t CollideParticleSegment(ParticleEmitter* e, Vector4 start, Vector4 direct
     {
         gParticleHitCharacter = character;
     }
-    if (result == 0 || (gEditor != nullptr && gEditor->mActive))
+    if (result == 0 || (gEditorState != nullptr && gEditorState->mActive))
     {
         return result;
     }

@@ -10,9 +10,9 @@
 #include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ParticleManager.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/LinePoint.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
@@ -227,7 +227,7 @@ void ParticleEmitter::RidePickup()
     {
         return;
     }
-    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    const bool editorOpen = gEditorState != nullptr && gEditorState->mActive;
     const bool riding = mPickupVector.w > 0.0f;
     if (!editorOpen && gLevel->mRebindCountdown == 0 && !riding)
     {
@@ -269,7 +269,7 @@ void ParticleEmitter::LeavePickupTrail(Vector4 start)
     Vector4 color = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
     if (mId == 137)
     {
-        const Vector4 player = gUI != nullptr ? gUI->CurrentPlayerColor() : color;
+        const Vector4 player = gUIState != nullptr ? gUIState->CurrentPlayerColor() : color;
         color = VectorSet(player.x + 0.3f, player.y + 0.3f, player.z + 0.3f, 0.9f);
     }
     const Vector4 velocity = (mPosition - mPrevPosition) * (0.5f * InverseFrameScale());

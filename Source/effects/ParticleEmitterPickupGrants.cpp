@@ -10,7 +10,7 @@
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "effects/ParticleManager.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "players/Player.h"
 #include "players/Tournament.h"
 #include "render/LightManager.h"
@@ -262,7 +262,7 @@ void ParticleEmitter::GrantToken(GO_Character* character)
     Player* first = gPlayers[0];
     if (first != nullptr)
     {
-        const int32_t level = gUI != nullptr ? gUI->mLevel : -1;
+        const int32_t level = gUIState != nullptr ? gUIState->mLevel : -1;
         if (mId == 181)
         {
             MarkLevelToken(first->mLevelGems, first->mLevelGemCount, level);

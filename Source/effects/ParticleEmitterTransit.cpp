@@ -11,7 +11,7 @@
 #include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ParticleManager.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"

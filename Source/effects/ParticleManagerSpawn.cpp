@@ -10,7 +10,7 @@
 #include "core/math/Random.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleTank.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 
@@ -301,7 +301,7 @@ void ParticleManager::FillEmitter(ParticleEmitter& emitter, ParticleBehaviorId i
     emitter.mVelocity.y = RandomRange(-b.mVelocityRandom.w, b.mVelocityRandom.w) + b.mVelocityRandom.y + velocity.y;
 
     emitter.mColor = StartColor(b, color, alpha);
-    if (id == 106 && gUI != nullptr && gUI->mSpaceLevel != 0)
+    if (id == 106 && gUIState != nullptr && gUIState->mSpaceLevel != 0)
     {
         emitter.mColor.x = 0.8f;
         emitter.mColor.y = 0.4f;

@@ -4,7 +4,7 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
 #include "effects/WaterProcess.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "render/Texture.h"
 #include "world/Level.h"
 #include "world/LevelFileRead.h"
@@ -78,10 +78,10 @@ std::string WaterGrib::SeparateFluidName(bool copySlot)
         return "Levels/world_99_level_99_fluid.txt.le";
     }
     char name[256];
-    const int32_t players = gUI != nullptr ? gUI->mPlayers : 0;
-    const int32_t mode = gUI != nullptr ? gUI->mMode : 0;
-    const int32_t world = gUI != nullptr ? gUI->mWorld : 0;
-    const int32_t level = gUI != nullptr ? gUI->mLevel : 0;
+    const int32_t players = gUIState != nullptr ? gUIState->mPlayers : 0;
+    const int32_t mode = gUIState != nullptr ? gUIState->mMode : 0;
+    const int32_t world = gUIState != nullptr ? gUIState->mWorld : 0;
+    const int32_t level = gUIState != nullptr ? gUIState->mLevel : 0;
     std::snprintf(name, sizeof(name), "Levels/p%d_mode_%d_world_%d_level_%d_fluid.txt.le", players + 1, mode, world,
                   level);
     return name;

@@ -15,7 +15,7 @@
 #include "core/math/Matrix4x4.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
@@ -427,7 +427,7 @@ namespace
 // Player 0's own camera while the editor is there but closed; else the active one.
 Camera* CompositeCamera()
 {
-    if (gEditor != nullptr && !gEditor->mActive && gPlayers[0] != nullptr && gPlayers[0]->mCamera != nullptr)
+    if (gEditorState != nullptr && !gEditorState->mActive && gPlayers[0] != nullptr && gPlayers[0]->mCamera != nullptr)
     {
         return gPlayers[0]->mCamera;
     }

@@ -3,7 +3,7 @@
 #include "audio/SoundManager.h"
 #include "characters/GO_Character.h"
 #include "core/math/MathUtil.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/LinePointGrid.h"
 #include "effects/ParticleEmitter.h"
 #include "meshes/GO_Mesh.h"
@@ -86,7 +86,7 @@ int32_t LevelRows()
 // shape off any path while the editor is closed.
 bool MayMove(const GO_Mesh& mesh)
 {
-    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    const bool editorOpen = gEditorState != nullptr && gEditorState->mActive;
     return editorOpen || mesh.mPinned == 0 || mesh.mOnPath != 0;
 }
 } // namespace

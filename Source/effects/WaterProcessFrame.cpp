@@ -5,7 +5,7 @@
 #include "audio/SoundManager.h"
 #include "core/base/Helpers.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/WaterGrib.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
@@ -42,7 +42,7 @@ void WaterProcess::UpdateTimers(float dt)
 void WaterProcess::UpdateLiquidSounds(float dt)
 {
     const Player* first = gPlayers[0];
-    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    const bool editorOpen = gEditorState != nullptr && gEditorState->mActive;
     mLiquidVolume = first != nullptr && first->mCamera != nullptr && !editorOpen
                         ? Clamp((first->mCamera->mPosition.z + 180.0f) * 0.01f, 0.1f, 0.7f)
                         : 0.0f;

@@ -12,7 +12,7 @@
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/LinePointGrid.h"
 #include "effects/ParticleEmitter.h"
 #include "meshes/GO_Mesh.h"
@@ -43,7 +43,7 @@ float DistanceSq(const LinePoint& a, const LinePoint& b)
 
 bool EditorClosed()
 {
-    return gEditor != nullptr && !gEditor->mActive;
+    return gEditorState != nullptr && !gEditorState->mActive;
 }
 
 // The cells the job visits: the level's, inside the grid.

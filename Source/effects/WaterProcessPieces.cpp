@@ -10,8 +10,8 @@
 #include "core/input/InputManager.h"
 #include "core/input/PadState.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
+#include "world/EditorState.h"
+#include "meshes/ShapeWorkbench.h"
 #include "effects/LinePointGrid.h"
 #include "effects/ParticleEmitter.h"
 #include "meshes/GO_Mesh.h"
@@ -34,14 +34,14 @@ bool Dead(const LinePoint& point)
 // Whether the editor has the object selected.
 bool Selected(const GameObject* object)
 {
-    return object != nullptr && (object->mSelectionMark != 0 || (gEditor != nullptr && gEditor->mSelected == object));
+    return object != nullptr && (object->mSelectionMark != 0 || (gEditorState != nullptr && gEditorState->mSelected == object));
 }
 
 // While the editor is open with an object selected, the player breaks a
 // hinge by pushing the stick toward the selected object.
 bool PulledTowardSelection(const GameObject& joint)
 {
-    if (gEditor == nullptr || !gEditor->mActive || gEditor->mSelected == nullptr || gInputManager == nullptr)
+    if (gEditorState == nullptr || !gEditorState->mActive || gEditorState->mSelected == nullptr || gInputManager == nullptr)
     {
         return false;
     }
@@ -52,8 +52,8 @@ bool PulledTowardSelection(const GameObject& joint)
     }
     const float sx = pad->mState->mLeftX;
     const float sy = pad->mState->mLeftY;
-    const float dx = gEditor->mSelected->mPosition.x - joint.mPosition.x;
-    const float dy = gEditor->mSelected->mPosition.y - joint.mPosition.y;
+    const float dx = gEditorState->mSelected->mPosition.x - joint.mPosition.x;
+    const float dy = gEditorState->mSelected->mPosition.y - joint.mPosition.y;
     const float stick = std::sqrt(sx * sx + sy * sy);
     const float toward = std::sqrt(dx * dx + dy * dy);
     if (!(stick > 0.0f) || !(toward > 0.0f))
@@ -170,7 +170,7 @@ void WaterProcess::RemovePiece(LinePoint* point)
 
 void WaterProcess::SolidifyPiece(LinePoint* piece)
 {
-    EditorPage_Static* page = gEditor != nullptr ? gEditor->mStaticPage : nullptr;
+    ShapeWorkbench* page = gEditorState != nullptr ? gEditorState->mStaticPage : nullptr;
     if (piece == nullptr || page == nullptr)
     {
         return;
@@ -255,11 +255,11 @@ void WaterProcess::BreakOrRejoin(LinePoint* piece, int32_t force)
             gLevel->RemoveGameObject(gone, true, true);
         }
     }
-    if (!rejoin || !InLevel(partnerA) || !InLevel(partnerB) || gEditor == nullptr || gEditor->mStaticPage == nullptr)
+    if (!rejoin || !InLevel(partnerA) || !InLevel(partnerB) || gEditorState == nullptr || gEditorState->mStaticPage == nullptr)
     {
         return;
     }
-    GameObject* link = gEditor->mStaticPage->AddLink(5, middle, nullptr, partnerA, partnerB, -1, 0, 0);
+    GameObject* link = gEditorState->mStaticPage->AddLink(5, middle, nullptr, partnerA, partnerB, -1, 0, 0);
     if (link != nullptr)
     {
         link->mGlueHelper = 3;

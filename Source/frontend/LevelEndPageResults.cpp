@@ -5,7 +5,7 @@
 
 #include "backgrounds/World.h"
 #include "core/files/Log.h"
-#include "frontend/EnemyBonus.h"
+#include "players/EnemyBonus.h"
 #include "frontend/UIButton.h"
 #include "frontend/UITables.h"
 #include "players/Tournament.h"

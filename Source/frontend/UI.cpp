@@ -22,10 +22,8 @@
 #include <cmath>
 #include <cstring>
 
-UI* gUI = nullptr;
 Texture* gLoadingCover = nullptr;
 std::string gLoadingCoverName;
-int32_t gCurrentLevelId = 0;
 float gDifficulty = 1.0f;
 
 using namespace scene_pass;

@@ -5,6 +5,8 @@
 #include "frontend/UIPage.h"
 #include "frontend/UIScene.h"
 #include "frontend/UITables.h"
+#include "core/base/DerivedView.h"
+#include "world/UIState.h"
 
 #include <cstdint>
 #include <string>
@@ -17,25 +19,22 @@ class UIButton;
 class World;
 
 // The single front-end object: the static menu data, the live pages, the
-// player's selection that the rest of the game reads, the front-end
+// player's selection that the rest of the game reads (its UIState), the front-end
 // textures, the colour tables, the menu characters and the timers of page
 // transitions and launches. Built once at boot and never destroyed by the
 // game (tests do destroy theirs).
-class UI
+class UI : public UIState
 {
 public:
     static constexpr int32_t kPageCount = 100;
     static constexpr int32_t kItemCount = 1000;
-    static constexpr int32_t kModeCount = kModeColorCount;
-    static constexpr int32_t kCharacterPictureCount = 13;
     static constexpr int32_t kMenuCharacterCount = 14;
-    static constexpr int32_t kWorldCount = kWorldThemeCount;
     // One level-image file: four 256 x 256 planes.
     static constexpr int32_t kImageBufferBytes = 4 * 256 * 256;
     static constexpr int32_t kSnapshotSize = 1024;
 
     UI();
-    ~UI();
+    ~UI() override;
     UI(const UI&) = delete;
     UI& operator=(const UI&) = delete;
 
@@ -89,9 +88,13 @@ public:
     // The title holder and the title text of the shown page (1 UP, 2 UP and
     // before any choice only).
     void RenderPageTitle();
-    // The backdrop theme of the world a level plays in: the selected world's
-    // theme, a menu-scene world its own; 0 when nothing is selected.
-    int32_t LevelWorldTheme() const;
+    int32_t LevelWorldTheme() const override;
+    bool PageType(bool previous, int32_t& type) const override;
+    SceneViewpoints Viewpoints() const override;
+    Texture* CrystalIcon() const override;
+    void RequestPublish() override;
+    void RestartLevelEnd() override;
+    int32_t FilterWorld() const override;
     // The level-end page's ground: the window cleared and the played level's
     // world backdrop drawn over it from the page's camera, so nothing of the
     // level's last frame or of an earlier screen of the page stays behind.
@@ -147,23 +150,15 @@ public:
     // Releases the GL pictures of every level button of another world group
     // than the given one (-1: all) and clears those worlds' loaded flags.
     int32_t ReleaseLevelImagesExcept(int32_t worldId);
-    // Reloads the picture of the current page's first button of level
-    // mLevel, so a new screenshot shows at once.
-    void ShowLevelImage();
+    void ShowLevelImage() override;
     int32_t mLoadingRenderCalls = 0; // renders with the loading overlay asked by the input
-    // Shrinks the 1024 x 1024 capture to the level's 256 x 256 picture file
-    // (four 8-bit colour planes); 1 when the file was written, else 0 (logged).
-    int32_t SaveLevelImage(int32_t mode, int32_t world, int32_t level, Texture* capture);
+    int32_t SaveLevelImage(int32_t mode, int32_t world, int32_t level, Texture* capture) override;
     // Reads the preview camera position ("SnapShotPosition") of the level
     // file: target x and y, distance (negative) z, start distance w; the
     // last such element wins and a missing value is 0. Throws "No level
     // loaded" when the file cannot be read.
     void ReadSnapShotPosition(const char* fileName, int32_t levelId);
 
-    int32_t mWorldThemes[kWorldThemeCount] = {};
-    float mBackdropPulse = 0.0f;
-    float mClock = 0.0f;
-    int32_t mShowLevelEnd = 0;
     UIPageDef mPageDefs[kPageCount];
     UIMenuItem mItems[kItemCount];
     UIScene mScene;
@@ -172,24 +167,15 @@ public:
     UIPage* mCurrentPage = nullptr;
     UIPage* mLaunchPage = nullptr;
     Camera* mCamera = nullptr;
-    float mInputTimer = 0.0f;
-    // The key repeat: 1 (and the input timer starts again) once the timer
-    // passed the delay, kInputRepeatDelay when none is given; else 0.
-    int32_t InputRepeatReady(const float* delay = nullptr);
-    Texture* mSelectBackdrop = nullptr; // behind the character-select portraits; white when null
+    int32_t InputRepeatReady(const float* delay = nullptr) override;
     Texture* mBg2Texture = nullptr;
     Texture* mBg3Texture = nullptr;
-    Texture* mBgFilterTexture = nullptr;
     Texture* mSceneTexture = nullptr;
     Texture* mLightRayTexture = nullptr;
     Texture* mGroundTexture = nullptr;
     Texture* mGroundNormalTexture = nullptr;
     Texture* mSquareShadowTexture = nullptr;
     Texture* mBlankTexture = nullptr;
-    // Level-image snapshots are drawn into the target; the copy holds the
-    // cleared target. Made by the constructor once a GL context exists.
-    Texture* mSnapshotTarget = nullptr;
-    Texture* mSnapshotCopy = nullptr;
     Texture* mLockedSquareTexture = nullptr;
     Texture* mLockedSquare2Texture = nullptr;
     Texture* mLockedIconTexture = nullptr;
@@ -197,7 +183,6 @@ public:
     Texture* mStarIconTexture = nullptr;
     Texture* mLoadingBlobTexture = nullptr;
     Texture* mLoadingBlobNormalTexture = nullptr;
-    Texture* mStarAnimTexture = nullptr;
     Texture* mTickAnimTexture = nullptr;
     Texture* mSquareTexture = nullptr;
     Texture* mCircleTexture = nullptr;
@@ -210,15 +195,7 @@ public:
     Texture* mVeilTexture = nullptr;
     float mAnimPhase[2] = {};
     int32_t mAnimFrame[2] = {}; // frame 0..31 of each phase: frame of 32-frame icon strips
-    float mHudAnimPhase = 0.0f; // the HUD star meter's strip phase 0..1
-    int32_t mHudAnimFrame = 0;  // its frame 0..31
-    // What the in-game HUD reads of the front end: the phase of the space
-    // level's lives strip (the launched level's title is mLevelDescription).
-    float mLivesAnimPhase = 0.0f;
     Texture* mHeroIcons[4] = {};
-    // Large character pictures by character type; banana and pineapple have
-    // none. The skinned characters' outline pass draws with them.
-    Texture* mCharacterPictures[kCharacterPictureCount] = {};
     Texture* mButtonTextures[4] = {};
     Texture* mFeaturingDiscTexture = nullptr;
     Texture* mHolderButtonTexture = nullptr;
@@ -232,65 +209,32 @@ public:
     Vector4 mItemTint = {};
     Vector4 mMenuTextColor = {};
     Vector4 mMenuTextShade = {};
-    World* mWorlds[kWorldCount] = {};
     UIPage* mPreviousPage = nullptr;
     float mTransitionTime = 0.0f;
     UIButton* mSlideFrom = nullptr;
     float mSlideTime = 0.0f;
-    int32_t mForward = 0;
     float mScrollOffset = 0.0f;
-    float mLaunchTimer = 0.0f;
     float mPageFade = 0.0f;
     Vector4 mLaunchFrom = {};
-    // The level's preview camera: target x and y, distance z (negative) and
-    // the start distance w that the game state reads while a level starts.
-    Vector4 mSnapShotPosition = {};
-    // 1 from the loading of a launched level until the front end is entered
-    // again; the game state raises it after a launch.
-    int32_t mLaunching = 0;
-    float mFreezeTimer = 0.0f;
     // Four work buffers of level-image files, allocated once.
     uint8_t* mImagePlanes[4] = {};
-    int32_t mLevelIntro = 0; // 1 when the level was launched with the camera fly-in
     Vector4 mCameraLookAt = {};
-    float mTransitionProgress = 0.0f;
     float mLaunchProgress = 0.0f;
     Vector4 mButtonCameraA = {};
     Vector4 mButtonCameraB = {};
     Vector4 mButtonCameraC = {};
     Vector4 mButtonCameraD = {};
-    // The selection: player setting, mode, global world id, world within
-    // the mode and level; -1 none.
-    int32_t mPlayers = -1;
-    int32_t mMode = -1;
-    int32_t mWorldId = -1;
-    int32_t mWorld = -1;
-    int32_t mLevel = -1;
-    int32_t mPlayMode = 0; // 0 normal, 1 swap mode, 2 two players
-    int32_t mGameType = 0; // the game type of the launched level
     int32_t mWorldImagesLoaded[kWorldCount] = {};
     Vector4 mSceneLightTargets[kSceneLightCount] = {};
     Vector4 mSceneLights[kSceneLightCount] = {};
     // Colour (x, y, z) and material (w) of every menu entry; read through ItemColor.
     ItemColorTable mItemColors = {};
-    // One colour per single-player mode; placed effects of behaviour 137 take the current one.
-    Vector4 mModeColors[kModeColorCount] = {};
-    // The current player's colour: the current mode's, white without a mode.
-    // The level star and its trail wear it.
-    Vector4 CurrentPlayerColor() const
-    {
-        return mMode >= 0 && mMode < kModeCount ? mModeColors[mMode] : VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
-    }
     Vector4 mResultColors[kResultColorCount] = {};
-    // The launched level's title: the HUD, the rate prompt and the results show it.
-    std::string mLevelDescription;
     GO_Character* mMenuCharacters[kMenuCharacterCount] = {};
     LightManager* mLightManager = nullptr;
     float mPageFading = 0.0f;
     Vector4 mScroll = {};
     int32_t mCharacterInfoPage = 0;
-    int32_t mSpaceLevel = 0;      // 1 while the space level is launched
-    int32_t mSpaceLevelLives = 5; // lives a space level starts with
     int32_t mSpaceshipTexturesLoaded = 0;
     int32_t mMusicPageType = -1;
     int32_t mPrevMusicPageType = -1;
@@ -392,7 +336,8 @@ private:
     void FinishInput(UIPage* page, UIButton* startButton);
 };
 
-extern UI* gUI;
+// The front end as a whole: the same pointer as gUIState.
+inline DerivedView<UI, UIState, &gUIState> gUI;
 
 // The picture the boot shows while it loads; the front end lets it go once
 // its first pages are up.
@@ -400,15 +345,6 @@ extern Texture* gLoadingCover;
 extern std::string gLoadingCoverName;
 // The Difficulty setting: 0 easy, 1 medium, 2 hard.
 extern float gDifficulty;
-// The launched level: 0 a story level of the selection, above 0 the
-// player's own level, below 0 a downloaded level.
-extern int32_t gCurrentLevelId;
-// What starting each music of the menus returned; -1 while it is not
-// playing. The menu music (or the music-volume sample), the comic pages'
-// story music and the level-end music.
-extern int32_t gMenuMusicChannel;
-extern int32_t gStoryMusicChannel;
-extern int32_t gWinMusicChannel;
 // The fly-in fraction from which the backdrop shows the level's frame:
 // 0.9 at start, recomputed in every fly-in frame from the level's camera
 // distance.

@@ -5,7 +5,7 @@
 #include "core/draw/PixelRows.h"
 #include "core/files/Log.h"
 #include "core/tables/Globals.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "players/Player.h"
 #include "render/Camera.h"
 #include "render/ResourceManager.h"

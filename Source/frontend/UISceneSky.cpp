@@ -11,7 +11,7 @@
 #include "core/base/Helpers.h"
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "frontend/ScenePass.h"
 #include "frontend/UI.h"
 #include "render/Camera.h"

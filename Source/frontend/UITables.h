@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/Vector4.h"
+#include "world/SelectionTables.h"
 
 #include <cstdint>
 
@@ -44,8 +45,6 @@ extern const float gMenuWalkDepth;
 // ground pictures (loaded only then) instead of the material pictures.
 constexpr bool kKeepTextureNames = true;
 
-constexpr int32_t kWorldThemeCount = 30;
-constexpr int32_t kModeColorCount = 5;
 constexpr int32_t kResultColorCount = 5;
 constexpr int32_t kSceneLightCount = 10;
 // Menu entry colours by [player setting + 1][mode + 1][entry].
@@ -55,15 +54,10 @@ constexpr int32_t kItemColorEntries = 20;
 
 using ItemColorTable = Vector4[kItemColorPlayers][kItemColorModes][kItemColorEntries];
 
-// Theme number of each global world id.
 void FillWorldThemes(int32_t (&themes)[kWorldThemeCount]);
-// The single-player mode colours (w = material) and every menu entry's
-// colour and material, derived shadings last.
-void FillModeColors(Vector4 (&modes)[kModeColorCount]);
+// Every menu entry's colour and material from the mode colours, derived
+// shadings last.
 void FillItemColors(ItemColorTable& items, const Vector4 (&modes)[kModeColorCount]);
 void FillResultColors(Vector4 (&results)[kResultColorCount]);
 // The three menu-scene light directions (normalised, w 0), the rest zero.
 void FillSceneLightTargets(Vector4 (&targets)[kSceneLightCount]);
-
-// Colour of an award: gold for status 4, silver for 3, bronze for anything else.
-Vector4 StatusColor(int32_t status);

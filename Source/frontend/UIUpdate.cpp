@@ -17,9 +17,6 @@
 #include <algorithm>
 #include <cmath>
 
-int32_t gMenuMusicChannel = -1;
-int32_t gStoryMusicChannel = -1;
-int32_t gWinMusicChannel = -1;
 int32_t gLevelEndPreview = 0;
 
 namespace

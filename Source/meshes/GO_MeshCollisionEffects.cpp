@@ -11,7 +11,7 @@
 #include "core/math/Random.h"
 #include "core/tables/CollisionSound.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ImpactBurst.h"
 #include "meshes/LinePoint.h"
 
@@ -89,7 +89,7 @@ void SpawnImpactBursts(GO_Mesh& mesh, const ImpactFrame& frame)
                 continue;
             }
         }
-        else if (AsMesh(owner) == nullptr || gEditor == nullptr || gEditor->AreRigidlyLinked(&mesh, owner, 1))
+        else if (AsMesh(owner) == nullptr || gEditorState == nullptr || gEditorState->AreRigidlyLinked(&mesh, owner, 1))
         {
             continue;
         }

@@ -12,7 +12,7 @@
 #include "core/tables/MaterialTypes.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/WaterGrib.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
 
@@ -88,7 +88,7 @@ void GO_Mesh::TakeParticleDamage(ParticleEmitter* emitter)
     }
     const float speed = Clamp(Vector3LengthScalar(emitter->mVelocity), 0.1f, 1.0f);
     const float amount = (10.0f - mObjectDefence) * k * speed;
-    if (gUI != nullptr && gUI->mSpaceLevel != 0)
+    if (gUIState != nullptr && gUIState->mSpaceLevel != 0)
     {
         // The ship's shield turns away what hits it from afar, except from
         // high above, where its guns cannot reach.

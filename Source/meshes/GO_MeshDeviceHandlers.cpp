@@ -12,7 +12,7 @@
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ImpactBurst.h"
 #include "effects/WaterGrib.h"
 #include "meshes/LinePoint.h"
@@ -327,7 +327,7 @@ void GO_Mesh::DriveLeverHandle(float dt, GameObject* base)
     {
         // Selected in the editor or held by a hero's power, the lever
         // follows its handle.
-        if ((EditorOpen() && gEditor != nullptr && gEditor->mSelected == this) || held)
+        if ((EditorOpen() && gEditorState != nullptr && gEditorState->mSelected == this) || held)
         {
             if (a > 0.0f)
             {

@@ -6,7 +6,7 @@
 #include "core/geometry/Geometry2D.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "render/Camera.h"
 #include "render/GX.h"
 #include "render/LightManager.h"

@@ -2,7 +2,7 @@
 
 #include "core/draw/PixelRows.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "meshes/FrontTextureImage.h"
 #include "meshes/LinePoint.h"
 #include "render/Texture.h"

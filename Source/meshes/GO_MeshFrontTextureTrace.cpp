@@ -4,8 +4,8 @@
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
+#include "world/EditorState.h"
+#include "meshes/ShapeWorkbench.h"
 #include "meshes/FrontTextureImage.h"
 #include "meshes/LinePoint.h"
 #include "render/Texture.h"
@@ -461,7 +461,7 @@ GO_Mesh* GO_Mesh::RemeshFromFrontTexture()
     const int32_t count = TraceMaskOutline(originX, originY, mFrontTextureWidth + 2, mFrontTextureHeight + 2, points,
                                            true, -1, -1);
     GO_Mesh* made = nullptr;
-    EditorPage_Static* page = gEditor != nullptr ? gEditor->mStaticPage : nullptr;
+    ShapeWorkbench* page = gEditorState != nullptr ? gEditorState->mStaticPage : nullptr;
     if (count < 0)
     {
         LogString(1, "GO_Mesh " + std::to_string(mUID) + ": re-meshing failed, no points left for the outline");

@@ -11,10 +11,10 @@
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/LinePoint.h"
 
 #include <cmath>
@@ -33,7 +33,7 @@ constexpr int32_t kSplash = 119;
 
 bool FrontEndFrozen()
 {
-    return gUI != nullptr && gUI->mFreezeTimer > 0.0f;
+    return gUIState != nullptr && gUIState->mFreezeTimer > 0.0f;
 }
 
 const MaterialType* MaterialOf(const GO_Mesh& mesh)

@@ -10,7 +10,7 @@
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ParticleManager.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
@@ -197,7 +197,7 @@ float GO_Mesh::TowedSpin(const GameObject& towed) const
 
 void GO_Mesh::UpdatePathRiderInEditor(float)
 {
-    const Editor* editor = gEditor;
+    const EditorState* editor = gEditorState;
     // A dragged path carries its riders and their towed objects along.
     if (IsPath(editor->mSelected) && editor->mMoveMode != 0)
     {
@@ -242,7 +242,7 @@ void GO_Mesh::UpdatePathRiderInEditor(float)
 
 void GO_Mesh::KeepRideInEditor()
 {
-    const Editor* editor = gEditor;
+    const EditorState* editor = gEditorState;
     auto lost = [](const GO_Mesh* rider) {
         return rider->mPathPoint == nullptr || !(Distance3(rider->mPathPoint->mWorldPos, rider->mPosition) < kRideReach);
     };
@@ -287,7 +287,7 @@ void GO_Mesh::EmitPathSparks(float)
     Vector4 colour = VectorSet(0.25f, 0.25f, 0.25f, 0.25f) * on + gElectricColors[channel] * 0.75f;
     const float strength = (0.5f * mChannelState + 0.5f) * 0.5f + 0.5f;
     float size = 1.0f;
-    if (gEditor != nullptr && gEditor->mNearest == this)
+    if (gEditorState != nullptr && gEditorState->mNearest == this)
     {
         size = 1.3f;
         colour = colour * 1.3f;

@@ -8,7 +8,7 @@
 #include "core/geometry/Geometry2D.h"
 #include "core/files/Log.h"
 #include "core/tables/Globals.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "meshes/MeshVertexLayout.h"
 #include "render/GX.h"
 #include "render/RenderMesh.h"

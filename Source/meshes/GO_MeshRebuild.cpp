@@ -11,8 +11,8 @@
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
+#include "world/EditorState.h"
+#include "meshes/ShapeWorkbench.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "meshes/LinePoint.h"
@@ -121,9 +121,9 @@ GO_Mesh* BuildLikeOld(const GO_Mesh& old, const KeptPlacement& kept, std::vector
         mesh->CreatePhysics(GO_Mesh::kPhysicsStatic);
     }
     mesh->SetPosition(place.x, place.y, place.z, place.w);
-    if (gEditor != nullptr)
+    if (gEditorState != nullptr)
     {
-        gEditor->RotateObject(mesh, kept.mPitch);
+        gEditorState->RotateObject(mesh, kept.mPitch);
     }
     else
     {
@@ -159,7 +159,7 @@ bool RepairedCopy(const std::vector<LinePoint*>& outline, std::vector<LinePoint*
         p->mOwner = nullptr;
     }
     SimplifyOutline(points, 0, 0.3f, -0.4f);
-    EditorPage_Static* page = gEditor != nullptr ? gEditor->mStaticPage : nullptr;
+    ShapeWorkbench* page = gEditorState != nullptr ? gEditorState->mStaticPage : nullptr;
     for (int32_t i = 0; page != nullptr && i < kMaxOutlineRepairs && points.size() >= 3; ++i)
     {
         if (page->CheckOutline(points))
@@ -234,7 +234,7 @@ GO_Mesh* GO_Mesh::RebuildFromOutline(GO_Mesh* mesh, std::vector<LinePoint*>& out
 
     GO_Mesh* temporary = BuildLikeOld(*mesh, kept, piece, false);
     ::FreeLinePoints(piece);
-    EditorPage_Static* page = gEditor != nullptr ? gEditor->mStaticPage : nullptr;
+    ShapeWorkbench* page = gEditorState != nullptr ? gEditorState->mStaticPage : nullptr;
     if (temporary != nullptr)
     {
         if (page != nullptr)

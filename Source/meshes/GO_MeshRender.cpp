@@ -5,7 +5,7 @@
 #include "meshes/Outline.h"
 #include "core/math/Random.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "meshes/LinePoint.h"
 #include "meshes/MeshVertexLayout.h"
 #include "render/RenderMesh.h"

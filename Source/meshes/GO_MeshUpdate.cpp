@@ -10,7 +10,7 @@
 #include "characters/GO_Character.h"
 #include "core/geometry/Geometry2D.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/LinePointGrid.h"
 #include "effects/WaterGrib.h"
 #include "render/Camera.h"
@@ -73,7 +73,7 @@ void GO_Mesh::Update(float dt)
         // A path moves only while the editor drags it.
         if (mBody != nullptr)
         {
-            if (gEditor != nullptr && gEditor->mSelected == this)
+            if (gEditorState != nullptr && gEditorState->mSelected == this)
             {
                 dBodyEnable(mBody);
             }

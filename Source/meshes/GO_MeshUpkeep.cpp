@@ -8,7 +8,7 @@
 #include "core/base/FrameTime.h"
 #include "meshes/Outline.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "meshes/LinePoint.h"
 #include "meshes/MeshVertexLayout.h"
 #include "render/GX.h"
@@ -86,7 +86,7 @@ float LevelClock()
 
 bool EdgeToolActive()
 {
-    return gEditor != nullptr && gEditor->mEdgeTool == 1;
+    return gEditorState != nullptr && gEditorState->mEdgeTool == 1;
 }
 
 // The edge classes the strip shows at both ends of a segment: a and b for
@@ -394,7 +394,7 @@ void GO_Mesh::UpdateEdgeStripVertices(int32_t buffer, int32_t full, int32_t side
 {
     const int32_t n = static_cast<int32_t>(mlinepoints.size());
     // Strips change only while something on the mesh does.
-    const bool changing = (gEditor != nullptr && gEditor->mActive) || mMaterialType == kMaterialSharp ||
+    const bool changing = (gEditorState != nullptr && gEditorState->mActive) || mMaterialType == kMaterialSharp ||
                           mMaterialType == kMaterialRubber || mHeatState != 0 || mRefreshFrames != 0 ||
                           mFreshFrames != 0 || mAlterMark != 0;
     if (!changing || n < 1 || (buffer != kMeshEdgeVertices0 && buffer != kMeshEdgeVertices1))

@@ -4,8 +4,8 @@
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
+#include "world/EditorState.h"
+#include "meshes/ShapeWorkbench.h"
 #include "meshes/LinePoint.h"
 
 #include <algorithm>
@@ -73,9 +73,9 @@ float DefaultSpacing(float spacing)
     {
         return spacing;
     }
-    if (gEditor != nullptr && gEditor->mActive)
+    if (gEditorState != nullptr && gEditorState->mActive)
     {
-        const EditorPage_Static* page = gEditor->mStaticPage;
+        const ShapeWorkbench* page = gEditorState->mStaticPage;
         if (page != nullptr && page->mStaticCategory == 0 && (page->mDrawTool == 5 || page->mDrawTool == 6))
         {
             return 0.4f;
@@ -91,7 +91,7 @@ float DefaultReversalLimit(float limit)
     {
         return limit;
     }
-    return gEditor != nullptr && gEditor->mActive ? 0.998f : 0.995f;
+    return gEditorState != nullptr && gEditorState->mActive ? 0.998f : 0.995f;
 }
 
 // Shared body of the two signed distances: positions, point normals and

@@ -3,7 +3,7 @@
 #include "meshes/Outline.h"
 
 #include "core/math/MathUtil.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/LinePointGrid.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
@@ -165,7 +165,7 @@ LinePoint* FindNearestGridPointAround(const LinePoint* point, GameObject* skip, 
                 {
                     ok = owner == only;
                 }
-                if (mode == 0 && ok && gEditor != nullptr && gEditor->AreLinked(owner, point->mOwner, 0))
+                if (mode == 0 && ok && gEditorState != nullptr && gEditorState->AreLinked(owner, point->mOwner, 0))
                 {
                     ok = false;
                 }

@@ -10,10 +10,10 @@
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "players/Player.h"
 #include "render/Camera.h"
 #include "world/Level.h"
@@ -63,7 +63,7 @@ GO_Character* CharacterOfPlayer(int32_t slot)
 
 bool EditorClosed()
 {
-    return gEditor != nullptr && !gEditor->mActive;
+    return gEditorState != nullptr && !gEditorState->mActive;
 }
 } // namespace
 
@@ -256,7 +256,7 @@ bool Portal::UpdateExitEffect(float dt, bool near)
     {
         return true;
     }
-    const bool intro = gUI != nullptr && gUI->mLevelIntro == 1;
+    const bool intro = gUIState != nullptr && gUIState->mLevelIntro == 1;
     if (!((gLevel->mClock > 0.5f || intro) && (near || EditorOpen())))
     {
         return true;
@@ -386,7 +386,7 @@ void Portal::PlayArrival(float dt)
     {
         return;
     }
-    const float intro = gUI != nullptr ? static_cast<float>(gUI->mLevelIntro) : 0.0f;
+    const float intro = gUIState != nullptr ? static_cast<float>(gUIState->mLevelIntro) : 0.0f;
     if (!(gLevel->mClock < intro + 0.5f))
     {
         return;

@@ -11,7 +11,7 @@
 #include "core/geometry/Geometry2D.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/LinePointGrid.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/WaterGrib.h"

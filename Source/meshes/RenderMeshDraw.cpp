@@ -5,8 +5,8 @@
 #include "core/draw/DebugOutput.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/Editor.h"
-#include "editor/MeshTextureTables.h"
+#include "world/EditorState.h"
+#include "meshes/MeshTextureTables.h"
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "render/Camera.h"
@@ -95,9 +95,9 @@ bool Highlight(const GO_Mesh* owner, bool alsoFirstLink)
     {
         return false;
     }
-    bool selected = owner->mSelectionMark != 0 || owner == gEditor->mSelected;
+    bool selected = owner->mSelectionMark != 0 || owner == gEditorState->mSelected;
     if (alsoFirstLink && !owner->mObjects.empty() && owner->mObjects[0] != nullptr &&
-        owner->mObjects[0]->mObject != nullptr && owner->mObjects[0]->mObject == gEditor->mSelected)
+        owner->mObjects[0]->mObject != nullptr && owner->mObjects[0]->mObject == gEditorState->mSelected)
     {
         selected = true;
     }
@@ -105,7 +105,7 @@ bool Highlight(const GO_Mesh* owner, bool alsoFirstLink)
     {
         gGX.SetPixelShaderConstant(kRegAmbient, kOne);
     }
-    if (owner == gEditor->mSelectedJoint)
+    if (owner == gEditorState->mSelectedJoint)
     {
         gGX.SetPixelShaderConstant(kRegAmbient, VectorSet(5.0f, 5.0f, 5.0f, 5.0f));
         selected = true;
@@ -467,7 +467,7 @@ void RenderMesh::RenderMaterial(int32_t m, int32_t, GO_Mesh* owner, float value)
     {
         if (m == 31)
         {
-            if (owner->mPistonNumber == 2.0f && !(gEditor != nullptr && owner == gEditor->mSelected))
+            if (owner->mPistonNumber == 2.0f && !(gEditorState != nullptr && owner == gEditorState->mSelected))
             {
                 gGX.SetPixelShaderConstant(kRegAmbient, VectorSet(ambient.x, ambient.y * 0.75f, ambient.z * -3.0f, ambient.w));
             }
@@ -507,7 +507,7 @@ void RenderMesh::RenderRope(GO_Mesh* owner)
     }
     gGX.SetPixelShaderConstant(kRegColorOffset, owner->mTexColorOffset);
     const Vector4 ambient = CurrentAmbient();
-    const bool lit = owner->mSelectionMark != 0 || (gEditor != nullptr && owner == gEditor->mSelected);
+    const bool lit = owner->mSelectionMark != 0 || (gEditorState != nullptr && owner == gEditorState->mSelected);
     if (lit)
     {
         gGX.SetPixelShaderConstant(kRegAmbient, kOne);

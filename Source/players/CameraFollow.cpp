@@ -8,8 +8,8 @@
 #include "core/tables/Globals.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
-#include "frontend/UI.h"
+#include "world/EditorState.h"
+#include "world/UIState.h"
 #include "meshes/Portal.h"
 #include "players/Player.h"
 #include "render/PredicatedTiling.h"
@@ -52,12 +52,12 @@ GO_Character* ActiveCharacter(int32_t slot)
 
 float FreezeTimer()
 {
-    return gUI != nullptr ? gUI->mFreezeTimer : 0.0f;
+    return gUIState != nullptr ? gUIState->mFreezeTimer : 0.0f;
 }
 
 int32_t LevelIntroFlag()
 {
-    return gUI != nullptr && gUI->mLevelIntro != 0 ? 1 : 0;
+    return gUIState != nullptr && gUIState->mLevelIntro != 0 ? 1 : 0;
 }
 } // namespace
 
@@ -356,7 +356,7 @@ Camera::FollowInputs::FollowInputs(GameObject* target) : character(AsCharacter(t
     f = FrameScale();
     clock = level->mClock;
     snapshot = gCaptureMode == 2;
-    editorOpen = gEditor != nullptr && gEditor->mActive;
+    editorOpen = gEditorState != nullptr && gEditorState->mActive;
     const Render* render = Render::Instance();
     windowWidth = render->GetWidth() > 0.0f ? render->GetWidth() : 1280.0f;
     windowHeight = render->GetHeight() > 0.0f ? render->GetHeight() : 720.0f;
@@ -720,7 +720,7 @@ void Camera::EaseLookAtSpeed(const FollowInputs& in, FollowEasing* easing)
     }
     else
     {
-        const int32_t gameType = gUI != nullptr ? gUI->mGameType : 0;
+        const int32_t gameType = gUIState != nullptr ? gUIState->mGameType : 0;
         mUrgency = gameType == 4 && clock < 3.0f ? 0.2f : 0.5f;
         accel = cap = f * 0.4f;
     }
@@ -765,8 +765,8 @@ void Camera::EaseZoomSpeeds(const FollowInputs& in, FollowEasing* easing)
         }
         else if (zoomingIn && doLength > 0.01f)
         {
-            const int32_t gameType = gUI != nullptr ? gUI->mGameType : 0;
-            const float snapW = gUI != nullptr ? gUI->mSnapShotPosition.w : 0.0f;
+            const int32_t gameType = gUIState != nullptr ? gUIState->mGameType : 0;
+            const float snapW = gUIState != nullptr ? gUIState->mSnapShotPosition.w : 0.0f;
             if (clock < 3.0f && LevelIntroFlag() != 0 && std::fabs(snapW) <= 160.0f && gameType != 4)
             {
                 zoomInCap = 0.97f * mZoomInSpeed;

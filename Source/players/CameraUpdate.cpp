@@ -9,8 +9,8 @@
 #include "core/input/Controller.h"
 #include "core/input/InputManager.h"
 #include "core/math/MathUtil.h"
-#include "editor/EditorPage_Static.h"
-#include "editor/Editor.h"
+#include "meshes/ShapeWorkbench.h"
+#include "world/EditorState.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
 
@@ -197,12 +197,12 @@ void Camera::Update(float dt, int32_t phase, int32_t clamp)
 
 bool Camera::UpdateFreeCamera(float dt)
 {
-    Editor* editor = gEditor;
+    EditorState* editor = gEditorState;
     if (editor != nullptr && editor->mActive && editor->mCapture != 0)
     {
         return false;
     }
-    EditorPage_Static* page = editor != nullptr ? editor->mStaticPage : nullptr;
+    ShapeWorkbench* page = editor != nullptr ? editor->mStaticPage : nullptr;
 
     gCameraPitch = Clamp(gCameraPitch, -kMaxPitch, kMaxPitch);
     const Matrix4x4 rotation = MatrixRotationX(gCameraPitch) * MatrixRotationY(gCameraYaw);

@@ -8,7 +8,7 @@
 #include "core/input/InputManager.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderPipe.h"
 #include "render/TextManager.h"
@@ -129,7 +129,7 @@ void Player::BeginCharacterSelect()
         taken = 0;
     }
     mSelectCount = 0;
-    mSelectNeeded = gUI != nullptr && gUI->mLevel >= 6 ? 2 : 1;
+    mSelectNeeded = gUIState != nullptr && gUIState->mLevel >= 6 ? 2 : 1;
     for (int32_t slot = 0; slot < kPlayerCount; ++slot)
     {
         GO_Character* c = gCharacters[slot];
@@ -161,9 +161,9 @@ void Player::UpdateCharacterSelect(float dt)
         gLevel->mClock = 1.14f;
     }
     mSelectTimer += dt;
-    if (gUI != nullptr)
+    if (gUIState != nullptr)
     {
-        gUI->mInputTimer += dt;
+        gUIState->mInputTimer += dt;
     }
     if (mSelectCount == 0 && mCharacter != nullptr)
     {
@@ -173,7 +173,7 @@ void Player::UpdateCharacterSelect(float dt)
     Controller* pad = gInputManager != nullptr ? gInputManager->GetController(0) : nullptr;
     const bool right = pad != nullptr && pad->IsActionDown(kActionRight);
     const bool left = !right && pad != nullptr && pad->IsActionDown(kActionLeft);
-    if ((right || left) && gUI != nullptr && gUI->InputRepeatReady() != 0)
+    if ((right || left) && gUIState != nullptr && gUIState->InputRepeatReady() != 0)
     {
         const int32_t step = right ? 1 : -1;
         for (int32_t type = mSelectCursor + step; type >= 0 && type <= 3; type += step)
@@ -256,7 +256,7 @@ void Player::RenderCharacterSelect()
     }
     const float t = mSelectTimer;
     const float width = gShaderPipe->ViewportWidth();
-    Texture* backdrop = gUI != nullptr && gUI->mSelectBackdrop != nullptr ? gUI->mSelectBackdrop
+    Texture* backdrop = gUIState != nullptr && gUIState->mSelectBackdrop != nullptr ? gUIState->mSelectBackdrop
                                                                            : gShaderPipe->mWhiteTexture;
     gShaderPipe->DrawScreenRect(0.0f, 0.0f, width, gShaderPipe->ViewportHeight(), backdrop,
                                 VectorSet(0.517647f, 0.630588f, 0.338824f, Clamp(1.5f * t, 0.0f, 0.8f)), 0.0f, 0.0f,

@@ -10,7 +10,7 @@
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "players/Ruleset.h"
 #include "render/Camera.h"
 #include "render/ShaderPipe.h"
@@ -174,7 +174,7 @@ void Player::RenderHints(float resultFade)
     mHintPulsePhase += FrameScale() * 0.15f;
     mHintPulsePrev = mHintPulse;
     mHintPulse = Clamp(0.885f + 0.25f * std::sin(mHintPulsePhase), 0.0f, 1.0f);
-    if ((gRuleset != nullptr && gRuleset->mPauseState != 0) || mInputBlock != 0.0f || gUI == nullptr)
+    if ((gRuleset != nullptr && gRuleset->mPauseState != 0) || mInputBlock != 0.0f || gUIState == nullptr)
     {
         return;
     }
@@ -184,7 +184,7 @@ void Player::RenderHints(float resultFade)
     Camera* camera = gShaderPipe != nullptr ? gShaderPipe->GetCamera() : nullptr;
     for (const Hint& hint : kHints)
     {
-        if (hint.world != gUI->mWorldId || hint.level != gUI->mLevel)
+        if (hint.world != gUIState->mWorldId || hint.level != gUIState->mLevel)
         {
             continue;
         }

@@ -14,10 +14,10 @@
 #include "core/geometry/Geometry2D.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
-#include "editor/Editor.h"
-#include "frontend/EnemyBonus.h"
-#include "frontend/UI.h"
-#include "frontend/UITables.h"
+#include "world/EditorState.h"
+#include "players/EnemyBonus.h"
+#include "world/UIState.h"
+#include "world/SelectionTables.h"
 #include "meshes/Portal.h"
 #include "players/Ruleset.h"
 #include "players/Tournament.h"
@@ -128,7 +128,7 @@ int32_t HudPortraitFor(int32_t type)
 void Player::RenderHud()
 {
     // The editor draws its own overlay; the input block is left as it is.
-    if ((gEditor != nullptr && gEditor->mActive) || gShaderPipe == nullptr)
+    if ((gEditorState != nullptr && gEditorState->mActive) || gShaderPipe == nullptr)
     {
         return;
     }
@@ -148,11 +148,11 @@ void Player::RenderHud()
         f.resultFade = Clamp(gRuleset->mEndCountdown - 1.0f, 0.0f, 1.0f);
     }
     f.tournament = gTournamentMode > 0;
-    f.spaceLevel = gUI != nullptr && gUI->mSpaceLevel != 0;
+    f.spaceLevel = gUIState != nullptr && gUIState->mSpaceLevel != 0;
 
     const bool exitOpen = gLevel != nullptr && gLevel->mExitPortal != nullptr && gLevel->mExitPortal->mPlayersThrough == 0;
     if (gLevel != nullptr && f.camera != nullptr &&
-        (mZoomTimer > 0.0f || (gUI != nullptr && gUI->mMode == 2 && exitOpen)))
+        (mZoomTimer > 0.0f || (gUIState != nullptr && gUIState->mMode == 2 && exitOpen)))
     {
         DrawLevelEdgeBands(f);
     }
@@ -410,7 +410,7 @@ void Player::DrawLevelTimer(const HudFrame& f)
     }
     // Shown while the level's time limit runs: only with a limit, and then
     // in the timed game types or a tournament round.
-    const int32_t gameType = gUI != nullptr ? gUI->mGameType : 0;
+    const int32_t gameType = gUIState != nullptr ? gUIState->mGameType : 0;
     if (!(gLevel->mLevTime > 0.0f && (gameType == 2 || gameType == 3 || f.tournament)))
     {
         return;
@@ -426,11 +426,11 @@ void Player::DrawLevelTimer(const HudFrame& f)
 
 void Player::DrawLevelTitle(const HudFrame& f)
 {
-    if (gLevel == nullptr || gUI == nullptr || f.tournament)
+    if (gLevel == nullptr || gUIState == nullptr || f.tournament)
     {
         return;
     }
-    const float t = gLevel->mClock - static_cast<float>(gUI->mLevelIntro);
+    const float t = gLevel->mClock - static_cast<float>(gUIState->mLevelIntro);
     if (t <= 1.2f)
     {
         return;
@@ -447,7 +447,7 @@ void Player::DrawLevelTitle(const HudFrame& f)
     const float c = Clamp(1.0f - 2.5f * std::fabs(t - 1.6f), 0.0f, 1.0f);
     const float dip = 1.0f - c;
     char16_t wide[kTextCapacity];
-    WidenString(wide, gUI->mLevelDescription.c_str());
+    WidenString(wide, gUIState->mLevelDescription.c_str());
     HudText(f.width * 0.5f, 35.0f + 50.0f * (1.0f - dip * dip * dip), wide,
             0.5f * (1.0f + 0.7f * g * (std::sin(10.0f * t) + 1.0f)), 120.0f * w, 240.0f * w, 120.0f * w,
             255.0f * Clamp(t - 1.0f, 0.0f, 1.0f) * f.resultFade, 1);
@@ -456,12 +456,12 @@ void Player::DrawLevelTitle(const HudFrame& f)
 void Player::DrawLivesAndStar(const HudFrame& f)
 {
     const float dt = Globals::gElapsedTime;
-    if (gUI == nullptr)
+    if (gUIState == nullptr)
     {
         return;
     }
-    UI& ui = *gUI;
-    Texture* crystal = ui.mScene.mPickupIcons[UIScene::kCrystalIcon];
+    UIState& ui = *gUIState;
+    Texture* crystal = ui.CrystalIcon();
     if (f.spaceLevel && gLevel != nullptr && crystal != nullptr)
     {
         ui.mLivesAnimPhase = AdvanceStrip(ui.mLivesAnimPhase, dt);

@@ -9,7 +9,7 @@
 #include "core/draw/DebugOutput.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "render/Camera.h"
 #include "render/ShaderPipe.h"
 #include "world/Level.h"
@@ -243,7 +243,7 @@ void Player::DrawLeverLinks()
     {
         return;
     }
-    const float scroll = -4.0f * (gUI != nullptr ? gUI->mClock : 0.0f);
+    const float scroll = -4.0f * (gUIState != nullptr ? gUIState->mClock : 0.0f);
     for (GameObject* lever : gLevel->mObjects)
     {
         if (lever == nullptr || lever->mDeviceType != kDeviceLever || lever->mPicIndex != 0)

@@ -7,7 +7,7 @@
 #include "core/input/InputManager.h"
 #include "core/math/MathUtil.h"
 #include "core/tables/Globals.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/Portal.h"
 #include "players/Ruleset.h"
@@ -279,8 +279,8 @@ void Player::UpdateZoom(float dt, bool rightHeld, bool leftHeld, bool rightShoul
     const float fs = FrameScale();
     const float ownBase = mCamera->mDefaultMinDistance;
     const float clock = gLevel != nullptr ? gLevel->mClock : 0.0f;
-    const float startTime = gUI != nullptr && gUI->mLevelIntro == 1 ? 8.2f : 7.0f;
-    const float snapshotW = gUI != nullptr ? gUI->mSnapShotPosition.w : 0.0f;
+    const float startTime = gUIState != nullptr && gUIState->mLevelIntro == 1 ? 8.2f : 7.0f;
+    const float snapshotW = gUIState != nullptr ? gUIState->mSnapShotPosition.w : 0.0f;
     if (rightHeld || first->mSelectActive != 0)
     {
         mZoomTimer = Clamp(mZoomTimer + dt, 0.0f, 1.0f);

@@ -5,9 +5,9 @@
 #include "core/draw/DebugOutput.h"
 #include "core/input/InputManager.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ParticleEmitter.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "world/GameStates.h"
@@ -113,7 +113,7 @@ void Ruleset::Update(float dt)
     {
         mRoundMessage->mWasReset = 1;
         // With the editor open the level is only marked.
-        if (gEditor != nullptr && gEditor->mActive)
+        if (gEditorState != nullptr && gEditorState->mActive)
         {
             reset = false;
         }
@@ -172,10 +172,10 @@ bool Ruleset::UpdatePause()
     else if (Pressed(kActionBackToMenu))
     {
         PlaySound(kSoundCloseMenu, 0.5f);
-        if (gUI != nullptr)
+        if (gUIState != nullptr)
         {
-            gUI->mLaunching = 0;
-            gUI->mShowLevelEnd = 0;
+            gUIState->mLaunching = 0;
+            gUIState->mShowLevelEnd = 0;
         }
         RequestGameState(kStateFrontEnd);
     }
@@ -221,7 +221,7 @@ void Ruleset::UpdateLoss(bool reset)
         return;
     }
     const bool dead = hero->mHealth <= 0.0f;
-    if (gUI != nullptr && gUI->mSpaceLevel != 0 && hero->mIsAI == 0 && dead && gLevel != nullptr &&
+    if (gUIState != nullptr && gUIState->mSpaceLevel != 0 && hero->mIsAI == 0 && dead && gLevel != nullptr &&
         gLevel->mLives > 0)
     {
         GiveNewLife();

@@ -16,7 +16,6 @@
 #include <memory>
 #include <thread>
 
-std::string gPersonaName;
 Workshop gWorkshop;
 uint8_t* gDownloadBuffer = nullptr;
 uint8_t* gPreviewBuffer = nullptr;
@@ -24,11 +23,6 @@ int32_t gWorkshopState = 0;
 int32_t gWorkshopBrowsing = 0;
 uint64_t gPublishedFileId = 0;
 
-std::string gPublishFileName;
-std::string gPublishImageName;
-std::string gPublishTitle;
-std::vector<uint8_t> gFileTransferBuffer;
-std::vector<uint8_t> gPublishImageBuffer;
 
 namespace
 {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "world/LevelPublish.h"
 #include "platform/Integration.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The player's persona name, cached at start-up.
-extern std::string gPersonaName;
 
 // Starts the online service; throws "Failed to init steamapi" when it fails.
 void InitializeIntegration();
@@ -129,13 +128,6 @@ private:
     WorkshopCalls mCalls;
 };
 
-// The level handed over for publishing: its container and thumbnail bytes.
-constexpr int32_t kPublishImageSize = 262144;
-extern std::string gPublishFileName;
-extern std::string gPublishImageName;
-extern std::string gPublishTitle;
-extern std::vector<uint8_t> gFileTransferBuffer;
-extern std::vector<uint8_t> gPublishImageBuffer;
 
 // Publish states: 0 idle, 1 requested, 2 scanning the player's own items,
 // 3 an own item carries the level (update it), 4 none does (publish a new

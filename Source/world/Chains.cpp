@@ -3,11 +3,11 @@
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
+#include "world/EditorState.h"
+#include "meshes/ShapeWorkbench.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
 
@@ -135,7 +135,7 @@ void ExtendChain(GameObject* rope)
     {
         return;
     }
-    EditorPage_Static* page = gEditor != nullptr ? gEditor->mStaticPage : nullptr;
+    ShapeWorkbench* page = gEditorState != nullptr ? gEditorState->mStaticPage : nullptr;
     if (page == nullptr)
     {
         Log(1, "ExtendChain: no drawing page");
@@ -157,7 +157,7 @@ void ExtendChain(GameObject* rope)
     const Vector4 piecePosition = end->mPosition + direction * 0.96f;
     const Vector4 linkPosition = end->mPosition + direction * 0.48f;
     const int32_t savedMaterial = page->mMaterial;
-    page->mMaterial = EditorPage_Static::GetRopeMaterial(end->mRopeType);
+    page->mMaterial = ShapeWorkbench::GetRopeMaterial(end->mRopeType);
 
     GameObject* piece = page->AddObject(1, piecePosition, &direction, nullptr, nullptr, end->mRopeType);
     // A refused piece leaves the rope as it was: no link to nothing.
@@ -184,9 +184,9 @@ ParticleEmitter* AddEffect(int32_t behaviorId, Vector4 position)
         return nullptr;
     }
     Vector4 color = VectorSet(1.0f, 1.0f, 1.0f, 1.0f);
-    if (behaviorId == 137 && gUI != nullptr)
+    if (behaviorId == 137 && gUIState != nullptr)
     {
-        color = gUI->CurrentPlayerColor();
+        color = gUIState->CurrentPlayerColor();
     }
     ParticleEmitter* emitter =
         gParticleManager->AddEmitter(behaviorId, position, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 1.0f, 0.0f, color);

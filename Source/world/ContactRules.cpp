@@ -6,8 +6,8 @@
 #include "characters/GO_Character.h"
 #include "core/tables/MaterialTypes.h"
 #include "core/math/MathUtil.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
+#include "world/EditorState.h"
+#include "meshes/ShapeWorkbench.h"
 #include "meshes/GO_Mesh.h"
 #include "world/GameObject.h"
 #include "world/GameStates.h"
@@ -228,8 +228,8 @@ bool PairKeptApart(GameObject* a, GameObject* b, GO_Character* characterA, GO_Ch
     {
         return true;
     }
-    if (!a->mIsRope && !b->mIsRope && !a->mObjects.empty() && gEditor != nullptr &&
-        gEditor->AreRigidlyLinked(a, b, 1))
+    if (!a->mIsRope && !b->mIsRope && !a->mObjects.empty() && gEditorState != nullptr &&
+        gEditorState->AreRigidlyLinked(a, b, 1))
     {
         return true;
     }
@@ -273,9 +273,9 @@ bool PairKeptApart(GameObject* a, GameObject* b, GO_Character* characterA, GO_Ch
     {
         return true;
     }
-    if ((EditorMarked(a) || EditorMarked(b)) && gEditor != nullptr && gEditor->mStaticPage != nullptr)
+    if ((EditorMarked(a) || EditorMarked(b)) && gEditorState != nullptr && gEditorState->mStaticPage != nullptr)
     {
-        int32_t operation = gEditor->mStaticPage->mShapeOperation;
+        int32_t operation = gEditorState->mStaticPage->mShapeOperation;
         bool exempt = a->mIsRope || b->mIsRope || a->mPartOfBracket != 0 || b->mPartOfBracket != 0;
         if (operation >= 1 && operation <= 3 && !exempt)
         {
@@ -312,7 +312,7 @@ bool CharacterPassesMesh(GO_Character* character, GameObject* mesh)
     {
         return true;
     }
-    return mesh->mMaterialType == kMaterialPartA || (gEditor != nullptr && gEditor->mActive) ||
+    return mesh->mMaterialType == kMaterialPartA || (gEditorState != nullptr && gEditorState->mActive) ||
            (mesh->mMaterialType == kMaterialRubber && mesh->mAnchoring > 0);
 }
 
@@ -600,8 +600,8 @@ void Physics::NearCallback(void*, dGeomID o1, dGeomID o2)
     }
     a->mLastContactGeom = gContacts[0].geom;
     b->mLastContactGeom = gContacts[0].geom;
-    bool editorSelection = gEditor != nullptr && gEditor->mActive &&
-                           (a == gEditor->mSelected || b == gEditor->mSelected);
+    bool editorSelection = gEditorState != nullptr && gEditorState->mActive &&
+                           (a == gEditorState->mSelected || b == gEditorState->mSelected);
     RecordTouch(a, b, editorSelection);
     RecordTouch(b, a, editorSelection);
 

@@ -6,7 +6,7 @@
 #include "core/tables/Globals.h"
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ParticleEmitter.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
@@ -495,9 +495,9 @@ void GameObject::AttachJoint(GameObject* a, GameObject* b)
     {
         SetupWeldJoint(mJoint);
     }
-    if (gEditor != nullptr)
+    if (gEditorState != nullptr)
     {
-        gEditor->MoveObject(this, VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
+        gEditorState->MoveObject(this, VectorSet(0.0f, 0.0f, 0.0f, 0.0f));
     }
     if (mOnPath != 0 && hinge)
     {

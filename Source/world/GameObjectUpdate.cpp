@@ -7,7 +7,7 @@
 #include "audio/SoundManager.h"
 #include "core/geometry/Geometry2D.h"
 #include "core/math/MathUtil.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "world/HingeDrive.h"
@@ -49,7 +49,7 @@ int32_t SplashSound(int32_t kind, bool entering)
 
 void GameObject::Update(float dt)
 {
-    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    const bool editorOpen = gEditorState != nullptr && gEditorState->mActive;
 
     RunDownTransferTimer(dt);
     if (!editorOpen)
@@ -190,15 +190,15 @@ void GameObject::RefreshMass(bool editorOpen)
     {
         return;
     }
-    if (gEditor != nullptr && gEditor->mRotating != 0)
+    if (gEditorState != nullptr && gEditorState->mRotating != 0)
     {
-        if (editorOpen && gEditor->mGrabbed != this)
+        if (editorOpen && gEditorState->mGrabbed != this)
         {
             SetSphereMass(0.02f, 2.0f);
         }
         else if (editorOpen)
         {
-            const float m = gEditor->ComputeClusterMass(this, nullptr, 1);
+            const float m = gEditorState->ComputeClusterMass(this, nullptr, 1);
             SetSphereMass(m, 10.0f * m + 4.0f);
         }
         else

@@ -3,7 +3,7 @@
 #include "audio/SoundManager.h"
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "world/GameObject.h"
 
 #include <algorithm>
@@ -120,7 +120,7 @@ void ApplyTyreGrip(GameObject* part, GameObject* driven, GameObject* other, floa
             driven->SetLastForce(0.0f, -0.5f * vy, 0.0f, 0.0f);
         }
     }
-    const float clusterMass = gEditor->ComputeClusterMass(driven, nullptr, 1);
+    const float clusterMass = gEditorState->ComputeClusterMass(driven, nullptr, 1);
     float w = AngularZ(other);
     if (driven->mHasContact == 0)
     {
@@ -242,7 +242,7 @@ HingeDriven ChooseDriven(GameObject* part, float& sign, float& mass)
     if (part->mObjects.size() == 1)
     {
         pick.driven = first;
-        mass = gEditor->ComputeClusterMass(first, nullptr, 1);
+        mass = gEditorState->ComputeClusterMass(first, nullptr, 1);
         return pick;
     }
     GameObject* a = first;
@@ -271,7 +271,7 @@ HingeDriven ChooseDriven(GameObject* part, float& sign, float& mass)
         pick.driven = a->mAnchorDepth > b->mAnchorDepth ? a : b;
         pick.other = pick.driven == a ? b : a;
     }
-    mass = gEditor->ComputeClusterMass(pick.driven, part, 0);
+    mass = gEditorState->ComputeClusterMass(pick.driven, part, 0);
     return pick;
 }
 
@@ -374,7 +374,7 @@ Vector4 HingeJointPoint(GameObject* part, bool editorOpen)
     const dJointID joint = part->mJoint;
     const size_t links = part->mObjects.size();
     GameObject* first = part->LinkedObject(0);
-    const bool settledEdit = editorOpen && gEditor->mOpenTime >= 0.2f && part->mJointStrength <= 0.0f;
+    const bool settledEdit = editorOpen && gEditorState->mOpenTime >= 0.2f && part->mJointStrength <= 0.0f;
     Vector4 p = part->mPosition;
     if (IsHinge(joint) && !HoldsABody(joint))
     {
@@ -479,7 +479,7 @@ void UpdateHingeMotorSound(GameObject* part)
 
 Vector4 DriveHinge(GameObject* part)
 {
-    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    const bool editorOpen = gEditorState != nullptr && gEditorState->mActive;
     const size_t links = part->mObjects.size();
     HingeDriven pick;
 
@@ -491,7 +491,7 @@ Vector4 DriveHinge(GameObject* part)
     else
     {
         if (part->LinkedObject(0) == nullptr || part->mJointStrength != 0.0f ||
-            (links >= 2 && part->LinkedObject(1) == nullptr) || gEditor == nullptr)
+            (links >= 2 && part->LinkedObject(1) == nullptr) || gEditorState == nullptr)
         {
             StopMotor(part->mJoint);
         }

@@ -10,12 +10,12 @@
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
 #include "meshes/Outline.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
+#include "world/EditorState.h"
+#include "meshes/ShapeWorkbench.h"
 #include "effects/LinePointGrid.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterProcess.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "meshes/Portal.h"
@@ -112,9 +112,9 @@ GameObject* FindIn(const std::vector<GameObject*>& list, int32_t uid)
     return nullptr;
 }
 
-EditorPage_Static* DrawingPage()
+ShapeWorkbench* DrawingPage()
 {
-    return gEditor != nullptr ? gEditor->mStaticPage : nullptr;
+    return gEditorState != nullptr ? gEditorState->mStaticPage : nullptr;
 }
 
 // Whether the owner of a grid point takes part in a ray cast.
@@ -147,7 +147,7 @@ bool RayAcceptsOwner(GameObject* owner, GameObject* onlyOwner, int32_t includeCh
 // position, closer than the limit; one of the shapes can be excluded.
 LinePoint* NearestJointPoint(const Vector4& position, const GameObject* exclude, const GameObject* excludeRopesOf)
 {
-    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    const bool editorOpen = gEditorState != nullptr && gEditorState->mActive;
     int64_t cx = 0;
     int64_t cy = 0;
     if (!LinePointGridCell(position.x, &cx) || !LinePointGridCell(position.y, &cy))
@@ -180,7 +180,7 @@ LinePoint* NearestJointPoint(const Vector4& position, const GameObject* exclude,
                 {
                     continue;
                 }
-                const float limit = editorOpen && owner == gEditor->mDragged ? 0.03f : 1.0f;
+                const float limit = editorOpen && owner == gEditorState->mDragged ? 0.03f : 1.0f;
                 const float distance = Distance2D(point->mWorldPos, position);
                 if (distance < limit && distance < bestDistance)
                 {
@@ -196,15 +196,15 @@ LinePoint* NearestJointPoint(const Vector4& position, const GameObject* exclude,
 
 Level::Level()
 {
-    const int32_t playMode = gUI != nullptr ? gUI->mPlayMode : 0;
+    const int32_t playMode = gUIState != nullptr ? gUIState->mPlayMode : 0;
     mPlayMode = playMode;
     for (int32_t& available : mAvailableCharacters)
     {
         available = playMode != 0 ? 1 : 0;
     }
-    if (gUI != nullptr && gUI->mSpaceLevel != 0)
+    if (gUIState != nullptr && gUIState->mSpaceLevel != 0)
     {
-        mLives = gUI->mSpaceLevelLives;
+        mLives = gUIState->mSpaceLevelLives;
     }
     gLevelScore = 0.0f;
     if (gWaterProcess != nullptr)
@@ -320,11 +320,11 @@ void Level::RemoveGameObject(GameObject* o, bool releaseTexture, bool cascade)
 
 void Level::RemovePartLinks(GameObject* o, bool cascade)
 {
-    if (gEditor != nullptr && gEditor->mHoveredPart == o)
+    if (gEditorState != nullptr && gEditorState->mHoveredPart == o)
     {
-        gEditor->mHoveredPart = nullptr;
+        gEditorState->mHoveredPart = nullptr;
     }
-    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    const bool editorOpen = gEditorState != nullptr && gEditorState->mActive;
     if (cascade && (editorOpen || o->mJointStrength != 0.0f))
     {
         // The halves of a piston go with it; which objects are halves is
@@ -495,9 +495,9 @@ void Level::TakeOutOfLevel(GameObject* o, bool releaseTexture)
         mFrontTextures[mesh->mFrontTextureSlot]->Release();
     }
     mObjects.erase(found);
-    if (gEditor != nullptr && gEditor->mActive && gEditor->mSelected == o)
+    if (gEditorState != nullptr && gEditorState->mActive && gEditorState->mSelected == o)
     {
-        gEditor->mSelected = nullptr;
+        gEditorState->mSelected = nullptr;
     }
     SortObjects(0);
     gJointsDirty = 1;
@@ -564,7 +564,7 @@ void PurgeDeletedObjects()
                 weldTarget = point != nullptr ? point->mOwner : nullptr;
             }
             level->RemoveGameObject(o, o->mRemoveCode != 2, true);
-            EditorPage_Static* page = DrawingPage();
+            ShapeWorkbench* page = DrawingPage();
             if (weldTarget != nullptr && page != nullptr && Contains(level->mObjects, weldTarget))
             {
                 for (int32_t round = 0; round < kMaxWeldRounds && page->WeldToTouchingMesh(weldTarget, 0) != 0;
@@ -1076,7 +1076,7 @@ void Level::CreateJoints(bool all)
         {
             break;
         }
-        EditorPage_Static* page = DrawingPage();
+        ShapeWorkbench* page = DrawingPage();
         GameObject* first = old->mObjects.size() > 0 ? old->mObjects[0]->mObject : nullptr;
         GameObject* second = old->mObjects.size() > 1 ? old->mObjects[1]->mObject : nullptr;
         GameObject* fresh = page != nullptr ? page->CreateJointObject(1, old->mPosition.x, old->mPosition.y,
@@ -1142,7 +1142,7 @@ void Level::UpdateMusic()
     {
         return;
     }
-    const int32_t intro = gUI != nullptr ? gUI->mLevelIntro : 0;
+    const int32_t intro = gUIState != nullptr ? gUIState->mLevelIntro : 0;
     if (!(mClock > static_cast<float>(intro) * 0.5f + 2.0f))
     {
         return;
@@ -1189,7 +1189,7 @@ void Level::UpdateTerrainCuts()
     {
         gPlayers[0]->mCamera->mShakeStrength = Clamp(cut.mRadius * 0.1f, 0.0f, 0.3f);
     }
-    EditorPage_Static* page = DrawingPage();
+    ShapeWorkbench* page = DrawingPage();
     if (page == nullptr)
     {
         return;

@@ -8,7 +8,7 @@
 
 class Camera;
 class GameObject;
-class EditorPage_Static;
+class ShapeWorkbench;
 class GO_Character;
 class GO_Mesh;
 class LightManager;
@@ -336,7 +336,7 @@ private:
     // The steps of UpdateSharpObjects for one sharp mesh.
     void SparkSharpContacts(GO_Mesh* mesh);
     void UpdateCutTimer(GO_Mesh* mesh);
-    void CutWithSharpObject(GO_Mesh* mesh, EditorPage_Static* page);
+    void CutWithSharpObject(GO_Mesh* mesh, ShapeWorkbench* page);
 
     // The steps of RebindJointParts.
     void UnlinkLooseParts();

@@ -7,10 +7,10 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Log.h"
 #include "effects/WaterGrib.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
-#include "workshop/Workshop.h"
+#include "world/LevelPublish.h"
 #include "world/GameObject.h"
 #include "world/GameStates.h"
 #include "world/Level.h"
@@ -276,7 +276,7 @@ void PublishHandOff(const LevelFileNames& names)
         LogString(1, "The level image is missing: " + gPublishImageName);
     }
     gPublishTitle = gLevel->mTitle;
-    gWorkshop.RequestPublish();
+    RequestLevelPublish();
 }
 } // namespace
 
@@ -303,10 +303,10 @@ LevelFileNames GetLevelFileNames(int32_t levelId, bool copySlot)
     }
     else
     {
-        const int32_t players = gUI != nullptr ? gUI->mPlayers : 0;
-        const int32_t mode = gUI != nullptr ? gUI->mMode : 0;
-        const int32_t world = gUI != nullptr ? gUI->mWorld : 0;
-        const int32_t level = gUI != nullptr ? gUI->mLevel : 0;
+        const int32_t players = gUIState != nullptr ? gUIState->mPlayers : 0;
+        const int32_t mode = gUIState != nullptr ? gUIState->mMode : 0;
+        const int32_t world = gUIState != nullptr ? gUIState->mWorld : 0;
+        const int32_t level = gUIState != nullptr ? gUIState->mLevel : 0;
         std::snprintf(buffer, sizeof(buffer), "p%d_mode_%d_world_%d_level_%d", players + 1, mode, world, level);
         names.mXmlName = std::string(buffer) + ".xml";
         names.mXmlPath = "Levels/" + names.mXmlName;

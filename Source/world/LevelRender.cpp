@@ -14,9 +14,9 @@
 #include "core/tables/MaterialTypes.h"
 #include "core/draw/PixelRows.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/WaterProcess.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "players/Player.h"
@@ -573,7 +573,7 @@ void DrawEditorGuides(const Level& level)
         gDebugOutput->DrawLine(c, d, colour);
         gDebugOutput->DrawLine(d, a, colour);
     };
-    GameObject* selected = gEditor->mSelected;
+    GameObject* selected = gEditorState->mSelected;
     GO_Mesh* mesh = dynamic_cast<GO_Mesh*>(selected);
     if (mesh != nullptr)
     {
@@ -603,7 +603,7 @@ void DrawEditorGuides(const Level& level)
         }
     }
     const Camera* active = gShaderPipe->GetCamera();
-    if (gEditor->mHideNormals == 0 && active != nullptr && active->mPosition.z > -50.0f && mesh != nullptr &&
+    if (gEditorState->mHideNormals == 0 && active != nullptr && active->mPosition.z > -50.0f && mesh != nullptr &&
         mesh->mObjectKind != kObjectKindCharacter && mesh->mlinepoints.size() > 3)
     {
         for (const LinePoint* point : mesh->mlinepoints)
@@ -677,7 +677,7 @@ void Level::RenderBackdropWorld()
     VertexConstant(182, VectorSet(1.0f, 0.0f, 0.0f, 0.0f));
     if (gCurrentWorld != nullptr)
     {
-        const int32_t theme = gUI != nullptr ? gUI->LevelWorldTheme()
+        const int32_t theme = gUIState != nullptr ? gUIState->LevelWorldTheme()
                                              : (gCurrentWorld->mWorldIndex >= 100 ? gCurrentWorld->mWorldIndex : 0);
         // Full-window masks: the whole backdrop is kept.
         gCurrentWorld->RenderBackground(theme, VectorSet(0.0f, 0.0f, 0.0f, 0.0f), 0.0f,
@@ -851,9 +851,9 @@ void Level::RenderCharacterPass(int32_t pass)
         gGX.ResetTextures(1);
     }
     mSavedCamera = gShaderPipe != nullptr ? gShaderPipe->GetCamera() : nullptr;
-    if (offscreen && gShaderPipe != nullptr && gEditor != nullptr && gEditor->mOffscreenCamera != nullptr)
+    if (offscreen && gShaderPipe != nullptr && gEditorState != nullptr && gEditorState->mOffscreenCamera != nullptr)
     {
-        Camera* camera = gEditor->mOffscreenCamera;
+        Camera* camera = gEditorState->mOffscreenCamera;
         const uint32_t size = static_cast<uint32_t>(tiling->mCharacterTarget->mWidth);
         camera->SetViewport(0, 0, size, size);
         gShaderPipe->SetCamera(camera);
@@ -920,7 +920,7 @@ void Level::RenderCharacterOverlays()
 
     const Camera* camera = gShaderPipe->GetCamera();
     const float cameraZ = camera != nullptr ? camera->mPosition.z : -100.0f;
-    const float introFlag = gUI != nullptr && gUI->mLevelIntro != 0 ? 1.0f : 0.0f;
+    const float introFlag = gUIState != nullptr && gUIState->mLevelIntro != 0 ? 1.0f : 0.0f;
     for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
     {
         GO_Character* c = gCharacters[i];
@@ -1069,9 +1069,9 @@ void Level::UpdateScreenshot(Camera* camera)
         {
             gShaderPipe->SetCamera(playerCamera);
         }
-        if (gEditor != nullptr)
+        if (gEditorState != nullptr)
         {
-            gEditor->mActive = false;
+            gEditorState->mActive = false;
         }
         if (mSaveRequest == 2)
         {
@@ -1080,9 +1080,9 @@ void Level::UpdateScreenshot(Camera* camera)
             {
                 const float zBefore = camera->mPosition.z;
                 camera->Update(0.00001f, 0, 0);
-                if (gUI != nullptr)
+                if (gUIState != nullptr)
                 {
-                    gUI->mSnapShotPosition =
+                    gUIState->mSnapShotPosition =
                         VectorSet(camera->mPosition.x, camera->mPosition.y, camera->mPosition.z, zBefore);
                 }
             }
@@ -1090,32 +1090,32 @@ void Level::UpdateScreenshot(Camera* camera)
         ++mSaveRequest;
         break;
     case 3:
-        if (gEditor != nullptr)
+        if (gEditorState != nullptr)
         {
-            if (gShaderPipe != nullptr && gEditor->mCamera != nullptr)
+            if (gShaderPipe != nullptr && gEditorState->mCamera != nullptr)
             {
-                gShaderPipe->SetCamera(gEditor->mCamera);
+                gShaderPipe->SetCamera(gEditorState->mCamera);
             }
-            gEditor->mActive = true;
+            gEditorState->mActive = true;
         }
         gCaptureMode = 1;
         mSaveRequest = 4;
         break;
     case 4:
-        if (gUI != nullptr)
+        if (gUIState != nullptr)
         {
-            gUI->SaveLevelImage(gUI->mMode, gUI->mWorld, gUI->mLevel, gUI->mSnapshotCopy);
-            if (gUI->mSnapshotTarget != nullptr && gUI->mSnapshotCopy != nullptr)
+            gUIState->SaveLevelImage(gUIState->mMode, gUIState->mWorld, gUIState->mLevel, gUIState->mSnapshotCopy);
+            if (gUIState->mSnapshotTarget != nullptr && gUIState->mSnapshotCopy != nullptr)
             {
-                ClearTextureRect(gUI->mSnapshotTarget, 1024, 1024);
-                CopyTextureRegion(1024, 1024, 0, 0, gUI->mSnapshotCopy, gUI->mSnapshotTarget);
+                ClearTextureRect(gUIState->mSnapshotTarget, 1024, 1024);
+                CopyTextureRegion(1024, 1024, 0, 0, gUIState->mSnapshotCopy, gUIState->mSnapshotTarget);
             }
         }
         Save();
-        if (gUI != nullptr)
+        if (gUIState != nullptr)
         {
             // The new picture shows on its button at once.
-            gUI->ShowLevelImage();
+            gUIState->ShowLevelImage();
         }
         mSaveRequest = 0;
         mPublishRequest = 0;

@@ -16,15 +16,15 @@
 #include "core/tables/MaterialTypes.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
-#include "editor/Editor.h"
-#include "editor/EditorPage_Static.h"
+#include "world/EditorState.h"
+#include "meshes/ShapeWorkbench.h"
 #include "meshes/Outline.h"
 #include "effects/ImpactBurst.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "effects/WaterProcess.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "meshes/Portal.h"
@@ -234,7 +234,7 @@ void Level::UpdateDevices(float dt)
         ApplyDeviceImpactDamage(dt);
     }
     AttachNewRopes();
-    if (gPhysicsSettleFrames > 0 && gEditor != nullptr)
+    if (gPhysicsSettleFrames > 0 && gEditorState != nullptr)
     {
         RefreshClusterAnchoring();
     }
@@ -249,7 +249,7 @@ void Level::UpdateMusicAndSpaceEffects()
     {
         gTournament.UpdateSpawns();
     }
-    if (gUI != nullptr && gUI->mSpaceLevel != 0 && Random01() > 0.9f)
+    if (gUIState != nullptr && gUIState->mSpaceLevel != 0 && Random01() > 0.9f)
     {
         ParticleEmitter* emitter = AddEffect(133, VectorSet(RandomRange(0.0f, 256.0f), 128.0f, 0.0f, 0.0f));
         if (emitter != nullptr)
@@ -322,7 +322,7 @@ void Level::UpdateMeters(float dt)
 void Level::UpdateTimeLimit(float dt, bool editorOpen)
 {
     GO_Character* hero = PlayerCharacter(0);
-    if (!(mLevTime > 0.0f && gEditor != nullptr && !editorOpen && hero != nullptr && hero->mHealth > 0.0f))
+    if (!(mLevTime > 0.0f && gEditorState != nullptr && !editorOpen && hero != nullptr && hero->mHealth > 0.0f))
     {
         return;
     }
@@ -331,7 +331,7 @@ void Level::UpdateTimeLimit(float dt, bool editorOpen)
         gTimeLeftAtExit = mTimeLeft;
         return;
     }
-    const int32_t gameType = gUI != nullptr ? gUI->mGameType : 0;
+    const int32_t gameType = gUIState != nullptr ? gUIState->mGameType : 0;
     if (gameType == 2 || gameType == 3 || gTournamentMode > 0)
     {
         mTimeLeft -= dt;
@@ -451,8 +451,8 @@ void Level::RefreshClusterAnchoring()
         GameObject* object = mObjects[i];
         if (object->mRemoveCode == 0 && object != gParticleMesh)
         {
-            object->mAnchoring = gEditor->GetClusterAnchoring(object);
-            object->mPinned = gEditor->IsClusterPinned(object);
+            object->mAnchoring = gEditorState->GetClusterAnchoring(object);
+            object->mPinned = gEditorState->IsClusterPinned(object);
         }
     }
 }
@@ -539,7 +539,7 @@ void Level::UpdatePartEmitter(GO_Mesh* part)
             half->mParticleOffset[0] = VectorSet(0.03f, -(half->mRadius - 1.2f), 0.0f, 0.0f);
             half->UpdateStateEmitter(half->mParticleOffset[0], 153, 152, 0.75f);
         }
-        if (gEditor != nullptr && gEditor->mDraggedPart == part)
+        if (gEditorState != nullptr && gEditorState->mDraggedPart == part)
         {
             part->mElectricState = 1.0f;
         }
@@ -737,10 +737,10 @@ void Level::UpdateEndFade(float dt)
     if (mFadeOutTimer <= 0.0f)
     {
         mFadeOutTimer = -1.0f;
-        if (gUI != nullptr)
+        if (gUIState != nullptr)
         {
             // The level tables hold 20 levels: after the last comes the first.
-            gUI->mLevel = gUI->mLevel + 1 >= kLevelsPerWorld ? 1 : gUI->mLevel + 1;
+            gUIState->mLevel = gUIState->mLevel + 1 >= kLevelsPerWorld ? 1 : gUIState->mLevel + 1;
         }
         RequestGameState(kStateFrontEnd);
     }
@@ -907,8 +907,8 @@ void Level::UpdateSharpObjects()
         {
             mesh->mSoundChannels[GO_Mesh::kSoundHum] = gSoundManager->Play(353, 0.5f, &mesh->mPosition, mesh);
         }
-        EditorPage_Static* page = gEditor != nullptr ? gEditor->mStaticPage : nullptr;
-        if (mesh->mSharpContact == 2 && page != nullptr && (!EditorOpen() || gEditor->mCurrentObject == object))
+        ShapeWorkbench* page = gEditorState != nullptr ? gEditorState->mStaticPage : nullptr;
+        if (mesh->mSharpContact == 2 && page != nullptr && (!EditorOpen() || gEditorState->mCurrentObject == object))
         {
             CutWithSharpObject(mesh, page);
         }
@@ -973,7 +973,7 @@ void Level::UpdateCutTimer(GO_Mesh* mesh)
 }
 
 // The blade cuts through the editor's alter along its own outline.
-void Level::CutWithSharpObject(GO_Mesh* mesh, EditorPage_Static* page)
+void Level::CutWithSharpObject(GO_Mesh* mesh, ShapeWorkbench* page)
 {
     mesh->mSharpContact = 0;
     FreeLinePoints(page->mPath);
@@ -1024,11 +1024,11 @@ void Level::RebindJointParts(int32_t mode)
 {
     // The editor's state is read once: every step follows it.
     const bool editorOpen = EditorOpen();
-    if (editorOpen && gEditor->mMoveMode == 1 && mode == 0)
+    if (editorOpen && gEditorState->mMoveMode == 1 && mode == 0)
     {
         return;
     }
-    if (mode > 0 || (editorOpen && gEditor->mOpenTime > 0.2f))
+    if (mode > 0 || (editorOpen && gEditorState->mOpenTime > 0.2f))
     {
         UnlinkLooseParts();
         RebindPartsToShapes(editorOpen);
@@ -1097,7 +1097,7 @@ void Level::RebindPartsToShapes(bool editorOpen)
             continue;
         }
         s->AttachJoint(candidates[0], candidates[1]);
-        const bool dragged = gEditor != nullptr && (candidates[0] == gEditor->mDragged || s == gEditor->mDraggedPart);
+        const bool dragged = gEditorState != nullptr && (candidates[0] == gEditorState->mDragged || s == gEditorState->mDraggedPart);
         if (s->mJointType == 0 && s->mJointMotorTorque > 0.0f && dragged)
         {
             AimDraggedEngine(s, candidates[0], candidates[1]);
@@ -1364,10 +1364,10 @@ void ReplaceCharacterReferences(Level* level, GO_Character* character, GO_Charac
             player->mCamera->mTarget = replacement;
         }
     }
-    if (gEditor != nullptr)
+    if (gEditorState != nullptr)
     {
-        for (GameObject** held : {&gEditor->mSelected, &gEditor->mGrabbed, &gEditor->mDragged,
-                                  &gEditor->mFirstSelection, &gEditor->mSecondSelection})
+        for (GameObject** held : {&gEditorState->mSelected, &gEditorState->mGrabbed, &gEditorState->mDragged,
+                                  &gEditorState->mFirstSelection, &gEditorState->mSecondSelection})
         {
             if (*held == character)
             {

@@ -2,6 +2,7 @@
 // characters, pickups, level size and one element per saved object.
 
 #include "world/Level.h"
+#include "world/LevelPublish.h"
 
 #include "audio/SoundManager.h"
 #include "backgrounds/World.h"
@@ -10,13 +11,12 @@
 #include "core/files/FileSystem.h"
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "effects/WaterProcess.h"
-#include "frontend/LevelEndPage.h"
-#include "frontend/UI.h"
+#include "world/UIState.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/Portal.h"
 #include "players/Player.h"
@@ -24,7 +24,6 @@
 #include "players/Tournament.h"
 #include "render/LightManager.h"
 #include "render/TextManager.h"
-#include "workshop/Workshop.h"
 #include "world/GameObject.h"
 #include "world/GameStates.h"
 #include "world/LevelContainer.h"
@@ -286,12 +285,12 @@ bool ReadSettingElement(Level& level, XMLElement* element)
     }
     else if (std::strcmp(name, "SnapShotPosition") == 0)
     {
-        if (gUI != nullptr)
+        if (gUIState != nullptr)
         {
-            ReadXmlFloat(element, "x", gUI->mSnapShotPosition.x);
-            ReadXmlFloat(element, "y", gUI->mSnapShotPosition.y);
-            ReadXmlFloat(element, "z", gUI->mSnapShotPosition.z);
-            ReadXmlFloat(element, "w", gUI->mSnapShotPosition.w);
+            ReadXmlFloat(element, "x", gUIState->mSnapShotPosition.x);
+            ReadXmlFloat(element, "y", gUIState->mSnapShotPosition.y);
+            ReadXmlFloat(element, "z", gUIState->mSnapShotPosition.z);
+            ReadXmlFloat(element, "w", gUIState->mSnapShotPosition.w);
         }
     }
     else
@@ -429,12 +428,12 @@ void WriteHeader(Level& level, XMLElement* root)
         level.mBackground = gCurrentWorld->mTheme;
         WriteXmlInt(Append(root, "LevelBackground"), "thebackground", level.mBackground);
     }
-    if (gUI != nullptr)
+    if (gUIState != nullptr)
     {
-        level.mGameType = gUI->mGameType;
+        level.mGameType = gUIState->mGameType;
         WriteXmlInt(Append(root, "LevelGameType"), "thegametype", level.mGameType);
         level.mNumPlayers = 1;
-        if (gUI->mGameType == 5 || gUI->mGameType == 6)
+        if (gUIState->mGameType == 5 || gUIState->mGameType == 6)
         {
             level.mNumPlayers = level.mAvailableCharacters[0] + level.mAvailableCharacters[1] +
                                 level.mAvailableCharacters[2] + level.mAvailableCharacters[3];
@@ -445,7 +444,7 @@ void WriteHeader(Level& level, XMLElement* root)
 
 void WriteSnapshotAndTime(XMLElement* root, float levelTime)
 {
-    const Vector4 snapshot = gUI != nullptr ? gUI->mSnapShotPosition : VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    const Vector4 snapshot = gUIState != nullptr ? gUIState->mSnapShotPosition : VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
     XMLElement* snap = Append(root, "SnapShotPosition");
     WriteXmlFloat(snap, "x", snapshot.x);
     WriteXmlFloat(snap, "y", snapshot.y);
@@ -588,13 +587,13 @@ void WriteLevelFiles(tinyxml2::XMLDocument& document, bool copySlot)
 // row in memory only, as the assets are read-only to a player.
 void CopyHeroesIntoWorld(const Level& level, bool copySlot)
 {
-    if (gCurrentWorld == nullptr || gUI == nullptr || gUI->mLevel < 0 || gUI->mLevel >= kWorldLevelRows)
+    if (gCurrentWorld == nullptr || gUIState == nullptr || gUIState->mLevel < 0 || gUIState->mLevel >= kWorldLevelRows)
     {
         return;
     }
     for (int32_t type = 0; type < kWorldHeroColumns; ++type)
     {
-        gCurrentWorld->availableCharacters[gUI->mLevel][type] = level.mAvailableCharacters[type];
+        gCurrentWorld->availableCharacters[gUIState->mLevel][type] = level.mAvailableCharacters[type];
     }
     if (GetLevelFileNames(gCurrentLevelId, copySlot).mXmlInAssets)
     {
@@ -607,7 +606,10 @@ void Level::Load(const std::string& fileName, int32_t levelId)
 {
     mRate = -1;
     // Every level end starts again from the rate prompt.
-    gLevelEndPage.mBuilt = 0;
+    if (gUIState != nullptr)
+    {
+        gUIState->RestartLevelEnd();
+    }
     if (gRuleset != nullptr)
     {
         gRuleset->mPauseState = 0;
@@ -619,10 +621,10 @@ void Level::Load(const std::string& fileName, int32_t levelId)
     }
     gLevel = this;
     mFadeOutTimer = 0.0f;
-    if (gEditor != nullptr)
+    if (gEditorState != nullptr)
     {
-        gEditor->mSelected = nullptr;
-        gEditor->mSelectedJoint = nullptr;
+        gEditorState->mSelected = nullptr;
+        gEditorState->mSelectedJoint = nullptr;
     }
     // Bodies made while the file is read take their masses at once.
     gPhysicsSettleFrames = 10;

@@ -1,7 +1,7 @@
 #include "world/Physics.h"
 
 #include "core/tables/Globals.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "world/GameStates.h"
 #include "world/Level.h"
 
@@ -117,9 +117,9 @@ void Physics::Initialize()
     dWorldSetAutoDisableFlag(mWorld, 0);
     dWorldSetContactSurfaceLayer(mWorld, dReal(0.01));
     mPlane2D = dJointCreatePlane2D(mWorld, nullptr);
-    if (gEditor != nullptr)
+    if (gEditorState != nullptr)
     {
-        gEditor->CreatePhysicsJoints();
+        gEditorState->CreatePhysicsJoints();
     }
 }
 
@@ -188,7 +188,7 @@ void Physics::Step(float dt)
     dWorldSetCFM(mWorld, dReal(WorldCFM(gWorldCFMExponent)));
     dWorldSetERP(mWorld, dReal(gWorldERP));
 
-    bool editorAllows = gEditor == nullptr || !gEditor->mActive || gEditor->mGravityOn;
+    bool editorAllows = gEditorState == nullptr || !gEditorState->mActive || gEditorState->mGravityOn;
     bool levelSettled = gLevel == nullptr || gLevel->mRebindCountdown == 0;
     if (editorAllows && levelSettled)
     {

@@ -5,7 +5,7 @@
 #include "core/tables/Globals.h"
 #include "core/base/Helpers.h"
 #include "core/math/MathUtil.h"
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 #include "world/GameObject.h"
 
 #include <cmath>
@@ -101,7 +101,7 @@ struct PistonAim
 PistonPart ReadPiston(GameObject* part)
 {
     PistonPart piston;
-    const bool editorOpen = gEditor != nullptr && gEditor->mActive;
+    const bool editorOpen = gEditorState != nullptr && gEditorState->mActive;
     piston.editorOpen = editorOpen;
     piston.part = part;
     piston.joint = part->mJoint;
@@ -112,8 +112,8 @@ PistonPart ReadPiston(GameObject* part)
     piston.r = piston.a != nullptr ? piston.a->mRadius : 0.0f;
     piston.stretched = editorOpen && piston.twoHalves &&
                        Length(piston.a->mPosition - piston.b->mPosition) > 2.0f * piston.r;
-    piston.grabbed = editorOpen && gEditor->mGrabbedJoint == part;
-    piston.dragged = piston.grabbed && gEditor->mDragMode == 1;
+    piston.grabbed = editorOpen && gEditorState->mGrabbedJoint == part;
+    piston.dragged = piston.grabbed && gEditorState->mDragMode == 1;
     return piston;
 }
 
@@ -155,13 +155,13 @@ void WeighHalves(const PistonPart& piston, Half* ha, Half* hb)
     GameObject* b = piston.b;
     if (piston.stretched)
     {
-        ha->mass = gEditor->ComputeClusterMass(a, nullptr, 1);
-        hb->mass = gEditor->ComputeClusterMass(b, nullptr, 1);
+        ha->mass = gEditorState->ComputeClusterMass(a, nullptr, 1);
+        hb->mass = gEditorState->ComputeClusterMass(b, nullptr, 1);
     }
     else
     {
-        ha->mass = gEditor->ComputeClusterMass(a, b, 0);
-        hb->mass = gEditor->ComputeClusterMass(b, a, 0);
+        ha->mass = gEditorState->ComputeClusterMass(a, b, 0);
+        hb->mass = gEditorState->ComputeClusterMass(b, a, 0);
     }
     ha->velocity = Velocity2D(a);
     hb->velocity = Velocity2D(b);
@@ -377,7 +377,7 @@ Vector4 DrivePiston(GameObject* part)
     }
     else
     {
-        if (!piston.twoHalves || part->mJointMotorTorque == 0.0f || part->mPistonIn < 0.0f || gEditor == nullptr)
+        if (!piston.twoHalves || part->mJointMotorTorque == 0.0f || part->mPistonIn < 0.0f || gEditorState == nullptr)
         {
             DriveByMotorOrSpring(part, piston.joint);
         }

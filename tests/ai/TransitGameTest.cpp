@@ -147,7 +147,7 @@ TEST(TransitGame, ACherryWithStarPowerDigsOneBurrowCutAFrameWhileItsPowerRuns)
     RunGameFrames(20);
     GO_Character* cherry = gPlayers[0]->mCharacter;
     ASSERT_EQ(cherry->mType, kCherry);
-    EditorPage_Static* page = gEditor->mStaticPage;
+    ShapeWorkbench* page = gEditor->mStaticPage;
     ASSERT_NE(page, nullptr);
 
     // As the star-power pickup grants a cherry its power; it digs on into

@@ -9,7 +9,7 @@
 #include "game/Game.h"
 #include "game/StateManager.h"
 #include "core/tables/Globals.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "render/Texture.h"

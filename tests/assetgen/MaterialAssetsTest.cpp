@@ -4,7 +4,7 @@
 
 #include "MaterialTextures.h"
 #include "core/files/FileSystem.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "support/LoadedPicture.h"
 #include "support/ScopedFileRoots.h"
 

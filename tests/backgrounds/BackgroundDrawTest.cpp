@@ -213,7 +213,7 @@ TEST_F(BackgroundDrawTest, LayersDrawFarthestFirstWithTheCursorMarkerAtItsDepth)
 TEST_F(BackgroundDrawTest, NothingIsDrawnWithoutTheEditorObject)
 {
     Place(0, 0.0f, 0.0f, 10.0f);
-    ScopedGlobal<Editor*> noEditor(gEditor, nullptr);
+    ScopedGlobal<EditorState*> noEditor(gEditorState, nullptr);
     Render(3, -1.0f);
     EXPECT_TRUE(mDevice.mCalls.empty());
 }
@@ -473,7 +473,7 @@ TEST_F(BackgroundDrawTest, TheCameraIsAsItWasAfterTheCall)
 TEST_F(BackgroundDrawTest, SceneThemesAreSeenFromTheMenuScenesViewpoints)
 {
     auto ui = std::make_unique<UI>();
-    ScopedGlobal<UI*> frontEnd(gUI, ui.get());
+    ScopedGlobal<UIState*> frontEnd(gUIState, ui.get());
     ui->mScene.mRingOrigin = VectorSet(-22.0f, -47.0f, -336.5f, 0.0f);
     ui->mScene.mTitleCamera = VectorSet(3.0f, 12.0f, -250.0f, 0.0f);
     ui->mScene.mMorphCamera = VectorSet(-7.0f, 20.0f, -180.0f, 0.0f);
@@ -545,7 +545,7 @@ namespace
 TEST_F(BackgroundDrawTest, TitleObjectsGrowInWithThePulseAndFlyInOnTheRootPage)
 {
     auto ui = std::make_unique<UI>();
-    ScopedGlobal<UI*> frontEnd(gUI, ui.get());
+    ScopedGlobal<UIState*> frontEnd(gUIState, ui.get());
     UIPage root;
     root.mType = 0;
     ui->mCurrentPage = &root;

@@ -400,7 +400,7 @@ class BendTransitionTest : public SceneryFixture, public ::testing::WithParamInt
 TEST_P(BendTransitionTest, BendsEightTimesAsFastWhileThePageChanges)
 {
     auto ui = std::make_unique<UI>();
-    ScopedGlobal<UI*> frontEnd(gUI, ui.get());
+    ScopedGlobal<UIState*> frontEnd(gUIState, ui.get());
     if (GetParam())
     {
         ui->mPreviousPage = &ui->mPages[0];

@@ -94,10 +94,10 @@ protected:
     ScopedGlobal<float> mElapsed{Globals::gElapsedTime, kFrame};
     ScopedGlobal<uint32_t> mRandom{gRandomState, 1u};
     Editor mEditor;
-    ScopedGlobal<Editor*> mEditorGlobal{gEditor, &mEditor};
+    ScopedGlobal<EditorState*> mEditorGlobal{gEditorState, &mEditor};
     EditorPage_Background mPage;
-    ScopedGlobal<EditorPage_Background*> mPageGlobal{gEditorPageBackground, &mPage};
-    ScopedGlobal<UI*> mNoFrontEnd{gUI, nullptr};
+    ScopedGlobal<BackgroundPageState*> mPageGlobal{gBackgroundPageState, &mPage};
+    ScopedGlobal<UIState*> mNoFrontEnd{gUIState, nullptr};
     std::unique_ptr<World> mWorld = std::make_unique<World>();
     ScopedGlobal<World*> mWorldGlobal{gCurrentWorld, mWorld.get()};
     std::vector<std::unique_ptr<Texture>> mTextures;

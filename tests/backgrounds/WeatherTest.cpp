@@ -41,11 +41,11 @@ protected:
     std::unique_ptr<ParticleManager> mParticles = std::make_unique<ParticleManager>();
     ScopedGlobal<ParticleManager*> mInstallParticles{gParticleManager, mParticles.get()};
     std::unique_ptr<UI> mUI = std::make_unique<UI>();
-    ScopedGlobal<UI*> mInstallUI{gUI, mUI.get()};
+    ScopedGlobal<UIState*> mInstallUI{gUIState, mUI.get()};
     Level mLevel;
     ScopedGlobal<Level*> mInstallLevel{gLevel, &mLevel};
     Editor mEditor;
-    ScopedGlobal<Editor*> mInstallEditor{gEditor, &mEditor};
+    ScopedGlobal<EditorState*> mInstallEditor{gEditorState, &mEditor};
     World mWorld;
 };
 

@@ -26,7 +26,7 @@ protected:
         GLTest::SetUp();
         LoadGameShaders();
         mUI = std::make_unique<UI>();
-        mInstallUI = std::make_unique<ScopedGlobal<UI*>>(gUI, mUI.get());
+        mInstallUI = std::make_unique<ScopedGlobal<UIState*>>(gUIState, mUI.get());
         for (int32_t index = 0; index < 2; ++index)
         {
             mWorlds[index].Initialize(index);
@@ -58,7 +58,7 @@ protected:
     ScopedGlobal<int32_t> mLevelId{gCurrentLevelId, 0};
     ScopedGlobal<int32_t> mFilterWorld{gWorkshopFilter.mWorld, -1};
     std::unique_ptr<UI> mUI;
-    std::unique_ptr<ScopedGlobal<UI*>> mInstallUI;
+    std::unique_ptr<ScopedGlobal<UIState*>> mInstallUI;
     World mWorlds[2];
 };
 } // namespace

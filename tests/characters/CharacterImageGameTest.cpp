@@ -13,7 +13,7 @@
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
 #include "editor/Editor.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "render/Camera.h"

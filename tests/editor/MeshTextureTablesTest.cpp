@@ -4,7 +4,7 @@
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
 #include "meshes/GO_Mesh.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "core/draw/PixelRows.h"
 #include "core/tables/Globals.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/draw/PixelRows.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "render/GLTestEnv.h"

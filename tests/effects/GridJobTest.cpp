@@ -169,7 +169,7 @@ protected:
     ShaderPipe mPipe;
     Camera mCamera;
     ScopedGlobal<ShaderPipe*> mInstallPipe{gShaderPipe, &mPipe};
-    ScopedGlobal<UI*> mNoUI{gUI, nullptr};
+    ScopedGlobal<UIState*> mNoUI{gUIState, nullptr};
     ScopedShippedAssets mShipped;
     std::unique_ptr<ParticleManager> mParticles = std::make_unique<ParticleManager>();
     ScopedGlobal<ParticleManager*> mInstallParticles{gParticleManager, mParticles.get()};

@@ -98,8 +98,8 @@ protected:
     ShaderPipe mPipe;
     Camera mCamera;
     ScopedGlobal<ShaderPipe*> mInstallPipe{gShaderPipe, &mPipe};
-    ScopedGlobal<UI*> mNoUI{gUI, nullptr};
-    ScopedGlobal<Editor*> mNoEditor{gEditor, nullptr};
+    ScopedGlobal<UIState*> mNoUI{gUIState, nullptr};
+    ScopedGlobal<EditorState*> mNoEditor{gEditorState, nullptr};
     GO_Mesh mMesh;
     ScopedGlobal<GO_Mesh*> mInstallMesh{gParticleMesh, &mMesh};
     ScopedShippedAssets mShipped;
@@ -306,7 +306,7 @@ TEST_F(EmitterFrameTest, TheSegmentTestHitsCharactersAheadWithTheirDamage)
         hero.mCentre = hero.mPosition;
         owner.mPosition = VectorSet(80.0f, 50.0f, 0.0f, 0.0f);
         editor.mActive = c.twist == kEditorOpen;
-        ScopedGlobal<Editor*> installEditor(gEditor, &editor);
+        ScopedGlobal<EditorState*> installEditor(gEditorState, &editor);
 
         ParticleEmitter* e = Start(c.id, start);
         e->mDamage = 10.0f;

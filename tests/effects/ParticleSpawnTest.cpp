@@ -76,7 +76,7 @@ protected:
     ShaderPipe mPipe;
     Camera mCamera;
     ScopedGlobal<ShaderPipe*> mInstallPipe{gShaderPipe, &mPipe};
-    ScopedGlobal<UI*> mNoUI{gUI, nullptr};
+    ScopedGlobal<UIState*> mNoUI{gUIState, nullptr};
     GO_Mesh mMesh;
     ScopedGlobal<GO_Mesh*> mInstallMesh{gParticleMesh, &mMesh};
     ScopedShippedAssets mShipped;
@@ -375,7 +375,7 @@ TEST_F(ParticleSpawnTest, AnEmitterStartsFromItsBehaviourWithItsPointAndTanks)
     // In the space level an arc segment turns orange.
     UI ui;
     ui.mSpaceLevel = 1;
-    ScopedGlobal<UI*> space(gUI, &ui);
+    ScopedGlobal<UIState*> space(gUIState, &ui);
     ParticleEmitter* arc = mParticles->AddEmitter(106, at, VectorSet(0, 0, 0, 0), 1.0f, 1.0f, 0.0f,
                                                   VectorSet(1, 1, 1, 1));
     EXPECT_FLOAT_EQ(arc->mColor.x, 0.8f);

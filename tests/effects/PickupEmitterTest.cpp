@@ -234,7 +234,7 @@ protected:
     TextManager& mTexts = LoadedTexts();
     ScopedGlobal<TextManager*> mInstallTexts{gTextManager, &mTexts};
     UI mUI;
-    ScopedGlobal<UI*> mInstallUI{gUI, &mUI};
+    ScopedGlobal<UIState*> mInstallUI{gUIState, &mUI};
     Player mPlayers[kPlayerCount];
     Player* mGamePlayers[kPlayerCount] = {};
 };

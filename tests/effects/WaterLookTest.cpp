@@ -268,7 +268,7 @@ TEST_F(LiquidSounds, TheLoudnessFollowsTheCameraDepthAndIsSilentWithTheEditorOpe
     }
     Editor editor;
     editor.mActive = true;
-    ScopedGlobal<Editor*> open(gEditor, &editor);
+    ScopedGlobal<EditorState*> open(gEditorState, &editor);
     mWater.UpdateLiquidSounds(kFrame);
     EXPECT_EQ(mWater.mLiquidVolume, 0.0f);
     gPlayers[0] = nullptr;

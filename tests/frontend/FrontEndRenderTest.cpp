@@ -504,7 +504,7 @@ protected:
     }
 
     Editor mEditor;
-    ScopedGlobal<Editor*> mEditorGlobal{gEditor, &mEditor};
+    ScopedGlobal<EditorState*> mEditorGlobal{gEditorState, &mEditor};
     PredicatedTiling* mSavedTargets = nullptr;
     RecordingDevice mDevice;
     BackgroundDevice* mSavedDevice = nullptr;

@@ -12,7 +12,7 @@
 #include "game/StateManager.h"
 #include "core/input/InputSource.h"
 #include "core/tables/Globals.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "frontend/UI.h"
 #include "frontend/UIButton.h"
 #include "render/ResourceManager.h"

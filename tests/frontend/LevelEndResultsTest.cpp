@@ -4,7 +4,7 @@
 // where the best score is kept, and the tournament's round table.
 
 #include "backgrounds/World.h"
-#include "frontend/EnemyBonus.h"
+#include "players/EnemyBonus.h"
 #include "frontend/UIButton.h"
 #include "players/Tournament.h"
 #include "world/Level.h"
@@ -85,7 +85,7 @@ protected:
     UIPage mList;
     UIPage mWorlds;
     UIPage mModes;
-    ScopedGlobal<UI*> mTheUI{gUI, &mUI};
+    ScopedGlobal<UIState*> mTheUI{gUIState, &mUI};
     ScopedGlobal<World*> mTheWorld{gCurrentWorld, &mWorld};
     ScopedGlobal<Level*> mNoLevel{gLevel, nullptr};
     ScopedGlobal<float> mScore{gLevelScore, 0.0f};
@@ -292,7 +292,7 @@ TEST_F(LevelEndResultsTest, ABonusLevelsScoreIsKeptUnderItsWorldWithinTheMode)
 TEST(TournamentRoundTable, WinnerAndOrderWithEqualScores)
 {
     UI ui;
-    ScopedGlobal<UI*> theUI(gUI, &ui);
+    ScopedGlobal<UIState*> theUI(gUIState, &ui);
     ui.mCurrentPage = &ui.mPages[1];
     ScopedGlobal<int32_t> players(gTournament.mPlayerCount, 3);
     gTournament.Clear();

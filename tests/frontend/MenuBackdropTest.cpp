@@ -7,7 +7,7 @@
 // and a missing picture leaving its layer out.
 
 #include "core/tables/Globals.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "frontend/UI.h"
 #include "render/Camera.h"
 #include "render/ResourceManager.h"

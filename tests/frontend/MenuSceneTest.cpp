@@ -211,7 +211,7 @@ TEST_F(MenuSceneTest, GroundFadesBetweenTheSelectedEntriesMaterials)
 {
     InitMaterialTypes();
     Editor editor;
-    ScopedGlobal<Editor*> editorGlobal(gEditor, &editor);
+    ScopedGlobal<EditorState*> editorGlobal(gEditorState, &editor);
     // A page of the game's own colour table with entries of three materials.
     int32_t players = -2;
     int32_t mode = -2;

@@ -219,7 +219,7 @@ TEST_F(MenuTextureSetTest, BackdropMorphDrawsOnlyIntoItsFiftyTargets)
     Editor editor;
     editor.LoadOnce();
     std::unique_ptr<Camera> camera(editor.mOffscreenCamera);
-    ScopedGlobal<Editor*> editorGlobal(gEditor, &editor);
+    ScopedGlobal<EditorState*> editorGlobal(gEditorState, &editor);
     UIScene& scene = mUI->mScene;
     World* morph = scene.mWorlds[6];
     ASSERT_GT(morph->mTextureCount, 0);

@@ -147,7 +147,7 @@ protected:
     {
         UI ui;
         World world;
-        ScopedGlobal<UI*> theUI(gUI, &ui);
+        ScopedGlobal<UIState*> theUI(gUIState, &ui);
         ScopedGlobal<World*> theWorld(gCurrentWorld, &world);
         UIPage page;
         ui.mCurrentPage = &page;
@@ -314,7 +314,7 @@ TEST_F(ProgressTest, AnUnlockOutsideTheRecordChangesNothing)
 {
     UI ui;
     World world;
-    ScopedGlobal<UI*> theUI(gUI, &ui);
+    ScopedGlobal<UIState*> theUI(gUIState, &ui);
     ScopedGlobal<World*> theWorld(gCurrentWorld, &world);
     UIPage page;
     ui.mCurrentPage = &page;

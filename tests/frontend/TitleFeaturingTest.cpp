@@ -116,7 +116,7 @@ protected:
     }
 
     Editor mEditor;
-    ScopedGlobal<Editor*> mEditorGlobal{gEditor, &mEditor};
+    ScopedGlobal<EditorState*> mEditorGlobal{gEditorState, &mEditor};
     ScopedGlobal<World*> mWorld{gCurrentWorld, nullptr};
     ScopedGlobal<int32_t> mFont{gTextFont, 0};
     SceneryRecorder mDevice;

@@ -7,7 +7,7 @@
 #include "game/StateGame.h"
 #include "game/StateManager.h"
 #include "editor/Editor.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "render/ResourceManager.h"
 #include "effects/WaterProcess.h"
 #include "players/Player.h"

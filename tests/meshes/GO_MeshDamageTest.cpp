@@ -145,7 +145,7 @@ TEST_F(MeshDamageTest, TheSpaceShipShieldsHitsFromAfarAndShrugsOffBigOnes)
 {
     UI ui;
     ui.mSpaceLevel = 1;
-    ScopedGlobal<UI*> space(gUI, &ui);
+    ScopedGlobal<UIState*> space(gUIState, &ui);
     struct Case
     {
         const char* name;

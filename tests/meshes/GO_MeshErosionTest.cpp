@@ -351,7 +351,7 @@ TEST_F(MeshErosionTest, ASmallShapeBurningAwayScattersDebrisTwiceItsPointsTimesT
     ShaderPipe pipe;
     pipe.SetCamera(&camera);
     ScopedGlobal<ShaderPipe*> installPipe{gShaderPipe, &pipe};
-    ScopedGlobal<UI*> noUI{gUI, nullptr};
+    ScopedGlobal<UIState*> noUI{gUIState, nullptr};
     GO_Mesh pieces;
     pieces.mMeshType = kMeshLoosePieces;
     pieces.mlinepoints.reserve(kLinePointPoolSize);

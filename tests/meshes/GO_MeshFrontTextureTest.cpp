@@ -7,7 +7,7 @@
 #include "game/StateGame.h"
 #include "game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "render/GLTestEnv.h"

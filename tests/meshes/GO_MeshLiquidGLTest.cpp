@@ -224,7 +224,7 @@ TEST_F(MeshLiquid, ACrateTiltedInWaterIsTurnedBackUprightAndASeaMineOnlyBobs)
 TEST_F(MeshLiquid, HeldShapesPartsDevicesAndFrozenOrEditedLevelsGetNoLiquidForce)
 {
     UI ui;
-    ScopedGlobal<UI*> savedUi{gUI, &ui};
+    ScopedGlobal<UIState*> savedUi{gUIState, &ui};
     struct Case
     {
         const char* what;

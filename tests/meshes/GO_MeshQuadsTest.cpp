@@ -8,7 +8,7 @@
 #include "game/StateManager.h"
 #include "core/tables/Globals.h"
 #include "core/tables/MaterialTypes.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "meshes/MeshGLTest.h"

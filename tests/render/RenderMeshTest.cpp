@@ -6,7 +6,7 @@
 #include "core/math/MathUtil.h"
 #include "core/tables/MaterialTypes.h"
 #include "editor/Editor.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "frontend/FrameSettingsFill.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"

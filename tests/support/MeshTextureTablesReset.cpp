@@ -1,7 +1,7 @@
 #include "support/MeshTextureTablesReset.h"
 
 #include "core/draw/PixelRows.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 #include "render/GLTestEnv.h"
 #include "support/AssetOverlay.h"
 

@@ -138,7 +138,7 @@ struct PowerWorldTest : ::testing::Test
     ShaderPipe mPipe;
     Camera mCamera;
     ScopedGlobal<ShaderPipe*> mInstallPipe{gShaderPipe, &mPipe};
-    ScopedGlobal<UI*> mNoUI{gUI, nullptr};
+    ScopedGlobal<UIState*> mNoUI{gUIState, nullptr};
     ShapeDrawingWorld world;
     GO_Mesh mMesh;
     ScopedGlobal<GO_Mesh*> mInstallMesh{gParticleMesh, &mMesh};

@@ -1,7 +1,7 @@
 #include "support/TextureTables.h"
 
 #include "core/tables/Globals.h"
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "MaterialRecipes.h"
 #include "Surface.h"
 
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 
 #include <libnoise/noise.h>
 

@@ -2,7 +2,7 @@
 #include "MaterialTextures.h"
 #include "Surface.h"
 
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 
 #include <algorithm>
 #include <cmath>

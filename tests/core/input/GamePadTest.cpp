@@ -273,8 +273,8 @@ TEST_F(GamePadTest, AMouseAnchorLeftBeforeAPadIsPluggedInNeverKeepsThePadOut)
     const ScopedGlobal<ShaderPipe*> pipeGlobal(gShaderPipe, &pipe);
     const ScopedGlobal<Player*> playerGlobal(gPlayers[0], &player);
     // In play: no editor, no level-end page.
-    const ScopedGlobal<Editor*> editorGlobal(gEditor, nullptr);
-    const ScopedGlobal<UI*> uiGlobal(gUI, nullptr);
+    const ScopedGlobal<EditorState*> editorGlobal(gEditorState, nullptr);
+    const ScopedGlobal<UIState*> uiGlobal(gUIState, nullptr);
 
     mInput.Initialize();
     Controller* first = mInput.GetController(0);

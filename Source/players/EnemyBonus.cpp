@@ -1,4 +1,4 @@
-#include "frontend/EnemyBonus.h"
+#include "players/EnemyBonus.h"
 
 #include "backgrounds/World.h"
 #include "world/Level.h"

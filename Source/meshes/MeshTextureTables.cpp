@@ -1,4 +1,4 @@
-#include "editor/MeshTextureTables.h"
+#include "meshes/MeshTextureTables.h"
 
 #include "core/draw/PixelRows.h"
 #include "core/files/Log.h"

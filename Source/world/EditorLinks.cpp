@@ -1,7 +1,7 @@
 // The editor's link-graph queries and joint helpers, which the physics and
 // level code use whether the editor is open or not.
 
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 
 #include "core/math/MathUtil.h"
 #include "world/GameObject.h"
@@ -115,7 +115,7 @@ int32_t NextLinkSearchMark()
 
 } // namespace
 
-void Editor::CreatePhysicsJoints()
+void EditorState::CreatePhysicsJoints()
 {
     Physics* physics = GameStatePhysics();
     if (physics == nullptr || physics->mWorld == nullptr)
@@ -131,7 +131,7 @@ void Editor::CreatePhysicsJoints()
     mJoint = dJointCreateHinge(physics->mWorld, nullptr);
 }
 
-void Editor::MoveObject(GameObject* object, Vector4 delta)
+void EditorState::MoveObject(GameObject* object, Vector4 delta)
 {
     if (object == nullptr)
     {
@@ -167,7 +167,7 @@ void Editor::MoveObject(GameObject* object, Vector4 delta)
     }
 }
 
-bool Editor::AreRigidlyLinked(GameObject* a, GameObject* b, int32_t mode)
+bool EditorState::AreRigidlyLinked(GameObject* a, GameObject* b, int32_t mode)
 {
     if (a == nullptr || b == nullptr)
     {
@@ -185,7 +185,7 @@ bool Editor::AreRigidlyLinked(GameObject* a, GameObject* b, int32_t mode)
     return SearchRigid(a, b, mode, gLinkSearchMark);
 }
 
-bool Editor::AreLinked(GameObject* a, GameObject* b, int32_t mode)
+bool EditorState::AreLinked(GameObject* a, GameObject* b, int32_t mode)
 {
     if (b == nullptr || (mode == 1 && ((a != nullptr && a->mWeldLink != 0) || b->mWeldLink != 0)))
     {

@@ -2,7 +2,7 @@
 // an outline fit to be meshed, and the painted face carried from an old
 // shape to the one that replaces it.
 
-#include "editor/EditorPage_Static.h"
+#include "meshes/ShapeWorkbench.h"
 
 #include "core/draw/PixelRows.h"
 #include "core/geometry/Geometry2D.h"
@@ -75,7 +75,7 @@ void ShareRectangle(const GO_Mesh* source, GO_Mesh* mesh)
 }
 } // namespace
 
-bool EditorPage_Static::CheckOutline(std::vector<LinePoint*>& path)
+bool ShapeWorkbench::CheckOutline(std::vector<LinePoint*>& path)
 {
     LinkLinePointRing(path);
     bool result = true;
@@ -117,7 +117,7 @@ bool EditorPage_Static::CheckOutline(std::vector<LinePoint*>& path)
     return result;
 }
 
-void EditorPage_Static::CopyFrontTexture(GO_Mesh* target, GO_Mesh* mesh, GO_Mesh* source, int32_t copy,
+void ShapeWorkbench::CopyFrontTexture(GO_Mesh* target, GO_Mesh* mesh, GO_Mesh* source, int32_t copy,
                                          int32_t paintMode)
 {
     if (target == nullptr || mesh == nullptr || source == nullptr)

@@ -1,7 +1,7 @@
 #include "core/files/Log.h"
 #include "core/math/MathUtil.h"
 #include "meshes/Outline.h"
-#include "editor/EditorPage_Static.h"
+#include "meshes/ShapeWorkbench.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "world/Level.h"
@@ -47,7 +47,7 @@ Vector4 Offset(const LinePoint* point, const Vector4& side, float width)
 }
 } // namespace
 
-void EditorPage_Static::MakeOvalPath(Vector4 centre, Vector4 corner)
+void ShapeWorkbench::MakeOvalPath(Vector4 centre, Vector4 corner)
 {
     FreeLinePoints(mPath);
     const float dx = std::fabs(centre.x - corner.x);
@@ -75,7 +75,7 @@ void EditorPage_Static::MakeOvalPath(Vector4 centre, Vector4 corner)
     ResampleOutline(mPath, 0.65f);
 }
 
-void EditorPage_Static::ClosePath()
+void ShapeWorkbench::ClosePath()
 {
     if (mPath.empty())
     {
@@ -100,7 +100,7 @@ void EditorPage_Static::ClosePath()
     }
 }
 
-void EditorPage_Static::MakeLineOutline(int32_t, float scale)
+void ShapeWorkbench::MakeLineOutline(int32_t, float scale)
 {
     FreeLinePoints(mOutlinePath);
     const size_t n = mPath.size();
@@ -141,7 +141,7 @@ void EditorPage_Static::MakeLineOutline(int32_t, float scale)
     LinkLinePointRing(mOutlinePath);
 }
 
-int32_t EditorPage_Static::ApplyAlter(GameObject*, int32_t, int32_t, int32_t materialFilter, int32_t, float,
+int32_t ShapeWorkbench::ApplyAlter(GameObject*, int32_t, int32_t, int32_t materialFilter, int32_t, float,
                                       GameObject**, GameObject**, GameObject**)
 {
     // The shape alteration comes with the drawing editor; until then the
@@ -155,7 +155,7 @@ int32_t EditorPage_Static::ApplyAlter(GameObject*, int32_t, int32_t, int32_t mat
     return 0;
 }
 
-GameObject* EditorPage_Static::CreateJointObject(int32_t kind, float x, float y, float z, float w, GameObject* first,
+GameObject* ShapeWorkbench::CreateJointObject(int32_t kind, float x, float y, float z, float w, GameObject* first,
                                                  GameObject* second)
 {
     if (gLevel == nullptr)
@@ -206,12 +206,12 @@ GameObject* EditorPage_Static::CreateJointObject(int32_t kind, float x, float y,
     return joint;
 }
 
-int32_t EditorPage_Static::WeldToTouchingMesh(GameObject*, int32_t)
+int32_t ShapeWorkbench::WeldToTouchingMesh(GameObject*, int32_t)
 {
     // Welding comes with the drawing editor; nothing is welded yet.
     return 0;
 }
 
-void EditorPage_Static::ResolveEdgeFlags()
+void ShapeWorkbench::ResolveEdgeFlags()
 {
 }

@@ -2,7 +2,7 @@
 // it is pinned and what it weighs. The joint drives and the level's update
 // ask them every frame, also while the editor is closed.
 
-#include "editor/Editor.h"
+#include "world/EditorState.h"
 
 #include "characters/GO_Character.h"
 #include "core/tables/Globals.h"
@@ -57,7 +57,7 @@ bool IsPiston(const GameObject* object)
 
 struct MassWalk
 {
-    Editor* editor;
+    EditorState* editor;
     GameObject* start;
     GameObject* excluded;
     int32_t wholeCluster;
@@ -215,7 +215,7 @@ struct PinWalk
 };
 } // namespace
 
-float Editor::ComputeClusterMass(GameObject* object, GameObject* excluded, int32_t wholeCluster)
+float EditorState::ComputeClusterMass(GameObject* object, GameObject* excluded, int32_t wholeCluster)
 {
     mClusterMass = 0.0f;
     mClusterRopeMass = 0.0f;
@@ -233,7 +233,7 @@ float Editor::ComputeClusterMass(GameObject* object, GameObject* excluded, int32
     return mClusterMass;
 }
 
-int32_t Editor::GetClusterAnchoring(GameObject* object)
+int32_t EditorState::GetClusterAnchoring(GameObject* object)
 {
     if (object == nullptr)
     {
@@ -277,7 +277,7 @@ int32_t Editor::GetClusterAnchoring(GameObject* object)
     return object->mAnchoring;
 }
 
-int32_t Editor::IsClusterPinned(GameObject* object)
+int32_t EditorState::IsClusterPinned(GameObject* object)
 {
     if (object == nullptr)
     {

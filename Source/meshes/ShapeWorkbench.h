@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/math/Vector4.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class GameObject;
+class GO_Mesh;
+struct LinePoint;
+
+// The level holds at most this many objects before the drawing page builds
+// another shape: one more while the editor is open, the other without it.
+constexpr size_t kShapeLimitEditorOpen = 299;
+constexpr size_t kShapeLimitEditorClosed = 499;
+
+// The drawing page's shape work: its drawing path and the operations that
+// turn a path into shapes, join them with links and cut or add to them. The
+// drawing editor page (editor/EditorPage_Static.h) is one of these; the game
+// borrows it for its own shapes too (terrain cuts, craters, rope pieces,
+// discs, liquid pieces), also while the editor is closed.
+class ShapeWorkbench
+{
+public:
+    // The material id of a rope type's pieces: 7 for Chain (3), 13 for
+    // Bamboo (5), 11 for every other type.
+    static int32_t GetRopeMaterial(int32_t ropeType);
+
+    // Turns a path of at least three points into a new shape of the running
+    // level: entered as a line object (its owner id the shape's UID, its
+    // snapped origin the shape's position unless position is given), built
+    // of the mesh type and depth, of the material (-1 the current one) and
+    // picture, given its physics and finished for drawing. Null for a
+    // shorter path, without a level, or with more objects in the level than
+    // the limit. The path is taken by copy: the caller keeps its points and
+    // frees them, although the line object made them relative to the shape.
+    GO_Mesh* CreateLineObject(std::vector<LinePoint*> path, const Vector4* position, int32_t meshType, float depth,
+                              int32_t material, int32_t picture);
+
+    // A placed object of the given kind at the position (kind 1 a rope piece
+    // of the rope type), built from the page's current material, turned to
+    // the direction when one is given and added to the running level.
+    // Returns null when nothing could be made (no running level).
+    GameObject* AddObject(int32_t kind, Vector4 position, const Vector4* direction, GameObject* a, GameObject* b,
+                          int32_t ropeType);
+    // A small joint object at the position joining a and b (kind 1 a rope
+    // link); with replace, b's links are rebuilt so that the link comes
+    // first. Returns null when nothing could be made (no running level).
+    GameObject* AddLink(int32_t kind, Vector4 position, const Vector4* direction, GameObject* a, GameObject* b,
+                        int32_t ropeType, int32_t parity, int32_t replace);
+
+    // Frees mPath and fills it with an ellipse around the centre reaching the
+    // corner's x and y distances, counter-clockwise from the top.
+    void MakeOvalPath(Vector4 centre, Vector4 corner);
+    // Fills the gap from the last point of mPath back to its first with a
+    // point every 0.7 units; a gap of 0.7 or less gets none. Nothing for an
+    // empty path.
+    void ClosePath();
+    // Frees mOutlinePath and fills it with the closed outline of the line in
+    // mPath, each point widened by its line width times the scale.
+    void MakeLineOutline(int32_t removeLoops, float scale);
+    // Cuts mPath out of (or adds it to) the shapes it overlaps; 1 when a
+    // shape was altered. So far the shape alteration only records the call.
+    int32_t ApplyAlter(GameObject* skip, int32_t effects, int32_t editing, int32_t materialFilter, int32_t mode,
+                       float resistanceLimit, GameObject** outOld, GameObject** outMain, GameObject** outSecond);
+    // A new joint object of the kind (0 hard, 1 pin, 2 engine, 3 slider) at
+    // the point, linked both ways with the bodies given and added to the
+    // running level; null without a level.
+    GameObject* CreateJointObject(int32_t kind, float x, float y, float z, float w, GameObject* first,
+                                  GameObject* second);
+    // Links the path into a ring and checks it: points closer than 0.01 to
+    // their next point, and segments that cross another segment of the ring
+    // (only those touching a point with the recheck flag, mCutMark), get
+    // point kind 5. False when anything was marked.
+    bool CheckOutline(std::vector<LinePoint*>& path);
+    // Carries the source's painted front texture over to mesh, the target
+    // (a shape laid over it) taken out: in copy mode mesh gets a copy of the
+    // pixels masked by the target; otherwise mesh takes over the source's
+    // texture slot and its own place in it (unless paintMode is 1, the
+    // target's region is masked off). The material properties follow.
+    void CopyFrontTexture(GO_Mesh* target, GO_Mesh* mesh, GO_Mesh* source, int32_t copy, int32_t paintMode);
+    // Welds the mesh to a touching one; non-zero while it welded something.
+    int32_t WeldToTouchingMesh(GameObject* mesh, int32_t flag);
+    // Turns pending weld marks of the outlines into seam and weld edges.
+    void ResolveEdgeFlags();
+
+    std::vector<LinePoint*> mPath;        // the drawing path
+    std::vector<LinePoint*> mOutlinePath; // output of MakeLineOutline
+    float mLineWidth = 0.5f;              // half width of the outline of a very short line
+    int32_t mAlterCount = 0;              // alterations asked for so far
+    int32_t mAlterPathSize = 0;           // points of the path the last alteration got
+    int32_t mAlterFilter = 0;             // its material filter
+    int32_t mAlterOption = 0;             // gTerrainCutOption while it ran
+    float mAlterPathHeat = 0.0f;          // heat of the path's first point
+    float mAlterPathDamage = 0.0f;        // point damage of the path's first point
+
+    // Set while the page builds shapes; a rebuild that writes the strips of
+    // a shape itself clears it around that work.
+    int32_t mBuilding = 1;
+    int32_t mPlacing = 0; // 0 idle
+    // How drawn shapes combine: 0 "Intersect", 1 "Join", 2 "Weld", 3 "Boolean".
+    int32_t mShapeOperation = 0;
+    int32_t mStaticCategory = 0; // palette category; 0 Draw
+    int32_t mDrawTool = 0;       // 5 Round Brush, 6 Square Brush
+    int32_t mMaterial = 0;       // the material new shapes are made of
+    int32_t mModal = 0;          // 1 while the page is modal
+    int32_t mToolState = 0;      // 3: the tool that stops the free camera while action 33 is held
+    int32_t mZoomCounter = 0;
+};
