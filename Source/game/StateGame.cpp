@@ -32,8 +32,6 @@
 
 #include <cstring>
 
-Level* gLevel = nullptr;
-
 StateGame::StateGame() : State(kStateGame)
 {
     // The world itself is made when a level loads (Physics::Initialize).

@@ -114,6 +114,3 @@ private:
     // The frame's capture and the texture units let go.
     void EndRender();
 };
-
-
-extern Level* gLevel;

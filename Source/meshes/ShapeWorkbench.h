@@ -23,6 +23,10 @@ constexpr size_t kShapeLimitEditorClosed = 499;
 class ShapeWorkbench
 {
 public:
+    // The editor holds its drawing page as its shape work and may let it go
+    // as such.
+    virtual ~ShapeWorkbench() = default;
+
     // The material id of a rope type's pieces: 7 for Chain (3), 13 for
     // Bamboo (5), 11 for every other type.
     static int32_t GetRopeMaterial(int32_t ropeType);

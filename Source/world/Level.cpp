@@ -32,6 +32,7 @@
 #include <cmath>
 #include <initializer_list>
 
+Level* gLevel = nullptr;
 float gLevelScore = 0.0f;
 float gRoundScores[4] = {};
 int32_t gJointsDirty = 0;
