@@ -451,6 +451,48 @@ FaceSeen SeeFace(PageRecorder& drawn, UIButton& b, const std::vector<uint32_t>& 
     return seen;
 }
 
+// What the icon buttons and twins of the two pages a frame draws show: each
+// icon target a face draws is held by one button's icon alone (a twin's
+// face holds the icon of the button it mirrors), and every slot the rule
+// gives lies among the targets.
+void ExpectNoTwoIconsOfTheFrameShareATarget(const UIScene& scene)
+{
+    std::set<const Texture*> targets;
+    for (int32_t slot = 0; slot < UIScene::kIconSlotCount; ++slot)
+    {
+        targets.insert(scene.IconSlotTarget(slot));
+    }
+    std::map<const Texture*, const UIButton*> holders;
+    for (UIPage* page : {gUI->mCurrentPage, gUI->mPreviousPage})
+    {
+        for (int32_t i = 0; page != nullptr && i < page->mButtonCount; ++i)
+        {
+            UIButton* b = page->mButtons[i];
+            const UIButton* holder = b == nullptr ? nullptr : (b->mIconKind >= 1 ? b : b->MorphSourceButton());
+            if (holder == nullptr || holder->mIconPartCount == 0)
+            {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "page " << page->mPageIndex << " button " << i << " showing page "
+                                            << holder->mOwner->mPageIndex << " position " << holder->mItemIndex);
+            const int32_t slot = b == holder ? scene.IconSlot(b, -1) : scene.IconSlot(nullptr, b->mMorphSource[2]);
+            EXPECT_GE(slot, 0);
+            EXPECT_LT(slot, UIScene::kIconSlotCount);
+            for (const Texture* texture : Drawn(*b).mTextures)
+            {
+                if (texture == nullptr || targets.count(texture) == 0)
+                {
+                    continue;
+                }
+                const auto held = holders.emplace(texture, holder);
+                EXPECT_EQ(held.first->second, holder)
+                    << "the target already shows page " << held.first->second->mOwner->mPageIndex << " position "
+                    << held.first->second->mItemIndex;
+            }
+        }
+    }
+}
+
 class MenuIconGame : public ::testing::Test
 {
 protected:
@@ -719,6 +761,55 @@ TEST_F(MenuIconGame, AchievementsDrawsItsTwelveIconsIntoSlotsOfTheirOwnComingAnd
             ExpectButtonDrawsItsSlot(*b);
         }
     }
+}
+
+TEST_F(MenuIconGame, NoTwoIconsOfAFrameShareATargetOnAnyStepThroughTheMenus)
+{
+    // A walk through the menu tree by the keys: into every root entry with
+    // pages below it, down to the deepest pages (an information page's
+    // twins mirror icons of three page types at once), and back. Every frame of every step (its
+    // page transition and the frames at rest after it) the two pages' icons
+    // and twins show targets of their own.
+    struct Step
+    {
+        int key;
+        int32_t page; // the page shown after the step
+    };
+    constexpr int kIn = SDL_SCANCODE_SPACE;
+    constexpr int kBack = SDL_SCANCODE_C;
+    constexpr int kNext = SDL_SCANCODE_RIGHT;
+    constexpr int kPrevious = SDL_SCANCODE_LEFT;
+    const Step steps[] = {
+        // 1 UP, Adventure and a world's levels; the Bonus page.
+        {kIn, kOneUp}, {kIn, 3}, {kIn, 4}, {kBack, 3}, {kBack, kOneUp}, {kNext, kOneUp}, {kIn, 42}, {kBack, kOneUp},
+        {kBack, kRoot},
+        // 2 UP and Co-Op.
+        {kNext, kRoot}, {kIn, 48}, {kIn, 49}, {kBack, 48}, {kBack, kRoot},
+        // Shared, Play and Create.
+        {kNext, kRoot}, {kIn, 62}, {kIn, 63}, {kBack, 62}, {kNext, 62}, {kIn, 65}, {kBack, 62}, {kBack, kRoot},
+        // Settings, Information and its first page.
+        {kNext, kRoot}, {kIn, 73}, {kNext, 73}, {kNext, 73}, {kNext, 73}, {kNext, 73}, {kIn, 78}, {kIn, 79},
+        {kBack, 78}, {kBack, 73}, {kBack, kRoot},
+        // Achievements and the leaderboards.
+        {kNext, kRoot}, {kIn, kAwards}, {kIn, kAchievements}, {kBack, kAwards}, {kNext, kAwards}, {kIn, 69},
+        {kBack, kAwards}, {kBack, kRoot}, {kPrevious, kRoot},
+    };
+    int32_t checked = 0;
+    for (const Step& step : steps)
+    {
+        HoldKeys(mKeys, {step.key}, 1);
+        // The transition's frames, then the frames the key repeat waits.
+        for (int frame = 0; frame < 60 && (frame < 16 || gUI->mPreviousPage != nullptr); ++frame)
+        {
+            SCOPED_TRACE(testing::Message() << "step " << (&step - steps) << " frame " << frame);
+            ExpectNoTwoIconsOfTheFrameShareATarget(Scene());
+            checked += gUI->mPreviousPage != nullptr ? 1 : 0;
+            RunGameFrames(1);
+        }
+        ASSERT_EQ(gUI->mPreviousPage, nullptr) << "step " << (&step - steps);
+        ASSERT_EQ(gUI->mCurrentPage, gUI->GetPage(step.page)) << "step " << (&step - steps);
+    }
+    EXPECT_GT(checked, 200) << "frames of page transitions checked";
 }
 
 TEST_F(MenuIconGame, AHeroRingNotSelectedStillMovesItsHeroes)
