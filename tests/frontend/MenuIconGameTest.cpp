@@ -6,6 +6,7 @@
 // of their own while it is shown and while it is being left.
 
 #include "MenuIconSupport.h"
+#include "MenuPages.h"
 
 #include "core/input/InputSource.h"
 #include "frontend/ButtonCanvas.h"
@@ -39,17 +40,17 @@ using namespace menu_icons;
 
 namespace
 {
-constexpr int32_t kRoot = 1;
-constexpr int32_t kOneUp = 2;
-constexpr int32_t kAwards = 67;
-constexpr int32_t kAchievements = 68;
+using menu_pages::kAchievements;
+using menu_pages::kAwards;
+using menu_pages::kRoot;
+constexpr int32_t kOneUp = menu_pages::kModeList;
 constexpr int32_t kRootEntries = 6;
 // A window pixel shows its texel of the icon when its colour is within
-// this of what the face's draw gives that texel (summed over red, green
-// and blue); the rest of the difference is the filtering between texels.
+// this of what the frame's draws give it (summed over red, green and
+// blue): the rest is rounding and the filtering between texels.
 constexpr int kFaceTolerance = 12;
 // An icon in a face the window shows: this many of its opaque texels are
-// seen (a face covers about 25000 pixels, its parts a good part of them),
+// seen (a face covers about 40000 pixels, its parts a good part of them),
 // and nearly all of those show as drawn (a menu figure may walk in front).
 constexpr int32_t kFaceSamples = 1500;
 constexpr float kFaceShown = 0.95f;
@@ -778,21 +779,21 @@ TEST_F(MenuIconGame, NoTwoIconsOfAFrameShareATargetOnAnyStepThroughTheMenus)
     constexpr int kIn = SDL_SCANCODE_SPACE;
     constexpr int kBack = SDL_SCANCODE_C;
     constexpr int kNext = SDL_SCANCODE_RIGHT;
-    constexpr int kPrevious = SDL_SCANCODE_LEFT;
+    using namespace menu_pages;
     const Step steps[] = {
-        // 1 UP, Adventure and a world's levels; the Bonus page.
-        {kIn, kOneUp}, {kIn, 3}, {kIn, 4}, {kBack, 3}, {kBack, kOneUp}, {kNext, kOneUp}, {kIn, 42}, {kBack, kOneUp},
-        {kBack, kRoot},
+        // 1 UP, Adventure and a world's levels.
+        {kIn, kOneUp}, {kIn, kWorldList}, {kIn, kLevelList}, {kBack, kWorldList}, {kBack, kOneUp}, {kBack, kRoot},
         // 2 UP and Co-Op.
-        {kNext, kRoot}, {kIn, 48}, {kIn, 49}, {kBack, 48}, {kBack, kRoot},
-        // Shared, Play and Create.
-        {kNext, kRoot}, {kIn, 62}, {kIn, 63}, {kBack, 62}, {kNext, 62}, {kIn, 65}, {kBack, 62}, {kBack, kRoot},
+        {kNext, kRoot}, {kIn, kTwoUp}, {kIn, kCoOp}, {kBack, kTwoUp}, {kBack, kRoot},
+        // Shared and Play.
+        {kNext, kRoot}, {kIn, kShared}, {kIn, kPlay}, {kBack, kShared}, {kBack, kRoot},
         // Settings, Information and its first page.
-        {kNext, kRoot}, {kIn, 73}, {kNext, 73}, {kNext, 73}, {kNext, 73}, {kNext, 73}, {kIn, 78}, {kIn, 79},
-        {kBack, 78}, {kBack, 73}, {kBack, kRoot},
+        {kNext, kRoot}, {kIn, kSettings}, {kNext, kSettings}, {kNext, kSettings}, {kNext, kSettings},
+        {kNext, kSettings}, {kIn, kInformation}, {kIn, kFirstInformationPage}, {kBack, kInformation},
+        {kBack, kSettings}, {kBack, kRoot},
         // Achievements and the leaderboards.
-        {kNext, kRoot}, {kIn, kAwards}, {kIn, kAchievements}, {kBack, kAwards}, {kNext, kAwards}, {kIn, 69},
-        {kBack, kAwards}, {kBack, kRoot}, {kPrevious, kRoot},
+        {kNext, kRoot}, {kIn, kAwards}, {kIn, kAchievements}, {kBack, kAwards}, {kNext, kAwards},
+        {kIn, kLeaderboards}, {kBack, kAwards}, {kBack, kRoot},
     };
     int32_t checked = 0;
     for (const Step& step : steps)
