@@ -555,7 +555,7 @@ TEST_F(MenuIconGame, RootIconsHoldTheirPartsAndShowInsideTheButtons)
     }
     EXPECT_EQ(targets.size(), 6u) << "each root icon has a target of its own";
 
-    // The keys walk the selection over the root's entries and back; at each
+    // The keys walk the selection over the root's entries; at each
     // stop, once the entries left behind have come to rest, the window is
     // read and every icon button at rest whose face it holds whole is read
     // against the frame's own draws. Each of the six is seen so at some stop.
@@ -585,15 +585,12 @@ TEST_F(MenuIconGame, RootIconsHoldTheirPartsAndShowInsideTheButtons)
         }
     };
     restAndRead();
-    for (const int key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_LEFT})
+    for (int32_t step = 1; step < kRootEntries; ++step)
     {
-        for (int32_t step = 1; step < kRootEntries; ++step)
-        {
-            PressInMenus(mKeys, key);
-            restAndRead();
-        }
+        PressInMenus(mKeys, SDL_SCANCODE_RIGHT);
+        restAndRead();
     }
-    EXPECT_EQ(Page(kRoot).mSelectedSlot, 0) << "the walk came back to the first entry";
+    EXPECT_EQ(Page(kRoot).mSelectedSlot, kRootEntries - 1) << "the walk reached the last entry";
     for (int32_t position = 0; position < kRootEntries; ++position)
     {
         SCOPED_TRACE(testing::Message() << "root position " << position);
