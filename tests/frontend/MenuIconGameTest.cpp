@@ -6,6 +6,7 @@
 // of their own while it is shown and while it is being left.
 
 #include "MenuIconSupport.h"
+#include "MenuPages.h"
 
 #include "core/input/InputSource.h"
 #include "frontend/ButtonCanvas.h"
@@ -13,6 +14,7 @@
 #include "frontend/UIButton.h"
 #include "frontend/UIPage.h"
 #include "frontend/UIScene.h"
+#include "render/Camera.h"
 #include "render/GX.h"
 #include "render/ResourceManager.h"
 #include "render/ShaderPipe.h"
@@ -29,6 +31,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -36,15 +40,20 @@ using namespace menu_icons;
 
 namespace
 {
-constexpr int32_t kRoot = 1;
-constexpr int32_t kOneUp = 2;
-constexpr int32_t kAwards = 67;
-constexpr int32_t kAchievements = 68;
-// Seen through the glass face and under the menu's lights a part keeps its
-// hue (the shares of red, green and blue) within this, summed.
-constexpr float kHueTolerance = 0.25f;
-// A part covers a tenth of its face and more (about 4000 of the face's pixels).
-constexpr int32_t kShownPixels = 2000;
+using menu_pages::kAchievements;
+using menu_pages::kAwards;
+using menu_pages::kRoot;
+constexpr int32_t kOneUp = menu_pages::kModeList;
+constexpr int32_t kRootEntries = 6;
+// A window pixel shows its texel of the icon when its colour is within
+// this of what the frame's draws give it (summed over red, green and
+// blue): the rest is rounding and the filtering between texels.
+constexpr int kFaceTolerance = 12;
+// An icon in a face the window shows: this many of its opaque texels are
+// seen (a face covers about 40000 pixels, its parts a good part of them),
+// and nearly all of those show as drawn (a menu figure may walk in front).
+constexpr int32_t kFaceSamples = 1500;
+constexpr float kFaceShown = 0.95f;
 
 // Where the topmost drawn part of an icon has its centre, and the colour
 // the icon render gives that part's middle there: the picture's own middle
@@ -121,14 +130,6 @@ void ExpectProbeInTarget(const Texture* target, const Probe& probe)
                         << probe.colour.g << " " << probe.colour.b;
 }
 
-// The summed difference of two colours' shares of red, green and blue.
-float HueDistance(const Texel& a, const Texel& b)
-{
-    const float sa = std::max(1.0f, static_cast<float>(a.r + a.g + a.b));
-    const float sb = std::max(1.0f, static_cast<float>(b.r + b.g + b.b));
-    return std::fabs(a.r / sa - b.r / sb) + std::fabs(a.g / sa - b.g / sb) + std::fabs(a.b / sa - b.b / sb);
-}
-
 std::vector<UIButton*> IconButtons(UIPage& page)
 {
     std::vector<UIButton*> buttons;
@@ -189,6 +190,310 @@ void ExpectButtonDrawsItsSlot(UIButton& b)
     EXPECT_EQ(recorder.mTextures.count(target), 1u) << "position " << b.mItemIndex;
 }
 
+// The window pixel at x, y from the window's top left, read bottom row first.
+Texel WindowAt(const std::vector<uint32_t>& window, int x, int y)
+{
+    const uint32_t p = window[static_cast<size_t>(kWindowHeight - 1 - y) * kWindowWidth + x];
+    return Texel{static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>((p >> 16) & 0xFF),
+                 255};
+}
+
+// A colour with alpha, each 0..1.
+struct Colour
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+};
+
+// A picture sampled as the graphics card samples it: filtered between the
+// four nearest texels, clamped at the edges, v counting rows as they lie in
+// memory.
+class Sampled
+{
+public:
+    explicit Sampled(const Texture* texture) : mPicture(texture) {}
+    bool Read() const { return mPicture.Read(); }
+    Colour At(float u, float v) const
+    {
+        const int w = mPicture.Width();
+        const int h = mPicture.Height();
+        const float x = u * w - 0.5f;
+        const float y = v * h - 0.5f;
+        const int x0 = static_cast<int>(std::floor(x));
+        const int y0 = static_cast<int>(std::floor(y));
+        const float fx = x - x0;
+        const float fy = y - y0;
+        Colour c;
+        for (int j = 0; j < 2; ++j)
+        {
+            for (int i = 0; i < 2; ++i)
+            {
+                const Texel t = mPicture.FileAt(std::clamp(x0 + i, 0, w - 1), std::clamp(y0 + j, 0, h - 1));
+                const float k = (i != 0 ? fx : 1.0f - fx) * (j != 0 ? fy : 1.0f - fy) / 255.0f;
+                c.r += t.r * k;
+                c.g += t.g * k;
+                c.b += t.b * k;
+                c.a += t.a * k;
+            }
+        }
+        return c;
+    }
+    const Picture& Texels() const { return mPicture; }
+
+private:
+    Picture mPicture;
+};
+
+// One quad of a page's draw and where the window shows it.
+struct DrawnQuad
+{
+    const UIButton* button = nullptr;
+    ButtonQuad quad;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+
+    bool Whole() const { return left >= 0.0f && top >= 0.0f && right <= kWindowWidth && bottom <= kWindowHeight; }
+    bool Covers(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
+    // The texture point a window point shows (u0, v0 at the top left).
+    void UV(float x, float y, float& u, float& v) const
+    {
+        u = quad.mU0 + (x - left) / (right - left) * (quad.mU1 - quad.mU0);
+        v = quad.mV0 + (y - top) / (bottom - top) * (quad.mV1 - quad.mV0);
+    }
+};
+
+// Lays src over dst as the menus' draws blend: by the source's alpha, the
+// source's colour clamped as the window keeps it.
+Colour Over(const Colour& dst, Colour src)
+{
+    const float a = std::clamp(src.a, 0.0f, 1.0f);
+    const auto mix = [a](float s, float d) { return std::clamp(s, 0.0f, 1.0f) * a + d * (1.0f - a); };
+    return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), 1.0f};
+}
+
+Colour Tinted(const Colour& texel, const Vector4& tint)
+{
+    return {texel.r * tint.x, texel.g * tint.y, texel.b * tint.z, texel.a * tint.w};
+}
+
+// Every quad a page's draw hands its buttons' canvas, in order, with the
+// button that drew it. Texts and backdrop worlds are left out: the page is
+// drawn once more only to be recorded.
+class PageRecorder : public ButtonCanvas
+{
+public:
+    void BeginButton(const UIButton* button) override { mButton = button; }
+    void DrawQuad(const ButtonQuad& quad) override
+    {
+        DrawnQuad drawn;
+        drawn.button = mButton;
+        drawn.quad = quad;
+        const float hx = quad.mWidth * 0.5f;
+        const float hy = quad.mHeight * 0.5f;
+        const Vector4 c = quad.mCentre;
+        const Vector4 topLeft = Project(VectorSet(c.x - hx, c.y + hy, c.z, 1.0f));
+        const Vector4 bottomRight = Project(VectorSet(c.x + hx, c.y - hy, c.z, 1.0f));
+        drawn.left = topLeft.x;
+        drawn.top = topLeft.y;
+        drawn.right = bottomRight.x;
+        drawn.bottom = bottomRight.y;
+        mQuads.push_back(drawn);
+    }
+    void DrawText(float, float, const char16_t*, float, const Vector4&, int32_t) override {}
+    void DrawBackdrop(World*, const Vector4&, float, float, float) override {}
+
+    // The last quad the button drew with the texture (a face comes after
+    // its reflection); -1 when none.
+    int32_t Last(const UIButton& button, const Texture* texture) const
+    {
+        for (int32_t i = static_cast<int32_t>(mQuads.size()) - 1; i >= 0; --i)
+        {
+            if (mQuads[i].button == &button && mQuads[i].quad.mTexture == texture)
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+    const Sampled& Sample(const Texture* texture)
+    {
+        auto found = mPictures.find(texture);
+        if (found == mPictures.end())
+        {
+            found = mPictures.emplace(texture, std::make_unique<Sampled>(texture)).first;
+        }
+        return *found->second;
+    }
+
+    std::vector<DrawnQuad> mQuads;
+
+private:
+    const UIButton* mButton = nullptr;
+    std::map<const Texture*, std::unique_ptr<Sampled>> mPictures;
+};
+
+// What the window shows of an icon button's face after a frame at rest.
+struct FaceSeen
+{
+    bool drawn = false;  // the button drew a face from its icon target
+    bool whole = false;  // the face lies whole in the window
+    int32_t samples = 0; // opaque texels of the icon the face shows
+    int32_t shown = 0;   // of them, window pixels as the draws give them
+    int probe = 1 << 20; // the top part's middle: its distance from what the draws give it
+};
+
+// A texel whose eight neighbours are opaque and near its colour: the
+// window shows it whatever the filtering between texels.
+bool Settled(const Picture& icon, int tx, int ty)
+{
+    const Texel t = icon.FileAt(tx, ty);
+    for (int dy = -1; dy <= 1; ++dy)
+    {
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            const Texel n = icon.FileAt(tx + dx, ty + dy);
+            if (n.a < 250 || ColourDistance(n, t) > 24)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The colour the frame's draws leave at a window point of the face: the
+// icon in the face's colour, then every quad the page drew after it that
+// covers the point, then the menus' colour filter over the whole window
+// (its picture stretched over the window, in the filter colour the frame
+// drew it with).
+Colour DrawnAt(PageRecorder& page, int32_t face, const Colour& icon, float x, float y)
+{
+    Colour out = Over({}, Tinted(icon, page.mQuads[face].quad.mColour));
+    for (size_t i = static_cast<size_t>(face) + 1; i < page.mQuads.size(); ++i)
+    {
+        const DrawnQuad& q = page.mQuads[i];
+        if (!q.Covers(x, y) || q.quad.mTexture == nullptr)
+        {
+            continue;
+        }
+        float u = 0.0f;
+        float v = 0.0f;
+        q.UV(x, y, u, v);
+        out = Over(out, Tinted(page.Sample(q.quad.mTexture).At(u, v), q.quad.mColour));
+    }
+    const Sampled& filter = page.Sample(gUI->mPauseFilterTexture);
+    return Over(out, Tinted(filter.At(x / kWindowWidth, y / kWindowHeight), gUI->mScene.mFilterColor));
+}
+
+Texel ToTexel(const Colour& c)
+{
+    return {static_cast<int>(std::lround(c.r * 255.0f)), static_cast<int>(std::lround(c.g * 255.0f)),
+            static_cast<int>(std::lround(c.b * 255.0f)), 255};
+}
+
+// The window after a frame at rest against the page's own draws of that
+// frame, drawn once more into a recorder: every
+// opaque texel of the button's icon, and the middle of its topmost part,
+// where its face shows them, in the colour the face's draw and the draws
+// over it leave there.
+FaceSeen SeeFace(PageRecorder& drawn, UIButton& b, const std::vector<uint32_t>& window)
+{
+    FaceSeen seen;
+    const Texture* target = gUI->mScene.IconSlotTarget(gUI->mScene.IconSlot(&b, -1));
+    const int32_t face = target != nullptr ? drawn.Last(b, target) : -1;
+    seen.drawn = face >= 0;
+    if (!seen.drawn || !drawn.mQuads[face].Whole())
+    {
+        return seen;
+    }
+    seen.whole = true;
+    const DrawnQuad& quad = drawn.mQuads[face];
+    const Sampled& icon = drawn.Sample(target);
+    const Picture& texels = icon.Texels();
+    const int size = texels.Width();
+    for (int y = static_cast<int>(quad.top) + 1; y < static_cast<int>(quad.bottom) - 1; ++y)
+    {
+        for (int x = static_cast<int>(quad.left) + 1; x < static_cast<int>(quad.right) - 1; ++x)
+        {
+            float u = 0.0f;
+            float v = 0.0f;
+            quad.UV(x + 0.5f, y + 0.5f, u, v);
+            const Colour texel = icon.At(u, v);
+            if (texel.a * quad.quad.mColour.w < 0.98f ||
+                !Settled(texels, static_cast<int>(u * size), static_cast<int>(v * size)))
+            {
+                continue;
+            }
+            ++seen.samples;
+            const Texel expected = ToTexel(DrawnAt(drawn, face, texel, x + 0.5f, y + 0.5f));
+            seen.shown += ColourDistance(WindowAt(window, x, y), expected) <= kFaceTolerance ? 1 : 0;
+        }
+    }
+    // The probe's point counts from the icon's top; the target's rows lie
+    // bottom first.
+    const Probe probe = TopPartProbe(b);
+    if (!probe.found)
+    {
+        return seen;
+    }
+    const float u = (probe.x + 0.5f) / size;
+    const float v = (size - 1 - probe.y + 0.5f) / size;
+    const float px = quad.left + (u - quad.quad.mU0) / (quad.quad.mU1 - quad.quad.mU0) * (quad.right - quad.left);
+    const float py = quad.top + (v - quad.quad.mV0) / (quad.quad.mV1 - quad.quad.mV0) * (quad.bottom - quad.top);
+    const Colour part = {probe.colour.r / 255.0f, probe.colour.g / 255.0f, probe.colour.b / 255.0f, 1.0f};
+    for (int dy = -2; dy <= 2; ++dy)
+    {
+        for (int dx = -2; dx <= 2; ++dx)
+        {
+            const int x = static_cast<int>(px) + dx;
+            const int y = static_cast<int>(py) + dy;
+            const Texel expected = ToTexel(DrawnAt(drawn, face, part, x + 0.5f, y + 0.5f));
+            seen.probe = std::min(seen.probe, ColourDistance(WindowAt(window, x, y), expected));
+        }
+    }
+    return seen;
+}
+
+// What the icon buttons and twins of the two pages a frame draws show: each
+// icon target a face draws is held by one button's icon alone (a twin's
+// face holds the icon of the button it mirrors), and every slot the rule
+// gives lies among the targets.
+void ExpectNoTwoIconsOfTheFrameShareATarget(const UIScene& scene)
+{
+    std::set<const Texture*> targets;
+    for (int32_t slot = 0; slot < UIScene::kIconSlotCount; ++slot)
+    {
+        targets.insert(scene.IconSlotTarget(slot));
+    }
+    std::map<const Texture*, const UIButton*> holders;
+    for (UIPage* page : {gUI->mCurrentPage, gUI->mPreviousPage})
+    {
+        for (int32_t i = 0; page != nullptr && i < page->mButtonCount; ++i)
+        {
+            UIButton* b = page->mButtons[i];
+            const UIButton* holder = b == nullptr ? nullptr : (b->mIconKind >= 1 ? b : b->MorphSourceButton());
+            if (holder == nullptr || holder->mIconPartCount == 0)
+            {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "page " << page->mPageIndex << " button " << i << " showing page "
+                                            << holder->mOwner->mPageIndex << " position " << holder->mItemIndex);
+            const int32_t slot = b == holder ? scene.IconSlot(b, -1) : scene.IconSlot(nullptr, b->mMorphSource[2]);
+            EXPECT_GE(slot, 0);
+            EXPECT_LT(slot, UIScene::kIconSlotCount);
+            for (const Texture* texture : Drawn(*b).mTextures)
+            {
+                if (texture == nullptr || targets.count(texture) == 0)
+                {
+                    continue;
+                }
+                const auto held = holders.emplace(texture, holder);
+                EXPECT_EQ(held.first->second, holder)
+                    << "the target already shows page " << held.first->second->mOwner->mPageIndex << " position "
+                    << held.first->second->mItemIndex;
+            }
+        }
+    }
+}
+
 class MenuIconGame : public ::testing::Test
 {
 protected:
@@ -204,6 +509,29 @@ protected:
     UIPage& Page(int32_t id) { return *gUI->GetPage(id); }
     UIScene& Scene() { return gUI->mScene; }
 
+    // No page passes, the camera stood still since the last call, and the
+    // root's entries other than the selected one have let their highlight go.
+    bool RootAtRest()
+    {
+        const Vector4 camera = gUI->mCamera->mPosition;
+        const bool still = camera.x == mLastCamera.x && camera.y == mLastCamera.y && camera.z == mLastCamera.z;
+        mLastCamera = camera;
+        if (!still || gUI->mPreviousPage != nullptr)
+        {
+            return false;
+        }
+        for (int32_t position = 0; position < kRootEntries; ++position)
+        {
+            const UIButton* b = IconButton(Page(kRoot), position);
+            if (b != nullptr && b->mSelected == 0 && b->mHighlight > 0.01f)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    Vector4 mLastCamera = {};
     ScopedUserRoot mUser;
     TestInputSource mKeys;
 };
@@ -211,11 +539,8 @@ protected:
 
 TEST_F(MenuIconGame, RootIconsHoldTheirPartsAndShowInsideTheButtons)
 {
-    const std::vector<uint32_t> window = RunFrameAndReadWindow();
-    ASSERT_EQ(window.size(), static_cast<size_t>(kWindowWidth) * kWindowHeight);
     std::set<const Texture*> targets;
-    int32_t told = 0;
-    for (int32_t position = 0; position < 6; ++position)
+    for (int32_t position = 0; position < kRootEntries; ++position)
     {
         SCOPED_TRACE(testing::Message() << "root position " << position);
         UIButton* b = IconButton(Page(kRoot), position);
@@ -225,49 +550,58 @@ TEST_F(MenuIconGame, RootIconsHoldTheirPartsAndShowInsideTheButtons)
         const Texture* target = Scene().IconSlotTarget(slot);
         ASSERT_NE(target, nullptr);
         targets.insert(target);
-        const Probe probe = TopPartProbe(*b);
-        ExpectProbeInTarget(target, probe);
+        ExpectProbeInTarget(target, TopPartProbe(*b));
         ExpectButtonDrawsItsSlot(*b);
-
-        // The window shows the part's colour inside the button's face (the
-        // buttons the window holds whole). Seen through the glass face and
-        // under the menu's lights the colour's brightness changes, its hue
-        // (the shares of red, green and blue) stays: a pixel counts when its
-        // hue is near the part's and nearer to it than to the face's
-        // own plain corner.
-        const int32_t* r = b->mScreenRect;
-        ASSERT_LT(r[0], r[2]);
-        ASSERT_LT(r[1], r[3]);
-        // The selected entry's face is drawn at half strength under its
-        // coloured highlight: the entries at rest show their parts whole.
-        if (r[0] < 0 || r[1] < 0 || r[2] > kWindowWidth || r[3] > kWindowHeight || b->mSelected != 0)
-        {
-            continue;
-        }
-        const auto pixel = [&window](int x, int y) {
-            const uint32_t p = window[static_cast<size_t>(kWindowHeight - 1 - y) * kWindowWidth + x];
-            return Texel{static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>((p >> 16) & 0xFF),
-                         255};
-        };
-        const Texel plain = pixel(r[0] + (r[2] - r[0]) / 8, r[3] - (r[3] - r[1]) / 8);
-        int32_t shown = 0;
-        for (int y = r[1]; y < r[3]; ++y)
-        {
-            for (int x = r[0]; x < r[2]; ++x)
-            {
-                const float d = HueDistance(pixel(x, y), probe.colour);
-                shown += d < kHueTolerance && d < HueDistance(pixel(x, y), plain) ? 1 : 0;
-            }
-        }
-        if (HueDistance(plain, probe.colour) < kHueTolerance)
-        {
-            continue; // a part of nearly the face's own hue is not told apart
-        }
-        ++told;
-        EXPECT_GT(shown, kShownPixels) << "pixels of the part's colour inside the face";
     }
     EXPECT_EQ(targets.size(), 6u) << "each root icon has a target of its own";
-    EXPECT_GE(told, 3) << "root buttons at rest the window shows whole, their parts told from their faces";
+
+    // The keys walk the selection over the root's entries; at each
+    // stop, once the entries left behind have come to rest, the window is
+    // read and every icon button at rest whose face it holds whole is read
+    // against the frame's own draws. Each of the six is seen so at some stop.
+    FaceSeen best[kRootEntries];
+    const auto restAndRead = [&] {
+        ASSERT_LE(RunUntil(240, [this] { return RootAtRest(); }), 240) << "the root's entries come to rest";
+        const std::vector<uint32_t> window = RunFrameAndReadWindow();
+        ASSERT_EQ(window.size(), static_cast<size_t>(kWindowWidth) * kWindowHeight);
+        PageRecorder drawn;
+        SetButtonCanvas(&drawn);
+        Page(kRoot).Render();
+        SetButtonCanvas(nullptr);
+        for (int32_t position = 0; position < kRootEntries; ++position)
+        {
+            UIButton* b = IconButton(Page(kRoot), position);
+            if (b == nullptr || b->mSelected != 0)
+            {
+                continue;
+            }
+            const FaceSeen seen = SeeFace(drawn, *b, window);
+            const auto share = [](const FaceSeen& f) { return f.samples > 0 ? f.shown / float(f.samples) : 0.0f; };
+            best[position].drawn = best[position].drawn || seen.drawn;
+            if (seen.whole && (!best[position].whole || share(seen) > share(best[position])))
+            {
+                best[position] = seen;
+            }
+        }
+    };
+    restAndRead();
+    for (int32_t step = 1; step < kRootEntries; ++step)
+    {
+        PressInMenus(mKeys, SDL_SCANCODE_RIGHT);
+        restAndRead();
+    }
+    EXPECT_EQ(Page(kRoot).mSelectedSlot, kRootEntries - 1) << "the walk reached the last entry";
+    for (int32_t position = 0; position < kRootEntries; ++position)
+    {
+        SCOPED_TRACE(testing::Message() << "root position " << position);
+        const FaceSeen& seen = best[position];
+        ASSERT_TRUE(seen.drawn) << "the button draws its face from its icon target";
+        ASSERT_TRUE(seen.whole) << "the face was at rest and whole in the window at some stop";
+        EXPECT_GT(seen.samples, kFaceSamples) << "opaque texels of the icon inside the face";
+        EXPECT_GE(seen.shown, static_cast<int32_t>(kFaceShown * seen.samples))
+            << "of " << seen.samples << " texels shown as drawn";
+        EXPECT_LE(seen.probe, kFaceTolerance) << "the top part's middle in its colour";
+    }
 }
 
 TEST_F(MenuIconGame, IntoOneUpTheRootIconsMoveToTheSecondRowAndTheNewPageTakesTheFirst)
@@ -425,6 +759,55 @@ TEST_F(MenuIconGame, AchievementsDrawsItsTwelveIconsIntoSlotsOfTheirOwnComingAnd
             ExpectButtonDrawsItsSlot(*b);
         }
     }
+}
+
+TEST_F(MenuIconGame, NoTwoIconsOfAFrameShareATargetOnAnyStepThroughTheMenus)
+{
+    // A walk through the menu tree by the keys: into every root entry with
+    // pages below it, down to the deepest pages (an information page's
+    // twins mirror icons of three page types at once), and back. Every frame of every step (its
+    // page transition and the frames at rest after it) the two pages' icons
+    // and twins show targets of their own.
+    struct Step
+    {
+        int key;
+        int32_t page; // the page shown after the step
+    };
+    constexpr int kIn = SDL_SCANCODE_SPACE;
+    constexpr int kBack = SDL_SCANCODE_C;
+    constexpr int kNext = SDL_SCANCODE_RIGHT;
+    using namespace menu_pages;
+    const Step steps[] = {
+        // 1 UP, Adventure and a world's levels.
+        {kIn, kOneUp}, {kIn, kWorldList}, {kIn, kLevelList}, {kBack, kWorldList}, {kBack, kOneUp}, {kBack, kRoot},
+        // 2 UP and Co-Op.
+        {kNext, kRoot}, {kIn, kTwoUp}, {kIn, kCoOp}, {kBack, kTwoUp}, {kBack, kRoot},
+        // Shared and Play.
+        {kNext, kRoot}, {kIn, kShared}, {kIn, kPlay}, {kBack, kShared}, {kBack, kRoot},
+        // Settings, Information and its first page.
+        {kNext, kRoot}, {kIn, kSettings}, {kNext, kSettings}, {kNext, kSettings}, {kNext, kSettings},
+        {kNext, kSettings}, {kIn, kInformation}, {kIn, kFirstInformationPage}, {kBack, kInformation},
+        {kBack, kSettings}, {kBack, kRoot},
+        // Achievements and the leaderboards.
+        {kNext, kRoot}, {kIn, kAwards}, {kIn, kAchievements}, {kBack, kAwards}, {kNext, kAwards},
+        {kIn, kLeaderboards}, {kBack, kAwards}, {kBack, kRoot},
+    };
+    int32_t checked = 0;
+    for (const Step& step : steps)
+    {
+        HoldKeys(mKeys, {step.key}, 1);
+        // The transition's frames, then the frames the key repeat waits.
+        for (int frame = 0; frame < 60 && (frame < 16 || gUI->mPreviousPage != nullptr); ++frame)
+        {
+            SCOPED_TRACE(testing::Message() << "step " << (&step - steps) << " frame " << frame);
+            ExpectNoTwoIconsOfTheFrameShareATarget(Scene());
+            checked += gUI->mPreviousPage != nullptr ? 1 : 0;
+            RunGameFrames(1);
+        }
+        ASSERT_EQ(gUI->mPreviousPage, nullptr) << "step " << (&step - steps);
+        ASSERT_EQ(gUI->mCurrentPage, gUI->GetPage(step.page)) << "step " << (&step - steps);
+    }
+    EXPECT_GT(checked, 200) << "frames of page transitions checked";
 }
 
 TEST_F(MenuIconGame, AHeroRingNotSelectedStillMovesItsHeroes)

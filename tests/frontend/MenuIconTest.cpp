@@ -3,6 +3,7 @@
 // icon target of its slot, and the character rings' morphs.
 
 #include "MenuIconSupport.h"
+#include "MenuPages.h"
 
 #include "characters/GO_Character.h"
 #include "core/math/Random.h"
@@ -30,24 +31,24 @@ using namespace menu_icons;
 
 namespace
 {
-constexpr int32_t kRoot = 1;
-constexpr int32_t kOneUp = 2;
-constexpr int32_t kAdventure = 3;
-constexpr int32_t kBonus = 42;
-constexpr int32_t kTwoUp = 48;
-constexpr int32_t kCoOp = 49;
-constexpr int32_t kVersus = 53;
-constexpr int32_t kShared = 62;
-constexpr int32_t kPlay = 63;
-constexpr int32_t kCreate = 65;
-constexpr int32_t kAwards = 67;
-constexpr int32_t kAchievements = 68;
-constexpr int32_t kLeaderboards = 69;
-constexpr int32_t kSettings = 73;
-constexpr int32_t kControls = 74;
-constexpr int32_t kInformation = 78;
-constexpr int32_t kFirstInformationPage = 79;
-constexpr int32_t kLastInformationPage = 85;
+using menu_pages::kAchievements;
+using menu_pages::kAwards;
+using menu_pages::kBonus;
+using menu_pages::kControls;
+using menu_pages::kCoOp;
+using menu_pages::kCreate;
+using menu_pages::kFirstInformationPage;
+using menu_pages::kInformation;
+using menu_pages::kLastInformationPage;
+using menu_pages::kLeaderboards;
+using menu_pages::kPlay;
+using menu_pages::kRoot;
+using menu_pages::kSettings;
+using menu_pages::kShared;
+using menu_pages::kTwoUp;
+using menu_pages::kVersus;
+constexpr int32_t kOneUp = menu_pages::kModeList;
+constexpr int32_t kAdventure = menu_pages::kWorldList;
 
 // The game as a player starts it, on the root page after the boot's pulse.
 class MenuIcons : public ::testing::Test
