@@ -138,7 +138,7 @@ int32_t GO_Character::ResolveLineOverlap(int32_t)
     {
         return 1;
     }
-    if (owner->mMaterialType == kMaterialRubber && owner->mAnchoring > 0)
+    if (owner->mMaterialType == kMaterialRubber && owner->mAnchorState > 0)
     {
         return 0;
     }
@@ -254,7 +254,7 @@ int32_t GO_Character::TestCrush(LinePoint* a, LinePoint* b)
     const float lb = Length2(b->mVel);
     const float da = Dot2(Normalize2(a->mVel), Normalize2(Make2(mCentre.x - a->mWorldPos.x, mCentre.y - a->mWorldPos.y)));
     const float db = Dot2(Normalize2(b->mVel), Normalize2(Make2(mCentre.x - b->mWorldPos.x, mCentre.y - b->mWorldPos.y)));
-    if (oa->mAnchoring > 0 && ob->mAnchoring > 0)
+    if (oa->mAnchorState > 0 && ob->mAnchorState > 0)
     {
         if (oa->mPinned != 0 && ob->mPinned != 0)
         {
@@ -282,7 +282,7 @@ int32_t GO_Character::TestCrush(LinePoint* a, LinePoint* b)
     GameObject* o = fast->mOwner;
     const float w = (oa->mCharacterMeshMark == 2 || ob->mCharacterMeshMark == 2) ? 0.03f : o->mMass;
     float base = (w + 0.05f) * (Length2(fast->mVel) + 0.005f) * def * f;
-    const float extra = Clamp(1.0f - static_cast<float>(o->mAnchoring), 0.0f, 1.0f) * w *
+    const float extra = Clamp(1.0f - static_cast<float>(o->mAnchorState), 0.0f, 1.0f) * w *
                         Clamp(-fast->mWorldNormal.y, 0.0f, 1.0f);
     const float multiplier = mIsAI != 0 ? 3.0f : 1.0f;
     if (mSpecialActive != 0)

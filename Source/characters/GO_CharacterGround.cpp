@@ -128,7 +128,7 @@ void GO_Character::StandOnGround()
         const float target = first->mWorldPos.x + n.x * mGroundSegmentDistance + 4.0f * first->mVel.x;
         const float c = Clamp((mAirTime - 0.3f) * 9999.9f, 0.0f, 1.0f);
         float vx = c * 15.0f * InverseFrameScale() * (target - mPosition.x);
-        if ((first->mOwner != nullptr && first->mOwner->mAnchoring == 0) || mHasContact != 0 || mContactContinues != 0)
+        if ((first->mOwner != nullptr && first->mOwner->mAnchorState == 0) || mHasContact != 0 || mContactContinues != 0)
         {
             vx = mGroundVelocity.x;
         }

@@ -459,7 +459,7 @@ void GO_Character::DriveOnGround(const MoveStick& stick, Vector4 d, float m, flo
     GameObject* contact = mTouchObject;
     const float away = Clamp(Dot2(Normalize2(mCentre - mContactPoint), mMoveInput), 0.0f, 1.0f);
     const bool pushingInto = mLineContactAge < 0.5f && away == 0.0f && contact != nullptr &&
-                             contact != mGroundObject && contact->mBody != nullptr && contact->mAnchoring == 0 &&
+                             contact != mGroundObject && contact->mBody != nullptr && contact->mAnchorState == 0 &&
                              contact->mDeviceType != kLeverDevice;
     if (mOnRubber == 0.0f)
     {

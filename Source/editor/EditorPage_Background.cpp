@@ -1,3 +1,15 @@
 #include "editor/EditorPage_Background.h"
 
-EditorPage_Background::EditorPage_Background() = default;
+#include "editor/EditorTuningPages.h"
+
+EditorPage_Background::EditorPage_Background(EditorPage* parent, float x, float y, float width, float height,
+                                             int32_t positioned)
+    : EditorPage(parent, x, y, width, height, positioned)
+{
+}
+
+bool EditorPage_Background::LoadContent()
+{
+    AddTitleRow(*this, u"Editor -- Background");
+    return true;
+}

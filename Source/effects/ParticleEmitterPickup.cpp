@@ -61,7 +61,7 @@ GameObject* RideableBelow(Vector4 from, float length)
         return nullptr;
     }
     GameObject* object = hit.mOwner;
-    return object != nullptr && (object->mOnPath != 0 || object->mAnchoring > 0) ? object : nullptr;
+    return object != nullptr && (object->mOnPath != 0 || object->mAnchorState > 0) ? object : nullptr;
 }
 } // namespace
 

@@ -13,11 +13,11 @@ void ReadGameInputContext(InputContext& context)
     context.mEditorOpen = EditorOpen();
     // The pause menu keeps the editor's mouse out.
     context.mEditorMouse = context.mEditorOpen && (gRuleset == nullptr || gRuleset->mPauseState == 0);
-    context.mEditorTriggerMove = gEditor != nullptr && gEditor->mTriggerMove != 0;
+    context.mEditorBothTriggers = gEditor != nullptr && gEditor->mBothTriggers != 0;
     context.mEditorPlacing =
         gEditor != nullptr && gEditor->mStaticPage != nullptr && gEditor->mStaticPage->mPlacing != 0;
-    context.mEditorGrabbed = gEditor != nullptr && gEditor->mGrabbed != nullptr;
-    context.mEditorCursorOnSelection = gEditor != nullptr && gEditor->mCursorOnSelection != 0;
+    context.mEditorDragged = gEditor != nullptr && gEditor->mDragged != nullptr;
+    context.mEditorCursorOnJoint = gEditor != nullptr && gEditor->mCursorOnJoint != 0;
     context.mLevelEndShowing = gUI != nullptr && gUI->mShowLevelEnd != 0;
     context.mLevelInPlay = gLevel != nullptr && !context.mLevelEndShowing && !context.mEditorOpen;
 }

@@ -103,6 +103,10 @@ GO_Character* MakeCharacter(int32_t slot, int32_t type, Vector4 position, bool w
     if (gCharacters[slot] != nullptr)
     {
         gCharacters[slot]->FreeTrailTextures();
+        if (gEditorState != nullptr)
+        {
+            gEditorState->ForgetObject(gCharacters[slot]);
+        }
         delete gCharacters[slot];
         gCharacters[slot] = nullptr;
     }
@@ -567,7 +571,7 @@ void StateGame::Exit()
 {
     if (gEditor != nullptr && gEditor->mActive)
     {
-        gEditor->mActive = false;
+        gEditor->Close();
     }
     if (mWorld != nullptr)
     {
@@ -582,6 +586,10 @@ void StateGame::Exit()
         if (character != nullptr)
         {
             character->FreeTrailTextures();
+            if (gEditorState != nullptr)
+            {
+                gEditorState->ForgetObject(character);
+            }
             delete character;
             character = nullptr;
         }

@@ -417,7 +417,7 @@ void StateGame::UpdateCharactersAndWorld(float dt)
         level = mLevel;
         if (level != nullptr && gEditor != nullptr && gEditor->mActive && gEditor->mSelected == nullptr)
         {
-            gEditor->SelectNearestObject(0, 1);
+            gEditor->SelectNearestObject(nullptr, 1);
         }
     }
 }
@@ -863,7 +863,7 @@ void StateGame::RenderHud(Level* level)
     gGX.SetRenderState(kRenderStateDepthEnable, 0);
     if (gEditor != nullptr)
     {
-        gEditor->RenderDebugText();
+        gEditor->Render();
     }
     Player* first = gPlayers[0];
     if (first != nullptr)

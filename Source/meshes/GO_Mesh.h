@@ -146,7 +146,6 @@ public:
     void EmitPathSparks(float dt);
     int32_t mNearPath = 0;       // 1 while the editor's selected joint sits near a path point
     float mChannelState = 0.0f;  // of a path: its switch channel, 1.0 on; riding needs exactly 1.0
-    int32_t mEditorMoved = 0;    // set while the editor moves or turns the object
     // Fire along the outline of a drawn shape: one light per run of burning
     // points, then heat, burning, spreading, cooling and bubbling point by
     // point. mHeatState goes back to 0 once nothing is hot.

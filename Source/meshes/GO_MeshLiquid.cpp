@@ -96,7 +96,7 @@ void GO_Mesh::ApplyLiquidForces(float)
         return;
     }
     const int32_t linkClass = LiquidLinkClass();
-    if (mlinepoints.empty() || mMeshType == kMeshPart || mMeshType == kMeshLoosePieces || mAnchoring != 0 ||
+    if (mlinepoints.empty() || mMeshType == kMeshPart || mMeshType == kMeshLoosePieces || mAnchorState != 0 ||
         linkClass == 4 || EditorOpen() || mPicIndex != 0 || gWaterGrib == nullptr)
     {
         return;

@@ -199,7 +199,7 @@ void GO_Mesh::UpdatePathRiderInEditor(float)
 {
     const EditorState* editor = gEditorState;
     // A dragged path carries its riders and their towed objects along.
-    if (IsPath(editor->mSelected) && editor->mMoveMode != 0)
+    if (IsPath(editor->mSelected) && editor->mDragMode != 0)
     {
         GameObject* towed = LinkedObject(0);
         if (mMeshType == kMeshPart && mOnPath > 0 && mPathPoint != nullptr && towed != nullptr)
@@ -268,7 +268,7 @@ void GO_Mesh::KeepRideInEditor()
     {
         mOnPath = 2;
     }
-    if (mOnPath > 0 && (editor->mSelectedJoint == this || editor->mSelected == this || mEditorMoved != 0))
+    if (mOnPath > 0 && (editor->mSelectedJoint == this || editor->mSelected == this || mBeingDragged != 0))
     {
         SetPathState(0, nullptr, nullptr);
     }

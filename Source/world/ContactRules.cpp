@@ -102,7 +102,7 @@ bool JointHoldsTo(const GameObject* jointed, dBodyID body, const GameObject* fix
 
 bool EditorMarked(const GameObject* object)
 {
-    return object->mSelectionMark != 0 || object->mJointState > 0;
+    return object->mSelectionMark != 0 || object->mClusterMark > 0;
 }
 
 void RecordContact(GameObject* object, const Vector4& normal, const Vector4& point)
@@ -313,7 +313,7 @@ bool CharacterPassesMesh(GO_Character* character, GameObject* mesh)
         return true;
     }
     return mesh->mMaterialType == kMaterialPartA || (gEditorState != nullptr && gEditorState->mActive) ||
-           (mesh->mMaterialType == kMaterialRubber && mesh->mAnchoring > 0);
+           (mesh->mMaterialType == kMaterialRubber && mesh->mAnchorState > 0);
 }
 
 // The surface each of the pair's n contact records starts from; a tyre in

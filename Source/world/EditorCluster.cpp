@@ -133,7 +133,7 @@ struct AnchorWalk
 
     void Walk(GameObject* node)
     {
-        if (root->mAnchoring == 1)
+        if (root->mAnchorState == 1)
         {
             return;
         }
@@ -159,7 +159,7 @@ struct AnchorWalk
             }
             if (IsOneEnded(q) && (IsHardJoint(q) || (IsPin(q) && !IsEngine(q))))
             {
-                root->mAnchoring = 1;
+                root->mAnchorState = 1;
                 root->mAnchorDepth = depth;
             }
             else if (q->mJointType == 1)
@@ -240,14 +240,14 @@ int32_t EditorState::GetClusterAnchoring(GameObject* object)
         return 0;
     }
     object->mDriveKind = 0;
-    object->mAnchoring = 0;
+    object->mAnchorState = 0;
     object->mFixedHeld = 0;
     object->mOnSlider = 0;
     AnchorWalk walk{object, NextMark(), 0};
     walk.Walk(object);
-    if (object->mAnchoring != 1)
+    if (object->mAnchorState != 1)
     {
-        return object->mAnchoring;
+        return object->mAnchorState;
     }
     for (ObjectLink* link : object->mObjects)
     {
@@ -256,7 +256,7 @@ int32_t EditorState::GetClusterAnchoring(GameObject* object)
         {
             continue;
         }
-        object->mAnchoring = 2;
+        object->mAnchorState = 2;
         if (!IsHardJoint(q) || object->mOnPath != 0)
         {
             continue;
@@ -274,7 +274,7 @@ int32_t EditorState::GetClusterAnchoring(GameObject* object)
             object->mFixedHeld = 1;
         }
     }
-    return object->mAnchoring;
+    return object->mAnchorState;
 }
 
 int32_t EditorState::IsClusterPinned(GameObject* object)

@@ -66,7 +66,7 @@ bool IsPathObject(const GameObject* object)
 // A one-ended joint of its own holds the object in place.
 bool IsFixedHeld(const GameObject* object)
 {
-    return object->mAnchoring == 2;
+    return object->mAnchorState == 2;
 }
 
 bool SearchLinked(GameObject* node, GameObject* target, int32_t mode, int32_t mark, const GameObject* selected)

@@ -19,28 +19,20 @@ class ShapeWorkbench;
 class EditorState
 {
 public:
-    // Cleared by the static page's update; hides the outline normals while 1.
-    int32_t mHideNormals = 0;
+    // The editor is held and let go as its state too.
+    virtual ~EditorState() = default;
 
-    bool mActive = false;
-    // 1 while the background page is the active editor page: its drags then
-    // hold the scenery's size pulses and rotation.
-    int32_t mBackgroundPageActive = 0;
-    int32_t mEdgeTool = 0; // 1 while the edge tool is active: welds show whether their partner is there
-    Camera* mCamera = nullptr;
-    Camera* mOffscreenCamera = nullptr;
-    ShapeWorkbench* mStaticPage = nullptr; // the drawing page's shape work
-    GameObject* mGrabbed = nullptr;           // picked up to move or turn
-    int32_t mCursorOnSelection = 0;
-    int32_t mTriggerMove = 0;
-    // Read by the free camera: while mCapture is set with the editor open the
-    // camera holds still; the selections, zoom and drag counters steer it.
-    int32_t mCapture = 0;
-    GameObject* mFirstSelection = nullptr;
-    GameObject* mSecondSelection = nullptr;
-    int32_t mZoomCounter = 0;
-    int32_t mDragCounter = 0;
-    bool mGridActive = false; // the System page's "Grid Active"
+    // Picks the nearest drawn shape, portal, character or path object to the
+    // cursor as the selection and the nearest joint object as the selected
+    // joint, leaving exclude out. With notifyPage 1 the open page rebuilds
+    // its rows when the selection changes to another drawn shape.
+    void SelectNearestObject(GameObject* exclude, int32_t notifyPage);
+    // In mouse mode: the first drawn shape in list order whose outline holds
+    // the mouse point becomes the selection.
+    void PickShapeUnderMouse();
+    // Clears every pointer the editor holds to the object, which is leaving
+    // the level; the editor's pages let go of what they hold of it too.
+    virtual void ForgetObject(GameObject* object);
 
     // Link-graph and joint services the physics and level code use, also
     // while the editor is closed.
@@ -56,16 +48,8 @@ public:
     // reached back through its links); mode 1 fails for weld-marked objects
     // and does not pass through them.
     bool AreLinked(GameObject* a, GameObject* b, int32_t mode);
-
     // Turns the object to the angle in the play plane, body included.
     void RotateObject(GameObject* object, float angle);
-
-    bool mGravityOn = false;          // the System page's "Gravity On"
-    GameObject* mSelected = nullptr;  // the selected object
-    GameObject* mSelectedJoint = nullptr; // the selected joint object
-    GameObject* mHoveredPart = nullptr; // the part under the cursor
-    GameObject* mNearest = nullptr;     // the object nearest the cursor (a path under it sparkles larger)
-    GameObject* mDragged = nullptr;     // the object being dragged
     // Cluster queries of the link graph, asked by the level's update and the
     // joint drives also while the editor is closed.
     // Mass of the objects reachable from the object (not through the excluded
@@ -78,17 +62,76 @@ public:
     // 1 when the object or an object reachable from it is fixed-held.
     int32_t IsClusterPinned(GameObject* object);
 
-    GameObject* mGrabbedJoint = nullptr; // the joint object picked up
-    GameObject* mDraggedPart = nullptr;  // the joint object being dragged
-    GameObject* mCurrentObject = nullptr; // the object the material tool works on
-    int32_t mRotating = 0;  // 1 while the selection is being turned
-    int32_t mDragMode = 0;  // 1 drags the grabbed joint object
-    int32_t mMoveMode = 0;  // 0, 1 or 2
-    float mOpenTime = 0.0f; // seconds since the editor was opened
-    float mClusterMass = 0.0f;
-    float mClusterRopeMass = 0.0f;
+    Vector4 mSnapCorner = {};     // last grid-snap corner of a drag: x, y and the two side flags
+    bool mRotateAllowed = false;  // with a grid, rotation by input runs only while set
+    bool mRotateSnapped = false;  // rotation has settled on a grid step
+    float mGridSize = 0.0f;       // grid spacing; above 0 the grid is drawn and snaps
+    GameObject* mDragged = nullptr;      // the object the current drag holds
+    GameObject* mDraggedJoint = nullptr; // the joint object the current drag holds
+    bool mActive = false;                // the editor is open
+    Camera* mCamera = nullptr;           // the editor's free camera, made with the editor
+    bool mGridActive = false;            // the System page's "Grid Active"
+    float mFps = 0.0f;                   // frames counted in the last full second
+    bool mDebugText = false;             // the System page's "Debug Text"
+    bool mGravityOn = false;             // the System page's "Gravity On"
+    bool mZPlaneLock = true;             // the System page's "Z Plane Lock"
+    int32_t mCursorOnJoint = 0;          // 1 while the mouse lies within 1.0 of the selected joint
+    GameObject* mSelected = nullptr;     // the selected object
+    GameObject* mSelectedJoint = nullptr; // the joint object nearest the cursor
+    GameObject* mPrevSelected = nullptr;  // the pair at the last selection, to see a change
+    GameObject* mPrevSelectedJoint = nullptr;
+    Camera* mOffscreenCamera = nullptr;   // the front end's off-screen character renders
     dJointGroupID mJointGroup = nullptr;
     dJointID mJoint = nullptr;
+    int32_t mDragMode = 0; // 0 no drag; 1 both triggers, 2 a linked part
+    float mDragSpeed = 0.15f;
+    float mDragSpeedStart = 0.15f;
+    float mDragSpeedMax = 1.5f;
+    float mDragAccel = 0.02f;
+    ShapeWorkbench* mStaticPage = nullptr; // the drawing page's shape work
+    float mLastRotateStep = 0.0f;
+    float mClusterMass = 0.0f;
+    float mClusterRopeMass = 0.0f;
+    int32_t mRotated = 0; // 1 once a drag turned its object by input
+    int32_t mLinkCount = 0;
+    GameObject* mLinkFound = nullptr;
+    float mSavedPinLoose = 0.0f;
+    float mSavedPinRetract = 0.0f;
+
+    int32_t mDrawState = 0;          // 0 idle, 1 stroke, 3 rope stroke, -1 preview or a stroke just ended
+    Camera* mSavedCamera = nullptr;  // the game camera parked while the editor is open
+    float mMenuRepeatTimer = 0.0f;   // page-navigation repeat delay
+    int32_t mFrameCount = 0;         // frames counted in the current second
+    float mFpsClock = 0.0f;          // seconds toward the next second
+    int32_t mBothTriggers = 0;       // 1 while both triggers are held
+    float mOpenTime = 0.0f;          // seconds since the editor was last opened or closed
+    int32_t mJointMenu = -1;         // the open joint property menu, -1 none
+    int32_t mObjectMenu = -1;        // the open object property menu, -1 none
+    int32_t mGrabPressed = 0;        // 1 in the frame the grab was newly pressed
+
+    // Cleared by the static page's update; hides the outline normals while 1.
+    int32_t mHideNormals = 0;
+    // 1 while the background page is the active editor page: its drags then
+    // hold the scenery's size pulses and rotation.
+    int32_t mBackgroundPageActive = 0;
+    int32_t mEdgeTool = 0; // 1 while the edge tool is active: welds show whether their partner is there
+    // Read by the free camera: while mCapture is set with the editor open the
+    // camera holds still; the selections, zoom and drag counters steer it.
+    int32_t mCapture = 0;
+    GameObject* mFirstSelection = nullptr;
+    GameObject* mSecondSelection = nullptr;
+    int32_t mZoomCounter = 0;
+    int32_t mDragCounter = 0;
+    GameObject* mHoveredPart = nullptr;   // the part under the cursor
+    GameObject* mNearest = nullptr;       // the object nearest the cursor (a path under it sparkles larger)
+    GameObject* mCurrentObject = nullptr; // the object the material tool works on
+
+protected:
+    // The open page rebuilds its rows: the selection changed.
+    virtual void ReloadCurrentPage() {}
+    // True when the drawing page's palette edits particle behaviours, whose
+    // rows must not be rebuilt under them.
+    virtual bool EditingParticleBehaviours() const { return false; }
 };
 
 // The editor, seen as its state; null until the editor is made at boot.

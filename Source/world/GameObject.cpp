@@ -432,7 +432,7 @@ void GameObject::LinkMutual(GameObject* object)
 
 void GameObject::AttachJoint(GameObject* a, GameObject* b)
 {
-    if (mJointState != 0)
+    if (mClusterMark != 0)
     {
         return;
     }

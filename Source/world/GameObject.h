@@ -193,11 +193,12 @@ public:
     ObjectLinkList mJointsLinked;
     ObjectLinkList mPortalBrother;
     int32_t mMassVisited = 0;
-    int32_t mAnchoring = 0; // 0 free, 1 anchored through its cluster, 2 by a one-ended joint of its own
+    int32_t mAnchorState = 0; // 0 free, 1 anchored through its cluster, 2 by a one-ended joint of its own
     int32_t mPinned = 0;
     int32_t mOnSlider = 0;
     int32_t mAnchorDepth = 0;
-    int32_t mJointState = 0;
+    int32_t mClusterMark = 0;
+    int32_t mBeingDragged = 0; // 1 while the editor holds the object
     int32_t mMaterialType = 11;
     Vector4 mCreationOffset = {};
     Vector4 mTopLeftOffset = {};

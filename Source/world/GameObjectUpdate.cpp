@@ -130,12 +130,12 @@ void GameObject::UpdateBodyGravity()
     mSpeedAverage = 0.96f * mSpeedAverage + 0.96f * Vector3LengthScalar(mVelocity);
     if (mIsRope)
     {
-        mAnchoring = 0;
+        mAnchorState = 0;
         mPinned = 0;
     }
     const GO_Mesh* mesh = mIsRope ? dynamic_cast<const GO_Mesh*>(this) : nullptr;
     const bool floating = mesh != nullptr && mesh->mLiquidLevel > 1.0f && mRopeType != 3;
-    const bool weightless = mAnchoring != 0 || mPicIndex != 0 || mOnPath != 0 || floating;
+    const bool weightless = mAnchorState != 0 || mPicIndex != 0 || mOnPath != 0 || floating;
     dBodySetGravityMode(mBody, weightless ? 0 : 1);
 }
 
@@ -190,9 +190,9 @@ void GameObject::RefreshMass(bool editorOpen)
     {
         return;
     }
-    if (gEditorState != nullptr && gEditorState->mRotating != 0)
+    if (gEditorState != nullptr && gEditorState->mRotated != 0)
     {
-        if (editorOpen && gEditorState->mGrabbed != this)
+        if (editorOpen && gEditorState->mDragged != this)
         {
             SetSphereMass(0.02f, 2.0f);
         }
@@ -310,7 +310,7 @@ Vector4 GameObject::JointPoint(bool editorOpen)
     }
     else if (mJointType == 4)
     {
-        if (links > 0 && first != nullptr && !(editorOpen && mJointState == 0))
+        if (links > 0 && first != nullptr && !(editorOpen && mClusterMark == 0))
         {
             p = first->PointAtOffset(mJointOffset0);
             if (links == 2 && first->mPartOfBracket == 0 && second != nullptr)

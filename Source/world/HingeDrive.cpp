@@ -247,17 +247,17 @@ HingeDriven ChooseDriven(GameObject* part, float& sign, float& mass)
     }
     GameObject* a = first;
     GameObject* b = part->LinkedObject(1);
-    if (a->mAnchoring == 0 && b->mAnchoring == 0)
+    if (a->mAnchorState == 0 && b->mAnchorState == 0)
     {
         pick.driven = a->mDepth >= 1.0f ? a : b;
         pick.other = pick.driven == a ? b : a;
     }
-    else if (a->mAnchoring == 2)
+    else if (a->mAnchorState == 2)
     {
         pick.driven = b;
         pick.other = a;
     }
-    else if (b->mAnchoring == 2)
+    else if (b->mAnchorState == 2)
     {
         pick.driven = a;
         pick.other = b;
@@ -336,7 +336,7 @@ HingeDriven RunMotor(GameObject* part)
 
     const bool tire =
         first->mMaterialType == kMaterialTire || (second != nullptr && second->mMaterialType == kMaterialTire);
-    if (part->mOnPath == 0 && part->mObjects.size() == 2 && tire && first->mAnchoring == 0 && v != 0.0f)
+    if (part->mOnPath == 0 && part->mObjects.size() == 2 && tire && first->mAnchorState == 0 && v != 0.0f)
     {
         ApplyTyreGrip(part, driven, pick.other, v, m);
     }
@@ -404,7 +404,7 @@ Vector4 HingeJointPoint(GameObject* part, bool editorOpen)
         p.x = static_cast<float>((a[0] + b[0]) * 0.5);
         p.y = static_cast<float>((a[1] + b[1]) * 0.5);
     }
-    else if (first != nullptr && part->mJointState != 0)
+    else if (first != nullptr && part->mClusterMark != 0)
     {
         const Vector4 q = first->PointAtOffset(part->mJointOffset0);
         p.x = q.x;
@@ -422,11 +422,11 @@ void TurnWithObjects(GameObject* part)
     GameObject* turnWith = first;
     if (part->mObjects.size() >= 2 && second != nullptr)
     {
-        if (first->mAnchoring == 0 && second->mAnchoring == 0)
+        if (first->mAnchorState == 0 && second->mAnchorState == 0)
         {
             turnWith = first->mPartOfBracket != 0 ? second : first;
         }
-        else if (first->mAnchoring == 2 || (second->mAnchoring != 2 && !(first->mAnchorDepth > second->mAnchorDepth)))
+        else if (first->mAnchorState == 2 || (second->mAnchorState != 2 && !(first->mAnchorDepth > second->mAnchorDepth)))
         {
             turnWith = second;
         }
@@ -443,7 +443,7 @@ void ReverseAndLimitEngine(GameObject* part, const HingeDriven& pick, bool edito
     {
         ReverseEngine(part, driven);
     }
-    if (driven != nullptr && driven->mAnchoring != 0)
+    if (driven != nullptr && driven->mAnchorState != 0)
     {
         const float limit = 0.5f * std::fabs(part->mEngineSpeed) * part->mJointMotorMaxVel;
         LimitSpin(driven, limit);

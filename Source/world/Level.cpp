@@ -232,6 +232,10 @@ Level::~Level()
         {
             mExitPortal = nullptr;
         }
+        if (gEditorState != nullptr)
+        {
+            gEditorState->ForgetObject(object);
+        }
         delete object;
     }
     delete mLightManager;
@@ -256,6 +260,10 @@ Level::~Level()
     if (gParticleManager != nullptr)
     {
         gParticleManager->Clear();
+    }
+    if (gEditorState != nullptr)
+    {
+        gEditorState->ForgetObject(mExitPortal);
     }
     delete mExitPortal;
     mExitPortal = nullptr;
@@ -321,10 +329,6 @@ void Level::RemoveGameObject(GameObject* o, bool releaseTexture, bool cascade)
 
 void Level::RemovePartLinks(GameObject* o, bool cascade)
 {
-    if (gEditorState != nullptr && gEditorState->mHoveredPart == o)
-    {
-        gEditorState->mHoveredPart = nullptr;
-    }
     const bool editorOpen = gEditorState != nullptr && gEditorState->mActive;
     if (cascade && (editorOpen || o->mJointStrength != 0.0f))
     {
@@ -496,9 +500,9 @@ void Level::TakeOutOfLevel(GameObject* o, bool releaseTexture)
         mFrontTextures[mesh->mFrontTextureSlot]->Release();
     }
     mObjects.erase(found);
-    if (gEditorState != nullptr && gEditorState->mActive && gEditorState->mSelected == o)
+    if (gEditorState != nullptr)
     {
-        gEditorState->mSelected = nullptr;
+        gEditorState->ForgetObject(o);
     }
     SortObjects(0);
     gJointsDirty = 1;
@@ -976,7 +980,7 @@ void Level::CreateJoints(bool all)
 {
     for (GameObject* object : mObjects)
     {
-        if (!all && object->mJointState != 2)
+        if (!all && object->mClusterMark != 2)
         {
             continue;
         }
@@ -999,7 +1003,7 @@ void Level::CreateJoints(bool all)
     const dWorldID world = PhysicsWorld();
     for (GameObject* part : mObjects)
     {
-        if (part->mMeshType != kMeshPart || (!all && part->mJointState != 2))
+        if (part->mMeshType != kMeshPart || (!all && part->mClusterMark != 2))
         {
             continue;
         }

@@ -172,7 +172,7 @@ public:
     void AddPlayerScore(float amount, int32_t player);
 
     // Resolves link UIDs and makes the ODE joints of part objects: of every
-    // object with all, else only of those the editor made (mJointState 2).
+    // object with all, else only of those the editor made (mClusterMark 2).
     void CreateJoints(bool all);
     // Finishes, in list order, every mesh a load built (build state 2), so
     // it is drawn whole from the first frame.

@@ -196,15 +196,15 @@ void AimDraggedEngine(GameObject* s, GameObject* a, GameObject* b)
     GameObject* from = a;
     if (b != nullptr)
     {
-        if (a->mAnchoring != 0 || b->mAnchoring != 0)
+        if (a->mAnchorState != 0 || b->mAnchorState != 0)
         {
-            if (a->mAnchoring == 2)
+            if (a->mAnchorState == 2)
             {
                 from = b;
             }
             else
             {
-                from = (b->mAnchoring == 2 || b->mAnchorDepth < a->mAnchorDepth) ? a : b;
+                from = (b->mAnchorState == 2 || b->mAnchorDepth < a->mAnchorDepth) ? a : b;
             }
         }
         else
@@ -451,7 +451,7 @@ void Level::RefreshClusterAnchoring()
         GameObject* object = mObjects[i];
         if (object->mRemoveCode == 0 && object != gParticleMesh)
         {
-            object->mAnchoring = gEditorState->GetClusterAnchoring(object);
+            object->mAnchorState = gEditorState->GetClusterAnchoring(object);
             object->mPinned = gEditorState->IsClusterPinned(object);
         }
     }
@@ -539,7 +539,7 @@ void Level::UpdatePartEmitter(GO_Mesh* part)
             half->mParticleOffset[0] = VectorSet(0.03f, -(half->mRadius - 1.2f), 0.0f, 0.0f);
             half->UpdateStateEmitter(half->mParticleOffset[0], 153, 152, 0.75f);
         }
-        if (gEditorState != nullptr && gEditorState->mDraggedPart == part)
+        if (gEditorState != nullptr && gEditorState->mDraggedJoint == part)
         {
             part->mElectricState = 1.0f;
         }
@@ -1024,7 +1024,7 @@ void Level::RebindJointParts(int32_t mode)
 {
     // The editor's state is read once: every step follows it.
     const bool editorOpen = EditorOpen();
-    if (editorOpen && gEditorState->mMoveMode == 1 && mode == 0)
+    if (editorOpen && gEditorState->mDragMode == 1 && mode == 0)
     {
         return;
     }
@@ -1097,7 +1097,7 @@ void Level::RebindPartsToShapes(bool editorOpen)
             continue;
         }
         s->AttachJoint(candidates[0], candidates[1]);
-        const bool dragged = gEditorState != nullptr && (candidates[0] == gEditorState->mDragged || s == gEditorState->mDraggedPart);
+        const bool dragged = gEditorState != nullptr && (candidates[0] == gEditorState->mDragged || s == gEditorState->mDraggedJoint);
         if (s->mJointType == 0 && s->mJointMotorTorque > 0.0f && dragged)
         {
             AimDraggedEngine(s, candidates[0], candidates[1]);
@@ -1364,9 +1364,13 @@ void ReplaceCharacterReferences(Level* level, GO_Character* character, GO_Charac
             player->mCamera->mTarget = replacement;
         }
     }
-    if (gEditorState != nullptr)
+    if (gEditorState != nullptr && replacement == nullptr)
     {
-        for (GameObject** held : {&gEditorState->mSelected, &gEditorState->mGrabbed, &gEditorState->mDragged,
+        gEditorState->ForgetObject(character);
+    }
+    else if (gEditorState != nullptr)
+    {
+        for (GameObject** held : {&gEditorState->mSelected, &gEditorState->mDragged,
                                   &gEditorState->mFirstSelection, &gEditorState->mSecondSelection})
         {
             if (*held == character)

@@ -112,7 +112,7 @@ PistonPart ReadPiston(GameObject* part)
     piston.r = piston.a != nullptr ? piston.a->mRadius : 0.0f;
     piston.stretched = editorOpen && piston.twoHalves &&
                        Length(piston.a->mPosition - piston.b->mPosition) > 2.0f * piston.r;
-    piston.grabbed = editorOpen && gEditorState->mGrabbedJoint == part;
+    piston.grabbed = editorOpen && gEditorState->mDraggedJoint == part;
     piston.dragged = piston.grabbed && gEditorState->mDragMode == 1;
     return piston;
 }
@@ -289,11 +289,11 @@ void ApplyHalfForces(const PistonPart& piston, bool limited, Half* ha, Half* hb)
 {
     for (Half* h : {ha, hb})
     {
-        if (h->object->mAnchoring == 2 && !piston.stretched)
+        if (h->object->mAnchorState == 2 && !piston.stretched)
         {
             continue;
         }
-        if (limited && h->object->mAnchoring != 0)
+        if (limited && h->object->mAnchorState != 0)
         {
             h->object->SetVelocity2D(h->damped.x + h->force.x, h->damped.y + h->force.y);
         }

@@ -164,7 +164,7 @@ TEST_F(GroundCoupling, MovingGroundCarriesAStandingCharacter)
             world.Weld(platform, 2.0f);
         }
         ShapeDrawingWorld::SettleClusters();
-        ASSERT_EQ(platform->mAnchoring, c.anchoring);
+        ASSERT_EQ(platform->mAnchorState, c.anchoring);
         GO_Character character(2, 4, true);
         character.PlaceAt(VectorSet(19.5f, 8.18f, 0.0f, 1.0f), 0.0f);
         for (LinePoint* p : platform->mlinepoints)

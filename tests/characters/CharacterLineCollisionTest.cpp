@@ -211,7 +211,7 @@ TEST_F(LineCollision, ThePushOutMovesTheCentreOutAndTakesThePushersMotion)
             world.Weld(block, 2.0f);
         }
         ShapeDrawingWorld::SettleClusters();
-        ASSERT_EQ(block->mAnchoring, c.anchoring);
+        ASSERT_EQ(block->mAnchorState, c.anchoring);
         GO_Character character(2, 4, true);
         Move(character, c.centreX, 10.0f, c.centreX, 10.0f);
         EXPECT_EQ(character.ResolveLineOverlap(1), c.result);
@@ -312,7 +312,7 @@ TEST_F(LineCollision, TwoAnchoredShapesClosingInCrushUnlessBothArePinned)
         ShapeDrawingWorld::SettleClusters();
         for (GO_Mesh* m : {left, right})
         {
-            ASSERT_GT(m->mAnchoring, 0);
+            ASSERT_GT(m->mAnchorState, 0);
             ASSERT_EQ(m->mPinned, c.pinned);
         }
         GO_Character character(2, 4, true);

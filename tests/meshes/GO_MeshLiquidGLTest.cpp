@@ -232,7 +232,7 @@ TEST_F(MeshLiquid, HeldShapesPartsDevicesAndFrozenOrEditedLevelsGetNoLiquidForce
         bool countsWetPoints;
     };
     const Case cases[] = {
-        {"anchored by the editor", [](GO_Mesh* m) { m->mAnchoring = 1; }, false},
+        {"anchored by the editor", [](GO_Mesh* m) { m->mAnchorState = 1; }, false},
         {"a part object", [](GO_Mesh* m) { m->mMeshType = kMeshPart; }, false},
         {"a device part", [](GO_Mesh* m) { m->mPicIndex = 1; }, false},
         {"a plain shape held by a hard joint", [this](GO_Mesh* m) { world.Weld(m, 0.0f); }, false},

@@ -137,7 +137,7 @@ void ShapeDrawingWorld::SettleClusters()
     // The editor's cluster walks, which the settling level asks per object.
     for (GameObject* object : gLevel->mObjects)
     {
-        object->mAnchoring = gEditor->GetClusterAnchoring(object);
+        object->mAnchorState = gEditor->GetClusterAnchoring(object);
         object->mPinned = gEditor->IsClusterPinned(object);
     }
 }

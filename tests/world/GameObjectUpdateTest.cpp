@@ -174,8 +174,8 @@ TEST_F(ObjectUpdateFixture, MassesAreReappliedOnlyWhileThePhysicsSettles)
     // While the editor turns its selection, everything but the grabbed
     // object goes light.
     editor.mActive = true;
-    editor.mRotating = 1;
-    editor.mGrabbed = rope;
+    editor.mRotated = 1;
+    editor.mDragged = rope;
     object->mMass = 4.0f;
     object->Update(kFrame);
     EXPECT_NEAR(BodyMass(object), 0.02, 1e-9);
@@ -186,10 +186,10 @@ TEST_F(ObjectUpdateFixture, GravityIsOffForAnchoredPicturedAndPathObjects)
     GO_Mesh* object = Object(0.0f, 0.0f, true);
     object->Update(kFrame);
     EXPECT_EQ(dBodyGetGravityMode(object->mBody), 1);
-    object->mAnchoring = 1;
+    object->mAnchorState = 1;
     object->Update(kFrame);
     EXPECT_EQ(dBodyGetGravityMode(object->mBody), 0);
-    object->mAnchoring = 0;
+    object->mAnchorState = 0;
     object->mIsRope = true;
     object->mLiquidLevel = 1.5f;
     object->Update(kFrame);

@@ -372,10 +372,10 @@ TEST_F(JointDriveFixture, APoweredPistonPushesAndPullsItsHalvesByTheirMasses)
 
     // A half held by a one-ended joint of its own gets no force.
     dBodySetForce(b->mBody, 0, 0, 0);
-    b->mAnchoring = 2;
+    b->mAnchorState = 2;
     DrivePiston(piston);
     EXPECT_EQ(dBodyGetForce(b->mBody)[1], 0.0);
-    b->mAnchoring = 0;
+    b->mAnchorState = 0;
 
     // Near the near point the force fades with the distance left.
     dBodySetPosition(a->mBody, 0, 1.4, 0);

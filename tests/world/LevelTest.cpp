@@ -423,7 +423,7 @@ TEST_F(LevelFixture, ThinFirstBodyOfAWeakJointGoesSecondAndEditorJointsWaitForTh
     GO_Mesh* later = Add(kMeshPart);
     later->mObjects.push_back(new ObjectLink{nullptr, thick->mUID});
 
-    part->mJointState = 2;
+    part->mClusterMark = 2;
     level->CreateJoints(false);
     ASSERT_NE(part->mJoint, nullptr);
     EXPECT_EQ(dJointGetBody(part->mJoint, 0), thick->mBody);

@@ -628,7 +628,7 @@ TEST_F(LevelUpdateFixture, AJointPartRunsByItsChannelAndAPistonHandsItsSwitchToI
     // keeps the channel's state.
     piston->mElectricColor = 4.0f;
     lever->mElectricState = -1.0f;
-    editor.mDraggedPart = piston;
+    editor.mDraggedJoint = piston;
     level->UpdateDevices(kFrame);
     EXPECT_EQ(piston->mElectricState, 1.0f);
     EXPECT_EQ(a->mElectricState, 0.0f);

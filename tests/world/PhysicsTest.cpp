@@ -402,7 +402,7 @@ TEST_F(PhysicsFixture, CharactersAndMeshesFollowTheirOwnRules)
         {"rubber, anchored",
          [](GO_Mesh* m, GO_Character* c) {
              m->mMaterialType = kMaterialRubber;
-             m->mAnchoring = 1;
+             m->mAnchorState = 1;
              c->mAttachedSurface = m;
          },
          false},

@@ -214,9 +214,9 @@ bool Controller::ReadDirectionKeys(const uint8_t* keys, const InputContext& cont
     const bool downKey = Held(keys, SDL_SCANCODE_DOWN);
     const bool ctrl = Held(keys, SDL_SCANCODE_LCTRL) || Held(keys, SDL_SCANCODE_RCTRL);
     const bool shift = Held(keys, SDL_SCANCODE_LSHIFT) || Held(keys, SDL_SCANCODE_RSHIFT);
-    const bool triggerMove = context.mEditorTriggerMove;
+    const bool triggerMove = context.mEditorBothTriggers;
     const bool placing = context.mEditorPlacing;
-    const bool grabbed = context.mEditorGrabbed;
+    const bool grabbed = context.mEditorDragged;
 
     bool steered = false;
     if (!ctrl && !triggerMove)
@@ -416,7 +416,7 @@ void Controller::UpdateEditorMouse(const InputContext& context)
     }
     else if (leftButton)
     {
-        if (context.mEditorCursorOnSelection)
+        if (context.mEditorCursorOnJoint)
         {
             s.mLeftTrigger = 255;
         }

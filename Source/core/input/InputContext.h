@@ -15,15 +15,15 @@ struct InputContext
     bool mEditorMouse = false;
     // The editor moves its selection with the triggers: the arrows are the
     // d-pad.
-    bool mEditorTriggerMove = false;
+    bool mEditorBothTriggers = false;
     // The drawing page is placing a shape: the arrows are the right stick.
     bool mEditorPlacing = false;
     // The editor holds an object: left and right turn it, up and down step
     // it.
-    bool mEditorGrabbed = false;
+    bool mEditorDragged = false;
     // The editor's cursor is on its selection: the left button pulls the
     // left trigger.
-    bool mEditorCursorOnSelection = false;
+    bool mEditorCursorOnJoint = false;
     // The level-end page is showing: Up and Down give no A or B.
     bool mLevelEndShowing = false;
     // A level runs, its pause menu or not, with no level-end page and no

@@ -79,6 +79,7 @@ void InputManager::Update(float dt)
         mSteerX = 0;
         mSteerY = 0;
         mLeftHeld = 0;
+        mMiddleHeld = 0;
         mRightHeld = 0;
         // A swipe or a right-button anchor left from before a pad took slot 0
         // would go on steering and keep the pad from ever being read.
@@ -190,6 +191,7 @@ void InputManager::UpdateMouse(float dt)
     mMouseX = x;
     mMouseY = y;
     mLeftHeld = (buttons & kMouseLeftMask) != 0 ? 1 : 0;
+    mMiddleHeld = (buttons & kMouseMiddleMask) != 0 ? 1 : 0;
     mRightHeld = (buttons & kMouseRightMask) != 0 ? 1 : 0;
 
     mSteerX = 0;

@@ -57,6 +57,7 @@ public:
     int32_t mMouseX = 0;
     int32_t mMouseY = 0;
     int32_t mLeftHeld = 0;
+    int32_t mMiddleHeld = 0; // the editor keeps its selection while it is held
     int32_t mRightHeld = 0;
     int32_t mSteerX = 0;
     int32_t mSteerY = 0;

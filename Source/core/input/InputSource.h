@@ -7,6 +7,7 @@ constexpr int kKeyCount = 512;
 
 // Mouse button masks as SDL reports them.
 constexpr uint32_t kMouseLeftMask = 1;
+constexpr uint32_t kMouseMiddleMask = 2;
 constexpr uint32_t kMouseRightMask = 4;
 
 // Where the keyboard and mouse state come from. The game reads SDL's device

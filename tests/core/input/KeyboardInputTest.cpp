@@ -289,7 +289,7 @@ TEST_F(KeyboardInputTest, EditorStatesRouteTheArrows)
 
     // Holding an object: left and right turn it, up and down step it.
     GameObject* held = reinterpret_cast<GameObject*>(&editor);
-    editor.mGrabbed = held;
+    editor.mDragged = held;
     Frame({SDL_SCANCODE_RIGHT});
     EXPECT_EQ(s.mRightX, 1.0f);
     EXPECT_EQ(s.mLeftX, 0.5f);
@@ -300,10 +300,10 @@ TEST_F(KeyboardInputTest, EditorStatesRouteTheArrows)
     Frame({SDL_SCANCODE_DOWN});
     EXPECT_EQ(s.mRightX, 0.0f);
     EXPECT_EQ(s.mButtons, kPadDpadDown);
-    editor.mGrabbed = nullptr;
+    editor.mDragged = nullptr;
 
     // A trigger move turns the arrows into the d-pad.
-    editor.mTriggerMove = 1;
+    editor.mBothTriggers = 1;
     Frame({SDL_SCANCODE_UP});
     EXPECT_EQ(s.mButtons, kPadDpadUp);
     EXPECT_EQ(s.mLeftY, 0.0f);
@@ -345,14 +345,14 @@ TEST_F(KeyboardInputTest, EditorMouseSteersFromTheWindowCentre)
 
     // Far out the strength is capped at 1; a zero offset leaves its axis.
     mSource.SetMouse(cx - 400, cy, kMouseLeftMask);
-    editor.mCursorOnSelection = 1;
+    editor.mCursorOnJoint = 1;
     mInput.Update(0.016f);
     EXPECT_FLOAT_EQ(s.mLeftX, -1.0f);
     EXPECT_EQ(s.mLeftY, 0.0f);
     EXPECT_EQ(s.mLeftTrigger, 255);
 
     // Nearly on the centre the strength does not drop below 0.1.
-    editor.mCursorOnSelection = 0;
+    editor.mCursorOnJoint = 0;
     mInput.mEditorPicked = 1;
     mSource.SetMouse(cx, cy + 1, kMouseLeftMask);
     mInput.Update(0.016f);
