@@ -97,6 +97,22 @@ void Editor::RegisterPage(const std::u16string& name, EditorPage* page)
 {
     if (page->LoadContent())
     {
+        // A page registered again under its name replaces the one before.
+        auto found = mPages.find(name);
+        if (found != mPages.end() && found->second != page)
+        {
+            EditorPage* replaced = found->second;
+            if (mCurrentPage == replaced)
+            {
+                mCurrentPage = nullptr;
+            }
+            if (mPanelPage == replaced)
+            {
+                mPanelPage = nullptr;
+                mPanelObject = nullptr;
+            }
+            delete replaced;
+        }
         mPages[name] = page;
         return;
     }

@@ -46,7 +46,6 @@ protected:
     }
     void TearDown() override
     {
-        delete mEditor.mStaticPage;
         ClearMeshTextureTables();
         GLTest::TearDown();
     }
@@ -284,14 +283,13 @@ TEST_F(MeshTextureTables, EveryMaterialPictureGivesItsEdgeMask)
 // files both gone from the install) has no edge mask; the others keep theirs.
 TEST_F(MeshTextureTables, AMaterialWithoutItsPictureHasNoEdgeMask)
 {
-    delete mEditor.mStaticPage;
-    mEditor.mStaticPage = nullptr;
     ClearMeshTextureTables();
     DiscardResourceManager();
     AssetOverlay assets;
     assets.Remove(std::string("Textures/") + kMaterialTextureFiles[13]);
     assets.Remove("Textures/default.png");
     gResourceManager = new ResourceManager();
+    // Registering again replaces the pages; the new drawing page fills the tables.
     mEditor.RegisterEditorPages();
     ASSERT_EQ(gMaterialTextures[13], nullptr);
     EXPECT_EQ(gMaterialEdgeMasks[13][0], nullptr);
