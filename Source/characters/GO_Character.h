@@ -652,6 +652,8 @@ public:
     // is the damage kind, also the round message's cause. False only when
     // health was already below 0; source is not read.
     bool ApplyDamage(float amount, int32_t kind, GameObject* source);
+    // The round scores a death earns in a tournament.
+    void CreditTournamentKill();
     // Swimming and the coconut's flight (block C of the update).
     void MoveInLiquid(float dt);
     void SteerSwimming(float dt);
@@ -966,10 +968,8 @@ public:
     // The clip time is above t now and was t or less in the previous frame.
     bool ClipTimePassed(float t) const { return mAnimTime > t && mPrevAnimTime <= t; }
 
-    // Pickup grants: the HUD's health flash (0..1, set by a health pickup)
-    // and the tournament's power time that taking the level star gives.
+    // Pickup grants: the HUD's health flash (0..1, set by a health pickup).
     float mHealthFlash = 0.0f;
-    float mTournamentPowerTimer = 0.0f;
 
     // --- Hero special powers (GO_CharacterPower*.cpp) ---
     // Entries of mSoundChannels: the power's own loop, the magic loop, and

@@ -13,6 +13,7 @@
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "players/Player.h"
+#include "players/Tournament.h"
 #include "players/RoundMessage.h"
 #include "players/Ruleset.h"
 #include "world/Level.h"
@@ -54,6 +55,32 @@ Player* GO_Character::SharedHealthSlot() const
         return nullptr;
     }
     return gPlayers[mPlayerIndex];
+}
+
+// A death in a tournament round scores: the player who last hit or moved
+// the victim takes it all; with none, every player but a fallen hero's own.
+void GO_Character::CreditTournamentKill()
+{
+    if (gLevel == nullptr)
+    {
+        return;
+    }
+    const float amount = mIsAI != 0 ? 50.0f : 100.0f;
+    if (mLastHitBy >= 0 && mLastHitBy < Tournament::kSlots)
+    {
+        gLevel->AddPlayerScore(amount, mLastHitBy);
+    }
+    else if (mIsAI != 0 || mPlayerIndex < 0 || mPlayerIndex >= Tournament::kSlots)
+    {
+        for (int32_t slot = 0; slot < Tournament::kSlots; ++slot)
+        {
+            gLevel->AddPlayerScore(amount, slot);
+        }
+    }
+    else
+    {
+        gLevel->AddPlayerScore(amount, -(mPlayerIndex + 1));
+    }
 }
 
 bool GO_Character::ApplyDamage(float amount, int32_t kind, GameObject*)
@@ -135,6 +162,14 @@ bool GO_Character::ApplyDamage(float amount, int32_t kind, GameObject*)
         if (gRuleset != nullptr && gRuleset->mRoundMessage != nullptr)
         {
             gRuleset->mRoundMessage->mCause = kind >= kQuipRows || kind < 0 ? 0 : kind;
+        }
+        if (gTournamentMode > 0)
+        {
+            CreditTournamentKill();
+            if (player)
+            {
+                gTournament.RespawnPlayer(this, 50.0f);
+            }
         }
     }
     return true;

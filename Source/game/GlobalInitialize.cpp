@@ -1,5 +1,7 @@
 #include "game/GlobalInitialize.h"
 
+#include "players/Tournament.h"
+
 #include "characters/CharacterDef.h"
 #include "core/files/Log.h"
 #include "core/tables/Globals.h"
@@ -99,6 +101,7 @@ void GlobalInitialize()
     FreeAllLinePoints();
     InitRenderMeshPools();
     gLevelEndPage.ReadProgress();
+    gTournament.Initialize();
 
     gGlobalsInitialized = true;
 }

@@ -11,6 +11,7 @@
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
 #include "editor/Editor.h"
+#include "players/Tournament.h"
 #include "effects/LinePointGrid.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
@@ -550,6 +551,10 @@ void StateGame::StartPlay()
         SwapPlayerCharacters(0.0f);
     }
     SetRuleset(0);
+    if (gTournamentMode > 0 && mLevel != nullptr && mLevel->mPlayMode == 2)
+    {
+        gTournament.BeginRound();
+    }
     if (gUI != nullptr && gUI->mGameType == 4 && gUI->mFreezeTimer <= 0.0f)
     {
         gUI->mFreezeTimer = 0.45f;

@@ -13,6 +13,7 @@
 #include "core/math/MathUtil.h"
 #include "game/StateManager.h"
 #include "editor/Editor.h"
+#include "players/Tournament.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
 #include "effects/WaterProcess.h"
@@ -528,7 +529,20 @@ bool StateGame::UpdateLevelEnd(float dt)
     const Portal* exit = level != nullptr ? level->mExitPortal : nullptr;
     const bool exitReached = exit != nullptr && exit->mPlayersThrough == kExitPortalReached;
     const bool lost = gRuleset->mEndCountdown < 0.0f;
-    if (exitReached || lost)
+    if (gTournamentMode > 0 && gTournament.mRoundOver == 1)
+    {
+        // A tournament round ends on the level-end page, which records it.
+        TraceFrameStep("level end page");
+        if (gUI != nullptr)
+        {
+            gUI->mShowLevelEnd = 1;
+        }
+        if (gStateManager != nullptr)
+        {
+            gStateManager->RequestState(kStateFrontEnd);
+        }
+    }
+    else if (exitReached || lost)
     {
         if (gUI != nullptr)
         {

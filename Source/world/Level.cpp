@@ -34,7 +34,6 @@
 
 Level* gLevel = nullptr;
 float gLevelScore = 0.0f;
-float gRoundScores[4] = {};
 int32_t gJointsDirty = 0;
 int32_t gTerrainCutActive = 0;
 int32_t gTerrainCutOption = 0;

@@ -352,8 +352,6 @@ Vector4 GetScreenCentre();
 extern Level* gLevel;
 // The single-player level score; zeroed by every new level.
 extern float gLevelScore;
-// Per-player scores of the current tournament match.
-extern float gRoundScores[4];
 // Set after a removal, a load or a split; the level's update re-joins then.
 extern int32_t gJointsDirty;
 // 1 and the entry's option while a terrain cut runs the editor's alter.
