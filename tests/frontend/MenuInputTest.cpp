@@ -278,3 +278,33 @@ TEST_F(MenuFrameTest, TheExitEntryEndsTheProgram)
     Tap(SDL_SCANCODE_SPACE);
     EXPECT_EQ(gQuitRequested, 1);
 }
+
+// The tournament page's options step by the keys: up raises, down lowers,
+// the press of an option raises it too, and a step at a limit changes nothing.
+TEST_F(MenuFrameTest, TheTournamentOptionsStepByTheKeysWithinTheirLimits)
+{
+    constexpr int32_t kVersus = 53;
+    gTournament.Initialize();
+    Enter(kVersus);
+    SelectAndSettle(1);
+    ASSERT_EQ(Current().mSelectedButton->mAction, 570) << "How Many Players?";
+    const struct
+    {
+        int32_t key;
+        int32_t players;
+    } steps[] = {{SDL_SCANCODE_UP, 3},   {SDL_SCANCODE_UP, 4},   {SDL_SCANCODE_UP, 4},
+                 {SDL_SCANCODE_DOWN, 3}, {SDL_SCANCODE_DOWN, 2}, {SDL_SCANCODE_DOWN, 2}};
+    for (const auto& step : steps)
+    {
+        Tap(step.key);
+        Frames(30);
+        EXPECT_EQ(gTournament.mPlayerCount, step.players);
+        EXPECT_EQ(Current().mSelectedButton->mAction, 570) << "the keys step the option, not the selection";
+    }
+    SelectAndSettle(2);
+    ASSERT_EQ(Current().mSelectedButton->mAction, 572) << "How Many Games?";
+    Tap(SDL_SCANCODE_SPACE);
+    Frames(30);
+    EXPECT_EQ(gTournament.mGameCount, 6);
+    EXPECT_EQ(gUI->mCurrentPage, &Page(kVersus)) << "an option's press opens nothing";
+}
