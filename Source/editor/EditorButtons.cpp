@@ -19,11 +19,8 @@ void DrawValueText(float x, float y, const char* text, float scale)
     {
         return;
     }
-    char16_t wide[20] = {};
-    for (int i = 0; i < 19 && text[i] != '\0'; ++i)
-    {
-        wide[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
-    }
+    char16_t wide[20];
+    WidenString(wide, text);
     gTextManager->DrawText(x, y, wide, scale, 255, 255, 255, 255, 0, 0, 0);
 }
 } // namespace

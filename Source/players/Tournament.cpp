@@ -31,11 +31,8 @@ constexpr float kScoreRow = 35.0f;
 // Editor-style texts: formatted into 20 characters, longer ones cut.
 void DrawShortText(float x, float y, const char* text, float scale, const int32_t colour[3])
 {
-    char16_t wide[20] = {};
-    for (int i = 0; i < 19 && text[i] != '\0'; ++i)
-    {
-        wide[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
-    }
+    char16_t wide[20];
+    WidenString(wide, text);
     gTextManager->DrawText(x, y, wide, scale, colour[0], colour[1], colour[2], 255, 0, 1, 0);
 }
 } // namespace

@@ -129,6 +129,30 @@ struct SelectionWorld : ShapeDrawingWorld
     InputManager inputManager;
     ScopedGlobal<InputManager*> input;
 };
+
+// The selection world with the editor installed as the game's, a page to
+// hold the property rows as the current page, and a shape with a record of
+// each kind at the point.
+struct PanelWorld : SelectionWorld
+{
+    explicit PanelWorld(float x) : current(gEditorState, &mEditor)
+    {
+        mEditor.mCurrentPage = &page;
+        shape = new PropertyShape();
+        shape->mPosition = VectorSet(x, 0.0f, 0.0f, 1.0f);
+        gLevel->AddGameObject(shape);
+    }
+    // The page goes before the level: the editor lets go of it first.
+    ~PanelWorld()
+    {
+        mEditor.mCurrentPage = nullptr;
+        mEditor.mPanelPage = nullptr;
+        mEditor.mPanelObject = nullptr;
+    }
+    ScopedGlobal<EditorState*> current;
+    PanelPage page;
+    PropertyShape* shape = nullptr;
+};
 } // namespace
 
 TEST(EditorSelection, TheNearestShapeJointCharacterOrPortalIsSelectedByTheRulesOfTies)
@@ -225,14 +249,10 @@ TEST(EditorSelection, ThePointerPicksTheFirstShapeHoldingItAndPathsNeverTakeItNe
 
 TEST(EditorSelection, ThePropertyRowsStandBetweenTwoDashedRowsAndUnknownRecordsAreLeftOut)
 {
-    SelectionWorld world;
+    PanelWorld world(10.0f);
     Editor& editor = world.mEditor;
-    ScopedGlobal<EditorState*> current(gEditorState, &editor);
-    PanelPage page;
-    editor.mCurrentPage = &page;
-    auto* shape = new PropertyShape();
-    shape->mPosition = VectorSet(10.0f, 0.0f, 0.0f, 1.0f);
-    gLevel->AddGameObject(shape);
+    PanelPage& page = world.page;
+    PropertyShape* shape = world.shape;
 
     LogCapture log;
     editor.mSelected = shape;
@@ -284,14 +304,10 @@ TEST(EditorSelection, ThePropertyRowsStandBetweenTwoDashedRowsAndUnknownRecordsA
 
 TEST(EditorSelection, AnObjectLeavingTheLevelTakesEveryEditorPointerAndItsPropertyRowsWithIt)
 {
-    SelectionWorld world;
+    PanelWorld world(1.0f);
     Editor& editor = world.mEditor;
-    ScopedGlobal<EditorState*> current(gEditorState, &editor);
-    PanelPage page;
-    editor.mCurrentPage = &page;
-    auto* shape = new PropertyShape();
-    shape->mPosition = VectorSet(1.0f, 0.0f, 0.0f, 1.0f);
-    gLevel->AddGameObject(shape);
+    PanelPage& page = world.page;
+    PropertyShape* shape = world.shape;
     GO_Character* hero = world.Character(4, 30.0f, 0.0f);
 
     // The shape is selected, its rows point into it; a drag holds it.
