@@ -8,9 +8,14 @@
 #include "core/tables/Globals.h"
 #include "players/Player.h"
 #include "world/GameObject.h"
+#include "world/JointKinds.h"
+
+#include "meshes/LinePoint.h"
 
 namespace
 {
+using namespace JointKinds;
+
 // Each walk marks the objects it visits with a fresh number, which is the
 // same as clearing every object's mark first without walking the level.
 int32_t gClusterMark = 0;
@@ -25,36 +30,6 @@ int32_t NextMark()
     return gClusterMark;
 }
 
-bool IsJointObject(const GameObject* object)
-{
-    return object->mMeshType == kMeshPart;
-}
-
-bool IsOneEnded(const GameObject* object)
-{
-    return IsJointObject(object) && object->mObjects.size() == 1;
-}
-
-bool IsHardJoint(const GameObject* object)
-{
-    return object->mJointType == 4;
-}
-
-bool IsPin(const GameObject* object)
-{
-    return IsJointObject(object) && object->mJointType == 0;
-}
-
-bool IsEngine(const GameObject* object)
-{
-    return object->mJointMotorMax != 0.0f;
-}
-
-bool IsPiston(const GameObject* object)
-{
-    return object->mPistonNumber > 0.0f;
-}
-
 struct MassWalk
 {
     EditorState* editor;
@@ -64,6 +39,27 @@ struct MassWalk
     int32_t mark;
     Vector4 sum;
     int32_t count;
+
+    // A live character weighs on the shape once for each of its two points
+    // there: the ground point under its feet and the rope point it rides.
+    void AddStandingCharacters(const GameObject* node)
+    {
+        for (GO_Character* character : gCharacters)
+        {
+            if (character == nullptr || character->mHealth <= 0.0f)
+            {
+                continue;
+            }
+            const LinePoint* points[2] = {character->mGroundPoint, character->mSurfacePoints[0]};
+            for (const LinePoint* point : points)
+            {
+                if (point != nullptr && point->mOwner == node)
+                {
+                    editor->mClusterMass += character->mMass;
+                }
+            }
+        }
+    }
 
     void Walk(GameObject* node)
     {
@@ -103,14 +99,7 @@ struct MassWalk
             }
             else
             {
-                for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
-                {
-                    GO_Character* character = gCharacters[i];
-                    if (character != nullptr && character->mHealth > 0.0f && character->mGroundObject == node)
-                    {
-                        editor->mClusterMass += character->mMass;
-                    }
-                }
+                AddStandingCharacters(node);
             }
         }
         node->mClusterVisited = mark;
@@ -296,4 +285,49 @@ int32_t EditorState::IsClusterPinned(GameObject* object)
     PinWalk walk{object, mark};
     walk.Walk(object);
     return object->mFixedHeld;
+}
+
+namespace
+{
+struct EndJointWalk
+{
+    EditorState* editor;
+    int32_t mark;
+
+    void Walk(GameObject* node)
+    {
+        node->mClusterVisited = mark;
+        for (ObjectLink* link : node->mObjects)
+        {
+            GameObject* q = link->mObject;
+            if (q != nullptr && q != node && q->mClusterVisited != mark && IsOneEnded(q) &&
+                (IsHardJoint(q) || IsPin(q)))
+            {
+                ++editor->mLinkCount;
+                editor->mLinkFound = q;
+            }
+        }
+        for (ObjectLink* link : node->mObjects)
+        {
+            GameObject* q = link->mObject;
+            if (q != nullptr && q != node && q->mClusterVisited != mark)
+            {
+                Walk(q);
+            }
+        }
+    }
+};
+} // namespace
+
+int32_t EditorState::CountEndJoints(GameObject* object)
+{
+    mLinkCount = 0;
+    mLinkFound = nullptr;
+    if (object == nullptr)
+    {
+        return 0;
+    }
+    EndJointWalk walk{this, NextMark()};
+    walk.Walk(object);
+    return mLinkCount;
 }
