@@ -299,8 +299,11 @@ GameObject* EditorState::ReplaceJointObject(GameObject* joint, int32_t kind, int
         joint->mJointsLinked.clear();
     }
     const int32_t mode = joint->mJointMode;
+    // Asked before the old joint goes: the editor forgets a dragged joint
+    // that leaves the level, and it was being dragged all the same.
+    const bool jointDragged = mDraggedJoint != nullptr;
     gLevel->RemoveGameObject(joint, true, true);
-    if (mDraggedJoint == nullptr)
+    if (!jointDragged)
     {
         fresh->mPinLoose = mSavedPinLoose;
         fresh->mPinRetract = mSavedPinRetract;
