@@ -45,11 +45,12 @@ void Steer(TestInputSource& keys, int frame)
 // One play from the menus: the level's world chosen as the world page
 // chooses it, the generator at 1, the level started, then the frames with
 // the level's digest every kCheckEvery frames.
-std::vector<uint64_t> PlayFromTheMenus(TestInputSource& keys)
+std::vector<uint64_t> PlayFromTheMenus(TestInputSource& keys, int32_t world = kSmallBusyLevelWorld,
+                                       int32_t level = kSmallBusyLevelIndex)
 {
     std::vector<uint64_t> digests;
     keys.ReleaseAll();
-    EXPECT_TRUE(StartLevelFromTheMenus(kSmallBusyLevelWorld, kSmallBusyLevelIndex))
+    EXPECT_TRUE(StartLevelFromTheMenus(world, level))
         << "the menus hold no level, and the level is read";
     for (int frame = 0; frame < kFrames && gLevel != nullptr; ++frame)
     {
@@ -87,6 +88,43 @@ TEST(LevelReplay, TheSmallBusyLevelPlaysTheSameTwiceInOneProcess)
     for (size_t i = 0; i < first.size(); ++i)
     {
         EXPECT_EQ(second[i], first[i]) << "the second play parts from the first by frame " << (i + 1) * kCheckEvery;
+    }
+
+    SetInputSource(nullptr);
+    GameShutdown();
+}
+
+// The levels whose machines hang on joints ask the editor's cluster walks
+// every frame, also with the editor closed: the pool level's hinged and
+// floating shapes and the path level's riders. Each plays the same twice.
+TEST(LevelReplay, TheJointedLevelsPlayTheSameTwiceInOneProcess)
+{
+    ScopedUserRoot user;
+    ScopedGlobal<uint32_t> random(gRandomState, gRandomState);
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+
+    struct Played
+    {
+        const char* name;
+        int32_t world;
+        int32_t level;
+    };
+    const Played levels[] = {{"the pool level", kFloatLevelWorld, kFloatLevelIndex},
+                             {"the path level", kPathLevelWorld, kPathLevelIndex}};
+    for (const Played& played : levels)
+    {
+        SCOPED_TRACE(played.name);
+        const std::vector<uint64_t> first = PlayFromTheMenus(keys, played.world, played.level);
+        ASSERT_EQ(first.size(), static_cast<size_t>(kFrames / kCheckEvery)) << "the level ran every frame";
+        const std::vector<uint64_t> second = PlayFromTheMenus(keys, played.world, played.level);
+        ASSERT_EQ(second.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i)
+        {
+            EXPECT_EQ(second[i], first[i]) << "the second play parts from the first by frame "
+                                           << (i + 1) * kCheckEvery;
+        }
     }
 
     SetInputSource(nullptr);
