@@ -1,16 +1,16 @@
 // The cluster queries of the link graph: how a cluster is anchored, whether
-// it is pinned and what it weighs. The joint drives and the level's update
-// ask them every frame, also while the editor is closed.
+// it is pinned, what it weighs and which joints hold it at its ends. The
+// joint drives and the level's update ask them every frame, also while the
+// editor is closed.
 
 #include "world/EditorState.h"
 
 #include "characters/GO_Character.h"
 #include "core/tables/Globals.h"
+#include "meshes/LinePoint.h"
 #include "players/Player.h"
 #include "world/GameObject.h"
 #include "world/JointKinds.h"
-
-#include "meshes/LinePoint.h"
 
 namespace
 {

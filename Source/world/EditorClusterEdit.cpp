@@ -18,16 +18,6 @@ using namespace JointKinds;
 
 namespace
 {
-// The ODE joint lets go of both bodies, so that a drag can pull them apart;
-// the level's joint rebinding attaches it again.
-void DetachJoint(GameObject* joint)
-{
-    if (joint->mJoint != nullptr)
-    {
-        dJointAttach(joint->mJoint, nullptr, nullptr);
-    }
-}
-
 bool LinksTo(const GameObject* object, const GameObject* target)
 {
     if (target == nullptr)
@@ -155,7 +145,7 @@ void EditorState::MarkCluster(int32_t filtered, int32_t weldedOnly, int32_t deta
             }
             else if (IsJointObject(p) && p->mJointStrength == 0.0f && detach != 0)
             {
-                DetachJoint(p);
+                DetachFromBodies(p);
             }
             continue;
         }
@@ -176,7 +166,7 @@ void EditorState::MarkCluster(int32_t filtered, int32_t weldedOnly, int32_t deta
         if (mDragMode == 1 && IsPiston(selected) && IsJointObject(p) && p->mJointStrength == 0.0f &&
             p->mObjects.size() == 2 && HasFixedHeldLink(p))
         {
-            DetachJoint(p);
+            DetachFromBodies(p);
         }
         p->mClusterMark = 1;
     }

@@ -56,14 +56,6 @@ void RestEnginesAt(GameObject* object)
     }
 }
 
-void DetachJoint(GameObject* joint)
-{
-    if (joint->mJoint != nullptr)
-    {
-        dJointAttach(joint->mJoint, nullptr, nullptr);
-    }
-}
-
 bool HangsOnMarkedShape(const GameObject* joint)
 {
     const GameObject* held = joint->LinkedObject(0);
@@ -103,7 +95,7 @@ void FreeResistingJoints(const EditorState& editor, GameObject* object)
         }
         if (resists)
         {
-            DetachJoint(joint);
+            DetachFromBodies(joint);
         }
     }
 }

@@ -40,4 +40,14 @@ inline bool IsPiston(const GameObject* object)
 {
     return object->mPistonNumber > 0.0f;
 }
+
+// The joint object's ODE joint lets go of both bodies, so that a drag or a
+// turn can pull them apart; the level's joint rebinding attaches it again.
+inline void DetachFromBodies(GameObject* joint)
+{
+    if (joint->mJoint != nullptr)
+    {
+        dJointAttach(joint->mJoint, nullptr, nullptr);
+    }
+}
 } // namespace JointKinds
