@@ -41,7 +41,10 @@ struct MassWalk
     int32_t count;
 
     // A live character weighs on the shape once for each of its two points
-    // there: the ground point under its feet and the rope point it rides.
+    // there: the ground point under its feet and, while it hangs on a rope,
+    // the rope point it rides. A point is only asked while it is in use and
+    // the character holds on to it: an old one may since have gone to
+    // another shape, and which one differs from play to play.
     void AddStandingCharacters(const GameObject* node)
     {
         for (GO_Character* character : gCharacters)
@@ -50,10 +53,11 @@ struct MassWalk
             {
                 continue;
             }
-            const LinePoint* points[2] = {character->mGroundPoint, character->mSurfacePoints[0]};
+            const LinePoint* rope = character->mHoldingRope != 0 ? character->mSurfacePoints[0] : nullptr;
+            const LinePoint* points[2] = {character->mGroundPoint, rope};
             for (const LinePoint* point : points)
             {
-                if (point != nullptr && point->mOwner == node)
+                if (point != nullptr && point->mFree == 0 && point->mOwner == node)
                 {
                     editor->mClusterMass += character->mMass;
                 }

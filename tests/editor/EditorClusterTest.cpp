@@ -272,24 +272,36 @@ TEST(EditorCluster, CharactersWeighOnAShapeAtEachOfTheirPoints)
     CharacterSlots slots;
     GameObject* shape = g.Shape(0.0f, 1.0f);
     GameObject* other = g.Shape(5.0f, 1.0f);
-    LinePoint ground(shape);
-    LinePoint edge(shape);
-    LinePoint elsewhere(other);
+    // Outline points as the pool hands them to the two shapes.
+    std::vector<LinePoint*> points = {AllocLinePoint(shape), AllocLinePoint(shape), AllocLinePoint(other)};
+    ASSERT_TRUE(points[0] != nullptr && points[1] != nullptr && points[2] != nullptr);
+    LinePoint& ground = *points[0];
+    LinePoint& edge = *points[1];
+    LinePoint& elsewhere = *points[2];
 
     GO_Character* standing = slots.Place(0, 0.5f, 100.0f);
     standing->mGroundPoint = &ground;
     GO_Character* hanging = slots.Place(4, 0.25f, 100.0f);
     hanging->mGroundPoint = &ground;
     hanging->mSurfacePoints[0] = &edge;
+    hanging->mHoldingRope = 1;
     GO_Character* dead = slots.Place(7, 8.0f, 0.0f);
     dead->mGroundPoint = &ground;
     GO_Character* away = slots.Place(29, 16.0f, 100.0f);
     away->mSurfacePoints[0] = &elsewhere;
+    away->mHoldingRope = 1;
+    // A rope point kept after letting go, and a point back in the pool,
+    // weigh nothing.
+    GO_Character* letGo = slots.Place(12, 32.0f, 100.0f);
+    letGo->mSurfacePoints[0] = &edge;
+    GO_Character* onFreed = slots.Place(13, 64.0f, 100.0f);
+    onFreed->mGroundPoint = FreeLinePoint(AllocLinePoint(shape));
     // Which object a character stands on is not what counts: its points are.
     away->mGroundObject = shape;
 
     EXPECT_FLOAT_EQ(g.editor.ComputeClusterMass(shape, nullptr, 1), 1.0f + 0.5f + 2.0f * 0.25f);
     EXPECT_FLOAT_EQ(g.editor.ComputeClusterMass(other, nullptr, 1), 1.0f + 16.0f);
+    FreeLinePoints(points);
 }
 
 TEST(EditorCluster, EndJointsAreTheOneEndedHardJointsAndPins)
