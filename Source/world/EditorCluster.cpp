@@ -41,10 +41,12 @@ struct MassWalk
     int32_t count;
 
     // A live character weighs on the shape once for each of its two points
-    // there: the ground point under its feet and, while it hangs on a rope,
-    // the rope point it rides. A point is only asked while it is in use and
-    // the character holds on to it: an old one may since have gone to
-    // another shape, and which one differs from play to play.
+    // there: its ground contact (the object its feet touch) and, while it
+    // hangs on a rope, the rope point it rides. The rope point is asked only
+    // while it is in use: an old one may since have gone to another shape,
+    // and which one differs from play to play. For the same reason the
+    // ground is the contact's object rather than the outline point under
+    // the feet, whose slot a rebuilt shape hands on within the frame.
     void AddStandingCharacters(const GameObject* node)
     {
         for (GO_Character* character : gCharacters)
@@ -53,14 +55,14 @@ struct MassWalk
             {
                 continue;
             }
-            const LinePoint* rope = character->mHoldingRope != 0 ? character->mSurfacePoints[0] : nullptr;
-            const LinePoint* points[2] = {character->mGroundPoint, rope};
-            for (const LinePoint* point : points)
+            if (character->mGroundObject == node)
             {
-                if (point != nullptr && point->mFree == 0 && point->mOwner == node)
-                {
-                    editor->mClusterMass += character->mMass;
-                }
+                editor->mClusterMass += character->mMass;
+            }
+            const LinePoint* rope = character->mHoldingRope != 0 ? character->mSurfacePoints[0] : nullptr;
+            if (rope != nullptr && rope->mFree == 0 && rope->mOwner == node)
+            {
+                editor->mClusterMass += character->mMass;
             }
         }
     }

@@ -264,8 +264,8 @@ TEST(EditorCluster, PistonSelectionIsNeverLinkedToWhatHoldsItFast)
     }
 }
 
-// A character weighs on a shape at each of its points there: the ground
-// point under its feet and the rope point it hangs from.
+// A character weighs on a shape at each of its points there: its ground
+// contact and the rope point it hangs from.
 TEST(EditorCluster, CharactersWeighOnAShapeAtEachOfTheirPoints)
 {
     ClusterGraph g;
@@ -280,13 +280,15 @@ TEST(EditorCluster, CharactersWeighOnAShapeAtEachOfTheirPoints)
     LinePoint& elsewhere = *points[2];
 
     GO_Character* standing = slots.Place(0, 0.5f, 100.0f);
-    standing->mGroundPoint = &ground;
+    standing->mGroundObject = shape;
     GO_Character* hanging = slots.Place(4, 0.25f, 100.0f);
-    hanging->mGroundPoint = &ground;
+    hanging->mGroundObject = shape;
     hanging->mSurfacePoints[0] = &edge;
     hanging->mHoldingRope = 1;
     GO_Character* dead = slots.Place(7, 8.0f, 0.0f);
-    dead->mGroundPoint = &ground;
+    dead->mGroundObject = shape;
+    dead->mHoldingRope = 1;
+    dead->mSurfacePoints[0] = &ground;
     GO_Character* away = slots.Place(29, 16.0f, 100.0f);
     away->mSurfacePoints[0] = &elsewhere;
     away->mHoldingRope = 1;
@@ -295,12 +297,12 @@ TEST(EditorCluster, CharactersWeighOnAShapeAtEachOfTheirPoints)
     GO_Character* letGo = slots.Place(12, 32.0f, 100.0f);
     letGo->mSurfacePoints[0] = &edge;
     GO_Character* onFreed = slots.Place(13, 64.0f, 100.0f);
-    onFreed->mGroundPoint = FreeLinePoint(AllocLinePoint(shape));
-    // Which object a character stands on is not what counts: its points are.
-    away->mGroundObject = shape;
+    onFreed->mHoldingRope = 1;
+    onFreed->mSurfacePoints[0] = FreeLinePoint(AllocLinePoint(shape));
+    away->mGroundObject = other;
 
     EXPECT_FLOAT_EQ(g.editor.ComputeClusterMass(shape, nullptr, 1), 1.0f + 0.5f + 2.0f * 0.25f);
-    EXPECT_FLOAT_EQ(g.editor.ComputeClusterMass(other, nullptr, 1), 1.0f + 16.0f);
+    EXPECT_FLOAT_EQ(g.editor.ComputeClusterMass(other, nullptr, 1), 1.0f + 2.0f * 16.0f);
     FreeLinePoints(points);
 }
 
