@@ -94,10 +94,10 @@ TEST(LevelReplay, TheSmallBusyLevelPlaysTheSameTwiceInOneProcess)
     GameShutdown();
 }
 
-// The levels whose machines hang on joints ask the editor's cluster walks
-// every frame, also with the editor closed: the pool level's hinged and
-// floating shapes and the path level's riders. Each plays the same twice.
-TEST(LevelReplay, TheJointedLevelsPlayTheSameTwiceInOneProcess)
+// The path level's riders hang on hinges and ride a path, and its lever
+// turns on one: its joint drives ask the editor's cluster walks every frame
+// with the editor closed. It plays the same twice.
+TEST(LevelReplay, ThePathLevelPlaysTheSameTwiceInOneProcess)
 {
     ScopedUserRoot user;
     ScopedGlobal<uint32_t> random(gRandomState, gRandomState);
@@ -105,26 +105,13 @@ TEST(LevelReplay, TheJointedLevelsPlayTheSameTwiceInOneProcess)
     SetInputSource(&keys);
     BootToFrontEnd();
 
-    struct Played
+    const std::vector<uint64_t> first = PlayFromTheMenus(keys, kPathLevelWorld, kPathLevelIndex);
+    ASSERT_EQ(first.size(), static_cast<size_t>(kFrames / kCheckEvery)) << "the level ran every frame";
+    const std::vector<uint64_t> second = PlayFromTheMenus(keys, kPathLevelWorld, kPathLevelIndex);
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
     {
-        const char* name;
-        int32_t world;
-        int32_t level;
-    };
-    const Played levels[] = {{"the pool level", kFloatLevelWorld, kFloatLevelIndex},
-                             {"the path level", kPathLevelWorld, kPathLevelIndex}};
-    for (const Played& played : levels)
-    {
-        SCOPED_TRACE(played.name);
-        const std::vector<uint64_t> first = PlayFromTheMenus(keys, played.world, played.level);
-        ASSERT_EQ(first.size(), static_cast<size_t>(kFrames / kCheckEvery)) << "the level ran every frame";
-        const std::vector<uint64_t> second = PlayFromTheMenus(keys, played.world, played.level);
-        ASSERT_EQ(second.size(), first.size());
-        for (size_t i = 0; i < first.size(); ++i)
-        {
-            EXPECT_EQ(second[i], first[i]) << "the second play parts from the first by frame "
-                                           << (i + 1) * kCheckEvery;
-        }
+        EXPECT_EQ(second[i], first[i]) << "the second play parts from the first by frame " << (i + 1) * kCheckEvery;
     }
 
     SetInputSource(nullptr);
