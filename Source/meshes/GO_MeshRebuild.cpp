@@ -123,7 +123,7 @@ GO_Mesh* BuildLikeOld(const GO_Mesh& old, const KeptPlacement& kept, std::vector
     mesh->SetPosition(place.x, place.y, place.z, place.w);
     if (gEditorState != nullptr)
     {
-        gEditorState->RotateObject(mesh, kept.mPitch);
+        gEditorState->RotateObject(mesh, Vector4{}, 0, kept.mPitch);
     }
     else
     {

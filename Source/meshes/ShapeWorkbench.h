@@ -111,4 +111,16 @@ public:
     int32_t mModal = 0;          // 1 while the page is modal
     int32_t mToolState = 0;      // 3: the tool that stops the free camera while action 33 is held
     int32_t mZoomCounter = 0;
+
+    // The marked cluster's box and the editor grid, for the corner snapping
+    // of a drag.
+    // Fills mSelectionSize and mSelectionCentre with the box of the outlines
+    // of the marked objects and the dragged one (joint objects left out); a
+    // dragged object that is not a drawn one gets a box of 4 about its place.
+    void ComputeMarkedBounds();
+    // The point snapped to the editor's grid and the residual: (sx, sy,
+    // sx - x, sy - y). Only meaningful while a grid is set.
+    Vector4 SnapToGrid(float x, float y) const;
+    Vector4 mSelectionSize = {};   // width and height of the marked box
+    Vector4 mSelectionCentre = {}; // its centre, z 0
 };

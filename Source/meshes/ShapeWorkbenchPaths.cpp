@@ -170,6 +170,13 @@ GameObject* ShapeWorkbench::CreateJointObject(int32_t kind, float x, float y, fl
     joint->mMaterialType = kMaterials[k];
     joint->mJointType = kJointTypes[k];
     joint->mMeshType = kMeshPart;
+    if (k == 2)
+    {
+        // An engine is a pin with a motor.
+        joint->mJointMotorTorque = 10.0f;
+        joint->mJointMotorMax = 100.0f;
+        joint->mJointMotorMaxVel = 1.0f;
+    }
     joint->SetPosition(x, y, z, w);
     joint->mStartPosition = joint->mPosition;
     if (first != nullptr && first->mBody != nullptr)
@@ -198,6 +205,11 @@ GameObject* ShapeWorkbench::CreateJointObject(int32_t kind, float x, float y, fl
         }
         else
         {
+            if (k == 2)
+            {
+                dJointSetHingeParam(ode, dParamVel, dReal(10));
+                dJointSetHingeParam(ode, dParamFMax, dReal(joint->mJointMotorMax));
+            }
             joint->SetupHingeJoint(ode);
         }
         joint->mJoint = ode;

@@ -1,16 +1,21 @@
 // The cluster queries of the link graph: how a cluster is anchored, whether
-// it is pinned and what it weighs. The joint drives and the level's update
-// ask them every frame, also while the editor is closed.
+// it is pinned, what it weighs and which joints hold it at its ends. The
+// joint drives and the level's update ask them every frame, also while the
+// editor is closed.
 
 #include "world/EditorState.h"
 
 #include "characters/GO_Character.h"
 #include "core/tables/Globals.h"
+#include "meshes/LinePoint.h"
 #include "players/Player.h"
 #include "world/GameObject.h"
+#include "world/JointKinds.h"
 
 namespace
 {
+using namespace JointKinds;
+
 // Each walk marks the objects it visits with a fresh number, which is the
 // same as clearing every object's mark first without walking the level.
 int32_t gClusterMark = 0;
@@ -25,36 +30,6 @@ int32_t NextMark()
     return gClusterMark;
 }
 
-bool IsJointObject(const GameObject* object)
-{
-    return object->mMeshType == kMeshPart;
-}
-
-bool IsOneEnded(const GameObject* object)
-{
-    return IsJointObject(object) && object->mObjects.size() == 1;
-}
-
-bool IsHardJoint(const GameObject* object)
-{
-    return object->mJointType == 4;
-}
-
-bool IsPin(const GameObject* object)
-{
-    return IsJointObject(object) && object->mJointType == 0;
-}
-
-bool IsEngine(const GameObject* object)
-{
-    return object->mJointMotorMax != 0.0f;
-}
-
-bool IsPiston(const GameObject* object)
-{
-    return object->mPistonNumber > 0.0f;
-}
-
 struct MassWalk
 {
     EditorState* editor;
@@ -64,6 +39,33 @@ struct MassWalk
     int32_t mark;
     Vector4 sum;
     int32_t count;
+
+    // A live character weighs on the shape once for each of its two points
+    // there: its ground contact (the object its feet touch) and, while it
+    // hangs on a rope, the rope point it rides. The rope point is asked only
+    // while it is in use: an old one may since have gone to another shape,
+    // and which one differs from play to play. For the same reason the
+    // ground is the contact's object rather than the outline point under
+    // the feet, whose slot a rebuilt shape hands on within the frame.
+    void AddStandingCharacters(const GameObject* node)
+    {
+        for (GO_Character* character : gCharacters)
+        {
+            if (character == nullptr || character->mHealth <= 0.0f)
+            {
+                continue;
+            }
+            if (character->mGroundObject == node)
+            {
+                editor->mClusterMass += character->mMass;
+            }
+            const LinePoint* rope = character->mHoldingRope != 0 ? character->mSurfacePoints[0] : nullptr;
+            if (rope != nullptr && rope->mFree == 0 && rope->mOwner == node)
+            {
+                editor->mClusterMass += character->mMass;
+            }
+        }
+    }
 
     void Walk(GameObject* node)
     {
@@ -103,14 +105,7 @@ struct MassWalk
             }
             else
             {
-                for (int32_t i = 0; i < gCharacterCount && i < kMaxCharacters; ++i)
-                {
-                    GO_Character* character = gCharacters[i];
-                    if (character != nullptr && character->mHealth > 0.0f && character->mGroundObject == node)
-                    {
-                        editor->mClusterMass += character->mMass;
-                    }
-                }
+                AddStandingCharacters(node);
             }
         }
         node->mClusterVisited = mark;
@@ -296,4 +291,49 @@ int32_t EditorState::IsClusterPinned(GameObject* object)
     PinWalk walk{object, mark};
     walk.Walk(object);
     return object->mFixedHeld;
+}
+
+namespace
+{
+struct EndJointWalk
+{
+    EditorState* editor;
+    int32_t mark;
+
+    void Walk(GameObject* node)
+    {
+        node->mClusterVisited = mark;
+        for (ObjectLink* link : node->mObjects)
+        {
+            GameObject* q = link->mObject;
+            if (q != nullptr && q != node && q->mClusterVisited != mark && IsOneEnded(q) &&
+                (IsHardJoint(q) || IsPin(q)))
+            {
+                ++editor->mLinkCount;
+                editor->mLinkFound = q;
+            }
+        }
+        for (ObjectLink* link : node->mObjects)
+        {
+            GameObject* q = link->mObject;
+            if (q != nullptr && q != node && q->mClusterVisited != mark)
+            {
+                Walk(q);
+            }
+        }
+    }
+};
+} // namespace
+
+int32_t EditorState::CountEndJoints(GameObject* object)
+{
+    mLinkCount = 0;
+    mLinkFound = nullptr;
+    if (object == nullptr)
+    {
+        return 0;
+    }
+    EndJointWalk walk{this, NextMark()};
+    walk.Walk(object);
+    return mLinkCount;
 }

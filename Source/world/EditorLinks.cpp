@@ -5,19 +5,17 @@
 
 #include "core/math/MathUtil.h"
 #include "world/GameObject.h"
+#include "world/JointKinds.h"
 #include "world/GameStates.h"
 #include "world/Physics.h"
 
 namespace
 {
+using JointKinds::IsPiston;
+
 // Each search marks the objects it visits with a fresh number, which is the
 // same as clearing every object's mark first without walking the level.
 int32_t gLinkSearchMark = 0;
-
-bool IsPiston(const GameObject* object)
-{
-    return object->mMeshType == kMeshPart && object->mJointType == 1;
-}
 
 bool IsHardJoint(const GameObject* object)
 {
@@ -63,10 +61,10 @@ bool IsPathObject(const GameObject* object)
     return object->mPathObject > 0;
 }
 
-// A one-ended joint of its own holds the object in place.
+// A one-ended hard joint of its own holds the object in place.
 bool IsFixedHeld(const GameObject* object)
 {
-    return object->mAnchorState == 2;
+    return object->mFixedHeld != 0;
 }
 
 bool SearchLinked(GameObject* node, GameObject* target, int32_t mode, int32_t mark, const GameObject* selected)

@@ -48,8 +48,45 @@ public:
     // reached back through its links); mode 1 fails for weld-marked objects
     // and does not pass through them.
     bool AreLinked(GameObject* a, GameObject* b, int32_t mode);
-    // Turns the object to the angle in the play plane, body included.
-    void RotateObject(GameObject* object, float angle);
+    // Turns the object in the play plane. A non-zero angle becomes its
+    // pitch; with angle 0 controller 0's right stick turns it. Not physical,
+    // the new pitch is applied to the body at once; physical, the body (or
+    // the marked cluster) is spun toward it and the joints that would resist
+    // the turn are let go, a lone holding joint becoming an engine for the
+    // turn. The turn is about the object's own centre; pivot is the offset
+    // its callers name and does not move it. Nothing happens on the level's
+    // portal, on a freshly rebuilt mesh, or with a grid while rotation is
+    // not allowed.
+    void RotateObject(GameObject* object, Vector4 pivot, int32_t physical, float angle);
+    // Counts the one-ended hard joints and pins of the object's cluster into
+    // mLinkCount, the last one found into mLinkFound.
+    int32_t CountEndJoints(GameObject* object);
+    // Sets mClusterMark 1 on the selection and on what is linked to it:
+    // weldedOnly marks only welded objects (detach lets go the loose joints
+    // met on the way), filtered only bracket parts, links and pistons; in a
+    // linked-part drag (mode 2) a bracket goes only with the joints that
+    // hold the selection.
+    void MarkCluster(int32_t filtered, int32_t weldedOnly, int32_t detach);
+    // Pushes a rope piece by the drag (dx, dy) and passes a decaying share of
+    // the push along the chain in both directions.
+    void PushRopeChain(GameObject* object, float dx, float dy);
+    // Re-creates the first loose hard joint or pin whose kind differs from
+    // its mJointMode, and brings the mode of the others in line with their
+    // joint; at most one joint changes per call.
+    void ReexpressJointModes(int32_t keepSelection);
+    // The grid corner a drag by (dx, dy) should settle on: the snapped x and
+    // y of the chosen side of the marked cluster's box and the two side flags
+    // (0 left or top, 1 right or bottom).
+    Vector4 GetResizeCornerOffset(float dx, float dy, float dz, float dw);
+    // How far the corner chosen in mSnapCorner lies from its snapped place,
+    // (0, 0, 0, 0) for side flags that name no corner.
+    Vector4 GetCornerDelta();
+    // A new joint object of the kind (0 hard, 1 pin, 2 engine, 3 slider) in
+    // place of the old one, which leaves the level; it keeps the old one's
+    // bracket, piston number and mJointMode. Unless keepSelection is set,
+    // the selection is taken again and the new selected joint is dragged.
+    // Null when nothing could be made.
+    GameObject* ReplaceJointObject(GameObject* joint, int32_t kind, int32_t keepSelection);
     // Cluster queries of the link graph, asked by the level's update and the
     // joint drives also while the editor is closed.
     // Mass of the objects reachable from the object (not through the excluded
@@ -132,6 +169,12 @@ protected:
     // True when the drawing page's palette edits particle behaviours, whose
     // rows must not be rebuilt under them.
     virtual bool EditingParticleBehaviours() const { return false; }
+
+private:
+    // The steps of RotateObject's physical turn: the cluster spun by the
+    // step, and a lone holding joint made an engine for the turn.
+    void RotateCluster(GameObject* object, float step);
+    GameObject* DriveJointForTurn(GameObject* joint);
 };
 
 // The editor, seen as its state; null until the editor is made at boot.

@@ -198,6 +198,7 @@ public:
     int32_t mOnSlider = 0;
     int32_t mAnchorDepth = 0;
     int32_t mClusterMark = 0;
+    int32_t mJointMode = 0; // on joint objects, the kind the editor wants: 0 hard, 1 pin, 2 engine
     int32_t mBeingDragged = 0; // 1 while the editor holds the object
     int32_t mMaterialType = 11;
     Vector4 mCreationOffset = {};

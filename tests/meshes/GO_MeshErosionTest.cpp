@@ -225,7 +225,7 @@ TEST_F(MeshErosionTest, TheReplacementIsANewMeshWithTheOldLookMotionAndCarrier)
     beam->mMass = 0.5f;
     beam->CreatePhysics(0);
     ASSERT_NE(beam->mBody, nullptr);
-    world.mEditor.RotateObject(beam, 0.3f);
+    world.mEditor.RotateObject(beam, Vector4{}, 0, 0.3f);
     world.mWater.AddObject(beam);
     beam->SetVelocity2D(1.5f, -2.0f);
     dBodySetAngularVel(beam->mBody, 0, 0, 0.7);

@@ -77,7 +77,7 @@ protected:
         mesh->UpdateMaterialProperties();
         if (angle != 0.0f)
         {
-            world.mEditor.RotateObject(mesh, angle);
+            world.mEditor.RotateObject(mesh, Vector4{}, 0, angle);
         }
         world.mWater.AddObject(mesh);
         return mesh;

@@ -45,11 +45,12 @@ void Steer(TestInputSource& keys, int frame)
 // One play from the menus: the level's world chosen as the world page
 // chooses it, the generator at 1, the level started, then the frames with
 // the level's digest every kCheckEvery frames.
-std::vector<uint64_t> PlayFromTheMenus(TestInputSource& keys)
+std::vector<uint64_t> PlayFromTheMenus(TestInputSource& keys, int32_t world = kSmallBusyLevelWorld,
+                                       int32_t level = kSmallBusyLevelIndex)
 {
     std::vector<uint64_t> digests;
     keys.ReleaseAll();
-    EXPECT_TRUE(StartLevelFromTheMenus(kSmallBusyLevelWorld, kSmallBusyLevelIndex))
+    EXPECT_TRUE(StartLevelFromTheMenus(world, level))
         << "the menus hold no level, and the level is read";
     for (int frame = 0; frame < kFrames && gLevel != nullptr; ++frame)
     {
@@ -83,6 +84,30 @@ TEST(LevelReplay, TheSmallBusyLevelPlaysTheSameTwiceInOneProcess)
     }
 
     const std::vector<uint64_t> second = PlayFromTheMenus(keys);
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        EXPECT_EQ(second[i], first[i]) << "the second play parts from the first by frame " << (i + 1) * kCheckEvery;
+    }
+
+    SetInputSource(nullptr);
+    GameShutdown();
+}
+
+// The path level's riders hang on hinges and ride a path, and its lever
+// turns on one: its joint drives ask the editor's cluster walks every frame
+// with the editor closed. It plays the same twice.
+TEST(LevelReplay, ThePathLevelPlaysTheSameTwiceInOneProcess)
+{
+    ScopedUserRoot user;
+    ScopedGlobal<uint32_t> random(gRandomState, gRandomState);
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+
+    const std::vector<uint64_t> first = PlayFromTheMenus(keys, kPathLevelWorld, kPathLevelIndex);
+    ASSERT_EQ(first.size(), static_cast<size_t>(kFrames / kCheckEvery)) << "the level ran every frame";
+    const std::vector<uint64_t> second = PlayFromTheMenus(keys, kPathLevelWorld, kPathLevelIndex);
     ASSERT_EQ(second.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i)
     {
