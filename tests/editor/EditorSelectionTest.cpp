@@ -322,7 +322,8 @@ TEST(EditorSelection, AnObjectLeavingTheLevelTakesEveryEditorPointerAndItsProper
 
     // Its cluster is deleted: the selection moves on at once, to the hero,
     // which is no drawn shape, so nothing rebuilds the rows yet.
-    shape->mClusterMark = 1;
+    editor.MarkCluster(0, 0, 0);
+    EXPECT_EQ(shape->mClusterMark, 1);
     editor.DeleteMarkedCluster();
     EXPECT_EQ(shape->mRemoveCode, 1);
     EXPECT_EQ(editor.mSelected, hero) << "a selection marked for deletion is dropped";
