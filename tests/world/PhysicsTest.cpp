@@ -506,7 +506,7 @@ TEST_F(PhysicsFixture, TheEditorsShapeOperationsKeepMarkedObjectsApart)
     };
     for (const Case& c : {Case{0, false, true}, Case{2, false, false}, Case{2, true, true}})
     {
-        page.mShapeOperation = c.operation;
+        page.mAlterOperation = c.operation;
         b->mIsRope = c.rope;
         a->mHasContact = 0;
         physics->Collide();

@@ -277,15 +277,23 @@ TEST_F(KeyboardInputTest, EditorStatesRouteTheArrows)
     gEditor = &editor;
     PadState& s = *mController->mState;
 
-    // Placing on the drawing page: arrows move the right stick, the left
-    // stick keeps its value.
-    page.mPlacing = 1;
-    s.mLeftX = 0.5f;
-    Frame({SDL_SCANCODE_LEFT});
-    EXPECT_EQ(s.mRightX, -1.0f);
-    EXPECT_EQ(s.mRightY, 0.0f);
-    EXPECT_EQ(s.mLeftX, 0.5f);
-    page.mPlacing = 0;
+    // A brush stroke under way on the drawing page, or one that painted in
+    // this update: arrows move the right stick, the left stick keeps its
+    // value.
+    for (int32_t brush : {kBrushStroke, kBrushPainted})
+    {
+        SCOPED_TRACE(brush);
+        page.mBrushActive = brush;
+        s.mLeftX = 0.5f;
+        Frame({SDL_SCANCODE_LEFT});
+        EXPECT_EQ(s.mRightX, -1.0f);
+        EXPECT_EQ(s.mRightY, 0.0f);
+        EXPECT_EQ(s.mLeftX, 0.5f);
+        Frame({SDL_SCANCODE_UP});
+        EXPECT_EQ(s.mRightX, 0.0f);
+        EXPECT_EQ(s.mRightY, 1.0f);
+    }
+    page.mBrushActive = kBrushNone;
 
     // Holding an object: left and right turn it, up and down step it.
     GameObject* held = reinterpret_cast<GameObject*>(&editor);
