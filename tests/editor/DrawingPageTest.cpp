@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -152,6 +153,43 @@ TEST(DrawingPage, TheDestructorLeavesThePathPointsInThePool)
     }
     FreeLinePoints(points);
     EXPECT_EQ(LinePointFreeCount(), freeBefore);
+}
+
+TEST(DrawingPage, OnlyALineOfUpToFourPointsIsOutlinedAtThePagesLineWidth)
+{
+    ScopedGlobal<ResourceManager*> noCache(gResourceManager, nullptr);
+    EditorPage_Static page;
+    ASSERT_EQ(page.mLineWidth, 1.5f);
+    for (size_t count : {1u, 4u, 5u, 7u})
+    {
+        SCOPED_TRACE(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            LinePoint* point = AllocLinePoint();
+            ASSERT_NE(point, nullptr);
+            point->mPos = VectorSet(static_cast<float>(i), 3.0f, 0.0f, 0.0f);
+            point->mLineWidth = 0.25f; // the width a longer line's points carry
+            page.mPath.push_back(point);
+        }
+        page.MakeLineOutline(1, 1.0f);
+        ASSERT_FALSE(page.mOutlinePath.empty());
+        if (count <= 4)
+        {
+            // A dot across the first point, the page's width to each side.
+            ASSERT_EQ(page.mOutlinePath.size(), 2u);
+            EXPECT_FLOAT_EQ(page.mOutlinePath[0]->mPos.x, 1.5f);
+            EXPECT_FLOAT_EQ(page.mOutlinePath[1]->mPos.x, -1.5f);
+        }
+        else
+        {
+            for (const LinePoint* point : page.mOutlinePath)
+            {
+                EXPECT_NEAR(std::fabs(point->mPos.y - 3.0f), 0.25f, 1e-4f);
+            }
+        }
+        FreeLinePoints(page.mOutlinePath);
+        FreeLinePoints(page.mPath);
+    }
 }
 
 TEST(DrawingPalette, ColumnsHoldTheirItems)
