@@ -44,9 +44,9 @@ protected:
         ClearMeshTextureTables();
         mEditor.RegisterEditorPages();
     }
+    // The editor deletes its pages, the drawing page among them.
     void TearDown() override
     {
-        delete mEditor.mStaticPage;
         ClearMeshTextureTables();
         GLTest::TearDown();
     }
@@ -284,7 +284,9 @@ TEST_F(MeshTextureTables, EveryMaterialPictureGivesItsEdgeMask)
 // files both gone from the install) has no edge mask; the others keep theirs.
 TEST_F(MeshTextureTables, AMaterialWithoutItsPictureHasNoEdgeMask)
 {
-    delete mEditor.mStaticPage;
+    // The drawing page goes, out of the editor's pages too.
+    delete mEditor.StaticPage();
+    mEditor.mPages.erase(u"Static Editor");
     mEditor.mStaticPage = nullptr;
     ClearMeshTextureTables();
     DiscardResourceManager();

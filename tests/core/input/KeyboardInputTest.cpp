@@ -488,6 +488,8 @@ TEST_F(KeyboardInputTest, PointerMapsThroughTheActiveCameraAroundPlayerOne)
     // and the right button drags it to the pointer.
     Editor editor;
     editor.mActive = true;
+    // The editor deletes its own camera when it goes: it gets it back then.
+    Camera* const ownCamera = editor.mCamera;
     editor.mCamera = &camera;
     gEditor = &editor;
     hero.mPosition = Vector4{-50.0f, -50.0f, 0.0f, 1.0f};
@@ -503,6 +505,7 @@ TEST_F(KeyboardInputTest, PointerMapsThroughTheActiveCameraAroundPlayerOne)
     camera.mPosition = Vector4{10.0f, 20.0f, -100.0f, 1.0f};
     mInput.Update(0.016f);
     EXPECT_EQ(camera.mPosition.x, 10.0f);
+    editor.mCamera = ownCamera;
 }
 
 TEST_F(KeyboardInputTest, StartUpWithoutPadsGivesOneKeyboardController)
