@@ -325,6 +325,5 @@ void Editor::ReloadCurrentPage()
 
 bool Editor::EditingParticleBehaviours() const
 {
-    constexpr int32_t kParticleBehaviourCategory = 7;
-    return mStaticPage != nullptr && mStaticPage->mStaticCategory == kParticleBehaviourCategory;
+    return mStaticPage != nullptr && mStaticPage->mCategory == kCategoryParticleBehaviours;
 }

@@ -1,18 +1,129 @@
 #pragma once
 
+#include "core/math/Vector4.h"
+#include "editor/DrawingPalette.h"
 #include "editor/EditorPage.h"
 #include "meshes/ShapeWorkbench.h"
 
+#include <list>
+#include <set>
+#include <string>
+
+class Texture;
+
 // The drawing level editor page: the shape work the game shares, and the
-// page's own tools.
+// page's own tools, palettes and pictures. One page, made by the editor's
+// page registration at start-up and kept for the whole run.
 class EditorPage_Static : public EditorPage, public ShapeWorkbench
 {
 public:
     // Fills the mesh texture tables (their only writer) when a resource
-    // cache exists; a page made without one is a plain page.
+    // cache exists; a page made without one is a plain page. The page's own
+    // pictures load with its content.
     explicit EditorPage_Static(EditorPage* parent = nullptr, float x = 0.0f, float y = 0.0f, float width = 400.0f,
                                float height = 600.0f, int32_t positioned = 1);
+    // Frees the storage of the two paths only: their pool points stay where
+    // they are, and the cached pictures stay in the cache.
+    ~EditorPage_Static() override;
 
-    // Picks the selection anew and shows its property rows.
+    // Loads the page's pictures, then picks the selection anew and shows its
+    // property rows.
     bool LoadContent() override;
+    // The element after the first one equal to current; current itself when
+    // it is absent or last (an empty list answers current).
+    int32_t NextListValue(std::list<int32_t> values, int32_t current) override;
+    // The element before the first one after the head equal to current;
+    // current itself when there is none (absent, or only the head).
+    int32_t PreviousListValue(std::list<int32_t> values, int32_t current) override;
+
+    // Palettes and their input are active while above 0; the saved value
+    // comes back when a held input stops hiding them.
+    int32_t mPaletteShown = 1;
+    int32_t mPaletteShownSaved = 1;
+    Vector4 mStrokeStart{};   // where the stroke or drag began, grid-snapped, z 0
+    Vector4 mStrokeEnd{};     // the stroke's current cursor point, grid-snapped, z 0
+    Vector4 mLastPathPoint{}; // the last point put on mPath
+
+    // The page's pictures, loaded by LoadContent (null before).
+    Texture* mGridLineTextures[2] = {};                   // horizontal, vertical
+    Texture* mFileMenuTextures[1 + kFileMenuRows] = {};   // closed column, then the menu items
+    Texture* mAlterOperationTextures[4] = {};             // by AlterOperation
+    Texture* mPathTexture = nullptr;                      // the cell of material column 5
+    Texture* mToolIcons[kToolIconCells] = {};             // columns 0..3, by ToolCellIndex
+    Texture* mPickupIcons[kPickupRows] = {};
+    Texture* mObjectIcons[kObjectDrawnRows] = {};         // by device type 0..12
+    Texture* mObjectCursors[kObjectCursorCount] = {};     // by device type 0..13
+    Texture* mCharacterIcons[kCharacterRows] = {};        // by character type 0..12
+    Texture* mSelectFrameTexture = nullptr;               // round the chosen cell of a column
+    Texture* mColumnHighlightTexture = nullptr;           // behind the focused column
+    Texture* mToolCursors[kToolCursorCells] = {};         // columns 0..2, by ToolCellIndex
+    Texture* mLiquidCursors[kLiquidCount] = {};           // by LiquidType
+    Texture* mPickupCursor = nullptr;
+    Texture* mAlterModeTextures[2] = {};                  // plus, minus
+
+    // Written by the update before anything reads them: the cells under the
+    // mouse, the columns' sizes for the hit test and the material counts.
+    int32_t mHoverMaterialColumn = 0;
+    int32_t mHoverMaterialRow[kMaterialColumnCount] = {};
+    int32_t mHoverToolColumn = 0;
+    int32_t mHoverToolRow[kToolColumnCount] = {};
+    int32_t mMaterialColumnSizes[kMaterialColumnCount] = {};
+    int32_t mToolColumnSizes[kToolColumnCount] = {};
+
+    int32_t mMaterialColumn = 0; // focused material column: 0..4 a category, 5 the path column
+    // Which group of the material palette takes input: 0 the material
+    // columns, kFocusAlterMode, kFocusAlterOperation.
+    int32_t mPaletteFocus = 0;
+    int32_t mMaterialCounts[kMaterialColumnCount] = {}; // materials per editor category
+    int32_t mMaterialRow[kMaterialColumnCount] = {};    // chosen row per material column
+    int32_t mAlterMode = kAlterMinus;                   // AlterMode
+    // The alter operation parked while an object is dragged (the operation
+    // is Intersect meanwhile); -1 none.
+    int32_t mSavedAlterOperation = -1;
+    int32_t mPathColumnRow = 0; // the path column has one row
+    int32_t mFileMenuRow = -1;  // -1 the file menu is closed, else its cursor row 0..6
+    int32_t mJointTool = kJointToolHard;
+    int32_t mRopeTool = kRopeToolRope;
+    int32_t mLiquidType = kLiquidWater;
+    // The behaviour lists of categories 7 and 8 scroll a 20-row window; the
+    // selections start at the windows' first rows.
+    int32_t mParticleListTop = 0;
+    int32_t mEmitterListTop = 18;
+    int32_t mParticleBehavior = 0; // a particle behaviour index
+    int32_t mEmitterBehavior = 18; // an emitter behaviour index minus 100
+    int32_t mCharacterType = 0;
+    int32_t mPickupType = 0;
+    int32_t mObjectType = 0;       // a device type
+    int32_t mPendingBehavior = -1; // the behaviour chosen for placing in categories 7 and 8; -1 none
+    float mLiquidBrushSize = 3.0f; // half side of the liquid-pouring square
+    float mRepeatTimer = 0.0f;     // frame time toward the next input repeat
+    int32_t mSplineState = 0;
+    int32_t mLineState = 0;
+    float mBrushTimer = 0.0f;      // seconds the draw input has been held in this stroke
+    float mToolTimer = 0.0f;       // seconds a second tool input has been held
+    float mHoldTimer = 0.0f;       // seconds the cancel input has been held during a spline or line
+    int32_t mPathOpenEnd = 0;      // the last path point follows the cursor, its segment undrawn
+    int32_t mLineShaped = 0;       // a held pickup line was turned into a shape
+    int32_t mJointMenuRow = 0;     // cursor row of the selected joint's property lines
+    int32_t mObjectMenuRow = 0;    // cursor row of the selected object's property lines
+    int32_t mDuplicateHeld = 0;    // the duplicate happens when the input is let go
+    int32_t mPlacePending = 0;     // an object is placed when the draw input is let go
+    float mBrushWidth = 1.0f;      // 1 to 20 in steps of 0.05
+    float mBrushHeight = 1.0f;
+    Vector4 mDragOrigin{};         // where a repeated placement put the last object, z 0
+    Vector4 mPathColour{};         // colour of the path lines, set by the update
+    Vector4 mMaterialPaletteOrigin{}; // top-left of the material palette, set by the update
+    Vector4 mToolPaletteOrigin{};     // top-left of the tool palette, set by the update
+    float mPaletteCellPitch = 0.0f;   // the column pitch, set by the update
+
+private:
+    // One of the page's pictures through the resource cache's plain load.
+    // The cache answers a missing file with the default picture and says
+    // nothing, so the page says which name it could not find, once.
+    Texture* LoadPicture(const char* name);
+    void LoadPaletteIcons();
+    void LoadCursors();
+    void LoadPageFrames();
+
+    std::set<std::string> mReportedMissing;
 };

@@ -14,8 +14,8 @@ void ReadGameInputContext(InputContext& context)
     // The pause menu keeps the editor's mouse out.
     context.mEditorMouse = context.mEditorOpen && (gRuleset == nullptr || gRuleset->mPauseState == 0);
     context.mEditorBothTriggers = gEditor != nullptr && gEditor->mBothTriggers != 0;
-    context.mEditorPlacing =
-        gEditor != nullptr && gEditor->mStaticPage != nullptr && gEditor->mStaticPage->mPlacing != 0;
+    context.mEditorBrushActive =
+        gEditor != nullptr && gEditor->mStaticPage != nullptr && gEditor->mStaticPage->mBrushActive != kBrushNone;
     context.mEditorDragged = gEditor != nullptr && gEditor->mDragged != nullptr;
     context.mEditorCursorOnJoint = gEditor != nullptr && gEditor->mCursorOnJoint != 0;
     context.mLevelEndShowing = gUI != nullptr && gUI->mShowLevelEnd != 0;

@@ -76,7 +76,8 @@ float DefaultSpacing(float spacing)
     if (gEditorState != nullptr && gEditorState->mActive)
     {
         const ShapeWorkbench* page = gEditorState->mStaticPage;
-        if (page != nullptr && page->mStaticCategory == 0 && (page->mDrawTool == 5 || page->mDrawTool == 6))
+        if (page != nullptr && page->mCategory == kCategoryDraw &&
+            (page->mDrawTool == kDrawRoundBrush || page->mDrawTool == kDrawSquareBrush))
         {
             return 0.4f;
         }

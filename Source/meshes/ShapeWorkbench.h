@@ -15,6 +15,79 @@ struct LinePoint;
 constexpr size_t kShapeLimitEditorOpen = 299;
 constexpr size_t kShapeLimitEditorClosed = 499;
 
+// The drawing page's vocabulary, kept in plain int members. The game reads
+// the category, draw tool, brush state and alter operation too.
+enum StaticCategory : int32_t
+{
+    kCategoryDraw = 0,
+    kCategoryJoints,
+    kCategoryRopes,
+    kCategoryLiquids,
+    kCategoryCharacters,
+    kCategoryPickups,
+    kCategoryObjects,
+    // The particle and emitter behaviour lists: no palette column (their
+    // tools stand behind a build switch that is off).
+    kCategoryParticleBehaviours,
+    kCategoryEmitterBehaviours,
+};
+enum DrawTool : int32_t
+{
+    kDrawFree = 0,
+    kDrawRectangle,
+    kDrawOval,
+    kDrawSpline,
+    kDrawLine,
+    kDrawRoundBrush,
+    kDrawSquareBrush,
+};
+enum JointTool : int32_t
+{
+    kJointToolHard = 0,
+    kJointToolPin,
+    kJointToolEngine,
+    kJointToolHinge,
+    kJointToolPiston,
+    kJointToolRod,
+    kJointToolTorch,
+    kJointToolLight,
+};
+// Rope types of the rope column; 4 has no rope of its own.
+enum RopeTool : int32_t
+{
+    kRopeToolRope = 0,
+    kRopeToolVine,
+    kRopeToolRubber,
+    kRopeToolChain,
+    kRopeToolUnused,
+    kRopeToolBamboo,
+};
+enum LiquidType : int32_t
+{
+    kLiquidWater = 0,
+    kLiquidAcid,
+    kLiquidLava,
+    kLiquidOil,
+};
+enum AlterMode : int32_t
+{
+    kAlterMinus = 0,
+    kAlterAdd,
+};
+enum AlterOperation : int32_t
+{
+    kAlterIntersect = 0,
+    kAlterJoin,
+    kAlterWeld,
+    kAlterBoolean,
+};
+enum BrushState : int32_t
+{
+    kBrushNone = 0,
+    kBrushStroke,    // a brush stroke is under way
+    kBrushPainted,   // the brush painted in this update
+};
+
 // The drawing page's shape work: its drawing path and the operations that
 // turn a path into shapes, join them with links and cut or add to them. The
 // drawing editor page (editor/EditorPage_Static.h) is one of these; the game
@@ -89,27 +162,42 @@ public:
     // Turns pending weld marks of the outlines into seam and weld edges.
     void ResolveEdgeFlags();
 
-    std::vector<LinePoint*> mPath;        // the drawing path
+    // The page owns only these vectors' storage, never the pool points.
+    std::vector<LinePoint*> mPath;        // the drawing path of the current stroke
     std::vector<LinePoint*> mOutlinePath; // output of MakeLineOutline
-    float mLineWidth = 0.5f;              // half width of the outline of a very short line
+    // Width of line strokes, also stored in new path points. The outline of
+    // a line of 1 to 4 points is this wide on each side; longer lines take
+    // their points' own widths (a terrain cut's 7 points never read it).
+    float mLineWidth = 1.5f;
     int32_t mAlterCount = 0;              // alterations asked for so far
     int32_t mAlterPathSize = 0;           // points of the path the last alteration got
     int32_t mAlterFilter = 0;             // its material filter
     int32_t mAlterOption = 0;             // gTerrainCutOption while it ran
     float mAlterPathHeat = 0.0f;          // heat of the path's first point
     float mAlterPathDamage = 0.0f;        // point damage of the path's first point
+    int32_t mAlterScratch[2] = {0, 0};    // scratch values of the alter pass
+    // Scratch kind (0, 1 or 5) of the link the link and object builders are
+    // making; each builder sets it before use.
+    int32_t mLinkKind = 0;
 
     // Set while the page builds shapes; a rebuild that writes the strips of
     // a shape itself clears it around that work.
     int32_t mBuilding = 1;
-    int32_t mPlacing = 0; // 0 idle
-    // How drawn shapes combine: 0 "Intersect", 1 "Join", 2 "Weld", 3 "Boolean".
-    int32_t mShapeOperation = 0;
-    int32_t mStaticCategory = 0; // palette category; 0 Draw
-    int32_t mDrawTool = 0;       // 5 Round Brush, 6 Square Brush
-    int32_t mMaterial = 0;       // the material new shapes are made of
-    int32_t mModal = 0;          // 1 while the page is modal
-    int32_t mToolState = 0;      // 3: the tool that stops the free camera while action 33 is held
+    // BrushState, cleared at the start of every page update. While a brush
+    // stroke is under way the keyboard's arrows drive the right stick.
+    int32_t mBrushActive = kBrushNone;
+    // How drawn shapes combine with those they meet (AlterOperation); marked
+    // shapes under Join, Weld or Boolean pass through each other meanwhile.
+    int32_t mAlterOperation = kAlterIntersect;
+    int32_t mCategory = kCategoryDraw; // StaticCategory: the tool column in use
+    int32_t mDrawTool = kDrawFree;     // DrawTool
+    int32_t mMaterial = 0;             // the material new shapes are made of
+    // Read by the free camera, which holds still while the page is modal (1)
+    // or its tool state is 3 with action 33 held, and pans by distance while
+    // the zoom counter runs. The drawing page has none of these states of
+    // its own: nothing sets them, so all three stay 0.
+    int32_t mModal = 0;
+    int32_t mToolState = 0;
     int32_t mZoomCounter = 0;
 
     // The marked cluster's box and the editor grid, for the corner snapping

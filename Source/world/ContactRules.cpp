@@ -275,9 +275,9 @@ bool PairKeptApart(GameObject* a, GameObject* b, GO_Character* characterA, GO_Ch
     }
     if ((EditorMarked(a) || EditorMarked(b)) && gEditorState != nullptr && gEditorState->mStaticPage != nullptr)
     {
-        int32_t operation = gEditorState->mStaticPage->mShapeOperation;
+        int32_t operation = gEditorState->mStaticPage->mAlterOperation;
         bool exempt = a->mIsRope || b->mIsRope || a->mPartOfBracket != 0 || b->mPartOfBracket != 0;
-        if (operation >= 1 && operation <= 3 && !exempt)
+        if (operation >= kAlterJoin && operation <= kAlterBoolean && !exempt)
         {
             return true;
         }

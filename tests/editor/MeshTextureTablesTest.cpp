@@ -44,6 +44,7 @@ protected:
         ClearMeshTextureTables();
         mEditor.RegisterEditorPages();
     }
+    // The editor deletes its pages, the drawing page among them.
     void TearDown() override
     {
         ClearMeshTextureTables();

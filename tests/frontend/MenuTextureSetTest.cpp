@@ -217,8 +217,7 @@ TEST_F(MenuTextureSetTest, TitleWorldWithoutPicturesGetsNoTitleCopies)
 TEST_F(MenuTextureSetTest, BackdropMorphDrawsOnlyIntoItsFiftyTargets)
 {
     Editor editor;
-    editor.LoadOnce();
-    std::unique_ptr<Camera> camera(editor.mOffscreenCamera);
+    editor.LoadOnce(); // the editor deletes its off-screen camera when it goes
     ScopedGlobal<EditorState*> editorGlobal(gEditorState, &editor);
     UIScene& scene = mUI->mScene;
     World* morph = scene.mWorlds[6];

@@ -504,9 +504,12 @@ TEST_F(PhysicsFixture, TheEditorsShapeOperationsKeepMarkedObjectsApart)
         bool rope;
         bool touches;
     };
-    for (const Case& c : {Case{0, false, true}, Case{2, false, false}, Case{2, true, true}})
+    // Join, Weld and Boolean keep marked shapes apart; ropes meet them still.
+    for (const Case& c : {Case{kAlterIntersect, false, true}, Case{kAlterJoin, false, false},
+                          Case{kAlterWeld, false, false}, Case{kAlterBoolean, false, false},
+                          Case{kAlterWeld, true, true}})
     {
-        page.mShapeOperation = c.operation;
+        page.mAlterOperation = c.operation;
         b->mIsRope = c.rope;
         a->mHasContact = 0;
         physics->Collide();

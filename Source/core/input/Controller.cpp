@@ -215,13 +215,13 @@ bool Controller::ReadDirectionKeys(const uint8_t* keys, const InputContext& cont
     const bool ctrl = Held(keys, SDL_SCANCODE_LCTRL) || Held(keys, SDL_SCANCODE_RCTRL);
     const bool shift = Held(keys, SDL_SCANCODE_LSHIFT) || Held(keys, SDL_SCANCODE_RSHIFT);
     const bool triggerMove = context.mEditorBothTriggers;
-    const bool placing = context.mEditorPlacing;
+    const bool brushing = context.mEditorBrushActive;
     const bool grabbed = context.mEditorDragged;
 
     bool steered = false;
     if (!ctrl && !triggerMove)
     {
-        if (placing || (!grabbed && shift))
+        if (brushing || (!grabbed && shift))
         {
             s.mRightX = right ? 1.0f : (left ? -1.0f : 0.0f);
             s.mRightY = up ? 1.0f : (downKey ? -1.0f : 0.0f);

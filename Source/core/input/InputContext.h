@@ -16,8 +16,9 @@ struct InputContext
     // The editor moves its selection with the triggers: the arrows are the
     // d-pad.
     bool mEditorBothTriggers = false;
-    // The drawing page is placing a shape: the arrows are the right stick.
-    bool mEditorPlacing = false;
+    // A brush stroke is under way on the drawing page: the arrows are the
+    // right stick.
+    bool mEditorBrushActive = false;
     // The editor holds an object: left and right turn it, up and down step
     // it.
     bool mEditorDragged = false;

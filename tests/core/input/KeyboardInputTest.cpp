@@ -277,15 +277,23 @@ TEST_F(KeyboardInputTest, EditorStatesRouteTheArrows)
     gEditor = &editor;
     PadState& s = *mController->mState;
 
-    // Placing on the drawing page: arrows move the right stick, the left
-    // stick keeps its value.
-    page.mPlacing = 1;
-    s.mLeftX = 0.5f;
-    Frame({SDL_SCANCODE_LEFT});
-    EXPECT_EQ(s.mRightX, -1.0f);
-    EXPECT_EQ(s.mRightY, 0.0f);
-    EXPECT_EQ(s.mLeftX, 0.5f);
-    page.mPlacing = 0;
+    // A brush stroke under way on the drawing page, or one that painted in
+    // this update: arrows move the right stick, the left stick keeps its
+    // value.
+    for (int32_t brush : {kBrushStroke, kBrushPainted})
+    {
+        SCOPED_TRACE(brush);
+        page.mBrushActive = brush;
+        s.mLeftX = 0.5f;
+        Frame({SDL_SCANCODE_LEFT});
+        EXPECT_EQ(s.mRightX, -1.0f);
+        EXPECT_EQ(s.mRightY, 0.0f);
+        EXPECT_EQ(s.mLeftX, 0.5f);
+        Frame({SDL_SCANCODE_UP});
+        EXPECT_EQ(s.mRightX, 0.0f);
+        EXPECT_EQ(s.mRightY, 1.0f);
+    }
+    page.mBrushActive = kBrushNone;
 
     // Holding an object: left and right turn it, up and down step it.
     GameObject* held = reinterpret_cast<GameObject*>(&editor);
@@ -480,6 +488,8 @@ TEST_F(KeyboardInputTest, PointerMapsThroughTheActiveCameraAroundPlayerOne)
     // and the right button drags it to the pointer.
     Editor editor;
     editor.mActive = true;
+    // The editor deletes its own camera when it goes: it gets it back then.
+    Camera* const ownCamera = editor.mCamera;
     editor.mCamera = &camera;
     gEditor = &editor;
     hero.mPosition = Vector4{-50.0f, -50.0f, 0.0f, 1.0f};
@@ -495,6 +505,7 @@ TEST_F(KeyboardInputTest, PointerMapsThroughTheActiveCameraAroundPlayerOne)
     camera.mPosition = Vector4{10.0f, 20.0f, -100.0f, 1.0f};
     mInput.Update(0.016f);
     EXPECT_EQ(camera.mPosition.x, 10.0f);
+    editor.mCamera = ownCamera;
 }
 
 TEST_F(KeyboardInputTest, StartUpWithoutPadsGivesOneKeyboardController)

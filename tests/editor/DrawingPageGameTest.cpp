@@ -1,0 +1,106 @@
+// The drawing page in the booted game: its content loads with the editor's
+// pages at start-up and again when the page opens, quietly, and the mesh
+// tables its constructor filled keep their generated pictures.
+
+#include "editor/DrawingPalette.h"
+#include "editor/Editor.h"
+#include "editor/EditorPage_Static.h"
+#include "meshes/MeshTextureTables.h"
+#include "render/ResourceManager.h"
+
+#include "support/BootedGame.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// The entry holds the cached texture of its generated file.
+void ExpectGenerated(Texture* entry, const char* file, const std::string& what)
+{
+    SCOPED_TRACE(what + " " + file);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry, gResourceManager->GetDefaultTexture());
+    EXPECT_EQ(entry, gResourceManager->FindTexture(file, 0));
+}
+} // namespace
+
+TEST(DrawingPageGame, ThePageLoadsItsContentWithoutAnErrorAndTheMeshTablesKeepTheirFiles)
+{
+    LogCapture log;
+    BootedGame game;
+    ASSERT_NE(gEditor, nullptr);
+    EditorPage_Static* page = gEditor->StaticPage();
+    ASSERT_NE(page, nullptr);
+
+    // Registered at start-up, the page loaded its content then.
+    EXPECT_EQ(page->mToolIcons[0], gResourceManager->FindTexture("hud_outline.png", 0));
+    EXPECT_EQ(page->mObjectCursors[13], gResourceManager->FindTexture("editor_cursor_object_spaceship.png", 0));
+    EXPECT_EQ(page->mAlterOperationTextures[kAlterBoolean],
+              gResourceManager->FindTexture("hud_connect_boolean.png", 0));
+    EXPECT_NE(page->mPathTexture, gResourceManager->GetDefaultTexture());
+
+    // Opening it loads the content again, as every page's opening does.
+    gEditor->OpenPage(u"Static Editor");
+    EXPECT_EQ(gEditor->mCurrentPage, static_cast<EditorPage*>(page));
+    RunGameFrames(2);
+    EXPECT_TRUE(log.LinesWith("EditorPage_Static").empty());
+    for (const std::string& line : log.LinesWith("Textures/"))
+    {
+        EXPECT_NE(line.substr(0, 2), "1 ") << line;
+    }
+
+    // Materials and their normal maps (21 ends with glass's own).
+    for (int32_t id = 0; id < kMaterialTypeCount; ++id)
+    {
+        ExpectGenerated(gMaterialTextures[id], kMaterialTextureFiles[id], "material " + std::to_string(id));
+        ExpectGenerated(gMaterialNormalMaps[id], kMaterialNormalMapFiles[id], "normal map " + std::to_string(id));
+    }
+    // Rods and joint parts.
+    for (int32_t rod = 0; rod < kRodTypes; ++rod)
+    {
+        for (int32_t slot = 0; slot < kRodTextureSlots; ++slot)
+        {
+            ExpectGenerated(gRodTextures[rod][slot], kRodTextureFiles[rod][slot], "rod " + std::to_string(rod));
+        }
+    }
+    for (int32_t part = 0; part < kJointPartTextureCount; ++part)
+    {
+        ExpectGenerated(gJointPartTextures[part], kJointPartTextureFiles[part], "joint part");
+    }
+    // The devices' single pictures, then their strips' frames.
+    for (const DevicePictureFiles& files : kDevicePictureFiles)
+    {
+        const std::string what = "device " + std::to_string(files.mDevice) + " part " + std::to_string(files.mPart);
+        const int32_t d = files.mDevice;
+        const int32_t p = files.mPart;
+        const struct
+        {
+            Texture* entry;
+            const char* file;
+        } pictures[] = {{gDeviceShapes[d][p], files.mShape},
+                        {gDevicePictures[d][p], files.mPicture},
+                        {gDeviceDiffuse[d][p], files.mDiffuse},
+                        {gDeviceNormalMaps[d][p], files.mNormal},
+                        {gDeviceOutlines[d][p], files.mOutline}};
+        for (const auto& picture : pictures)
+        {
+            if (picture.file != nullptr)
+            {
+                ExpectGenerated(picture.entry, picture.file, what);
+            }
+        }
+    }
+    for (const DeviceStripFiles& strips : kDeviceStripFiles)
+    {
+        SCOPED_TRACE("strips of device " + std::to_string(strips.mDevice) + " part " + std::to_string(strips.mPart));
+        const int32_t d = strips.mDevice;
+        const int32_t p = strips.mPart;
+        EXPECT_NE(gDeviceFramePictures[d][p][0], nullptr);
+        EXPECT_NE(gDeviceFrameDiffuse[d][p][0], nullptr);
+        EXPECT_NE(gDeviceFrameNormalMaps[d][p][0], nullptr);
+        EXPECT_NE(gDeviceFrameOutlines[d][p][0], nullptr);
+    }
+}
