@@ -50,9 +50,12 @@ TEST_F(SpaceshipWorld, TheHandlerKeepsTheLevelsShipItsDefenceItsFrameByHealthAnd
     GO_Mesh* second = AddShip(VectorSet(20.0f, 30.0f, 0.0f, 0.0f));
     Frames(2);
     EXPECT_EQ(gLevel->mSpaceship, ship);
-    ship->OnDestroyed();
+    ship->mHealth = 1.0f;
+    EXPECT_EQ(ship->TakeDamage(5.0f), 0) << "destroyed";
+    EXPECT_EQ(gLevel->mSpaceship, nullptr);
     Frame();
     EXPECT_EQ(gLevel->mSpaceship, second) << "once the first is gone";
+    ship = second;
 
     const struct
     {
@@ -159,6 +162,9 @@ TEST_F(SpaceshipWorld, WithTheEditorOpenTheHandlerKeepsItsUpkeepButNeitherChases
     dBodySetTorque(ship->mBody, 0.0, 0.0, 0.0);
     ship->mObjectDefence = 0.0f;
     Frame();
+    EXPECT_EQ(ship->mHitTimer, 1.0f) << "the device pass runs no handler in the editor";
+    // Called all the same, the handler keeps up its state but flies nothing.
+    ship->UpdateSpaceship(kFrame);
     EXPECT_FLOAT_EQ(ship->mHitTimer, 1.0f - kFrame);
     EXPECT_FLOAT_EQ(ship->mObjectDefence, 9.997f);
     EXPECT_EQ(LinearVelocity(ship).y, 0.0f) << "no chase";
