@@ -8,6 +8,7 @@
 #include "characters/GO_Character.h"
 #include "core/math/MathUtil.h"
 #include "core/math/Random.h"
+#include "core/tables/MaterialTypes.h"
 #include "frontend/UI.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/MeshTextureTables.h"
@@ -117,5 +118,54 @@ TEST(SpaceshipGame, OnTheSpaceLevelTheShipChasesTheHeroPicksAnAttackAndShowsItsL
     EXPECT_EQ(PixelAt(shown, *camera, hero->mCentre.x - 6.0f, hero->mCentre.y).value,
               PixelAt(hidden, *camera, hero->mCentre.x - 6.0f, hero->mCentre.y).value)
         << "away from the lights nothing changed";
+    SetInputSource(nullptr);
+}
+
+TEST(SpaceshipGame, ALevelWithTwoShipsKeepsTheFirstAsItsShipAndSaysSoOnce)
+{
+    constexpr int32_t kLevelId = 9;
+    ScopedUserRoot user;
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    // Two hulls made ships as the editor's device menu makes them, both with
+    // a defence the handler will not keep.
+    SaveUserLevel(kLevelId, 0, {{0, 30.0f, 12.0f}}, [] {
+        AddCornerShape({VectorSet(10.0f, 4.0f, 0.0f, 0.0f), VectorSet(120.0f, 4.0f, 0.0f, 0.0f),
+                        VectorSet(120.0f, 8.0f, 0.0f, 0.0f), VectorSet(10.0f, 8.0f, 0.0f, 0.0f)});
+        for (const float x : {60.0f, 90.0f})
+        {
+            AddCornerShape({VectorSet(x - 4.0f, 30.0f, 0.0f, 0.0f), VectorSet(x + 4.0f, 30.0f, 0.0f, 0.0f),
+                            VectorSet(x, 34.0f, 0.0f, 0.0f)},
+                           kMaterialMetal);
+            GO_Mesh* hull = AsMesh(gLevel->mObjects.back());
+            ASSERT_NE(hull, nullptr);
+            hull->mDeviceType = 13;
+            hull->mPicObject = 13;
+            hull->mObjectDefence = 2.0f;
+        }
+    });
+    LogCapture log;
+    gUI->mPlayMode = 0;
+    ASSERT_TRUE(StartSelectedLevel(kLevelId));
+    ASSERT_NE(gLevel, nullptr);
+    std::vector<GO_Mesh*> ships;
+    for (GameObject* object : gLevel->mObjects)
+    {
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh != nullptr && mesh->mDeviceType == 13)
+        {
+            ships.push_back(mesh);
+        }
+    }
+    ASSERT_EQ(ships.size(), 2u);
+    EXPECT_EQ(gLevel->mSpaceship, ships[0]) << "the first in the file";
+    EXPECT_EQ(log.LinesWith("1 spaceships past the first").size(), 1u);
+    RunGameFrames(5);
+    EXPECT_EQ(gLevel->mSpaceship, ships[0]) << "the second never takes its place";
+    for (const GO_Mesh* ship : ships)
+    {
+        EXPECT_FLOAT_EQ(ship->mObjectDefence, 9.997f) << "whatever the file said";
+    }
     SetInputSource(nullptr);
 }
