@@ -55,7 +55,14 @@ TEST_F(SpaceshipWorld, TheHandlerKeepsTheLevelsShipItsDefenceItsFrameByHealthAnd
     EXPECT_EQ(gLevel->mSpaceship, nullptr);
     Frame();
     EXPECT_EQ(gLevel->mSpaceship, second) << "once the first is gone";
-    ship = second;
+    // A ship taken out of the level otherwise (as a rebuild of its outline
+    // takes it) leaves no pointer behind.
+    GO_Mesh* third = AddShip(VectorSet(80.0f, 30.0f, 0.0f, 0.0f));
+    gLevel->RemoveGameObject(second, true, false);
+    EXPECT_EQ(gLevel->mSpaceship, nullptr);
+    Frame();
+    EXPECT_EQ(gLevel->mSpaceship, third);
+    ship = third;
 
     const struct
     {
