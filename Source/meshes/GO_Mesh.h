@@ -214,8 +214,26 @@ public:
     // A rope link's quad reaches halfway to its rope neighbours (its own
     // half height where there is none).
     void StretchRopeLink();
-    // The spaceship device's attack cycle, advanced by its drawing.
+    // The spaceship's attack cycle, run by its drawing (never while the
+    // editor is open): with the frame time it spins the roulette of hull
+    // lights or runs the chosen attack, then draws the lights and the hit or
+    // shield flash. Off screen it stands still.
     void UpdateSpaceshipAttack();
+    // The four attacks, run by the cycle after the state has advanced: nine
+    // aimed bolts at the marks 1.1 to 1.9 past the previous state, sparks
+    // from the lower hull, one missile salvo from the flank facing the hero,
+    // and the electric arc until the state reaches 4.8. Without a character
+    // for player 0 the bolts and missiles are not made and the arc only
+    // runs down.
+    void SpaceshipFireBolts(float previousState);
+    void SpaceshipHullSparks();
+    void SpaceshipLaunchMissiles();
+    void SpaceshipArcAttack();
+    static constexpr int32_t kSpaceshipLights = 4;
+    // A hull light's alpha for the roulette counter: the lit light (the
+    // counter's whole part modulo 4) fades from 1 to 0.5 over the step, the
+    // three behind it trail at a half, a quarter and an eighth.
+    static float SpaceshipLightAlpha(float counter, int32_t light);
     // Collision from the outline's side walls, copied from the render mesh's
     // band. The mass decides (the kind the callers pass has no effect): -1
     // none, 0 or less fixed geometry, above 0 a body. Nothing for a joint
@@ -474,8 +492,13 @@ public:
     // What CreatePhysics made of the mass at the time: kPhysicsStatic for
     // fixed geometry, kPhysicsNone for none, 0 for a body.
     int32_t mPhysicsKind = 0;
-    // The spaceship's attack cycle; 0 starts a new spin of it.
-    int32_t mAttackState = 0;
+    // The spaceship's attack cycle: 0 starts a new spin, below 1 the
+    // roulette spins, 1 to 5 an attack runs (its number the whole part),
+    // rising by 0.2 a second. The character update and the ruleset set it
+    // back to 0 from outside.
+    float mAttackState = 0.0f;
+    float mSpinTarget = 0.0f;  // the roulette counter at which the spin stops
+    float mSpinCounter = 0.0f; // the roulette counter; its whole part modulo 4 is the lit light
     // Set by the editor once it has rebuilt the shape's look; the front
     // texture is uploaded again from it.
     bool mTextureDirty = false;
@@ -489,7 +512,10 @@ public:
     void UpdateMine(float dt);
     void UpdateLever(float dt);
     void UpdateWaterGenerator(float dt);
-    // The spaceship's handler stays empty until the ship's own behaviour lands.
+    // The spaceship: the level's ship (the first found keeps the place),
+    // the hit flash toward 0, the arc's hit hum run down, defence 9.997, the
+    // picture frame by health and, with the editor closed and a character
+    // for player 0, the chase toward it with its upright and banking turns.
     void UpdateSpaceship(float dt);
     void UpdateToxicBarrel(float dt);
     void UpdateFlameLight(float dt);
@@ -559,6 +585,17 @@ private:
     float AimGunTop(float dt, float d, float* cap);
     void FireGun(float dt, const GameObject& base);
     void StopElectroFire(float dt);
+    // The hum of a struck arc (sound 330 in kSoundArcHum) falls by 10 x dt;
+    // once it is out, a playing hum stops and sound 329 ends it.
+    void RunDownArcHum(float dt);
+    // Steps of the spaceship: its chase, the attack cycle's state, the
+    // roulette, the overlay scale from the camera's z and the overlays.
+    void ChaseHero(const GO_Character& hero);
+    void StepAttackCycle(float dt);
+    void SpinRoulette();
+    static float SpaceshipOverlayScale();
+    void DrawSpaceshipLights();
+    void DrawSpaceshipFlash();
     void FireLaserBolt(Vector4 dir);
     void AdvanceMushroomFrames(float dt);
     void BounceCharacter(GO_Character* character);

@@ -66,10 +66,6 @@ bool Magnetic(const GameObject* object)
 }
 } // namespace
 
-void GO_Mesh::UpdateSpaceship(float)
-{
-}
-
 void GO_Mesh::UpdateMine(float dt)
 {
     if (mDeviceType == kSeaMine)

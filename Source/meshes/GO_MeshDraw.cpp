@@ -119,13 +119,11 @@ void GO_Mesh::Draw(int32_t pass, float option)
             }
         }
     }
-    if (mDeviceType == kDeviceSpaceship)
+    // The level draws a ship twice a frame, its decoration and its body:
+    // the attack cycle steps once, with the body, so an attack lasts its
+    // five seconds and the lights lie over the hull.
+    if (mDeviceType == kDeviceSpaceship && pass != kDecorationPass)
     {
         UpdateSpaceshipAttack();
     }
-}
-
-void GO_Mesh::UpdateSpaceshipAttack()
-{
-    // The spaceship's attack comes with the devices' own work.
 }

@@ -48,6 +48,20 @@ void GO_Mesh::UpdateElectroArc(Vector4 from, Vector4 dir, float dt, float streng
     mBeamFiring = 1;
 }
 
+void GO_Mesh::RunDownArcHum(float dt)
+{
+    if (mArcHum > 0.0f)
+    {
+        mArcHum -= 10.0f * dt;
+        int32_t& hitLoop = mSoundChannels[kSoundArcHum];
+        if (mArcHum <= 0.0f && hitLoop != -1)
+        {
+            StopLoop(hitLoop);
+            PlayDeviceSound(kElectroHitEndSound, 0.99f);
+        }
+    }
+}
+
 void GO_Mesh::StopElectroFire(float dt)
 {
     StopLoop(mSoundChannels[kSoundFireLoop]);
@@ -83,16 +97,7 @@ void GO_Mesh::FireGun(float dt, const GameObject& base)
     const bool inView = mTarget != nullptr && mVisible != 0 && mViewMargin > kLeastViewMargin;
     if (mPicObject == kElectroGun)
     {
-        if (mArcHum > 0.0f)
-        {
-            mArcHum -= 10.0f * dt;
-            int32_t& hitLoop = mSoundChannels[kSoundArcHum];
-            if (mArcHum <= 0.0f && hitLoop != -1)
-            {
-                StopLoop(hitLoop);
-                PlayDeviceSound(kElectroHitEndSound, 0.99f);
-            }
-        }
+        RunDownArcHum(dt);
         int32_t& fireLoop = mSoundChannels[kSoundFireLoop];
         if (!powered || !inView || base.mVisible == 0)
         {

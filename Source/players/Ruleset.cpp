@@ -252,15 +252,18 @@ void Ruleset::GiveNewLife()
 {
     Player* first = gPlayers[0];
     GO_Character* hero = first->mCharacter;
-    // The spaceship's arc is switched off and ends at once; its occupant
-    // and ride timer come with the spaceship device itself.
+    // The spaceship lets go of the hero, its arc is switched off and ends
+    // at once, and its roulette spins again.
     if (GO_Mesh* ship = gLevel->mSpaceship)
     {
+        ship->mTarget = nullptr;
+        ship->mBeamFiring = 0;
         ship->mArcActive = 0;
         if (ship->mArc != nullptr)
         {
             ship->mArc->UpdateArc(0.01f);
         }
+        ship->mAttackState = 0.0f;
     }
     --gLevel->mLives;
     hero->mHealth = 100.0f;

@@ -499,6 +499,12 @@ void Level::TakeOutOfLevel(GameObject* o, bool releaseTexture)
         mFrontTextures[mesh->mFrontTextureSlot]->Release();
     }
     mObjects.erase(found);
+    // A ship that leaves otherwise than by its destruction (a rebuild of its
+    // outline) leaves the place to the next ship's handler.
+    if (mSpaceship == o)
+    {
+        mSpaceship = nullptr;
+    }
     if (gEditorState != nullptr)
     {
         gEditorState->ForgetObject(o);

@@ -600,6 +600,34 @@ void CopyHeroesIntoWorld(const Level& level, bool copySlot)
         gCurrentWorld->SaveAvailableCharacters(gCurrentWorld->mWorldIndex);
     }
 }
+// The level's spaceship is the first one in its file; a second ship flies
+// on its own but never becomes the level's (the lives, the hero's death and
+// the new life keep to the first).
+void TakeFirstSpaceship(Level& level)
+{
+    constexpr int32_t kSpaceshipDevice = 13;
+    int32_t extra = 0;
+    for (GameObject* object : level.mObjects)
+    {
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh == nullptr || mesh->mDeviceType != kSpaceshipDevice)
+        {
+            continue;
+        }
+        if (level.mSpaceship == nullptr)
+        {
+            level.mSpaceship = mesh;
+        }
+        else if (level.mSpaceship != mesh)
+        {
+            ++extra;
+        }
+    }
+    if (extra > 0)
+    {
+        LogLevelFileRepair(2, std::to_string(extra) + " spaceships past the first, which stays the level's ship");
+    }
+}
 } // namespace
 
 void Level::Load(const std::string& fileName, int32_t levelId)
@@ -669,6 +697,7 @@ void Level::Load(const std::string& fileName, int32_t levelId)
         GO_Mesh::sLongEdgePointsAdded = 0;
         GO_Mesh::sLongEdgeShapes = 0;
     }
+    TakeFirstSpaceship(*this);
 
     CreateJoints(true);
     SortObjects(0);

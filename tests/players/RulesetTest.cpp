@@ -5,6 +5,7 @@
 
 #include "game/StateManager.h"
 #include "editor/Editor.h"
+#include "meshes/GO_Mesh.h"
 #include "players/RoundMessage.h"
 
 #include <gtest/gtest.h>
@@ -136,11 +137,23 @@ TEST_F(Rules, TheSpaceshipGivesNewLivesInTurn)
         gLevel->mAvailableCharacters[t] = 1;
     }
     Hero(2, 0, 0);
+    // The level's spaceship, mid-attack on the dying hero.
+    GO_Mesh ship;
+    ship.mDeviceType = 13;
+    gLevel->mSpaceship = &ship;
     for (int32_t expected : {1, 0, 3, 2})
     {
         GO_Character* dying = players[0].mCharacter;
+        ship.mTarget = dying;
+        ship.mBeamFiring = 1;
+        ship.mArcActive = 1;
+        ship.mAttackState = 4.3f;
         dying->mHealth = 0.0f;
         Step(0);
+        EXPECT_EQ(ship.mTarget, nullptr) << "the ship lets go of the hero";
+        EXPECT_EQ(ship.mBeamFiring, 0);
+        EXPECT_EQ(ship.mArcActive, 0) << "its arc ends";
+        EXPECT_EQ(ship.mAttackState, 0.0f) << "its roulette spins again";
         EXPECT_EQ(gRuleset->mOutcome, 0) << "no banner on a new life";
         ASSERT_NE(dying->mChangePartner, nullptr);
         EXPECT_EQ(dying->mChangePartner->mType, expected);
@@ -157,6 +170,7 @@ TEST_F(Rules, TheSpaceshipGivesNewLivesInTurn)
     players[0].mCharacter->mHealth = 0.0f;
     Step(0);
     EXPECT_EQ(gRuleset->mOutcome, 1) << "with no lives left death loses";
+    gLevel->mSpaceship = nullptr;
     ui.mSpaceLevel = 0;
 }
 

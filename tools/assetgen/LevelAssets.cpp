@@ -113,9 +113,8 @@ std::string StoryLevelFile(int32_t world, int32_t index)
 
 // A closed outline through the corners with a point every step or less
 // along each edge, as the drawing page's tracing leaves a drawn outline.
-std::vector<OutlinePoint> TracedOutline(std::initializer_list<OutlinePoint> corners, float step)
+std::vector<OutlinePoint> TracedOutline(const std::vector<OutlinePoint>& c, float step)
 {
-    const std::vector<OutlinePoint> c(corners);
     std::vector<OutlinePoint> points;
     for (size_t k = 0; k < c.size(); ++k)
     {
@@ -1561,6 +1560,35 @@ void WriteGasLevel(AssetWriter& writer, const std::string& scratch)
     FinishLevel(writer, level, scratch, StoryLevelFile(kGasLevelWorld, kGasLevelIndex));
 }
 
+// The space level: the platform, the cherry and the spaceship as the
+// editor places the device, with the heroes of its world available.
+void WriteSpaceLevel(AssetWriter& writer, const std::string& scratch)
+{
+    using namespace StoryLevelLayout;
+    Level* level = BeginLevel(kSpaceLevelWorld, kSpaceLevelIndex);
+    level->mLevX = kSpaceLevelWidth;
+    level->mLevY = kSpaceLevelHeight;
+    level->mExitPortal->mPosition = VectorSet(kSpaceExitX, kSpaceExitY, 0.0f, 0.0f);
+    gUI->mSnapShotPosition = VectorSet(kSpaceCameraX, kSpaceCameraY, kSpaceCameraZ, 0.0f);
+    int32_t heroes[4] = {};
+    WorldAssetsLayout::HeroFlags(kSpaceLevelWorld, kSpaceLevelIndex, heroes);
+    std::copy(std::begin(heroes), std::end(heroes), level->mAvailableCharacters);
+    const float halfWidth = (kSpacePlatformRight - kSpacePlatformLeft) * 0.5f;
+    const float halfHeight = (kSpacePlatformTop - kSpacePlatformBottom) * 0.5f;
+    AddShape(level, kSpacePlatform, kMeshStatic, {kSpacePlatformLeft + halfWidth, kSpacePlatformBottom + halfHeight},
+             TracedBox(halfWidth, halfHeight, 0.5f), 0.0f, kMaterialMetal);
+    GO_Mesh* ship = AddShape(level, kSpaceship, kMeshStatic, {kSpaceshipX, kSpaceshipY},
+                             TracedOutline(std::vector<OutlinePoint>(std::begin(kSpaceshipHull), std::end(kSpaceshipHull)), 0.5f),
+                             kSpaceshipMass, kMaterialMetal);
+    // The editor's device menu gives the ship its type, picture and the one
+    // part whose frames and picture the space launch loads.
+    ship->mDeviceType = kSpaceshipDeviceType;
+    ship->mPicObject = kSpaceshipDeviceType;
+    ship->mPicIndex = 0;
+    AddCharacter(0, kSpaceHeroType, {kSpaceHeroX, kSpacePlatformTop + 0.5f});
+    FinishLevel(writer, level, scratch, StoryLevelFile(kSpaceLevelWorld, kSpaceLevelIndex));
+}
+
 // Every level a menu button launches that no level above is written to: a
 // plain level with the ground between walls at its ends, the heroes of its
 // world's table (two for co-op) and the exit; and a thumbnail beside each.
@@ -1947,6 +1975,7 @@ ASSET_GENERATOR(LevelAssets)
     WriteFloatLevel(writer, scratch);
     WritePathLevel(writer, scratch);
     WriteTurretLevel(writer, scratch);
+    WriteSpaceLevel(writer, scratch);
     WriteMenuLevels(writer, scratch);
     WritePortalLevel(writer, scratch);
     WriteExitLevels(writer, scratch);

@@ -840,6 +840,44 @@ constexpr float kTurretExitX = 112.0f; // far beyond the disruptor's reach
 constexpr float kTurretHeroX = 28.0f;
 } // namespace StoryLevelLayout
 
+// The space level (Adventure world 11, level 1), launched from the menus
+// with the space rules: a platform in a level twice the usual size, the
+// cherry on it straight below the point the ship keeps near, and the ship
+// above to its right. The ship chases the hero until it is 25 units from
+// that point, where it hangs about ten units over the hero's head, out of
+// reach of a crush, and attacks from there; the camera stands back far
+// enough to show both.
+namespace StoryLevelLayout
+{
+constexpr int32_t kSpaceLevelWorld = 11;
+constexpr int32_t kSpaceLevelIndex = 1;
+constexpr float kSpaceLevelWidth = 256.0f;
+constexpr float kSpaceLevelHeight = 150.0f;
+constexpr float kSpaceCameraX = 128.0f;
+constexpr float kSpaceCameraY = 45.0f;
+constexpr float kSpaceCameraZ = -90.0f;
+constexpr int32_t kSpacePlatform = 0;
+constexpr int32_t kSpaceship = 1;
+constexpr float kSpacePlatformLeft = 100.0f;
+constexpr float kSpacePlatformRight = 156.0f;
+constexpr float kSpacePlatformBottom = 36.0f;
+constexpr float kSpacePlatformTop = 40.0f;
+constexpr int32_t kSpaceHeroType = 2;
+constexpr float kSpaceHeroX = 128.0f;
+constexpr float kSpaceshipX = 140.0f;
+constexpr float kSpaceshipY = 70.0f;
+constexpr int32_t kSpaceshipDeviceType = 13;
+constexpr float kSpaceshipMass = 1.0f;
+// The hull about the ship's centre: a saucer 20 wide with its cockpit dome
+// rising above 7, where the shield leaves the ship open.
+constexpr OutlinePoint kSpaceshipHull[] = {
+    {-10.0f, 0.0f}, {-6.0f, -2.5f}, {6.0f, -2.5f}, {10.0f, 0.0f},  {7.0f, 3.0f},    {3.5f, 4.0f},
+    {2.5f, 7.5f},   {0.0f, 8.5f},   {-2.5f, 7.5f}, {-3.5f, 4.0f}, {-7.0f, 3.0f},
+};
+constexpr float kSpaceExitX = 240.0f;
+constexpr float kSpaceExitY = 140.0f;
+} // namespace StoryLevelLayout
+
 // The portal levels.
 namespace StoryLevelLayout
 {
