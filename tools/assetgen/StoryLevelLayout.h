@@ -840,7 +840,7 @@ constexpr float kTurretExitX = 112.0f; // far beyond the disruptor's reach
 constexpr float kTurretHeroX = 28.0f;
 } // namespace StoryLevelLayout
 
-// The space level (Adventure world 11, level 1), launched from the menus
+// The space level (Adventure world 11, level 2), launched from the menus
 // with the space rules: a platform in a level twice the usual size, the
 // cherry on it straight below the point the ship keeps near, and the ship
 // above to its right. The ship chases the hero until it is 25 units from
@@ -850,7 +850,7 @@ constexpr float kTurretHeroX = 28.0f;
 namespace StoryLevelLayout
 {
 constexpr int32_t kSpaceLevelWorld = 11;
-constexpr int32_t kSpaceLevelIndex = 1;
+constexpr int32_t kSpaceLevelIndex = 2;
 constexpr float kSpaceLevelWidth = 256.0f;
 constexpr float kSpaceLevelHeight = 150.0f;
 constexpr float kSpaceCameraX = 128.0f;
