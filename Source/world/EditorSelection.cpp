@@ -188,42 +188,7 @@ void EditorState::SelectNearestObject(GameObject* exclude, int32_t notifyPage)
     }
     if (mSelected != nullptr && level != nullptr)
     {
-        bool inside = false;
-        if (mSelected->mObjectKind == kObjectKindMesh && mSelected->mPathObject == 0)
-        {
-            GO_Mesh* mesh = AsMesh(mSelected);
-            inside = mesh != nullptr && SignedDistanceToOutline(mesh->mlinepoints, reference) < 0.0f;
-        }
-        else if (mSelected->mObjectKind == kObjectKindCharacter)
-        {
-            auto* character = static_cast<GO_Character*>(mSelected);
-            inside = bestShape < 2.0f * character->mSize;
-        }
-        const bool nearExit = mSelected->mObjectKind == kObjectKindExitPortal && bestShape < kPortalKeepDistance;
-        if (!nearExit && !inside)
-        {
-            // Path objects are thin: they are picked by their outline points.
-            for (GameObject* object : level->mObjects)
-            {
-                GO_Mesh* path = object->mPathObject != 0 ? AsMesh(object) : nullptr;
-                if (path == nullptr)
-                {
-                    continue;
-                }
-                for (const LinePoint* point : path->mlinepoints)
-                {
-                    const Vector4 p = point->mWorldPos;
-                    const float dx = p.x - reference.x;
-                    const float dy = p.y - reference.y;
-                    const float d = std::sqrt(dx * dx + dy * dy + p.z * p.z);
-                    if (d < bestShape)
-                    {
-                        bestShape = d;
-                        mSelected = object;
-                    }
-                }
-            }
-        }
+        LetPathsTakeTheSelection(*level, reference, bestShape);
     }
     const bool changed = mSelected != mPrevSelected || mSelectedJoint != mPrevSelectedJoint;
     if (changed && mSelected != nullptr && mSelected->mMeshType == kMeshStatic)
@@ -267,6 +232,48 @@ void EditorState::PickShapeUnderMouse()
             mSelected = object;
             SetHover(1);
             return;
+        }
+    }
+}
+
+// A thin path object is picked by its outline points, unless the cursor is
+// inside the selected shape or character, or near the exit portal.
+void EditorState::LetPathsTakeTheSelection(Level& level, Vector4 reference, float bestShape)
+{
+    bool inside = false;
+    if (mSelected->mObjectKind == kObjectKindMesh && mSelected->mPathObject == 0)
+    {
+        GO_Mesh* mesh = AsMesh(mSelected);
+        inside = mesh != nullptr && SignedDistanceToOutline(mesh->mlinepoints, reference) < 0.0f;
+    }
+    else if (mSelected->mObjectKind == kObjectKindCharacter)
+    {
+        auto* character = static_cast<GO_Character*>(mSelected);
+        inside = bestShape < 2.0f * character->mSize;
+    }
+    const bool nearExit = mSelected->mObjectKind == kObjectKindExitPortal && bestShape < kPortalKeepDistance;
+    if (!nearExit && !inside)
+    {
+        // Path objects are thin: they are picked by their outline points.
+        for (GameObject* object : level.mObjects)
+        {
+            GO_Mesh* path = object->mPathObject != 0 ? AsMesh(object) : nullptr;
+            if (path == nullptr)
+            {
+                continue;
+            }
+            for (const LinePoint* point : path->mlinepoints)
+            {
+                const Vector4 p = point->mWorldPos;
+                const float dx = p.x - reference.x;
+                const float dy = p.y - reference.y;
+                const float d = std::sqrt(dx * dx + dy * dy + p.z * p.z);
+                if (d < bestShape)
+                {
+                    bestShape = d;
+                    mSelected = object;
+                }
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class Camera;
+class Level;
 class GameObject;
 class ShapeWorkbench;
 
@@ -164,6 +165,8 @@ public:
     GameObject* mCurrentObject = nullptr; // the object the material tool works on
 
 protected:
+    // The selection's step that lets a nearer path object take it.
+    void LetPathsTakeTheSelection(Level& level, Vector4 reference, float bestShape);
     // The open page rebuilds its rows: the selection changed.
     virtual void ReloadCurrentPage() {}
     // True when the drawing page's palette edits particle behaviours, whose
