@@ -168,21 +168,29 @@ int32_t LoadCharacterDefinitions(int32_t type, int32_t loadAllAnimations)
     {
         return type;
     }
+    if (def.mDefinitionDamaged == 1)
+    {
+        return -1;
+    }
 
+    const std::string file = "Characters/character_" + name + ".xml";
     std::string text;
     try
     {
-        text = FileSystem::Instance()->ReadWholeFile("Characters/character_" + name + ".xml", true);
+        text = FileSystem::Instance()->ReadWholeFile(file, true);
     }
     catch (const char*)
     {
-        LogString(1, "cannot read Characters/character_" + name + ".xml");
+        LogString(1, "cannot read " + file);
         throw "Failed to load charecter";
     }
     if (!ParseCharacterDefinition(text, def))
     {
-        LogString(1, "bad character definition Characters/character_" + name + ".xml");
-        throw "Failed to load charecter";
+        // A definition has no values to fall back on: the game goes on
+        // without this character rather than not starting at all.
+        LogString(1, file + " cannot be parsed; the game goes on without the " + name);
+        def.mDefinitionDamaged = 1;
+        return -1;
     }
     def.mDefinitionLoaded = 1;
     if (gLevel != nullptr)

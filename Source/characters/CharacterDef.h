@@ -27,6 +27,9 @@ public:
 
     std::string name;
     int32_t mDefinitionLoaded = 0;
+    // The file was there but could not be parsed: it is not read again and
+    // the type takes no part in the game.
+    int32_t mDefinitionDamaged = 0;
     int32_t mAllAnimationsLoaded = 0;
     AnimationSet mAnimationSet;
 
@@ -55,8 +58,9 @@ extern CharacterDef gCharacterDefs[kCharacterDefCount];
 
 // Loads a type's definition file, mesh and stand clip once, and with
 // loadAllAnimations every other clip too. Returns the type, or -1 (with a
-// log line) for a number that is not a character type. A definition file
-// that cannot be read throws "Failed to load charecter".
+// log line) for a number that is not a character type, or (logged once,
+// naming the file) for a definition file that cannot be parsed. A definition
+// file that cannot be read throws "Failed to load charecter".
 int32_t LoadCharacterDefinitions(int32_t type, int32_t loadAllAnimations);
 
 // Reads the child elements of a definition document into def; false when

@@ -113,8 +113,9 @@ public:
     static constexpr int32_t kTransitBehavior = 161; // the transit cloud's particles
 
     // The records with their defaults, every slot free, then the behaviours
-    // file (which throws "Failed to load particle_materials" when it cannot
-    // be read) and, where a GL context runs, the pool buffers.
+    // file (which throws "Failed to load particle_materials: ..." naming the
+    // file when it cannot be read, and logs and keeps the defaults when it
+    // cannot be parsed) and, where a GL context runs, the pool buffers.
     ParticleManager();
     ~ParticleManager();
     ParticleManager(const ParticleManager&) = delete;

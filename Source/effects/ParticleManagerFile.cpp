@@ -40,12 +40,15 @@ void ParticleManager::LoadBehaviors()
     }
     catch (const char*)
     {
-        throw "Failed to load particle_materials";
+        throw "Failed to load particle_materials: FX/particle_behaviors.xml cannot be read";
     }
     tinyxml2::XMLDocument document;
     if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || document.FirstChildElement() == nullptr)
     {
-        throw "Failed to load particle_materials";
+        // A damaged file costs the effects their looks, not the game: every
+        // behaviour keeps its default record and the start goes on.
+        Log(1, "FX/particle_behaviors.xml cannot be parsed; every particle behaviour keeps its default values");
+        return;
     }
     // The root's own name is not examined; only "emitter" children count.
     const tinyxml2::XMLElement* root = document.FirstChildElement();

@@ -14,7 +14,9 @@ class LevelEndPage : public UIPage
 public:
     // Loads the progress file into gUserProgress. A missing file is written
     // from the record as it stands; a file that cannot be parsed is logged
-    // and kept as "user_progress.txt.bad" before the fresh one is written.
+    // and kept as "user_progress.txt.bad" before the fresh one is written;
+    // earlier damaged copies move up to ".bad.1" ... ".bad.4" (the oldest
+    // beyond those goes).
     void ReadProgress();
     // Saves the whole record to the progress file, replacing the old one.
     void WriteProgress();
@@ -131,8 +133,12 @@ public:
 
     static constexpr const char* kProgressFileName = "user_progress.txt";
     static constexpr int32_t kProgressElementCount = 3163;
+    static constexpr int32_t kKeptDamagedCopies = 5;
 
 private:
+    // Moves the damaged copies kept so far up one number, out of the way of
+    // the one about to be kept as `kept`.
+    static void ShiftDamagedCopies(const std::string& kept);
     // The three "next" choices from the level list the level came from.
     void ChooseNext(const UIPage& list);
     // The steps of ShowResults.

@@ -453,6 +453,23 @@ bool LevelEndPage::ReadProgressText(const char* text, size_t size)
     return true;
 }
 
+void LevelEndPage::ShiftDamagedCopies(const std::string& kept)
+{
+    // A second damaged file must not take the first one's place: the copies
+    // move up one number each (".bad" to ".bad.1" and so on) and only the
+    // oldest beyond the last few kept goes.
+    std::error_code error;
+    const auto numbered = [&kept](int32_t n) { return n == 0 ? kept : kept + "." + std::to_string(n); };
+    std::filesystem::remove(numbered(kKeptDamagedCopies - 1), error);
+    for (int32_t n = kKeptDamagedCopies - 2; n >= 0; --n)
+    {
+        if (std::filesystem::exists(numbered(n), error) && !Platform::ReplaceFile(numbered(n), numbered(n + 1)))
+        {
+            LogString(1, "ReadProgress: could not move " + numbered(n) + " to " + numbered(n + 1));
+        }
+    }
+}
+
 void LevelEndPage::ReadProgress()
 {
     const std::string path = ProgressPath();
@@ -477,6 +494,7 @@ void LevelEndPage::ReadProgress()
     // keep it beside the fresh one where it can still be looked at.
     const std::string kept = path + ".bad";
     LogString(1, "ReadProgress: " + path + " cannot be parsed; kept as " + kept + ", starting from fresh progress");
+    ShiftDamagedCopies(kept);
     if (!Platform::ReplaceFile(path, kept))
     {
         LogString(1, "ReadProgress: could not keep the damaged progress file as " + kept);

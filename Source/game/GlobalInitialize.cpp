@@ -77,6 +77,7 @@ void GlobalInitialize()
     for (CharacterDef& def : gCharacterDefs)
     {
         def.mDefinitionLoaded = 0;
+        def.mDefinitionDamaged = 0;
         def.mAllAnimationsLoaded = 0;
     }
 

@@ -135,9 +135,10 @@ GO_Character* MakeStartCharacter(Level* level, int32_t slot, bool withBody = tru
         LogString(1, "Start point " + std::to_string(slot) + " names no character type: " + std::to_string(type));
         return nullptr;
     }
-    if (gCharacterDefs[type].mDefinitionLoaded == 0)
+    if (gCharacterDefs[type].mDefinitionLoaded == 0 && LoadCharacterDefinitions(type, 0) < 0)
     {
-        LoadCharacterDefinitions(type, 0);
+        // A type whose definition is damaged takes no part (its file is named in the log once).
+        return nullptr;
     }
     const Vector4 position = level->mStartPoints[slot];
     if (!(position.x > 0.0f && position.x < 256.0f && position.y > 0.0f && position.y < 128.0f))

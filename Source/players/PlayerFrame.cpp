@@ -218,9 +218,9 @@ void Player::SelectCharacter(int32_t type, int32_t choice)
     {
         return;
     }
-    if (gCharacterDefs[type].mDefinitionLoaded == 0)
+    if (gCharacterDefs[type].mDefinitionLoaded == 0 && LoadCharacterDefinitions(type, 0) < 0)
     {
-        LoadCharacterDefinitions(type, 0);
+        return;
     }
     if (choice == 0)
     {

@@ -7,6 +7,7 @@
 #include "core/tables/Globals.h"
 #include "world/Level.h"
 
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -28,6 +31,7 @@ public:
         for (CharacterDef& def : gCharacterDefs)
         {
             def.mDefinitionLoaded = 0;
+            def.mDefinitionDamaged = 0;
             def.mAllAnimationsLoaded = 0;
             def.mAnimationSet.mClipSlots.clear();
         }
@@ -141,23 +145,35 @@ TEST(CharacterDef, ADefinitionIsReadOnceAndBadTypesAreRefused)
     }
 }
 
-TEST(CharacterDef, AMissingOrBrokenFileRaisesTheLoaderError)
+TEST(CharacterDef, AMissingFileRaisesTheLoaderErrorAndABrokenOneLeavesTheTypeOut)
 {
     DefinitionFolder folder;
     folder.Write("kiwi", "<character><attributes weight=\"1\"></character>");
-    for (int32_t type : {0, 1})
+    folder.Write("hotdog", "");
+    std::string message;
+    try
     {
-        std::string message;
-        try
-        {
-            LoadCharacterDefinitions(type, 0);
-        }
-        catch (const char* text)
-        {
-            message = text;
-        }
-        EXPECT_EQ(message, "Failed to load charecter") << type;
+        LoadCharacterDefinitions(0, 0);
+    }
+    catch (const char* text)
+    {
+        message = text;
+    }
+    EXPECT_EQ(message, "Failed to load charecter") << "the coconut's file is missing";
+    EXPECT_EQ(gCharacterDefs[0].mDefinitionLoaded, 0);
+
+    for (const auto& [type, name] : {std::pair{1, "kiwi"}, std::pair{6, "hotdog"}})
+    {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_EQ(LoadCharacterDefinitions(type, 0), -1);
+        EXPECT_EQ(LoadCharacterDefinitions(type, 1), -1) << "asked again";
+        const std::vector<std::string> lines =
+            log.LinesWith(std::string("Characters/character_") + name + ".xml cannot be parsed");
+        ASSERT_EQ(lines.size(), 1u) << "named once";
+        EXPECT_EQ(lines[0].rfind("1 ", 0), 0u) << lines[0];
         EXPECT_EQ(gCharacterDefs[type].mDefinitionLoaded, 0);
+        EXPECT_EQ(gCharacterDefs[type].mDefinitionDamaged, 1);
     }
 }
 

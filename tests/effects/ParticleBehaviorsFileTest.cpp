@@ -171,25 +171,37 @@ TEST_F(BehaviorsFileTest, DamagedFilesKeepDefaultsOrFailAsTheyMust)
     }
 }
 
-TEST_F(BehaviorsFileTest, AFileThatCannotBeReadEndsTheStartWithItsMessage)
+TEST_F(BehaviorsFileTest, ADamagedFileKeepsTheDefaultsAndOnlyAMissingOneEndsTheStart)
 {
     const char* const texts[] = {"not xml at all <<<", "", "<emitters><emitter></emitters>"};
     for (const char* text : texts)
     {
         SCOPED_TRACE(text);
         WriteFile(text);
-        try
+        LogCapture log;
+        ParticleManager manager;
+        const std::vector<std::string> lines = log.LinesWith("FX/particle_behaviors.xml cannot be parsed");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("1 ", 0), 0u) << lines[0];
+        const ParticleBehavior fresh;
+        for (int32_t id : {0, 5, ParticleManager::kBehaviorCount - 1})
         {
-            ParticleManager manager;
-            ADD_FAILURE() << "the load did not fail";
-        }
-        catch (const char* message)
-        {
-            EXPECT_STREQ(message, "Failed to load particle_materials");
+            for (int32_t f = 0; f < ParticleBehavior::kFieldCount; ++f)
+            {
+                EXPECT_EQ(manager.mBehaviors[id].Fields()[f], fresh.Fields()[f]) << id << " " << f;
+            }
         }
     }
     std::filesystem::remove(FilePath());
-    EXPECT_THROW(ParticleManager(), const char*) << "a missing file fails the same way";
+    try
+    {
+        ParticleManager manager;
+        ADD_FAILURE() << "a missing file let the start go on";
+    }
+    catch (const char* message)
+    {
+        EXPECT_STREQ(message, "Failed to load particle_materials: FX/particle_behaviors.xml cannot be read");
+    }
 }
 
 namespace

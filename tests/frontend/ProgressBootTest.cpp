@@ -9,6 +9,7 @@
 #include "support/FreshProcess.h"
 #include "support/GameRun.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace
@@ -72,22 +73,51 @@ TEST(ProgressBoot, AFirstStartWritesTheInitialValues)
     });
 }
 
+// Two starts of the game, each a process of its own, on one user folder.
 TEST(ProgressBoot, ADamagedFileIsKeptAndTheGameStartsAfresh)
 {
-    RunInFreshProcess([] {
-        ScopedUserRoot user;
-        std::filesystem::create_directories(user.UserRoot());
-        const std::string damaged = "<UserScore>\r\n    <mTotalScore thetotalscore=\"5.0\"/>\r\n    <playerin";
-        WriteText(user.UserRoot() + LevelEndPage::kProgressFileName, damaged);
+    // A fresh process runs this test again up to its own call, making a
+    // folder of its own: the first run's folder reaches it by the environment.
+    ScopedUserRoot user;
+    const char* handed = std::getenv("PROGRESS_BOOT_HOME");
+    const bool parent = handed == nullptr;
+    if (parent)
+    {
+        setenv("PROGRESS_BOOT_HOME", std::getenv("XDG_DATA_HOME"), 1);
+    }
+    else
+    {
+        setenv("XDG_DATA_HOME", handed, 1);
+    }
+    const std::string root = std::string(std::getenv("XDG_DATA_HOME")) + "/Quilltop Games/";
+    const std::string progress = root + LevelEndPage::kProgressFileName;
+    const std::string damaged = "<UserScore>\r\n    <mTotalScore thetotalscore=\"5.0\"/>\r\n    <playerin";
+    const std::string damagedAgain = "<UserScore><playerinfo0 mPlayersScore=\"1";
 
+    RunInFreshProcess([&] {
+        std::filesystem::create_directories(root);
+        WriteText(progress, damaged);
         BootToFrontEnd();
         ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
 
-        EXPECT_TRUE(LogHas(user.UserRoot(), "[error] ReadProgress: "));
-        EXPECT_TRUE(LogHas(user.UserRoot(), "cannot be parsed"));
-        EXPECT_EQ(ReadText(user.UserRoot() + LevelEndPage::kProgressFileName + ".bad"), damaged);
+        EXPECT_TRUE(LogHas(root, "[error] ReadProgress: "));
+        EXPECT_TRUE(LogHas(root, "cannot be parsed"));
+        EXPECT_EQ(ReadText(progress + ".bad"), damaged);
         const std::string initial = InitialText();
-        EXPECT_EQ(ReadText(user.UserRoot() + LevelEndPage::kProgressFileName), initial);
+        EXPECT_EQ(ReadText(progress), initial);
         EXPECT_EQ(gLevelEndPage.ProgressText(), initial);
     });
+    // Damaged again before the next start: the first damaged copy stays.
+    RunInFreshProcess([&] {
+        WriteText(progress, damagedAgain);
+        BootToFrontEnd();
+        ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd)) << "the menu appears again";
+        EXPECT_EQ(ReadText(progress + ".bad"), damagedAgain);
+        EXPECT_EQ(ReadText(progress + ".bad.1"), damaged);
+        EXPECT_EQ(ReadText(progress), InitialText());
+    });
+    if (parent)
+    {
+        unsetenv("PROGRESS_BOOT_HOME");
+    }
 }

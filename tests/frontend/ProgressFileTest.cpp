@@ -210,7 +210,10 @@ TEST_F(ProgressTest, TheReaderTakesWhatItCanAndKeepsTheRest)
     {
         SCOPED_TRACE(c.name);
         gUserProgress = I;
-        std::filesystem::remove(bad);
+        for (const char* number : {"", ".1", ".2", ".3", ".4"})
+        {
+            std::filesystem::remove(bad + number);
+        }
         WriteText(bad, "an older damaged file");
         WriteText(ProgressPath(), c.file);
         LogCapture log;
@@ -224,6 +227,7 @@ TEST_F(ProgressTest, TheReaderTakesWhatItCanAndKeepsTheRest)
             ASSERT_EQ(logged.size(), 1u);
             EXPECT_EQ(logged[0].rfind("1 ", 0), 0u) << logged[0];
             EXPECT_EQ(ReadText(bad), c.file);
+            EXPECT_EQ(ReadText(bad + ".1"), "an older damaged file") << "the older damaged copy moves up";
             EXPECT_EQ(ReadText(ProgressPath()), initialText);
         }
         else
@@ -235,6 +239,21 @@ TEST_F(ProgressTest, TheReaderTakesWhatItCanAndKeepsTheRest)
     }
     delete markedRecord;
     delete initialRecord;
+}
+
+TEST_F(ProgressTest, DamagedFilesInARowKeepTheLastFiveCopies)
+{
+    const std::string bad = ProgressPath() + ".bad";
+    for (int32_t n = 1; n <= 6; ++n)
+    {
+        WriteText(ProgressPath(), "damaged " + std::to_string(n));
+        gLevelEndPage.ReadProgress();
+    }
+    EXPECT_EQ(ReadText(bad), "damaged 6");
+    EXPECT_EQ(ReadText(bad + ".1"), "damaged 5");
+    EXPECT_EQ(ReadText(bad + ".4"), "damaged 2");
+    EXPECT_FALSE(Exists(bad + ".5")) << "the oldest goes";
+    EXPECT_EQ(ReadText(ProgressPath()), gLevelEndPage.ProgressText()) << "a fresh file each time";
 }
 
 TEST_F(ProgressTest, AFailedSaveIsLoggedAndLeavesTheRecord)

@@ -52,7 +52,7 @@ inline bool RunParticleBehaviorsInput(const uint8_t* data, size_t size)
     }
     catch (const char* message)
     {
-        if (std::strcmp(message, "Failed to load particle_materials") != 0)
+        if (std::strncmp(message, "Failed to load particle_materials", 33) != 0)
         {
             __builtin_trap();
         }

@@ -148,7 +148,8 @@ TEST_F(WorkshopPublishTest, ANewItemIsTaggedByItsWorldsThemeAndTheGameType)
         HandOver(c.level, c.level, "bytes", 0);
         EXPECT_EQ(PublishFrames().back(), 0);
         EXPECT_EQ(log.LinesWith("Workshop: no ").size(), c.logged);
-        const UGCDetails* item = Titled(QueryAll(1), c.level);
+        const std::vector<UGCDetails> items = QueryAll(1);
+        const UGCDetails* item = Titled(items, c.level);
         ASSERT_NE(item, nullptr);
         EXPECT_STREQ(item->mTags, c.tags);
     }

@@ -291,6 +291,11 @@ FileSystem* FileSystem::Instance()
 
 void FileSystem::InitAssetsPath()
 {
+    if (!mPinnedAssetsPath.empty())
+    {
+        mAssetsPath = mPinnedAssetsPath;
+        return;
+    }
     std::string path = Platform::GetExecutablePath();
     std::replace(path.begin(), path.end(), '\\', '/');
     const size_t slash = path.find_last_of('/');

@@ -57,8 +57,12 @@ class FileSystem
 public:
     static FileSystem* Instance();
 
-    // The "Assets/" folder beside the executable.
+    // The "Assets/" folder beside the executable, or the folder pinned.
     void InitAssetsPath();
+    // Every later InitAssetsPath takes this folder (ending in "/") in place
+    // of the one beside the executable: a test starts the whole game on a
+    // copy of the assets with a file of its own in it. Empty unpins.
+    void PinAssetsPath(const std::string& folder) { mPinnedAssetsPath = folder; }
     // The roaming data folder plus "/Quilltop Games/"; throws
     // "Unable to get the roaming profile folder" when there is none.
     void InitUserPath();
@@ -82,6 +86,7 @@ private:
 
     std::string mAssetsPath;
     std::string mUserPath;
+    std::string mPinnedAssetsPath;
 };
 
 extern FileSystem* gFileSystem;
