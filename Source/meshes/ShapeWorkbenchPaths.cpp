@@ -134,6 +134,7 @@ void AppendStrokeRing(std::vector<LinePoint*>& path, Vector4 a, Vector4 b, Vecto
         appender.Append(SquareEndCorner(path.front()->mPos, path.back()->mPos, -d));
     }
 }
+
 // Takes the loops out of a line's outline.
 void RemoveOutlineLoops(std::vector<LinePoint*>& outline)
 {
@@ -152,8 +153,8 @@ void RemoveOutlineLoops(std::vector<LinePoint*>& outline)
                     continue; // the same segment or one sharing a point
                 }
                 LinePoint* crossing[4] = {outline[i - 1], outline[i], outline[j - 1], outline[j]};
-                const Vector4 hit =
-                    SegmentIntersect2DNear(crossing[3]->mPos, crossing[2]->mPos, crossing[1]->mPos, crossing[0]->mPos, 0.0f);
+                const Vector4 hit = SegmentIntersect2DNear(crossing[3]->mPos, crossing[2]->mPos, crossing[1]->mPos,
+                                                           crossing[0]->mPos, 0.0f);
                 if (hit.w > 0.0f)
                 {
                     for (LinePoint* point : crossing)
@@ -230,7 +231,8 @@ void ShapeWorkbench::MakeOvalPath(Vector4 centre, Vector4 corner)
         // written without the division by dy, so that a flat oval (dy 0)
         // is the formula's limit, a line of finite points.
         const float angle = static_cast<float>(i) * step;
-        const Vector4 position = VectorSet(centre.x - dx * std::sin(angle), centre.y + dy * std::cos(angle), 0.0f, 0.0f);
+        const Vector4 position =
+            VectorSet(centre.x - dx * std::sin(angle), centre.y + dy * std::cos(angle), 0.0f, 0.0f);
         if (appender.Append(position) == nullptr)
         {
             break;

@@ -100,10 +100,9 @@ int32_t OpenPathCrossings(const std::vector<LinePoint*>& path)
     {
         for (size_t j = i + 2; j < path.size(); ++j)
         {
-            if (SegmentIntersect2DNear(path[i - 1]->mPos, path[i]->mPos, path[j - 1]->mPos, path[j]->mPos, 0.0f).w > 0.0f)
-            {
-                ++crossings;
-            }
+            const Vector4 hit =
+                SegmentIntersect2DNear(path[i - 1]->mPos, path[i]->mPos, path[j - 1]->mPos, path[j]->mPos, 0.0f);
+            crossings += hit.w > 0.0f ? 1 : 0;
         }
     }
     return crossings;
