@@ -4,8 +4,6 @@
 #include "meshes/ShapeWorkbench.h"
 
 #include "core/draw/PixelRows.h"
-#include "core/geometry/Geometry2D.h"
-#include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
