@@ -42,7 +42,16 @@ public:
     int32_t mPaletteShownSaved = 1;
     Vector4 mStrokeStart{};   // where the stroke or drag began, grid-snapped, z 0
     Vector4 mStrokeEnd{};     // the stroke's current cursor point, grid-snapped, z 0
-    Vector4 mLastPathPoint{}; // the last point put on mPath
+
+    // Frees mOutlinePath and mPath and builds a cog from mStrokeStart: its
+    // corner polygon in mOutlinePath and the toothed ring in mPath. Size b
+    // exactly 1 makes a round cog of size a, any other b a rack a by b
+    // centred on the start point.
+    void MakeCogPath(float a, float b);
+    // The curve step of the spline and line tools: the points after the
+    // last anchor of mPath become a quadratic curve through the moving end
+    // point, then the end and moving points again, both anchors.
+    void BendLastSegment();
 
     // The page's pictures, loaded by LoadContent (null before).
     Texture* mGridLineTextures[2] = {};                   // horizontal, vertical

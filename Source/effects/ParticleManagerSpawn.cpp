@@ -346,7 +346,6 @@ void ParticleManager::AttachEmitterPoint(ParticleEmitter& emitter)
     point->mGridPos = emitter.mPosition;
     point->mVel = emitter.mVelocity;
     point->mPointKind = 0;
-    point->mPointTravel = 0.0f;
     point->mEmitter = &emitter;
     emitter.mPoint = point;
     if (gParticleMesh != nullptr)

@@ -287,7 +287,6 @@ bool WaterProcess::UpdatePiece(LinePoint& p)
     {
         p.mTimer -= 0.016f;
     }
-    p.mPointTravel += s;
     if (p.mContactCount < 5 && p.mVel.y > 0.02f && p.mTimer <= 0.0f)
     {
         p.mVel.x *= 0.98f;

@@ -6,6 +6,8 @@
 #include <type_traits>
 
 static_assert(std::is_trivially_copyable_v<LinePoint>, "points are copied and cleared as whole records");
+// The anchor flag and the loop mark took the room of two fields nothing
+// read: a loose-piece state and a travel sum of the water process.
 static_assert(sizeof(LinePoint) == 512, "the point record is 512 bytes");
 
 LinePoint gLinePointPool[kLinePointPoolSize];
@@ -55,6 +57,7 @@ void LinePoint::Clear(GameObject* owner)
 {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     mPointKind = 2;
+    mAnchor = 2;
     mTopNow = 0.2f;
     mTopRest = 0.2f;
     mFade = 1.0f;

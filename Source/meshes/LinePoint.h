@@ -28,21 +28,25 @@ struct LinePoint
     Vector4 mEdgeNormal;      // normal of the segment to mNext, owner's frame
     Vector4 mWorldEdgeNormal;
     float mTag;               // kind tag of loose-piece and emitter points; 4.0 marks a piece-joint owner
+    // 1 on a point the player placed with the spline or line tool (the
+    // anchors a curve bends between); 2 in a fresh point.
+    int32_t mAnchor;
     // Loose-piece simulation of the water process.
-    int32_t mPieceState;
     float mTopNow;            // current and rest height of a decorated top edge (0.2 when built)
     float mTopRest;
     int32_t mRemoval;         // 0 alive; 9 and 10 mark the point for removal, above 10 counts down
     float mTimer;
     float mMelt;
     float mCutRequest;        // above 0 asks for a terrain cut here
-    int32_t mCutMark;         // 1 on points that erosion moved inward
+    int32_t mCutMark;         // 1 on points that erosion moved inward; the outline check rechecks their segments
     float mFade;              // 1.0 when built
-    int32_t mPointKind;       // 2 outline point; below 2 loose-piece or emitter point
+    int32_t mPointKind;       // 2 outline point; below 2 loose-piece or emitter point; 5 faulty, -1 protected
     int32_t mContactCount;
     float mPointDamage;       // written by the terrain cut; the heat below is the material's own
     LinePoint* mContacts[16]; // outline points an emitter point touches
-    float mPointTravel;
+    // 1 on the points of two crossing segments of a line's outline while
+    // its loops are taken out.
+    int32_t mLoopMark;
     float mSmoothSpeed;
     float mTopU;              // u along the top decoration strip
     float mTopClass;          // 0..5
@@ -82,6 +86,11 @@ struct LinePoint
 private:
     void Clear(GameObject* owner);
 };
+
+// Point kinds the outline tools write: the kind of a fresh point, and the
+// mark of a faulty one that the simplification's mode 10 drops.
+constexpr int32_t kPlainPointKind = 2;
+constexpr int32_t kFaultyPointKind = 5;
 
 constexpr int32_t kLinePointPoolSize = 20000;
 

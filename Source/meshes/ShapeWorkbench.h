@@ -127,16 +127,51 @@ public:
     GameObject* AddLink(int32_t kind, Vector4 position, const Vector4* direction, GameObject* a, GameObject* b,
                         int32_t ropeType, int32_t parity, int32_t replace);
 
-    // Frees mPath and fills it with an ellipse around the centre reaching the
-    // corner's x and y distances, counter-clockwise from the top.
+    // The outline makers. Each frees the points of the path it fills and
+    // takes new ones from the pool; a pool that runs dry ends the path at the
+    // last point it could take. Only the position of a new point is set, and
+    // no ring links unless said.
+
+    // Frees the out path and fills it with the rectangle p1, p2: a point
+    // every 0.65 along each side from p1's corner, turning by the signs of
+    // p2 - p1, 2 nx + 2 ny points. Resampling is not asked for by anyone
+    // (0); the ring stays as built.
+    void MakeRectanglePath(Vector4 p1, Vector4 p2, std::vector<LinePoint*>& out, int32_t resample);
+    // Frees mPath and fills it with an ellipse round the centre reaching
+    // the corner's x and y distances, counter-clockwise from the top, then
+    // resampled at 0.65. mLastPathPoint keeps the last point of the ellipse.
     void MakeOvalPath(Vector4 centre, Vector4 corner);
+    // Frees mPath and fills it with the outline of a stroke of the width
+    // from a to b, with round or square ends, cleaned and repaired.
+    void MakeStrokePath(Vector4 a, Vector4 b, float width, int32_t roundEnds);
     // Fills the gap from the last point of mPath back to its first with a
     // point every 0.7 units; a gap of 0.7 or less gets none. Nothing for an
     // empty path.
     void ClosePath();
     // Frees mOutlinePath and fills it with the closed outline of the line in
-    // mPath, each point widened by its line width times the scale.
+    // mPath, each point widened by its line width times the scale; with
+    // removeLoops the points of crossing segments are taken out.
     void MakeLineOutline(int32_t removeLoops, float scale);
+
+    // The outline checks.
+
+    // Links the path into a ring and checks it: points closer than 0.01 to
+    // their next point, and segments that cross another segment of the ring
+    // (only those touching a point with the recheck flag, mCutMark), get
+    // point kind 5. False when anything was marked.
+    bool CheckOutline(std::vector<LinePoint*>& path);
+    // As CheckOutline, but the crossings are looked for only near the seam:
+    // for the segments starting at points up to seam + 2 and at the last
+    // three. Seam -1 looks for crowded points only; below -1 passes at once.
+    bool CheckOutlineSeam(std::vector<LinePoint*>& path, int32_t seam);
+    // True when mPath has three points or more and no two of its segments
+    // that are not neighbours cross, the path taken as open.
+    bool IsDrawPathSimple();
+    // True when the path's box is less than 1990 cells of 0.05 each way.
+    bool IsPathSizeAllowed(std::vector<LinePoint*> path);
+    // True when the path's box has a width and a height.
+    bool PathHasArea(std::vector<LinePoint*> path);
+
     // Cuts mPath out of (or adds it to) the shapes it overlaps; 1 when a
     // shape was altered. So far the shape alteration only records the call.
     int32_t ApplyAlter(GameObject* skip, int32_t effects, int32_t editing, int32_t materialFilter, int32_t mode,
@@ -146,11 +181,6 @@ public:
     // running level; null without a level.
     GameObject* CreateJointObject(int32_t kind, float x, float y, float z, float w, GameObject* first,
                                   GameObject* second);
-    // Links the path into a ring and checks it: points closer than 0.01 to
-    // their next point, and segments that cross another segment of the ring
-    // (only those touching a point with the recheck flag, mCutMark), get
-    // point kind 5. False when anything was marked.
-    bool CheckOutline(std::vector<LinePoint*>& path);
     // Carries the source's painted front texture over to mesh, the target
     // (a shape laid over it) taken out: in copy mode mesh gets a copy of the
     // pixels masked by the target; otherwise mesh takes over the source's
@@ -164,7 +194,8 @@ public:
 
     // The page owns only these vectors' storage, never the pool points.
     std::vector<LinePoint*> mPath;        // the drawing path of the current stroke
-    std::vector<LinePoint*> mOutlinePath; // output of MakeLineOutline
+    std::vector<LinePoint*> mOutlinePath; // output of MakeLineOutline, the cog's corners
+    Vector4 mLastPathPoint{};             // the last point put on mPath
     // Width of line strokes, also stored in new path points. The outline of
     // a line of 1 to 4 points is this wide on each side; longer lines take
     // their points' own widths (a terrain cut's 7 points never read it).
@@ -211,4 +242,9 @@ public:
     Vector4 SnapToGrid(float x, float y) const;
     Vector4 mSelectionSize = {};   // width and height of the marked box
     Vector4 mSelectionCentre = {}; // its centre, z 0
+
+private:
+    // Drops the points the seam check marks, with the kinds set back to
+    // plain after each round, until the check passes or 21 rounds ran.
+    void RepairSeam(std::vector<LinePoint*>& path);
 };

@@ -1,12 +1,9 @@
-// The drawing page's checks and texture hand-over that rebuilt shapes use:
-// an outline fit to be meshed, and the painted face carried from an old
-// shape to the one that replaces it.
+// The drawing page's texture hand-over that rebuilt shapes use: the painted
+// face carried from an old shape to the one that replaces it.
 
 #include "meshes/ShapeWorkbench.h"
 
 #include "core/draw/PixelRows.h"
-#include "core/geometry/Geometry2D.h"
-#include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
@@ -17,7 +14,6 @@
 
 namespace
 {
-constexpr int32_t kFaultyPoint = 5;
 constexpr float kTexelSize = 0.05f;
 
 // Where mesh lies in the frame of the reference shape: the difference of
@@ -74,48 +70,6 @@ void ShareRectangle(const GO_Mesh* source, GO_Mesh* mesh)
     }
 }
 } // namespace
-
-bool ShapeWorkbench::CheckOutline(std::vector<LinePoint*>& path)
-{
-    LinkLinePointRing(path);
-    bool result = true;
-    for (LinePoint* p : path)
-    {
-        if (Distance2D(p->mPos, p->mNext->mPos) < 0.01f)
-        {
-            p->mPointKind = kFaultyPoint;
-            result = false;
-        }
-    }
-    if (!result)
-    {
-        return false;
-    }
-    for (LinePoint* p : path)
-    {
-        if (p->mCutMark == 0 && p->mNext->mCutMark == 0)
-        {
-            continue;
-        }
-        for (LinePoint* q : path)
-        {
-            if (q == p || q == p->mNext || q->mNext == p)
-            {
-                continue;
-            }
-            const Vector4 hit = SegmentIntersect2DNear(p->mPos, p->mNext->mPos, q->mPos, q->mNext->mPos, 0.0f);
-            if (hit.w > 0.0f)
-            {
-                p->mPointKind = kFaultyPoint;
-                p->mNext->mPointKind = kFaultyPoint;
-                q->mPointKind = kFaultyPoint;
-                q->mNext->mPointKind = kFaultyPoint;
-                result = false;
-            }
-        }
-    }
-    return result;
-}
 
 void ShapeWorkbench::CopyFrontTexture(GO_Mesh* target, GO_Mesh* mesh, GO_Mesh* source, int32_t copy,
                                          int32_t paintMode)
