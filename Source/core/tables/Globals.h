@@ -68,12 +68,12 @@ extern float gOverlayTuning1;
 extern float gOverlayTuning2;
 extern float gOverlayTuning3;
 extern float gOverlayTint[3];
-extern float gLiquidTuning1;
-extern float gLiquidTuning2;
-extern float gLiquidTuning3;
-extern float gLiquidTuning4;
-extern float gLiquidTuning5;
-extern float gLiquidTuning6;
+extern float gLiquidLightEntry;
+extern float gLiquidHeavyEntry;
+extern float gLiquidDissolveRate;
+extern float gLiquidDensitySpeed;
+extern float gLiquidFallStep;
+extern float gLiquidLiftStep;
 extern float gLiquidTuning7;
 extern Vector4 gCharacterShaderParams;
 extern float gCarrotBlastCount; // used as a whole number
