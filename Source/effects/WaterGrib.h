@@ -292,7 +292,8 @@ public:
     // Heat transfer, acid dissolving and the fast oil-to-oil heat from one
     // neighbour; before is the cell as it stood before the gather.
     CellRecord ExchangeHeat(CellRecord cell, const CellRecord& neighbour, const CellRecord& before);
-    // The step's records; (x, y) must lie inside the records.
+    // The step's records, made by the first Reset, decode or step on the CPU
+    // path; (x, y) must lie inside the records.
     CellRecord& CpuCell(int32_t x, int32_t y) { return mCells[y * kLiquidCpuWidth + x]; }
     const CellRecord& CpuCell(int32_t x, int32_t y) const { return mCells[y * kLiquidCpuWidth + x]; }
     // The columns and rows the step covers: the level's size, clamped to the records.
