@@ -343,6 +343,10 @@ void WaterGrib::WriteBlockCells(int32_t width, int32_t height, int32_t* badKinds
                 }
                 s3 = VectorSet(0.5f, 0.5f, amount, extra);
                 s4 = VectorSet(0.0f, 0.0f, code, mFluid[kind].mHeatBase);
+                if (gLiquidGpuPath == 0)
+                {
+                    PourBlockCellIntoRecords(x, y, kind, amount);
+                }
             }
             if (images)
             {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class File;
+struct LockedRect;
 
 // One liquid cell as the shapes read it. The kind code carries the kind in
 // its hundreds (100 water, 200 acid, 300 lava, 400 oil) and the fill share
@@ -109,8 +110,48 @@ constexpr int32_t kLiquidPassAPixel = 27;
 constexpr int32_t kLiquidPassBVertex = 22;
 constexpr int32_t kLiquidPassBPixel = 28;
 
-// 1: the grid is simulated by the GPU passes (the only path this game has).
+// 1: the grid is simulated by the GPU passes, the path the game ships with.
+// 0 swaps in the CPU step below in the grid's update, with 8-bit obstacle
+// images decoded into a CPU mirror; nothing draws or reads its results.
 extern int32_t gLiquidGpuPath;
+
+// The CPU step's grid: one record per world unit, sized once for the largest
+// level the liquid grid covers. A larger level steps only inside it.
+constexpr int32_t kLiquidCpuWidth = 256;
+constexpr int32_t kLiquidCpuHeight = 128;
+constexpr int32_t kLiquidCpuCells = kLiquidCpuWidth * kLiquidCpuHeight;
+
+// The neighbour a parcel moves to: 1 (-1, +1), 2 (0, +1), 3 (+1, +1),
+// 4 (+1, 0), 5 (+1, -1), 6 (0, -1), 7 (-1, -1), 8 (-1, 0), 9 stays; 0 none.
+constexpr int32_t kLiquidDirectionCount = 10;
+extern const int32_t kLiquidDirectionDx[kLiquidDirectionCount];
+extern const int32_t kLiquidDirectionDy[kLiquidDirectionCount];
+
+// One cell of the CPU step: at most one parcel of one liquid kind, and two
+// outgoing slots through which it hands liquid to its neighbours.
+struct CellRecord
+{
+    Vector4 mSlotPosition[2] = {};
+    Vector4 mSlotVelocity[2] = {};
+    // A negative slot amount carries only momentum.
+    float mSlotAmount[2] = {};
+    int32_t mSlotKind[2] = {-1, -1};
+    int32_t mSlotDirection[2] = {};
+    // 1 when the parcel enters a cell that holds another kind.
+    int32_t mSlotFlag[2] = {};
+    // World units, inside [x - 0.1, x + 1.1] x [y - 0.1, y + 1.1].
+    Vector4 mPosition = {};
+    float mAmount = 0.0f;
+    // 0 flowing; 2 took in a parcel of another kind, the liquid it displaced
+    // waiting in slot 0; 3 boxed in; 4 rising under a denser liquid.
+    int32_t mState = 0;
+    Vector4 mVelocity = {};
+    int32_t mKind = -1;
+    float mPressure = 0.0f;
+    float mHeat = 0.0f;
+    // The momentum-weighted velocity of the parcels received this step.
+    Vector4 mInflow = {};
+};
 
 // The cells the passes shade: a rectangle that only grows, inclusive bounds.
 struct LiquidDirtyRect
@@ -237,6 +278,52 @@ public:
     // and allocates its copy: a check, never part of the frame.
     bool LiquidTotals(double amounts[4], int32_t cells[4]) const;
 
+    // The CPU step (only while gLiquidGpuPath is 0): one step over the
+    // level's cells, emitting every parcel, then gathering and updating.
+    void StepCpu();
+    // The flow rule for one flowing cell: the record with the outgoing slot
+    // filled. It calls itself once, recursed, for a parcel an obstacle sends back.
+    CellRecord FlowCell(int32_t x, int32_t y, int32_t slot, int32_t recursed, float scale);
+    // Hands the liquid a cell in state 2 displaced to up to two neighbours.
+    CellRecord SpreadCell(int32_t x, int32_t y);
+    // One incoming parcel of the sender's slot merged into the gathering cell.
+    CellRecord MergeParcel(CellRecord cell, const CellRecord& sender, int32_t x, int32_t y, int32_t senderX,
+                           int32_t senderY, int32_t slot);
+    // Heat transfer, acid dissolving and the fast oil-to-oil heat from one
+    // neighbour; before is the cell as it stood before the gather.
+    CellRecord ExchangeHeat(CellRecord cell, const CellRecord& neighbour, const CellRecord& before);
+    // The step's records, made by the first Reset, decode or step on the CPU
+    // path; (x, y) must lie inside the records.
+    CellRecord& CpuCell(int32_t x, int32_t y) { return mCells[y * kLiquidCpuWidth + x]; }
+    const CellRecord& CpuCell(int32_t x, int32_t y) const { return mCells[y * kLiquidCpuWidth + x]; }
+    // The columns and rows the step covers: the level's size, clamped to the records.
+    int32_t CpuStepWidth() const;
+    int32_t CpuStepHeight() const;
+    // Empties every record (kind -1, amount 0, state 0, at its centre, still).
+    void EmptyCpuCells();
+    // The obstacle entry of a record's unit cell in the mirror: the most
+    // solid of the four half-unit cells it covers, with their coordinates.
+    Vector4 CpuObstacle(int32_t x, int32_t y, int32_t* mirrorX, int32_t* mirrorY) const;
+
+    // The 8-bit obstacle images into mObstacleMirror, rows as the image is
+    // seen from the top; FlipObstacleMirror then puts cell row y at mirror
+    // row y. The texels are 0xAARRGGBB words: alpha 0 free, 30..90 the 0.5
+    // border with its normal, 1..29 and above 90 solid. The tiled form holds
+    // the image in 32-texel-wide tiles of every row, whose 8-row bands
+    // alternate their texels' order (left to right, then right to left).
+    void DecodeObstacle(const LockedRect& locked, int32_t width, int32_t height);
+    void DecodeObstacleTiled(const LockedRect& locked, int32_t width, int32_t height);
+    void FlipObstacleMirror();
+    // The obstacle normal at mirror cell (x, y), smoothed over its neighbours.
+    Vector4 SmoothedObstacleNormal(int32_t x, int32_t y) const;
+    // Per mirror cell (normal x, normal y, flag, 0): 512 x 256, row y = cell row y.
+    std::vector<Vector4> mObstacleMirror;
+    std::vector<Vector4> mObstacleMirrorCopy;
+    // What the step found: the amount per liquid kind after each cell's
+    // update, and the sum of amount x velocity. Nothing else reads them.
+    float mKindTotals[kFluidKindCount] = {};
+    Vector4 mMomentumTotal = {};
+
     // Makes the images when a GL context is current and they are not made
     // yet for it; the file writers work without them. True when they exist.
     bool EnsureImages();
@@ -282,6 +369,46 @@ public:
     void* mImageContext = nullptr;
 
 private:
+    // The records, two grids: the gather reads the one the emit filled and
+    // writes the other, so every parcel sent is found where it was sent from.
+    std::vector<CellRecord> mCellGrids[2];
+    CellRecord* mCells = nullptr;
+    CellRecord* mCellsNext = nullptr;
+    // One log line per level whose size the records cannot hold.
+    bool mCpuSizeLogged = false;
+    // The steps of the CPU step.
+    void EmitCpuCells(int32_t width, int32_t height);
+    CellRecord GatherCpuCell(int32_t x, int32_t y, bool* emptied);
+    void UpdateGatheredCell(CellRecord& cell, const CellRecord& before, int32_t x, int32_t y);
+    void ApplyHeatLimits(CellRecord& cell) const;
+    void RespondToObstacle(CellRecord& cell, int32_t x, int32_t y) const;
+    void KeepPositionInCell(CellRecord& cell, bool lifted, int32_t x, int32_t y) const;
+    void AddToTotals(CellRecord& cell);
+    void SettleCellState(CellRecord& cell, int32_t x, int32_t y) const;
+    bool CellIsLifted(const CellRecord& cell, int32_t x, int32_t y) const;
+    // The steps of the flow rule.
+    // Into an empty cell or one of its own kind: the amount moved (a
+    // deflected parcel hands on its liquid with only its momentum).
+    float FlowIntoSameKind(CellRecord& cell, int32_t slot, Vector4 d, float speed, float share, float step,
+                           int32_t code, const CellRecord& target) const;
+    // Into another kind: true when the parcel stays out, else it sinks in.
+    bool FlowIntoOtherKind(CellRecord& cell, int32_t x, int32_t y, int32_t slot, Vector4 d, float speed,
+                           int32_t code, float step, const CellRecord& target, float* moved) const;
+    // The steps of the spread rule.
+    int32_t SpreadCandidates(const CellRecord& cell, int32_t x, int32_t y, int32_t codes[8]) const;
+    void SpreadNowhere(CellRecord& cell, int32_t x, int32_t y, int32_t kind, float amount) const;
+    // Makes the records and the mirrors on first use, so the GPU path never
+    // holds them; a running level only reuses them.
+    void EnsureCpuStorage();
+    // One cell of a loaded liquid block (half a unit) poured into the record
+    // of its unit cell, a quarter of its amount: four full cells fill one record.
+    void PourBlockCellIntoRecords(int32_t cellX, int32_t cellY, int32_t kind, float amount);
+    // Decodes one texel word into the mirror entry at (x, y).
+    void DecodeObstacleTexel(uint32_t word, int32_t x, int32_t y);
+    // Locks an obstacle image (its card contents first) and decodes it.
+    void DecodeObstacleImage(Texture* image, bool tiled);
+    // The properties of a kind, a zero record for a kind outside the table.
+    const FluidProperties& Fluid(int32_t kind) const;
     // The steps of a particle scan and its spawns.
     void ScanCellsForParticles(const uint16_t* texels, int32_t pitchTexels, int32_t x0, int32_t x1, int32_t y0,
                                int32_t y1, int32_t tile, bool regular);

@@ -109,11 +109,16 @@ bool WaterGrib::EnsureImages()
     // Images of another context are not ours to delete from this one; that
     // context keeps them.
     mImageContext = SDL_GL_GetCurrentContext();
+    // The CPU step reads its obstacles through 8-bit images it can lock.
+    const bool cpuPath = gLiquidGpuPath == 0;
+    const int32_t obstacleFormat = cpuPath ? kFormatA8R8G8B8 : kFormatA16B16G16R16F;
     for (Texture*& image : mObstacleTex)
     {
-        image = MakeImage(kWaterGribWidth, kWaterGribHeight, kFormatA16B16G16R16F);
+        image = cpuPath ? gGX.CreateTexture(kWaterGribWidth, kWaterGribHeight, 1, 0, obstacleFormat, 0)
+                        : MakeImage(kWaterGribWidth, kWaterGribHeight, obstacleFormat);
     }
-    mObstacleZeroTex = MakeImage(kWaterGribWidth, kWaterGribHeight, kFormatA16B16G16R16F);
+    mObstacleZeroTex = cpuPath ? gGX.CreateTexture(kWaterGribWidth, kWaterGribHeight, 1, 0, obstacleFormat, 0)
+                               : MakeImage(kWaterGribWidth, kWaterGribHeight, obstacleFormat);
     for (int32_t k = 0; k < 5; ++k)
     {
         mStateTex[k] = MakeImage(kWaterGribWidth, kWaterGribHeight, kFormatA16B16G16R16F);
@@ -157,10 +162,22 @@ void WaterGrib::ClearGrid(int32_t, int32_t)
     // A clear comes between frames (a level load): the copies must leave the
     // frame's targets, viewport and unit 0 as the renderer set them.
     const ScopedFrameState keep;
-    ZeroHalfTexture(mObstacleZeroTex);
-    for (Texture* image : mObstacleTex)
+    if (gLiquidGpuPath == 1)
     {
-        CopyWhole(image, mObstacleZeroTex);
+        ZeroHalfTexture(mObstacleZeroTex);
+        for (Texture* image : mObstacleTex)
+        {
+            CopyWhole(image, mObstacleZeroTex);
+        }
+    }
+    else
+    {
+        // The CPU step keeps the obstacles as they stand, as its mirror.
+        DecodeObstacleImage(mObstacleTex[0], true);
+        DecodeObstacleImage(mObstacleTex[1], true);
+        CopyWhole(mObstacleZeroTex, mObstacleTex[0]);
+        DecodeObstacleImage(mObstacleZeroTex, false);
+        FlipObstacleMirror();
     }
     for (int32_t k = 0; k < 5; ++k)
     {
@@ -178,9 +195,15 @@ void WaterGrib::ClearGrid(int32_t, int32_t)
     }
 }
 
-void WaterGrib::Reset(int32_t)
+void WaterGrib::Reset(int32_t flag)
 {
-    // The GPU path keeps no CPU cell records or totals; the images are all.
+    std::fill(std::begin(mKindTotals), std::end(mKindTotals), 0.0f);
+    mMomentumTotal = kZero;
+    // Only the CPU step keeps cell records; the GPU path has its images alone.
+    if (gLiquidGpuPath == 0 && flag != 0)
+    {
+        EmptyCpuCells();
+    }
     // A window without images gets them when liquid first needs them.
     ClearGrid(kWaterGribWidth, kWaterGribHeight);
 }

@@ -269,7 +269,8 @@ void WaterGrib::Update(float)
     std::swap(mObstacleCur, mObstaclePrev);
     if (gLiquidGpuPath != 1)
     {
-        // The grid is simulated on the card only; there is no CPU step to run.
+        // The CPU step runs in place of the scans.
+        StepCpu();
         return;
     }
     if (mReadBackTile == 0 || mReadBackTile == 4)

@@ -68,12 +68,18 @@ extern float gOverlayTuning1;
 extern float gOverlayTuning2;
 extern float gOverlayTuning3;
 extern float gOverlayTint[3];
-extern float gLiquidTuning1;
-extern float gLiquidTuning2;
-extern float gLiquidTuning3;
-extern float gLiquidTuning4;
-extern float gLiquidTuning5;
-extern float gLiquidTuning6;
+// The liquid grid's CPU step: the speed a parcel loses entering a lighter
+// (or equal) and a denser liquid, the acid's dissolve rate (also on the
+// developer property list), the weight of speed in the densities compared,
+// the push of a parcel kept out of a denser liquid and the step of one
+// lifted by it.
+extern float gLiquidLightEntry;
+extern float gLiquidHeavyEntry;
+extern float gLiquidDissolveRate;
+extern float gLiquidDensitySpeed;
+extern float gLiquidFallStep;
+extern float gLiquidLiftStep;
+// The liquid passes' pixel constant 204.
 extern float gLiquidTuning7;
 extern Vector4 gCharacterShaderParams;
 extern float gCarrotBlastCount; // used as a whole number

@@ -203,6 +203,12 @@ TEST_F(GlobalInitializeTest, FillsTablesAndTuningValues)
         EXPECT_EQ(gLoadedBackgroundWorld, -1);
         EXPECT_FLOAT_EQ(Globals::gElapsedTime, 0.01f);
         EXPECT_FLOAT_EQ(gLiquidTuning7, 187.0f);
+        EXPECT_FLOAT_EQ(gLiquidDissolveRate, 0.03f);
+        EXPECT_FLOAT_EQ(gLiquidLightEntry, 0.1f);
+        EXPECT_FLOAT_EQ(gLiquidHeavyEntry, 0.1f);
+        EXPECT_FLOAT_EQ(gLiquidDensitySpeed, 2.5f);
+        EXPECT_FLOAT_EQ(gLiquidFallStep, 0.03f);
+        EXPECT_FLOAT_EQ(gLiquidLiftStep, 0.01f);
         ExpectColor(gCharacterShaderParams, {5.0f, 0.5f, 3.0f, 0.35f});
         EXPECT_FLOAT_EQ(gOverlayTint[0], 1.3f);
         EXPECT_FLOAT_EQ(gSunX, 1160.0f);
