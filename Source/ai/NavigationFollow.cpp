@@ -42,7 +42,7 @@ using nav_graph::PlaneDistance;
 
 bool Free(const NavNode* node)
 {
-    return node == nullptr || node->mKind == kNavFree;
+    return !nav_graph::IsUsed(node);
 }
 
 bool Fleeing(const GO_Character& c)

@@ -24,23 +24,11 @@ constexpr int32_t kNoFlooded = 999;
 constexpr int32_t kNoLength = 9999;
 constexpr int32_t kLinkedShorterBy = 5;   // a linked object route this much shorter stays
 
+using nav_graph::IsCeiling;
 using nav_graph::IsStanding;
+using nav_graph::IsUsed;
+using nav_graph::IsWall;
 using nav_graph::PlaneDistance;
-
-bool Used(const NavNode* node)
-{
-    return node != nullptr && node->mKind != kNavFree;
-}
-
-bool IsWall(const NavNode* node)
-{
-    return node->mKind == kNavWall || node->mKind == kNavWallOnIce;
-}
-
-bool IsCeiling(const NavNode* node)
-{
-    return node->mKind == kNavCeiling || node->mKind == kNavCeilingOnIce;
-}
 
 // The rise of the link from one node to the other (y of the unit vector).
 float Rise(const NavNode* from, const NavNode* to)
@@ -128,7 +116,7 @@ NavNode* NearestSeenNode(Vector4 p, int32_t reach, Accept accept)
         for (int32_t c = std::max(column - reach, 0); c <= std::min(column + reach, kNavColumns - 1); ++c)
         {
             NavNode* node = &gNavCellNodes[r][c];
-            if (!Used(node) || !accept(node))
+            if (!IsUsed(node) || !accept(node))
             {
                 continue;
             }
@@ -186,7 +174,7 @@ NavNode* LinkIntoObject(NavNode* node, int32_t uid)
     for (int32_t slot = 0; slot < kNavLinkSlots; ++slot)
     {
         NavNode* to = node->mLinks[slot];
-        if (Used(to) && to->mOwnerUid == uid && NavCanUseLink(node, to, slot))
+        if (IsUsed(to) && to->mOwnerUid == uid && NavCanUseLink(node, to, slot))
         {
             return to;
         }
@@ -210,7 +198,7 @@ bool WalkRing(NavNode* from, bool forward, int32_t goalUid, NavNode** out, int32
             return true;
         }
         NavNode* next = forward ? node->mNext : node->mPrev;
-        if (!Used(next) || !NavCanUseLink(node, next, -1) || *count >= kNavPathLength)
+        if (!IsUsed(next) || !NavCanUseLink(node, next, -1) || *count >= kNavPathLength)
         {
             return false;
         }
@@ -266,7 +254,7 @@ NavNode* BestUntriedLink(NavNode* node, int32_t* bestSlot)
     for (int32_t slot = 0; slot < kNavLinkSlots; ++slot)
     {
         NavNode* to = node->mLinks[slot];
-        if (node->mLinkTried[slot] != 0 || !Used(to) || to->mMark != 0 || !NavCanUseLink(node, to, slot))
+        if (node->mLinkTried[slot] != 0 || !IsUsed(to) || to->mMark != 0 || !NavCanUseLink(node, to, slot))
         {
             continue;
         }
@@ -296,7 +284,7 @@ NavNode* HiddenStandingLink(NavNode* node)
     for (int32_t slot = 0; slot < kNavLinkSlots; ++slot)
     {
         NavNode* to = node->mLinks[slot];
-        if (node->mLinkTried[slot] == 0 && Used(to) && to->mMark == 0 && IsStanding(to) &&
+        if (node->mLinkTried[slot] == 0 && IsUsed(to) && to->mMark == 0 && IsStanding(to) &&
             NavCanUseLink(node, to, slot) && nav_graph::SegmentBlocked(gNavSearch.mAwayPoint, to->mPos, false))
         {
             return to;
@@ -351,6 +339,20 @@ void TakeCandidate(GO_Character* self, int32_t candidate, int32_t kind)
     self->mNavPathIndex = 0;
     self->mNavSegmentTime = 0.0f;
     self->mNavPathKind = kind;
+}
+
+// The flee searches: the node search of the state's mode from the node
+// nearest self, its candidate made self's path.
+bool SearchFromNearestNode(GO_Character* self)
+{
+    gNavSearch.mStart = NavFindNearestNode(self->mCentre);
+    ClearCandidates();
+    if (!NavSearchNodes() || gNavSearch.mCandidateCount == 0)
+    {
+        return false;
+    }
+    TakeCandidate(self, gNavSearch.mCandidateCount - 1, 2);
+    return true;
 }
 
 // Steps 3 to 5 of the path search: the object route and its walk, then the
@@ -434,7 +436,7 @@ NavNode* NavFindGoalNode(Vector4 p)
 
 bool NavCanUseLink(NavNode* from, NavNode* to, int32_t slot)
 {
-    if (!Used(from) || !Used(to) || slot >= kNavLinkSlots)
+    if (!IsUsed(from) || !IsUsed(to) || slot >= kNavLinkSlots)
     {
         return false;
     }
@@ -594,7 +596,7 @@ bool NavSearchInDirection(NavNode* node, int32_t depth)
     for (int32_t slot = kNavStepLeft; slot <= kNavJumpUpRight; ++slot)
     {
         NavNode* to = node->mLinks[slot];
-        if (DirectionSlotSkipped(slot) || node->mLinkTried[slot] != 0 || !Used(to) || to->mMark != 0 ||
+        if (DirectionSlotSkipped(slot) || node->mLinkTried[slot] != 0 || !IsUsed(to) || to->mMark != 0 ||
             !NavCanUseLink(node, to, slot))
         {
             continue;
@@ -673,7 +675,7 @@ void NavPrependNearerNeighbour(GO_Character* self)
     {
         nearer = prev;
     }
-    if (!Used(nearer) || nearer == self->mNavPath[1] || (IsCeiling(nearer) && gNavSearch.mClimbLevel != 2))
+    if (!IsUsed(nearer) || nearer == self->mNavPath[1] || (IsCeiling(nearer) && gNavSearch.mClimbLevel != 2))
     {
         return;
     }
@@ -733,14 +735,7 @@ bool NavFindEscapePath(GO_Character* self)
     gNavSearch.mMode = kNavInDirection;
     gNavSearch.mFleeValue = self->mFleeValue;
     gNavSearch.mFleeMagnitude = std::fabs(self->mFleeValue);
-    gNavSearch.mStart = NavFindNearestNode(self->mCentre);
-    ClearCandidates();
-    if (!NavSearchNodes() || gNavSearch.mCandidateCount == 0)
-    {
-        return false;
-    }
-    TakeCandidate(self, gNavSearch.mCandidateCount - 1, 2);
-    return true;
+    return SearchFromNearestNode(self);
 }
 
 bool NavFindPathAwayFromPoint(GO_Character* self, Vector4 point)
@@ -753,12 +748,5 @@ bool NavFindPathAwayFromPoint(GO_Character* self, Vector4 point)
     NavBeginSearch(self);
     gNavSearch.mMode = kNavAwayFromPoint;
     gNavSearch.mAwayPoint = point;
-    gNavSearch.mStart = NavFindNearestNode(self->mCentre);
-    ClearCandidates();
-    if (!NavSearchNodes() || gNavSearch.mCandidateCount == 0)
-    {
-        return false;
-    }
-    TakeCandidate(self, gNavSearch.mCandidateCount - 1, 2);
-    return true;
+    return SearchFromNearestNode(self);
 }

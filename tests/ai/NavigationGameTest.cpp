@@ -91,6 +91,26 @@ void AddChaseShapes()
     AddCornerShape(ShapeDrawingWorld::DenseRectangle(kGapRight, 2.0f, 110.0f, kHighTop));
 }
 
+// The game booted to the menus with the graph switched on; shut down after.
+struct GameWithGraph
+{
+    GameWithGraph()
+    {
+        SetInputSource(&keys);
+        BootToFrontEnd();
+    }
+    ~GameWithGraph()
+    {
+        SetInputSource(nullptr);
+        GameShutdown();
+    }
+
+    ScopedUserRoot user;
+    ScopedGlobal<int32_t> enabled{gNavEnabled, 1};
+    ScopedGlobal<int32_t> debug{gNavDebugLevel, 0};
+    TestInputSource keys;
+};
+
 GO_Character* FirstOfType(int32_t type)
 {
     for (int32_t i = 0; i < kMaxCharacters; ++i)
@@ -106,12 +126,7 @@ GO_Character* FirstOfType(int32_t type)
 
 TEST(NavigationGame, TheNavLevelGetsStandingWallAndRopeNodesLinkedAndDrawn)
 {
-    ScopedUserRoot user;
-    ScopedGlobal<int32_t> enabled(gNavEnabled, 1);
-    ScopedGlobal<int32_t> debug(gNavDebugLevel, 0);
-    TestInputSource keys;
-    SetInputSource(&keys);
-    BootToFrontEnd();
+    GameWithGraph game;
     LaunchStoryLevel(kNavLevelWorld, kNavLevelIndex, 0);
     RunGameFrames(20);
     ASSERT_NE(gLevel, nullptr);
@@ -220,8 +235,6 @@ TEST(NavigationGame, TheNavLevelGetsStandingWallAndRopeNodesLinkedAndDrawn)
     EXPECT_EQ(high->mFlooded, 0.0f);
     gWaterGrib->EraseFluid(VectorSet(basin, kGroundTop + 2.0f, 0.0f, 0.0f), 30);
     EXPECT_LE(RunUntil(120, [&] { return low->mFlooded == 0.0f; }), 120) << "the mark goes with the water";
-    SetInputSource(nullptr);
-    GameShutdown();
 }
 
 // With the graph on and the steak's switch set, the steak plans a path to the
@@ -229,12 +242,7 @@ TEST(NavigationGame, TheNavLevelGetsStandingWallAndRopeNodesLinkedAndDrawn)
 // the hero; with debug level 1 its path shows as a line in the frame.
 TEST(NavigationGame, AnEnemyOnItsPathTakesTheStepsJumpsTheGapAndReachesTheHero)
 {
-    ScopedUserRoot user;
-    ScopedGlobal<int32_t> enabled(gNavEnabled, 1);
-    ScopedGlobal<int32_t> debug(gNavDebugLevel, 0);
-    TestInputSource keys;
-    SetInputSource(&keys);
-    BootToFrontEnd();
+    GameWithGraph game;
     SaveUserLevel(kChaseLevelId, 0,
                   {{kChaseHeroType, kChaseHeroX, kHighTop + 0.5f},
                    {-1, 0.0f, 0.0f},
@@ -288,9 +296,6 @@ TEST(NavigationGame, AnEnemyOnItsPathTakesTheStepsJumpsTheGapAndReachesTheHero)
     EXPECT_TRUE(inAirOverGap) << "it crossed the gap in the air";
     EXPECT_GT(drawn, 50) << "the path's line shows at debug level 1";
     EXPECT_EQ(steak->mNavSwitch, 1);
-
-    SetInputSource(nullptr);
-    GameShutdown();
 }
 
 // Left at their defaults, the switches keep every path empty, and the
