@@ -2,12 +2,17 @@
 // three steps, a wall, a beam and three rope pieces: ten objects that carry
 // nodes): prints the median and 99th-percentile milliseconds of the first
 // full build (every object placed, linked and given its object links) and
-// of a frame's update in which one object moved past its limit. Run it
-// where a display exists (xvfb-run works).
+// of a frame's update in which one object moved past its limit, and of a
+// path search from the hero to the far end of the ground with the
+// allocations it made (operator new). Run it where a display exists
+// (xvfb-run works).
 
 #include "BenchGame.h"
 #include "StoryLevelLayout.h"
 #include "ai/Navigation.h"
+#include "characters/GO_Character.h"
+#include "players/Player.h"
+#include "support/AllocationCount.h"
 #include "effects/WaterProcess.h"
 #include "meshes/GO_Mesh.h"
 #include "world/Level.h"
@@ -96,10 +101,37 @@ int main()
         const Clock::time_point b = Clock::now();
         moved.push_back(bench::Milliseconds(b - a));
     }
+    // The path search: the hero walks the ground to its right end.
+    ForgetGraph();
+    NavUpdateMovedObjects(nullptr, 0.0f);
+    GO_Character* hero = gPlayers[0] != nullptr ? gPlayers[0]->mCharacter : nullptr;
+    if (hero == nullptr)
+    {
+        std::fprintf(stderr, "the navigation level has no hero\n");
+        return 1;
+    }
+    const Vector4 goal = VectorSet(100.0f, StoryLevelLayout::kGroundTop + 1.5f, 0.0f, 0.0f);
+    std::vector<double> search;
+    search.reserve(kRuns);
+    bool found = true;
+    const int64_t allocations = AllocationCount();
+    for (int run = 0; run < kRuns; ++run)
+    {
+        const Clock::time_point a = Clock::now();
+        found = NavFindPath(hero, goal, true) && found;
+        const Clock::time_point b = Clock::now();
+        search.push_back(bench::Milliseconds(b - a));
+    }
+    const int64_t allocated = AllocationCount() - allocations;
+    const int32_t pathNodes = hero->mNavPathCount;
+    hero->mNavPathCount = 0;
     gNavEnabled = enabled;
     std::printf("%d nodes\n", nodes);
     bench::PrintMedianAndP99("first build", 12, build);
     bench::PrintMedianAndP99("one moved", 12, moved);
+    std::printf("path search: %s, %d nodes, %lld allocations in %d searches\n", found ? "found" : "NOT FOUND",
+                pathNodes, static_cast<long long>(allocated), kRuns);
+    bench::PrintMedianAndP99("path search", 12, search);
     bench::StopGame(folder);
     return 0;
 }

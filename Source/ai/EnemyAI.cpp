@@ -30,6 +30,8 @@ constexpr float kSearchRange = 50.0f;
 constexpr float kSteakReach = 7.0f;
 constexpr float kMeatballReach = 30.0f;
 constexpr float kSwimGiveUpTime = 2.0f;
+// An enemy on a path that sees its hero stops this near the hero's centre.
+constexpr float kNavTargetStop = 1.0f;
 
 // How far a hero is noticed from, by what it is doing.
 float NoticeRadius(const GO_Character& candidate)
@@ -363,7 +365,7 @@ bool GO_Character::AIPushReaction(GO_Character* target)
 }
 
 // The path following behind the character's navigation switch; the type
-// proportions leave it at 0, so none of this runs.
+// proportions leave it at 0, so none of this runs in the game as shipped.
 bool GO_Character::AINavigation(GO_Character* target, float dt)
 {
     if (mNavSwitch == 0)
@@ -388,14 +390,36 @@ bool GO_Character::AINavigation(GO_Character* target, float dt)
     NavFollowPath(this);
     if (target != nullptr && hero != nullptr)
     {
-        mMoveInput = VectorSet(hero->mCentre.x > mCentre.x ? 1.0f : -1.0f, 0.0f, 0.0f, 0.0f);
-        MoveOnGround(mMoveInput, dt, 1.0f);
-        if (mClingState != 0)
-        {
-            UpdateClimb(0); // climbs on where it holds a wall
-        }
+        AINavigationTarget(hero, dt);
     }
     return true;
+}
+
+// With a target in sight the path gives way: the enemy walks at the hero
+// until it stands at its centre, climbs on where it holds a wall, and a
+// cheese wedge throws at it.
+void GO_Character::AINavigationTarget(const GO_Character* hero, float dt)
+{
+    const float dx = hero->mCentre.x - mCentre.x;
+    if (std::fabs(dx) > kNavTargetStop)
+    {
+        mMoveInput = VectorSet(dx > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f, 0.0f);
+        MoveOnGround(mMoveInput, dt, 1.0f);
+    }
+    else if (mOnGround != 0)
+    {
+        TakeGroundVelocity(*this);
+    }
+    if (mClingState != 0)
+    {
+        UpdateClimb(0);
+    }
+    if (mType == kWedgeType)
+    {
+        const Vector4 way = hero->mCentre - mHandsPoint;
+        mAimDir = Vector3Normalize(way);
+        PlayFireAnimation(mAimDir, Vector3LengthScalar(way), dt);
+    }
 }
 
 void GO_Character::AIAttack(GO_Character* target, float dt)

@@ -489,23 +489,3 @@ void NavDrawDebug()
         }
     }
 }
-
-bool NavFindPath(GO_Character*, Vector4, bool)
-{
-    return false;
-}
-
-bool NavFindEscapePath(GO_Character*)
-{
-    return false;
-}
-
-bool NavFindPathAwayFromPoint(GO_Character*, Vector4)
-{
-    return false;
-}
-
-int32_t NavFollowPath(GO_Character*)
-{
-    return 0;
-}

@@ -145,4 +145,77 @@ bool NavHasRow(int32_t uid);
 bool NavFindPath(GO_Character* self, Vector4 goal, bool force);
 bool NavFindEscapePath(GO_Character* self);
 bool NavFindPathAwayFromPoint(GO_Character* self, Vector4 point);
+// One frame along the path: 1 when its end is reached this frame, else 0.
 int32_t NavFollowPath(GO_Character* self);
+
+// What one search keeps while it runs. There is one search at a time, and it
+// shares this with the nodes' mMark and mLinkTried flags.
+constexpr int32_t kNavRouteLength = 50;      // object UIDs of a route, ended by -1
+constexpr int32_t kNavCandidateLists = 20;
+constexpr int32_t kNavMaxCandidates = 19;    // complete candidates a search keeps
+constexpr int32_t kNavMaxSearchDepth = 198;  // the depth-first searches stop beyond it
+
+enum NavSearchMode : int32_t
+{
+    kNavTowardGoal = 0,
+    kNavAwayFromPoint = 1,
+    kNavInDirection = 2,
+};
+
+struct NavSearchState
+{
+    GO_Character* mSelf = nullptr;
+    int32_t mClimbLevel = 0;  // 0 none, 1 walls, 2 walls and ceilings
+    int32_t mJumpAbility = 0; // 0 cannot jump
+    int32_t mWaterState = 0;  // 0 dry
+    NavNode* mStart = nullptr;
+    NavNode* mGoal = nullptr;
+    bool mFloodedAllowed = false;
+    int32_t mRoute[kNavRouteLength] = {};
+    int32_t mRouteLength = 0;
+    uint8_t mObjectVisited[kNavObjects] = {};
+    NavNode* mCandidates[kNavCandidateLists][kNavPathLength] = {};
+    int32_t mCandidateLengths[kNavCandidateLists] = {};
+    int32_t mCandidateCount = 0; // complete candidates; the next one is built in this slot
+    bool mRouteFound = false;
+    int32_t mMode = kNavTowardGoal;
+    float mFleeValue = 0.0f;     // its sign picks the side of the flee-direction search
+    float mFleeMagnitude = 0.0f; // and its size how deep it goes
+    Vector4 mAwayPoint = {};
+};
+extern NavSearchState gNavSearch;
+
+// Takes the searching character's capabilities into the search state.
+void NavBeginSearch(GO_Character* self);
+// Whether self is in liquid (any water state but 0).
+bool NavIsWet(const GO_Character* self);
+// Within 6 cells of p's cell, the nearest node that p sees: standing nodes
+// only, or any kind for a climber. Null when none.
+NavNode* NavFindNearestNode(Vector4 p);
+// The same over r cells; a wall needs climb level 1, a ceiling level 2.
+NavNode* NavFindNearestVisibleNode(Vector4 p, int32_t r);
+// The node a path toward p ends at.
+NavNode* NavFindGoalNode(Vector4 p);
+// Whether the searching character may go from one node to another through
+// the slot (any slot that points there for a slot below 0).
+bool NavCanUseLink(NavNode* from, NavNode* to, int32_t slot);
+// The object route from the start node's object to the goal node's.
+bool NavSearchObjectRoute(int32_t uid, int32_t depth);
+// Turns the object route into a candidate node list; false when it cannot be walked.
+bool NavWalkRoute();
+// Clears the nodes' marks and tried links and the candidates, then runs the
+// depth-first node search of the state's mode from the start node.
+bool NavSearchNodes();
+bool NavSearchTowardGoal(NavNode* node, int32_t depth);
+bool NavSearchInDirection(NavNode* node, int32_t depth);
+// The candidate NavFindPath keeps: fewest flooded nodes, then the shortest;
+// -1 when there is none.
+int32_t NavChooseCandidate();
+// Whether the node search's route replaces the object-route path.
+bool NavNodeRouteReplaces(int32_t pathCount, int32_t pathFlooded, bool pathLinked, int32_t routeCount,
+                          int32_t routeFlooded);
+// Every consecutive pair of self's path is linked in some slot of the earlier node.
+bool NavPathIsLinked(const GO_Character* self);
+// Puts the first node's ring neighbour nearer self in front of the path,
+// when the path has room for it.
+void NavPrependNearerNeighbour(GO_Character* self);

@@ -31,11 +31,6 @@ constexpr float kFallbackReach = 2.0f * 1.2f;
 constexpr float kCeilingFallbackReach = 2.0f * 0.84f;
 constexpr float kFallDepth = 20.0f;
 
-bool IsCeiling(const NavNode* node)
-{
-    return node->mKind == kNavCeiling || node->mKind == kNavCeilingOnIce;
-}
-
 // Quarter turns of a node's normal on the play plane.
 Vector4 Clockwise(Vector4 n)
 {

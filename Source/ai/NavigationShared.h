@@ -33,6 +33,22 @@ inline bool IsWallOrCeiling(const NavNode* node)
     return node->mKind >= kNavWall && node->mKind <= kNavCeilingOnIce;
 }
 
+inline bool IsWall(const NavNode* node)
+{
+    return node->mKind == kNavWall || node->mKind == kNavWallOnIce;
+}
+
+inline bool IsCeiling(const NavNode* node)
+{
+    return node->mKind == kNavCeiling || node->mKind == kNavCeilingOnIce;
+}
+
+// A node in use: not a free cell record.
+inline bool IsUsed(const NavNode* node)
+{
+    return node != nullptr && node->mKind != kNavFree;
+}
+
 // A cast of the graph from a to b against level geometry, both faces
 // counting so that a wall between two points blocks whichever side the
 // cast comes from. Rope links count unless the cast belongs to a rope

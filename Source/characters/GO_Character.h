@@ -425,7 +425,7 @@ struct CharacterLife
     float mBumpSide = 0.0f;           // in the facing's sign: +1 the wall lies toward -x, -1 toward +x
     int32_t mLifting = 0;             // the coconut's beam holds something (on the lifted: 2 boosted)
     float mSwimTime = 0.0f;           // seconds in swim state 1
-    // The character's navigation path; the graph is switched off, so it stays empty.
+    // The character's navigation path; it stays empty while the graph is switched off.
     NavNode* mNavPath[kNavPathLength] = {};
     int32_t mNavPathCount = 0;
     int32_t mNavPathIndex = 0;
@@ -434,6 +434,9 @@ struct CharacterLife
     float mNavReplanTime = 0.0f;
     int32_t mNavJumped = 0;
     int32_t mNavSwitch = 0;           // the type's navigation switch: 0 for every type
+    Vector4 mAIGoal = {};             // where the last re-planned path ends
+    int32_t mAIGoalValid = 0;         // 1 while mAIGoal holds a path's end
+    float mFleeValue = 0.0f;          // the flee search's side (sign) and depth (size)
 
     // --- Enemy weapons and melee: the aim, the bursts and the strikes ---
     Vector4 mAimDir = {};             // the direction of the next shot
@@ -1028,6 +1031,7 @@ private:
     bool IceTargetHolds(const GO_Character* target);
     bool AIPushReaction(GO_Character* target);
     bool AINavigation(GO_Character* target, float dt);
+    void AINavigationTarget(const GO_Character* hero, float dt);
     void AIWithTarget(GO_Character* target, float dt);
     bool AIObstacleProbes();
     void AIIdle();

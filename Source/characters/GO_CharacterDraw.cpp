@@ -438,11 +438,26 @@ void GO_Character::DrawShadow(int32_t top)
 // (nothing turns it on).
 void GO_Character::DrawNavPath()
 {
-    if (gNavDebugLevel < 1)
+    if (gNavDebugLevel < 1 || gDebugOutput == nullptr || mNavPathCount < 2)
     {
         return;
     }
-    // A character keeps no path of its own until the path search runs.
+    // The way still ahead in magenta: from the body to the node approached,
+    // then node to node to the end.
+    const Vector4 colour = VectorSet(1.0f, 0.0f, 1.0f, 1.0f);
+    const int32_t count = std::min(mNavPathCount, kNavPathLength);
+    const int32_t next = mNavPathIndex + 1;
+    if (next >= 0 && next < count && mNavPath[next] != nullptr)
+    {
+        gDebugOutput->DrawLine(mCentre, mNavPath[next]->mPos, colour);
+    }
+    for (int32_t i = std::max(mNavPathIndex, 0); i + 1 < count; ++i)
+    {
+        if (mNavPath[i] != nullptr && mNavPath[i + 1] != nullptr)
+        {
+            gDebugOutput->DrawLine(mNavPath[i]->mPos, mNavPath[i + 1]->mPos, colour);
+        }
+    }
 }
 
 // Markers of the body, rope nodes and probes, behind a build switch that is off.

@@ -1,23 +1,36 @@
 // The navigation graph in the running game, switched on by the test: the
 // generated navigation level's steps, wall and rope get their nodes and
-// links in the production frame, and the debug pass draws them.
+// links in the production frame, and the debug pass draws them; an enemy
+// with its navigation switch set plans its way to the hero over steps and a
+// gap and walks it, its path drawn at debug level 1. Left at their defaults
+// the switches leave the navigation level playing the same twice.
 
 #include "StoryLevelLayout.h"
 #include "ai/Navigation.h"
+#include "characters/GO_Character.h"
+#include "core/math/Random.h"
+#include "core/tables/Globals.h"
+#include "frontend/UI.h"
+#include "game/Game.h"
+#include "game/LevelDigest.h"
 #include "core/input/InputSource.h"
 #include "effects/WaterGrib.h"
 #include "meshes/GO_Mesh.h"
 #include "players/Player.h"
 #include "world/Level.h"
+#include "world/LineObjects.h"
 
 #include "support/AllocationCount.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/ScopedGlobal.h"
+#include "support/ShapeDrawingWorld.h"
 #include "support/TestEnv.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace StoryLevelLayout;
 
@@ -40,16 +53,80 @@ int32_t CountGreen(const std::vector<uint32_t>& pixels)
     }
     return count;
 }
+
+// The path's line: magenta.
+int32_t CountMagenta(const std::vector<uint32_t>& pixels)
+{
+    int32_t count = 0;
+    for (uint32_t p : pixels)
+    {
+        const uint32_t r = p & 0xFFu;
+        const uint32_t g = (p >> 8) & 0xFFu;
+        const uint32_t b = (p >> 16) & 0xFFu;
+        count += r > 200u && b > 200u && g < 80u ? 1 : 0;
+    }
+    return count;
+}
+
+// The chase level: the ground with two steps on it, then a gap of 3 to
+// higher ground where the hero stands; the steak starts left of the steps.
+constexpr int32_t kChaseLevelId = 47; // clear of every story level's number
+constexpr float kChaseGroundTop = 8.0f;
+constexpr float kGapLeft = 60.0f;
+constexpr float kGapRight = 63.0f;
+constexpr float kHighTop = 10.0f;
+constexpr float kSteakX = 15.0f;
+constexpr float kChaseHeroX = 80.0f;
+constexpr int32_t kChaseHeroType = 1;
+constexpr int32_t kChaseSteakType = 10;
+
+void AddChaseShapes()
+{
+    // Numbered from 0 as in a fresh level, whatever an earlier level of this
+    // run left in the stored outlines: only UIDs below 10 carry nodes.
+    ClearLineObjects();
+    AddCornerShape(ShapeDrawingWorld::DenseRectangle(10.0f, 2.0f, kGapLeft, kChaseGroundTop));
+    AddCornerShape(ShapeDrawingWorld::DenseRectangle(24.0f, kChaseGroundTop, 32.0f, kChaseGroundTop + 1.0f));
+    AddCornerShape(ShapeDrawingWorld::DenseRectangle(32.0f, kChaseGroundTop, 40.0f, kChaseGroundTop + 2.0f));
+    AddCornerShape(ShapeDrawingWorld::DenseRectangle(kGapRight, 2.0f, 110.0f, kHighTop));
+}
+
+// The game booted to the menus with the graph switched on; shut down after.
+struct GameWithGraph
+{
+    GameWithGraph()
+    {
+        SetInputSource(&keys);
+        BootToFrontEnd();
+    }
+    ~GameWithGraph()
+    {
+        SetInputSource(nullptr);
+        GameShutdown();
+    }
+
+    ScopedUserRoot user;
+    ScopedGlobal<int32_t> enabled{gNavEnabled, 1};
+    ScopedGlobal<int32_t> debug{gNavDebugLevel, 0};
+    TestInputSource keys;
+};
+
+GO_Character* FirstOfType(int32_t type)
+{
+    for (int32_t i = 0; i < kMaxCharacters; ++i)
+    {
+        if (gCharacters[i] != nullptr && gCharacters[i]->mType == type)
+        {
+            return gCharacters[i];
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 TEST(NavigationGame, TheNavLevelGetsStandingWallAndRopeNodesLinkedAndDrawn)
 {
-    ScopedUserRoot user;
-    ScopedGlobal<int32_t> enabled(gNavEnabled, 1);
-    ScopedGlobal<int32_t> debug(gNavDebugLevel, 0);
-    TestInputSource keys;
-    SetInputSource(&keys);
-    BootToFrontEnd();
+    GameWithGraph game;
     LaunchStoryLevel(kNavLevelWorld, kNavLevelIndex, 0);
     RunGameFrames(20);
     ASSERT_NE(gLevel, nullptr);
@@ -158,4 +235,95 @@ TEST(NavigationGame, TheNavLevelGetsStandingWallAndRopeNodesLinkedAndDrawn)
     EXPECT_EQ(high->mFlooded, 0.0f);
     gWaterGrib->EraseFluid(VectorSet(basin, kGroundTop + 2.0f, 0.0f, 0.0f), 30);
     EXPECT_LE(RunUntil(120, [&] { return low->mFlooded == 0.0f; }), 120) << "the mark goes with the water";
+}
+
+// With the graph on and the steak's switch set, the steak plans a path to the
+// hero, walks up the steps, jumps the gap onto the higher ground and comes to
+// the hero; with debug level 1 its path shows as a line in the frame.
+TEST(NavigationGame, AnEnemyOnItsPathTakesTheStepsJumpsTheGapAndReachesTheHero)
+{
+    GameWithGraph game;
+    SaveUserLevel(kChaseLevelId, 0,
+                  {{kChaseHeroType, kChaseHeroX, kHighTop + 0.5f},
+                   {-1, 0.0f, 0.0f},
+                   {-1, 0.0f, 0.0f},
+                   {-1, 0.0f, 0.0f},
+                   {kChaseSteakType, kSteakX, kChaseGroundTop + 0.5f}},
+                  AddChaseShapes);
+    gUI->mPlayMode = 0;
+    ASSERT_TRUE(StartSelectedLevel(kChaseLevelId));
+    RunGameFrames(1);
+    GO_Character* steak = FirstOfType(kChaseSteakType);
+    GO_Character* hero = gPlayers[0] != nullptr ? gPlayers[0]->mCharacter : nullptr;
+    ASSERT_NE(steak, nullptr);
+    ASSERT_NE(hero, nullptr);
+    steak->mNavSwitch = 1;
+
+    int32_t nodes = 0;
+    for (int32_t uid = 0; uid < kNavObjects; ++uid)
+    {
+        nodes += gNavNodeCounts[uid];
+    }
+    EXPECT_GT(nodes, 20) << "the chase level's shapes carry nodes";
+
+    bool planned = false;
+    bool jumped = false;
+    bool inAirOverGap = false;
+    bool onTopStep = false;
+    int32_t drawn = -1;
+    const int32_t frames = RunUntil(1800, [&] {
+        planned = planned || steak->mNavPathCount >= 2;
+        jumped = jumped || steak->mNavJumped != 0;
+        inAirOverGap = inAirOverGap || (steak->mOnGround == 0 && steak->mCentre.x > kGapLeft &&
+                                        steak->mCentre.x < kGapRight);
+        onTopStep = onTopStep || (steak->mCentre.x > 33.0f && steak->mCentre.x < 39.0f &&
+                                  steak->mPosition.y > kChaseGroundTop + 1.5f);
+        if (drawn < 0 && steak->mNavPathCount >= 2)
+        {
+            const int32_t without = CountMagenta(RunFrameAndReadWindow());
+            gNavDebugLevel = 1;
+            drawn = CountMagenta(RunFrameAndReadWindow()) - without;
+            gNavDebugLevel = 0;
+        }
+        return steak->mCentre.x > kGapRight && std::fabs(steak->mCentre.x - hero->mCentre.x) < 6.0f &&
+               steak->mCentre.y > kHighTop;
+    });
+    EXPECT_LT(frames, 1800) << "the steak reached the hero; it stands at " << steak->mCentre.x << ", "
+                            << steak->mCentre.y;
+    EXPECT_TRUE(planned);
+    EXPECT_TRUE(onTopStep) << "its way went over the steps";
+    EXPECT_TRUE(jumped) << "its path asked for a jump";
+    EXPECT_TRUE(inAirOverGap) << "it crossed the gap in the air";
+    EXPECT_GT(drawn, 50) << "the path's line shows at debug level 1";
+    EXPECT_EQ(steak->mNavSwitch, 1);
+}
+
+// Left at their defaults, the switches keep every path empty, and the
+// navigation level plays the same twice from the same start.
+TEST(NavigationGame, WithTheSwitchesAtTheirDefaultsTheLevelPlaysTheSameTwice)
+{
+    ASSERT_EQ(gNavEnabled, 0);
+    ASSERT_EQ(gNavDebugLevel, 0);
+    ScopedUserRoot user;
+    ScopedGlobal<uint32_t> random(gRandomState, gRandomState);
+    TestInputSource keys;
+    SetInputSource(&keys);
+    BootToFrontEnd();
+    uint64_t digests[2] = {};
+    for (uint64_t& digest : digests)
+    {
+        ASSERT_TRUE(StartLevelFromTheMenus(kNavLevelWorld, kNavLevelIndex));
+        RunGameFrames(240);
+        for (int32_t i = 0; i < kMaxCharacters; ++i)
+        {
+            if (gCharacters[i] != nullptr)
+            {
+                EXPECT_EQ(gCharacters[i]->mNavPathCount, 0);
+            }
+        }
+        digest = LevelDigest();
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+    SetInputSource(nullptr);
+    GameShutdown();
 }

@@ -263,6 +263,11 @@ size_t LevelFileObjectCount()
 
 void AddCornerShape(std::initializer_list<Vector4> corners, int32_t material)
 {
+    AddCornerShape(std::vector<Vector4>(corners), material);
+}
+
+void AddCornerShape(const std::vector<Vector4>& corners, int32_t material)
+{
     EditorPage_Static page;
     std::vector<LinePoint*> path;
     for (const Vector4& corner : corners)

@@ -100,3 +100,6 @@ void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<LevelSt
 // A static shape drawn through its corners only, entered as the editor
 // enters a drawn shape; for addShapes.
 void AddCornerShape(std::initializer_list<Vector4> corners, int32_t material = kMaterialEarth);
+// The same through every point of an outline (a dense one keeps every grid
+// cell its edges cross holding outline points).
+void AddCornerShape(const std::vector<Vector4>& corners, int32_t material = kMaterialEarth);
