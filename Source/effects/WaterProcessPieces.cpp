@@ -176,7 +176,8 @@ void WaterProcess::SolidifyPiece(LinePoint* piece)
         return;
     }
     const Vector4 centre = VectorSet(piece->mWorldPos.x, piece->mWorldPos.y, 0.0f, 0.0f);
-    page->MakeOvalPath(centre, VectorSet(0.6f, 0.4f, 0.0f, 0.0f));
+    // The oval is given by its centre and a corner: radii 0.6 by 0.4.
+    page->MakeOvalPath(centre, centre + VectorSet(0.6f, 0.4f, 0.0f, 0.0f));
     const int32_t material = piece->mTag == 0.0f ? kMaterialIce : piece->mTag == 2.0f ? kMaterialMolten : -1;
     const int32_t saved = page->mMaterial;
     GO_Mesh* mesh = page->CreateLineObject(page->mPath, nullptr, kMeshStatic, 4.0f, material, -1);

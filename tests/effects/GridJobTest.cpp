@@ -443,10 +443,20 @@ TEST_F(GridScene, OnlyTheFirstPieceMarkedNineOfAPruneBecomesASmallShapeAndLinksA
     EXPECT_EQ(shape->mMaterialType, kMaterialIce);
     EXPECT_NEAR(shape->mPosition.x, 20.5f, 0.1f);
     ASSERT_FALSE(shape->mlinepoints.empty());
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
     for (const LinePoint* p : shape->mlinepoints)
     {
         EXPECT_EQ(p->mHeat, 0.25f);
+        left = std::min(left, p->mWorldPos.x);
+        right = std::max(right, p->mWorldPos.x);
+        bottom = std::min(bottom, p->mWorldPos.y);
+        top = std::max(top, p->mWorldPos.y);
     }
+    // An oval of radii 0.6 and 0.4 around the piece, wherever in the level it froze.
+    EXPECT_NEAR(right - left, 1.2f, 0.1f);
+    EXPECT_NEAR(top - bottom, 0.8f, 0.1f);
+    EXPECT_NEAR((right + left) / 2, 20.5f, 0.05f);
+    EXPECT_NEAR((top + bottom) / 2, 20.5f, 0.05f);
     EXPECT_EQ(world.mPage->mMaterial, 0) << "the page keeps its own material";
     EXPECT_EQ(ice->mFree, 1);
     EXPECT_EQ(molten->mFree, 1);
