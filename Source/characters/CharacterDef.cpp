@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 CharacterDef gCharacterDefs[kCharacterDefCount];
 
@@ -39,45 +40,75 @@ const PowerConstants kPowerConstants[8] = {
     {1.0f, 50.0f, 0.3f, 10.0f, 4.0f, 0.0f},  // the other enemies
 };
 
+// What a definition value may hold: ten times past the shipped heroes and
+// enemies either way, so that a value far outside it (a jump of 1e30 turns
+// into infinity once scaled to the gravity) is taken as the nearest bound.
+struct AttributeRange
+{
+    const char* name;
+    float CharacterDef::*member;
+    float low;
+    float high;
+};
+const AttributeRange kAttributeRanges[] = {
+    {"weight", &CharacterDef::mWeight, 0.05f, 50.0f},
+    {"speed", &CharacterDef::mSpeed, 0.0f, 1000.0f},
+    {"jump", &CharacterDef::mJump, 0.0f, 5000.0f},
+    {"jump_air", &CharacterDef::mJumpAir, 0.0f, 500.0f},
+    {"height", &CharacterDef::mHeight, 0.2f, 50.0f},
+    {"max_speed", &CharacterDef::mMaxSpeed, 0.0f, 200.0f},
+    {"turn", &CharacterDef::mTurn, 0.0f, 200.0f},
+    {"rope_mass", &CharacterDef::mRopeMass, 0.0f, 20.0f},
+    {"rope_force", &CharacterDef::mRopeForce, 0.0f, 1000.0f},
+    {"strength", &CharacterDef::mStrength, 0.0f, 20.0f},
+    {"defense", &CharacterDef::mDefense, 0.0f, 20.0f},
+    {"runanimspeed", &CharacterDef::mRunAnimSpeed, 0.05f, 10.0f},
+};
+
 // Reads one float attribute when present; a value that is not a finite
-// number is refused and the member keeps its value.
-bool ReadAttribute(const tinyxml2::XMLElement* element, const char* attribute, float& member)
+// number is refused and the member keeps its value, one out of its range
+// takes the nearest bound. Either is logged with the file and the value.
+bool ReadAttribute(const tinyxml2::XMLElement* element, const AttributeRange& range, const std::string& file,
+                   CharacterDef& def)
 {
     float value = 0.0f;
-    if (element->QueryFloatAttribute(attribute, &value) != tinyxml2::XML_SUCCESS)
+    if (element->QueryFloatAttribute(range.name, &value) != tinyxml2::XML_SUCCESS)
     {
         return false;
     }
     if (!std::isfinite(value))
     {
-        LogString(1, std::string("character definition: bad value for ") + attribute);
+        LogString(1, file + ": " + range.name + " " + element->Attribute(range.name) +
+                         " is not a finite number; it keeps its value");
         return false;
     }
-    member = value;
+    if (value < range.low || value > range.high)
+    {
+        const float nearest = value < range.low ? range.low : range.high;
+        LogString(1, file + ": " + range.name + " " + element->Attribute(range.name) + " is outside " +
+                         std::to_string(range.low) + " to " + std::to_string(range.high) + "; taking " +
+                         std::to_string(nearest));
+        value = nearest;
+    }
+    def.*range.member = value;
     return true;
 }
 
-void ReadAttributes(const tinyxml2::XMLElement* element, CharacterDef& def)
+void ReadAttributes(const tinyxml2::XMLElement* element, const std::string& file, CharacterDef& def)
 {
-    ReadAttribute(element, "weight", def.mWeight);
-    ReadAttribute(element, "speed", def.mSpeed);
-    if (ReadAttribute(element, "jump", def.mJump))
+    for (const AttributeRange& range : kAttributeRanges)
     {
-        // Jump strengths are tuned for a gravity of 45.
-        def.mJump *= gGravity / 45.0f;
-    }
-    ReadAttribute(element, "jump_air", def.mJumpAir);
-    ReadAttribute(element, "height", def.mHeight);
-    ReadAttribute(element, "max_speed", def.mMaxSpeed);
-    ReadAttribute(element, "turn", def.mTurn);
-    ReadAttribute(element, "rope_mass", def.mRopeMass);
-    ReadAttribute(element, "rope_force", def.mRopeForce);
-    ReadAttribute(element, "strength", def.mStrength);
-    ReadAttribute(element, "defense", def.mDefense);
-    if (!ReadAttribute(element, "runanimspeed", def.mRunAnimSpeed) && def.mRunAnimSpeed == 0.0f)
-    {
-        // Older files lack it; the run animations then play at their own speed.
-        def.mRunAnimSpeed = 1.0f;
+        const bool read = ReadAttribute(element, range, file, def);
+        if (read && range.member == &CharacterDef::mJump)
+        {
+            // Jump strengths are tuned for a gravity of 45.
+            def.mJump *= gGravity / 45.0f;
+        }
+        if (!read && range.member == &CharacterDef::mRunAnimSpeed && def.mRunAnimSpeed == 0.0f)
+        {
+            // Older files lack it; the run animations then play at their own speed.
+            def.mRunAnimSpeed = 1.0f;
+        }
     }
 }
 } // namespace
@@ -105,7 +136,7 @@ void CharacterDef::SetPowerConstants(int32_t type)
     }
 }
 
-bool ParseCharacterDefinition(const std::string& text, CharacterDef& def)
+bool ParseCharacterDefinition(const std::string& text, CharacterDef& def, const std::string& file)
 {
     tinyxml2::XMLDocument document;
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr)
@@ -125,7 +156,7 @@ bool ParseCharacterDefinition(const std::string& text, CharacterDef& def)
         }
         else if (std::strcmp(element, "attributes") == 0)
         {
-            ReadAttributes(child, def);
+            ReadAttributes(child, file, def);
         }
         // "mesh" and anything else are not used.
     }
@@ -184,7 +215,7 @@ int32_t LoadCharacterDefinitions(int32_t type, int32_t loadAllAnimations)
         LogString(1, "cannot read " + file);
         throw "Failed to load charecter";
     }
-    if (!ParseCharacterDefinition(text, def))
+    if (!ParseCharacterDefinition(text, def, file))
     {
         // A definition has no values to fall back on: the game goes on
         // without this character rather than not starting at all.

@@ -64,5 +64,8 @@ extern CharacterDef gCharacterDefs[kCharacterDefCount];
 int32_t LoadCharacterDefinitions(int32_t type, int32_t loadAllAnimations);
 
 // Reads the child elements of a definition document into def; false when
-// the text is not a well-formed XML document.
-bool ParseCharacterDefinition(const std::string& text, CharacterDef& def);
+// the text is not a well-formed XML document. A value that is not a number
+// keeps the member's value and one outside its range takes the nearest
+// bound, each logged with the file's name.
+bool ParseCharacterDefinition(const std::string& text, CharacterDef& def,
+                              const std::string& file = "character definition");

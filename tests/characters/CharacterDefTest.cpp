@@ -145,6 +145,38 @@ TEST(CharacterDef, ADefinitionIsReadOnceAndBadTypesAreRefused)
     }
 }
 
+TEST(CharacterDef, AValueOutsideItsRangeTakesTheNearestBoundAndIsNamed)
+{
+    gGravity = 45.0f;
+    const struct
+    {
+        const char* attribute;
+        const char* text;
+        float CharacterDef::*member;
+        float taken;
+    } cases[] = {
+        {"jump", "1e30", &CharacterDef::mJump, 5000.0f},
+        {"weight", "-3", &CharacterDef::mWeight, 0.05f},
+        {"height", "0", &CharacterDef::mHeight, 0.2f},
+        {"speed", "-1e30", &CharacterDef::mSpeed, 0.0f},
+        {"runanimspeed", "1e9", &CharacterDef::mRunAnimSpeed, 10.0f},
+        {"defense", "1.5", &CharacterDef::mDefense, 1.5f}, // inside: taken as it is
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attribute);
+        CharacterDef def;
+        LogCapture log;
+        const std::string xml = std::string("<character><attributes ") + c.attribute + "=\"" + c.text + "\"/></character>";
+        ASSERT_TRUE(ParseCharacterDefinition(xml, def, "Characters/character_test.xml"));
+        EXPECT_FLOAT_EQ(def.*c.member, c.taken);
+        EXPECT_TRUE(std::isfinite(def.*c.member));
+        const std::vector<std::string> lines =
+            log.LinesWith(std::string("Characters/character_test.xml: ") + c.attribute + " " + c.text);
+        EXPECT_EQ(lines.size(), c.taken == 1.5f ? 0u : 1u);
+    }
+}
+
 TEST(CharacterDef, AMissingFileRaisesTheLoaderErrorAndABrokenOneLeavesTheTypeOut)
 {
     DefinitionFolder folder;
