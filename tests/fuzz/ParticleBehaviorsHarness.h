@@ -2,8 +2,9 @@
 
 // Shared by the behaviours file's fuzz target and the corpus replay: the
 // bytes become "FX/particle_behaviors.xml" under an assets root of their
-// own, and a particle manager is made over it, which reads the file or
-// refuses it with its message.
+// own, and a particle manager is made over it, which reads the file (a
+// damaged one leaves the defaults) or, were the file missing, ends the start
+// with its message.
 
 #include "core/files/FileSystem.h"
 #include "effects/ParticleManager.h"
@@ -16,7 +17,7 @@
 #include <filesystem>
 #include <string>
 
-// True when the file was read; every record then holds finite numbers.
+// True when the manager was made; every record then holds finite numbers.
 inline bool RunParticleBehaviorsInput(const uint8_t* data, size_t size)
 {
     static TempFolder* folder = nullptr;
