@@ -178,8 +178,14 @@ bool ParticleEmitter::Collide(float dt)
     }
     if (mCollisionState == 1)
     {
-        for (const LinePoint* contact : mPoint->mContacts)
+        for (LinePoint*& contact : mPoint->mContacts)
         {
+            // A point given back to the pool since the grid job found it
+            // belongs to a shape that has left the level.
+            if (contact != nullptr && contact->mFree != 0)
+            {
+                contact = nullptr;
+            }
             if (contact != nullptr)
             {
                 ++mPoint->mContactCount;

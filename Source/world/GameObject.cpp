@@ -685,6 +685,10 @@ void GameObject::ReleaseReferences(int32_t code)
         {
             character->mTouchObject = nullptr;
         }
+        for (RayHit& hit : character->mProbeHits)
+        {
+            hit.ForgetOwner(this);
+        }
     }
     if (mCarrier != nullptr)
     {

@@ -31,6 +31,19 @@ struct RayHit
     GameObject* mOwner = nullptr;
     LinePoint* mPointA = nullptr; // the point through whose grid cell the hit was found
     LinePoint* mPointB = nullptr; // its ring neighbour closing the hit segment
+
+    // A kept hit on an object that leaves the level reads as a miss from
+    // then on: nothing may reach the object through it.
+    void ForgetOwner(const GameObject* owner)
+    {
+        if (mOwner == owner)
+        {
+            mHit = false;
+            mOwner = nullptr;
+            mPointA = nullptr;
+            mPointB = nullptr;
+        }
+    }
 };
 
 // The filter arguments of one kind of Level::RayCast, named once so that

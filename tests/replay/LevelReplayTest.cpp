@@ -12,6 +12,7 @@
 #include "core/input/InputSource.h"
 #include "core/math/Random.h"
 #include "core/tables/Globals.h"
+#include "characters/GO_Character.h"
 #include "players/Player.h"
 #include "world/Level.h"
 
@@ -22,7 +23,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <vector>
 
 using namespace StoryLevelLayout;
@@ -42,6 +46,31 @@ void Steer(TestInputSource& keys, int frame)
     keys.SetKey(SDL_SCANCODE_LEFT, !jumping && !right);
 }
 
+// Every hit a character keeps from its probes is on something still in
+// the level: a shape that burns up or is cut away takes its hits with it.
+void ExpectProbeHitsOnLevelObjects(int frame)
+{
+    for (const GO_Character* character : gCharacters)
+    {
+        if (character == nullptr)
+        {
+            continue;
+        }
+        for (const RayHit& hit : character->mProbeHits)
+        {
+            if (hit.mOwner == nullptr)
+            {
+                continue;
+            }
+            const bool inLevel = std::find(gLevel->mObjects.begin(), gLevel->mObjects.end(), hit.mOwner) !=
+                                     gLevel->mObjects.end() ||
+                                 std::find(std::begin(gCharacters), std::end(gCharacters), hit.mOwner) !=
+                                     std::end(gCharacters);
+            EXPECT_TRUE(inLevel) << "frame " << frame << ": a probe hit names an object that has left the level";
+        }
+    }
+}
+
 // One play from the menus: the level's world chosen as the world page
 // chooses it, the generator at 1, the level started, then the frames with
 // the level's digest every kCheckEvery frames.
@@ -56,6 +85,10 @@ std::vector<uint64_t> PlayFromTheMenus(TestInputSource& keys, int32_t world = kS
     {
         Steer(keys, frame);
         RunGameFrames(1);
+        if (gLevel != nullptr)
+        {
+            ExpectProbeHitsOnLevelObjects(frame);
+        }
         if ((frame + 1) % kCheckEvery == 0)
         {
             digests.push_back(LevelDigest());
@@ -95,25 +128,46 @@ TEST(LevelReplay, TheSmallBusyLevelPlaysTheSameTwiceInOneProcess)
 }
 
 // The path level's riders hang on hinges and ride a path, and its lever
-// turns on one: its joint drives ask the editor's cluster walks every frame
-// with the editor closed. It plays the same twice.
-TEST(LevelReplay, ThePathLevelPlaysTheSameTwiceInOneProcess)
+// turns on one; the float level's crates, planks and balls float in three
+// pools of water, oil and lava, and what burns up there leaves the level
+// while characters and sparks still touch it. Their joint drives and contact
+// rules ask the editor's cluster walks every frame with the editor closed.
+// Each plays the same twice.
+struct ReplayedLevel
 {
+    const char* name;
+    int32_t world;
+    int32_t level;
+};
+
+class LevelReplayOfJointsAndPools : public testing::TestWithParam<ReplayedLevel>
+{
+};
+
+TEST_P(LevelReplayOfJointsAndPools, PlaysTheSameTwiceInOneProcess)
+{
+    const ReplayedLevel& replayed = GetParam();
     ScopedUserRoot user;
     ScopedGlobal<uint32_t> random(gRandomState, gRandomState);
     TestInputSource keys;
     SetInputSource(&keys);
     BootToFrontEnd();
 
-    const std::vector<uint64_t> first = PlayFromTheMenus(keys, kPathLevelWorld, kPathLevelIndex);
+    const std::vector<uint64_t> first = PlayFromTheMenus(keys, replayed.world, replayed.level);
     ASSERT_EQ(first.size(), static_cast<size_t>(kFrames / kCheckEvery)) << "the level ran every frame";
-    const std::vector<uint64_t> second = PlayFromTheMenus(keys, kPathLevelWorld, kPathLevelIndex);
+    const std::vector<uint64_t> second = PlayFromTheMenus(keys, replayed.world, replayed.level);
     ASSERT_EQ(second.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i)
     {
-        EXPECT_EQ(second[i], first[i]) << "the second play parts from the first by frame " << (i + 1) * kCheckEvery;
+        EXPECT_EQ(second[i], first[i]) << replayed.name << ": the second play parts from the first by frame "
+                                       << (i + 1) * kCheckEvery;
     }
 
     SetInputSource(nullptr);
     GameShutdown();
 }
+
+INSTANTIATE_TEST_SUITE_P(LevelReplay, LevelReplayOfJointsAndPools,
+                         testing::Values(ReplayedLevel{"path", kPathLevelWorld, kPathLevelIndex},
+                                         ReplayedLevel{"float", kFloatLevelWorld, kFloatLevelIndex}),
+                         [](const testing::TestParamInfo<ReplayedLevel>& info) { return std::string(info.param.name); });
