@@ -111,6 +111,49 @@ struct Field
     int32_t* whole;
 };
 
+// What each kind of figure may hold; a file's value outside it takes the
+// nearest bound (the texts cast scores to int, and the pages read statuses
+// as awards and completions as percentages).
+struct FigureRange
+{
+    float low;
+    float high;
+};
+constexpr FigureRange kStatusRange = {static_cast<float>(kStatusHidden), static_cast<float>(kStatusGold)};
+constexpr FigureRange kPercentRange = {0.0f, 100.0f};
+constexpr FigureRange kScoreRange = {0.0f, 1.0e9f};
+constexpr FigureRange kTotalScoreRange = {0.0f, 2.0e9f};
+
+FigureRange RangeOf(const char* name)
+{
+    const std::string field = name;
+    if (field.find("Status") != std::string::npos)
+    {
+        return kStatusRange;
+    }
+    if (field.find("Completion") != std::string::npos)
+    {
+        return kPercentRange;
+    }
+    return field == "thetotalscore" ? kTotalScoreRange : kScoreRange;
+}
+
+// The value within the figure's range, logged with the file when it was not.
+float WithinRange(const char* name, float value)
+{
+    const FigureRange range = RangeOf(name);
+    if (value >= range.low && value <= range.high)
+    {
+        return value;
+    }
+    const float nearest = value < range.low ? range.low : range.high;
+    char line[160];
+    std::snprintf(line, sizeof(line), ": %s %g is outside %g to %g; taking %g", name, static_cast<double>(value),
+                  static_cast<double>(range.low), static_cast<double>(range.high), static_cast<double>(nearest));
+    LogString(1, ProgressPath() + line);
+    return nearest;
+}
+
 // The attributes of one record, in the order they are written; returns
 // their count. Reader and writer both go through this list.
 int32_t RecordFields(RecordKind kind, int32_t p, int32_t m, int32_t w, int32_t l, Field (&out)[4])
@@ -154,11 +197,12 @@ void ReadRecord(const tinyxml2::XMLElement* e, RecordKind kind, int32_t p, int32
     {
         if (fields[i].real != nullptr)
         {
-            *fields[i].real = FloatAttribute(e, fields[i].name);
+            *fields[i].real = WithinRange(fields[i].name, FloatAttribute(e, fields[i].name));
         }
         else
         {
-            *fields[i].whole = IntAttribute(e, fields[i].name);
+            *fields[i].whole = static_cast<int32_t>(
+                WithinRange(fields[i].name, static_cast<float>(IntAttribute(e, fields[i].name))));
         }
     }
 }
@@ -434,7 +478,7 @@ bool LevelEndPage::ReadProgressText(const char* text, size_t size)
     }
     if (std::strcmp(element->Name(), "mTotalScore") == 0)
     {
-        gUserProgress.gTotalScore = FloatAttribute(element, "thetotalscore");
+        gUserProgress.gTotalScore = WithinRange("thetotalscore", FloatAttribute(element, "thetotalscore"));
     }
     element = element->NextSiblingElement();
     // Each element is matched against the record expected at its position;

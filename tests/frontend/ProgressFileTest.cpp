@@ -241,6 +241,45 @@ TEST_F(ProgressTest, TheReaderTakesWhatItCanAndKeepsTheRest)
     delete initialRecord;
 }
 
+TEST_F(ProgressTest, AFigureOutsideItsRangeTakesTheNearestBoundAndIsNamed)
+{
+    MarkStoredFigures(gUserProgress);
+    const std::string marked = gLevelEndPage.ProgressText();
+    const WorldInfo& world = gUserProgress.mPlayers[0].mModes[0].mWorlds[0];
+    const struct
+    {
+        const char* from;
+        const char* to;
+        std::function<float()> read;
+        float taken;
+    } cases[] = {
+        {"mPlayersStatus=\"2\"", "mPlayersStatus=\"99\"",
+         [] { return static_cast<float>(gUserProgress.mPlayers[0].mPlayersStatus); }, 4.0f},
+        {"mModeStatus=\"3\"", "mModeStatus=\"-7\"",
+         [] { return static_cast<float>(gUserProgress.mPlayers[0].mModes[0].mModeStatus); }, -1.0f},
+        {"mPlayersCompletion=\"10.000000\"", "mPlayersCompletion=\"150\"",
+         [] { return gUserProgress.mPlayers[0].mPlayersCompletion; }, 100.0f},
+        {"mWorldCompletion=\"20.000000\"", "mWorldCompletion=\"-20\"", [&] { return world.mWorldCompletion; },
+         0.0f},
+        {"mLevelScore=\"0.250000\"", "mLevelScore=\"1e30\"", [&] { return world.mLevelScore[0]; }, 1.0e9f},
+        {"thetotalscore=\"98765.500000\"", "thetotalscore=\"-5\"", [] { return gUserProgress.gTotalScore; },
+         0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        WriteText(ProgressPath(), Replace(marked, c.from, c.to));
+        LogCapture log;
+        gLevelEndPage.ReadProgress();
+        EXPECT_EQ(c.read(), c.taken);
+        const std::vector<std::string> lines = log.LinesWith(ProgressPath() + ": ");
+        ASSERT_EQ(lines.size(), 1u) << "one line names the file, the figure and its value";
+        EXPECT_EQ(lines[0].rfind("1 ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(std::string(c.to).substr(0, std::string(c.to).find('='))), std::string::npos)
+            << lines[0];
+    }
+}
+
 TEST_F(ProgressTest, DamagedFilesInARowKeepTheLastFiveCopies)
 {
     const std::string bad = ProgressPath() + ".bad";
