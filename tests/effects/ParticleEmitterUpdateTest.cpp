@@ -221,6 +221,9 @@ TEST_F(EmitterFrameTest, AnEmitterBouncesOffTheOutlineInItsContacts)
     {
         floor.mMeshType = meshType;
         LinePoint a(&floor), p(&floor), b(&floor);
+        // Outline points in use, as the grid job finds them: a point given
+        // back to the pool is no contact.
+        a.mFree = p.mFree = b.mFree = 0;
         a.mWorldPos = VectorSet(-1.0f, 0.0f, 0.0f, 0.0f);
         p.mWorldPos = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
         b.mWorldPos = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
@@ -257,6 +260,30 @@ TEST_F(EmitterFrameTest, AnEmitterBouncesOffTheOutlineInItsContacts)
         EXPECT_EQ(e->mCollisionState, 2);
         EXPECT_EQ(e->mTravel, 0.0f);
     }
+}
+
+TEST_F(EmitterFrameTest, AContactGivenBackToThePoolIsDroppedWithoutABounce)
+{
+    // The floor's points went back to the pool with their shape after the
+    // grid job found them: their owner is gone and nothing may read it.
+    GO_Mesh floor;
+    floor.mMeshType = 1;
+    LinePoint a(&floor), p(&floor), b(&floor);
+    a.mWorldPos = VectorSet(-1.0f, 0.0f, 0.0f, 0.0f);
+    b.mWorldPos = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
+    p.mWorldEdgeNormal = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
+    p.mPrev = &a;
+    p.mNext = &b;
+    ParticleEmitter* e = Start(150, VectorSet(-0.2f, 0.3f, 0.0f, 0.0f));
+    e->mSize = 1.0f;
+    e->mVelocity = VectorSet(0.3f, -0.6f, 0.0f, 0.0f);
+    e->mCollideMode = 1;
+    e->mCollisionState = 1;
+    e->mPoint->mContacts[0] = &p;
+    ASSERT_NE(e->Update(kFrame), 0);
+    EXPECT_EQ(e->mPoint->mContacts[0], nullptr);
+    EXPECT_FLOAT_EQ(e->mSize, 1.0f) << "no bounce";
+    EXPECT_LT(e->mVelocity.y, 0.0f) << "it goes on falling";
 }
 
 TEST_F(EmitterFrameTest, TheSegmentTestHitsCharactersAheadWithTheirDamage)
