@@ -73,6 +73,9 @@ protected:
         return e;
     }
 
+    // An emitter falling onto a floor with the given contact from the grid job.
+    ParticleEmitter* StartFallingOnto(LinePoint* contact);
+
     int LivePoolRecords(int id) const
     {
         int count = 0;
@@ -213,30 +216,45 @@ TEST_F(EmitterFrameTest, ARestingDirectionalEmitterStandsAtAQuarterTurn)
     }
 }
 
-TEST_F(EmitterFrameTest, AnEmitterBouncesOffTheOutlineInItsContacts)
+// A floor along y = 0 from x = -1 to x = 1, met at P = (0, 0), and an
+// emitter falling onto it with P as its contact from the grid job.
+struct FloorContact
 {
-    // A floor along y = 0 from x = -1 to x = 1, met at P = (0, 0).
     GO_Mesh floor;
-    for (int meshType : {1, 5})
+    LinePoint a{&floor}, p{&floor}, b{&floor};
+
+    FloorContact(int meshType, int32_t freeMark)
     {
         floor.mMeshType = meshType;
-        LinePoint a(&floor), p(&floor), b(&floor);
-        // Outline points in use, as the grid job finds them: a point given
-        // back to the pool is no contact.
-        a.mFree = p.mFree = b.mFree = 0;
+        a.mFree = p.mFree = b.mFree = freeMark;
         a.mWorldPos = VectorSet(-1.0f, 0.0f, 0.0f, 0.0f);
         p.mWorldPos = VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
         b.mWorldPos = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
         p.mWorldEdgeNormal = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
         p.mPrev = &a;
         p.mNext = &b;
+    }
+};
 
-        ParticleEmitter* e = Start(150, VectorSet(-0.2f, 0.3f, 0.0f, 0.0f));
-        e->mSize = 1.0f;
-        e->mVelocity = VectorSet(0.3f, -0.6f, 0.0f, 0.0f);
-        e->mCollideMode = 1;
-        e->mCollisionState = 1;
-        e->mPoint->mContacts[0] = &p;
+ParticleEmitter* EmitterFrameTest::StartFallingOnto(LinePoint* contact)
+{
+    ParticleEmitter* e = Start(150, VectorSet(-0.2f, 0.3f, 0.0f, 0.0f));
+    e->mSize = 1.0f;
+    e->mVelocity = VectorSet(0.3f, -0.6f, 0.0f, 0.0f);
+    e->mCollideMode = 1;
+    e->mCollisionState = 1;
+    e->mPoint->mContacts[0] = contact;
+    return e;
+}
+
+TEST_F(EmitterFrameTest, AnEmitterBouncesOffTheOutlineInItsContacts)
+{
+    for (int meshType : {1, 5})
+    {
+        // Outline points in use, as the grid job finds them: a point given
+        // back to the pool is no contact.
+        FloorContact floor(meshType, 0);
+        ParticleEmitter* e = StartFallingOnto(&floor.p);
         ASSERT_NE(e->Update(kFrame), 0);
 
         if (meshType == 5)
@@ -266,20 +284,8 @@ TEST_F(EmitterFrameTest, AContactGivenBackToThePoolIsDroppedWithoutABounce)
 {
     // The floor's points went back to the pool with their shape after the
     // grid job found them: their owner is gone and nothing may read it.
-    GO_Mesh floor;
-    floor.mMeshType = 1;
-    LinePoint a(&floor), p(&floor), b(&floor);
-    a.mWorldPos = VectorSet(-1.0f, 0.0f, 0.0f, 0.0f);
-    b.mWorldPos = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
-    p.mWorldEdgeNormal = VectorSet(0.0f, 1.0f, 0.0f, 0.0f);
-    p.mPrev = &a;
-    p.mNext = &b;
-    ParticleEmitter* e = Start(150, VectorSet(-0.2f, 0.3f, 0.0f, 0.0f));
-    e->mSize = 1.0f;
-    e->mVelocity = VectorSet(0.3f, -0.6f, 0.0f, 0.0f);
-    e->mCollideMode = 1;
-    e->mCollisionState = 1;
-    e->mPoint->mContacts[0] = &p;
+    FloorContact floor(1, 1);
+    ParticleEmitter* e = StartFallingOnto(&floor.p);
     ASSERT_NE(e->Update(kFrame), 0);
     EXPECT_EQ(e->mPoint->mContacts[0], nullptr);
     EXPECT_FLOAT_EQ(e->mSize, 1.0f) << "no bounce";
