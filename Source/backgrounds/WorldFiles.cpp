@@ -10,6 +10,7 @@
 #include "core/files/Log.h"
 #include "core/math/Random.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -69,6 +70,94 @@ void ZeroRecordBytes(BackgroundRecord& record, size_t from, size_t to)
 {
     std::memset(reinterpret_cast<unsigned char*>(&record) + from, 0, to - from);
 }
+
+// A fog colour read whole replaces the world's; false when the file ends
+// inside it. A colour cut short, or one holding a value that is not a
+// finite number, would tint every level of the world, so the world keeps
+// the colour it had.
+bool ReadFogColor(File& file, Vector4& fog, const std::string& name)
+{
+    Vector4 read{};
+    if (file.Read(&read, kFogBytes) != kFogBytes)
+    {
+        return false;
+    }
+    const float components[4] = {read.x, read.y, read.z, read.w};
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        if (!std::isfinite(components[c]))
+        {
+            LogString(1, name + ": fog colour " + "rgba"[c] + " is " + LoggedNumber(components[c]) +
+                             "; the fog colour stays as it was");
+            return true;
+        }
+    }
+    fog = read;
+    return true;
+}
+
+// The float fields of a stored scenery record by name, each a run of
+// floats; the others are whole numbers.
+struct FloatField
+{
+    const char* mName;
+    size_t mOffset;
+    size_t mCount;
+};
+
+#define SCENERY_FLOATS(member) \
+    FloatField { #member, offsetof(BackgroundRecord, member), sizeof(BackgroundRecord::member) / (sizeof(float)) }
+const FloatField kSceneryFloats[] = {
+    SCENERY_FLOATS(mStripOffset),     SCENERY_FLOATS(mParentOffset),    SCENERY_FLOATS(mPosition),
+    SCENERY_FLOATS(mRotation),        SCENERY_FLOATS(mBasePosition),    SCENERY_FLOATS(mPivotOffset),
+    SCENERY_FLOATS(mSpare),           SCENERY_FLOATS(mSize),            SCENERY_FLOATS(mRect),
+    SCENERY_FLOATS(mCorners),         SCENERY_FLOATS(mEdgeMids),        SCENERY_FLOATS(mPivotEdgeMids),
+    SCENERY_FLOATS(mCursorLocal),     SCENERY_FLOATS(mFrameWidth),      SCENERY_FLOATS(mFrameHeight),
+    SCENERY_FLOATS(mWidth),           SCENERY_FLOATS(mHeight),          SCENERY_FLOATS(mBendSegments),
+    SCENERY_FLOATS(mBendCount),       SCENERY_FLOATS(mBendToFroSpeed),  SCENERY_FLOATS(mBendMax),
+    SCENERY_FLOATS(mBendToFroMin),    SCENERY_FLOATS(mBend),            SCENERY_FLOATS(mBendPhase),
+    SCENERY_FLOATS(mBendSway),        SCENERY_FLOATS(mBendSwoop),       SCENERY_FLOATS(mSwayPhase),
+    SCENERY_FLOATS(mBendDirection),   SCENERY_FLOATS(mRotSpeed),        SCENERY_FLOATS(mRotMax),
+    SCENERY_FLOATS(mRotCentre),       SCENERY_FLOATS(mRotDirection),    SCENERY_FLOATS(mRotCurrent),
+    SCENERY_FLOATS(mScaleXSpeed),     SCENERY_FLOATS(mScaleXMax),       SCENERY_FLOATS(mScaleXRest),
+    SCENERY_FLOATS(mScaleXDirection), SCENERY_FLOATS(mScaleYSpeed),     SCENERY_FLOATS(mScaleYMax),
+    SCENERY_FLOATS(mScaleYRest),      SCENERY_FLOATS(mScaleYDirection), SCENERY_FLOATS(mScaleCurrent),
+    SCENERY_FLOATS(mScaleRatio),      SCENERY_FLOATS(mFrames),          SCENERY_FLOATS(mFrameSpeed),
+    SCENERY_FLOATS(mFrameTimer),      SCENERY_FLOATS(mFrame),           SCENERY_FLOATS(mTexInd),
+    SCENERY_FLOATS(mBlinkTimer),      SCENERY_FLOATS(mUVSpeed),         SCENERY_FLOATS(mUVMax),
+    SCENERY_FLOATS(mUVDirection),     SCENERY_FLOATS(mUVOffset),        SCENERY_FLOATS(mLightness),
+    SCENERY_FLOATS(mAlphaOff),        SCENERY_FLOATS(mAlphaSpeed),      SCENERY_FLOATS(mAlphaValue),
+    SCENERY_FLOATS(mBlinkSpeed),      SCENERY_FLOATS(mBlinkTexture),    SCENERY_FLOATS(mSavedTexture),
+    SCENERY_FLOATS(mBlinkProgress),   SCENERY_FLOATS(mDriftStart),      SCENERY_FLOATS(mDriftAcceleration),
+    SCENERY_FLOATS(mGrowOn),          SCENERY_FLOATS(mGrowSpeed),       SCENERY_FLOATS(mGrowTarget),
+    SCENERY_FLOATS(mGrowSize),        SCENERY_FLOATS(mSpawnOffset),     SCENERY_FLOATS(mSpawnInterval),
+    SCENERY_FLOATS(mSpawnTexture),    SCENERY_FLOATS(mDriftVelocity),   SCENERY_FLOATS(mSpawnTimer),
+    SCENERY_FLOATS(mSpareLast),
+};
+#undef SCENERY_FLOATS
+
+// A value that is not a finite number would spread through the scenery's
+// sums into every quad it moves; it takes 0, the value of a fresh record.
+void ZeroUnfiniteFields(BackgroundRecord& record, int32_t slot, const char* name)
+{
+    auto* bytes = reinterpret_cast<unsigned char*>(&record);
+    for (const FloatField& field : kSceneryFloats)
+    {
+        for (size_t i = 0; i < field.mCount; ++i)
+        {
+            float value = 0.0f;
+            std::memcpy(&value, bytes + field.mOffset + i * sizeof(float), sizeof(float));
+            if (std::isfinite(value))
+            {
+                continue;
+            }
+            LogString(1, std::string(name) + ": record " + std::to_string(slot) + " " + field.mName +
+                             (field.mCount > 1 ? "[" + std::to_string(i) + "]" : std::string()) + " is " +
+                             LoggedNumber(value) + "; it takes 0");
+            std::memset(bytes + field.mOffset + i * sizeof(float), 0, sizeof(float));
+        }
+    }
+}
 } // namespace
 
 void World::LoadAvailableCharacters(int32_t index)
@@ -97,9 +186,8 @@ void World::LoadAvailableCharacters(int32_t index)
         }
         LogString(1, "Failed to read availableCharacters from " + name + "\n");
     }
-    else if (file->Read(&mFogColor, kFogBytes) != kFogBytes)
+    else if (!ReadFogColor(*file, mFogColor, name))
     {
-        // The bytes of the colour that were there are taken.
         LogString(1, "Failed to read availableCharacters mFogColor from " + name + "\n");
     }
     file.reset();
@@ -229,6 +317,7 @@ int32_t World::ReadRecords(File& file, int32_t count, int32_t theme, const char*
                              "\n");
             return i;
         }
+        ZeroUnfiniteFields(record, i, name);
         BackgroundObject& object = *mObjects[i];
         object.Record() = record;
         ResetLoadedRecord(object, i, theme, name);
@@ -270,7 +359,7 @@ void World::LoadBackgroundData(int32_t theme)
             wanted = count < 0 ? 0 : kWorldObjectCount;
         }
         mObjectCount = ReadRecords(*file, wanted, theme, name.c_str());
-        if (mObjectCount == count && file->Read(&mFogColor, kFogBytes) != kFogBytes)
+        if (mObjectCount == count && !ReadFogColor(*file, mFogColor, name))
         {
             Log(1, "Failed to read WorldBackgound object fog");
         }

@@ -1,7 +1,8 @@
 // Replays the per-world readers' fuzz corpus (seeds and every crash found):
 // whatever the bytes, the world keeps flags of 0..3, at most 200 records, a
 // draw list of used records in depth order, links that stay inside the
-// world and never run in a circle, and a record to hand out.
+// world and never run in a circle, a record to hand out, and a fog colour
+// and record values that are all numbers.
 
 #include "../fuzz/WorldFilesHarness.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -65,6 +67,11 @@ TEST(WorldFilesCorpus, EveryCaseLeavesAUsableWorld)
                 EXPECT_LE(entry->mNextChildSlot, BackgroundRecord::kMaxChildren);
                 EXPECT_GT(entry->mPosition.z, previous);
                 previous = entry->mPosition.z;
+                for (const Vector4& v : {entry->mBasePosition, entry->mSize, entry->mRotation, entry->mPivotOffset})
+                {
+                    EXPECT_TRUE(std::isfinite(v.x + v.y + v.z + v.w)) << "record " << entry->mSlot;
+                }
+                EXPECT_TRUE(std::isfinite(entry->mRotSpeed + entry->mBendMax + entry->mScaleXMax + entry->mUVSpeed));
             }
             for (const BackgroundObject* object : world.mObjects)
             {
@@ -75,6 +82,8 @@ TEST(WorldFilesCorpus, EveryCaseLeavesAUsableWorld)
                     EXPECT_TRUE(InWorld(world, child));
                 }
             }
+            const Vector4& fog = world.mFogColor;
+            EXPECT_TRUE(std::isfinite(fog.x + fog.y + fog.z + fog.w));
             BackgroundObject* fresh = world.AllocBackgroundObject();
             ASSERT_NE(fresh, nullptr);
             EXPECT_LT(fresh->mTextureIndex, 0);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -111,12 +112,6 @@ std::vector<int32_t> WithHead(std::vector<int32_t> head, int32_t rest)
     return head;
 }
 
-Vector4 PartlyOver(Vector4 before, Vector4 after, size_t bytes)
-{
-    std::memcpy(&before, &after, bytes);
-    return before;
-}
-
 // Before each read the world holds flags of 2 and the fog (5, 5, 5, 5).
 const Vector4 kFogBefore = VectorSet(5.0f, 5.0f, 5.0f, 5.0f);
 const Vector4 kFogInFile = VectorSet(0.25f, 0.5f, 0.75f, 1.0f);
@@ -154,7 +149,7 @@ TEST_P(CharactersReadTest, LeavesTheFlagsAndFogTheFileAllows)
     }
     else
     {
-        EXPECT_TRUE(LoggedWithLineBreak(c.failure)) << c.failure;
+        EXPECT_TRUE(LoggedWithLineBreak(c.failure) || Logged(c.failure)) << c.failure;
     }
 }
 
@@ -168,9 +163,18 @@ INSTANTIATE_TEST_SUITE_P(
         CharactersCase{"cut_inside_the_flags_keeps_the_whole_values_read", true, kWhole.substr(0, 10),
                        WithHead({1, 1}, 1), kFogBefore,
                        "1 Failed to read availableCharacters from " + CharactersName(7)},
-        CharactersCase{"cut_inside_the_fog_takes_the_bytes_there", true, kWhole.substr(0, 326),
-                       WithHead({1, 1, 0, 1, 2, 3, 1, 1}, 0), PartlyOver(kFogBefore, kFogInFile, 6),
-                       "1 Failed to read availableCharacters mFogColor from " + CharactersName(7)}),
+        // A colour cut short would be half the file's and half the last
+        // one's: the world keeps the colour it had.
+        CharactersCase{"cut_inside_the_fog_keeps_the_colour", true, kWhole.substr(0, 326),
+                       WithHead({1, 1, 0, 1, 2, 3, 1, 1}, 0), kFogBefore,
+                       "1 Failed to read availableCharacters mFogColor from " + CharactersName(7)},
+        CharactersCase{"a_fog_that_is_not_a_number_keeps_the_colour", true,
+                       CharactersBytes(WithHead({3}, 0), VectorSet(0.25f, std::nanf(""), 0.75f, 1.0f)),
+                       WithHead({3}, 0), kFogBefore,
+                       "1 " + CharactersName(7) + ": fog colour g is nan; the fog colour stays as it was"},
+        CharactersCase{"an_infinite_fog_keeps_the_colour", true,
+                       CharactersBytes(WithHead({3}, 0), VectorSet(0.25f, 0.5f, 0.75f, INFINITY)), WithHead({3}, 0),
+                       kFogBefore, "1 " + CharactersName(7) + ": fog colour a is inf; the fog colour stays as it was"}),
     [](const ::testing::TestParamInfo<CharactersCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -249,8 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "1 Failed to read WorldBackgound object count from " + BackgroundName(3)},
         BackgroundCase{"cut_inside_a_record_keeps_those_before", true, CutAfter(kTwoRecords, 4 + 812 + 100), 1, 1,
                        kFogBefore, "1 Failed to read WorldBackgound object 1 from " + BackgroundName(3)},
-        BackgroundCase{"cut_inside_the_fog_keeps_the_records", true, CutAfter(kTwoRecords, 4 + 2 * 812 + 8), 2, 2,
-                       PartlyOver(kFogBefore, kFogInFile, 8), "1 Failed to read WorldBackgound object fog"},
+        BackgroundCase{"cut_inside_the_fog_keeps_the_records_and_the_colour", true,
+                       CutAfter(kTwoRecords, 4 + 2 * 812 + 8), 2, 2, kFogBefore,
+                       "1 Failed to read WorldBackgound object fog"},
+        BackgroundCase{"a_fog_that_is_not_a_number_keeps_the_colour", true,
+                       BackgroundBytes(2, {kFar, kNear}, VectorSet(-INFINITY, 0.5f, 0.75f, 1.0f)), 2, 2, kFogBefore,
+                       "1 " + BackgroundName(3) + ": fog colour r is -inf; the fog colour stays as it was"},
         BackgroundCase{"a_count_of_5000_reads_at_most_200", true, BackgroundBytes(5000, {kFar, kNear}, kFogInFile), 2,
                        2, kFogBefore, "1 World::LoadBackgroundData: " + BackgroundName(3) +
                                           " counts 5000 records; at most 200 are read"},
@@ -262,6 +270,40 @@ INSTANTIATE_TEST_SUITE_P(
                        "1 World::LoadBackgroundData: record 1 of " + BackgroundName(3) +
                            " names texture 100; it is left free"}),
     [](const ::testing::TestParamInfo<BackgroundCase>& info) { return std::string(info.param.name); });
+
+// A record field that is not a finite number takes 0, named with its record;
+// its neighbours and the other records keep theirs, and the scenery's
+// update moves every quad to a place that is a number.
+TEST_F(WorldFilesTest, ARecordFieldThatIsNotANumberTakesZeroAndIsNamed)
+{
+    BackgroundRecord hurt = UsedRecord(6, 2, 45.0f);
+    hurt.mSize = VectorSet(0.5f, std::nanf(""), 0.0f, 0.0f);
+    hurt.mBendMax = INFINITY;
+    hurt.mRotSpeed = 0.25f;
+    Put(BackgroundName(3), BackgroundBytes(2, {kFar, hurt}, kFogInFile));
+
+    mWorld->LoadBackgroundData(3);
+
+    ASSERT_EQ(mWorld->mObjectCount, 2);
+    const BackgroundObject& loaded = *mWorld->mObjects[1];
+    EXPECT_EQ(loaded.mSize.x, 0.5f);
+    EXPECT_EQ(loaded.mSize.y, 0.0f);
+    EXPECT_EQ(loaded.mBendMax, 0.0f);
+    EXPECT_EQ(loaded.mRotSpeed, 0.25f);
+    EXPECT_EQ(loaded.mBasePosition.z, 45.0f);
+    const std::string prefix = "1 " + BackgroundName(3) + ": record 1 ";
+    EXPECT_TRUE(Logged(prefix + "mSize[1] is nan; it takes 0"));
+    EXPECT_TRUE(Logged(prefix + "mBendMax is inf; it takes 0"));
+    EXPECT_EQ(mLog.LinesWith(": record 0 ").size(), 0u);
+
+    mWorld->Update(1.0f / 60.0f);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const Vector4& at = mWorld->mObjects[i]->mPosition;
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << "record " << i;
+    }
+    ExpectUsable(*mWorld);
+}
 
 // ---------------------------------------------------------------------------
 // Saving.

@@ -9,6 +9,7 @@
 #include <boost/log/trivial.hpp>
 #include <boost/make_shared.hpp>
 
+#include <cstdio>
 #include <ios>
 
 namespace logging = boost::log;
@@ -67,6 +68,13 @@ void Log(const LogSeverity& severity, const char* message)
 void LogString(const LogSeverity& severity, const std::string& message)
 {
     Write(severity, message.data(), message.size());
+}
+
+std::string LoggedNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
 }
 
 Logger* Logger::Instance()

@@ -11,6 +11,10 @@ using LogSeverity = int32_t;
 void Log(const LogSeverity& severity, const char* message);
 void LogString(const LogSeverity& severity, const std::string& message);
 
+// A number from an outside file as a log line names it: "%g", so 1e+30,
+// nan and inf read as such.
+std::string LoggedNumber(double value);
+
 // Configures the logging library once at start-up; holds no state of its own.
 class Logger
 {
