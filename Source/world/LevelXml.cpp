@@ -55,6 +55,25 @@ constexpr const char* kAvailableNames[14] = {"cherry", "kiwi",    "pineapple", "
                                              "steak",  "wedge",   "baby",      "riot"};
 constexpr int32_t kAvailableTypes[14] = {2, 1, 5, 0, 3, 4, 6, 7, 8, 9, 10, 11, 13, 12};
 
+// Far beyond any level drawn (the object and liquid grids cover 256 x 128
+// units), and within what the whole-number uses of the size can hold.
+constexpr float kMaxLevelSize = 4096.0f;
+
+// A level size at or below 0 puts every start point and spawn outside the
+// level; the value the level had is kept, with a line naming the value.
+void ReadLevelSize(const XMLElement* element, const char* key, float& member)
+{
+    float value = member;
+    ReadXmlFloat(element, key, value);
+    if (value > 0.0f && value <= kMaxLevelSize)
+    {
+        member = value;
+        return;
+    }
+    LogLevelFileRepair(1, std::string("Level_Dimensions ") + key + " " + LoggedNumber(value) + " is outside 0 to " +
+                              LoggedNumber(kMaxLevelSize) + "; keeping " + LoggedNumber(member));
+}
+
 std::string Quoted(const XMLElement* element, const char* key, const char* text)
 {
     return std::string(element->Name()) + " " + key + "=\"" + text + "\"";
@@ -255,8 +274,8 @@ bool ReadSettingElement(Level& level, XMLElement* element)
     }
     else if (std::strcmp(name, "Level_Dimensions") == 0)
     {
-        ReadXmlFloat(element, "levx", level.mLevX);
-        ReadXmlFloat(element, "levy", level.mLevY);
+        ReadLevelSize(element, "levx", level.mLevX);
+        ReadLevelSize(element, "levy", level.mLevY);
     }
     else if (std::strcmp(name, "Portal") == 0)
     {
@@ -664,6 +683,13 @@ void Level::Load(const std::string& fileName, int32_t levelId)
     }
     // What the objects and their links lose is reported against this file.
     const LevelFileReading reading(LevelXmlPath(fileName, levelId));
+    // A document of another kind read as a level would load as an empty one.
+    if (std::strcmp(document.RootElement()->Name(), "Level") != 0)
+    {
+        LogLevelFileRepair(1, std::string("the root element is <") + document.RootElement()->Name() +
+                                  ">, not <Level>; the level is not loaded");
+        throw "Failed to load level";
+    }
     GO_Mesh::sLongEdgePointsAdded = 0;
     GO_Mesh::sLongEdgeShapes = 0;
 

@@ -25,8 +25,17 @@
 #include <cstdint>
 #include <filesystem>
 
-inline void RunLevelFilesInput(const uint8_t* data, size_t size)
+// What one input left: whether the level text loaded, and the level's size then.
+struct LevelFilesOutcome
 {
+    bool mLoaded = false;
+    float mLevX = 0.0f;
+    float mLevY = 0.0f;
+};
+
+inline LevelFilesOutcome RunLevelFilesInput(const uint8_t* data, size_t size)
+{
+    LevelFilesOutcome outcome;
     static TempFolder* folder = nullptr;
     if (folder == nullptr)
     {
@@ -48,7 +57,7 @@ inline void RunLevelFilesInput(const uint8_t* data, size_t size)
     const std::string container = *folder / "User/UserLevels/userlevel0.txt.le";
     if (!WriteFileReplacing(container, data, size))
     {
-        return;
+        return outcome;
     }
     gStateGame->mPhysics->Initialize();
     gLevel = new Level();
@@ -59,6 +68,7 @@ inline void RunLevelFilesInput(const uint8_t* data, size_t size)
         {
             gLevel->Load("userlevel0.xml", -1);
             gLevel->LoadLighting("userlevel0.xml", -1);
+            outcome = {true, gLevel->mLevX, gLevel->mLevY};
         }
         catch (const char*)
         {
@@ -74,4 +84,5 @@ inline void RunLevelFilesInput(const uint8_t* data, size_t size)
     gLevel = nullptr;
     ClearLineObjects();
     gStateGame->mPhysics->Shutdown();
+    return outcome;
 }

@@ -667,6 +667,51 @@ TEST_F(LevelFiles, ADamagedLevelThatLoadsNamesItsFileForEveryRepair)
     }
 }
 
+// A level size at or below 0 or beyond any grid keeps the value the level
+// had, named with the file; a document whose root is not <Level> is no
+// level and is refused, named likewise.
+TEST_F(LevelFiles, ALevelSizeOutsideItsRangeAndAForeignRootAreRefusedAndNamed)
+{
+    struct SizeCase
+    {
+        const char* levx;
+        float expected;
+        const char* logged; // the line's text after the file, or null
+    };
+    const SizeCase cases[] = {
+        {"200", 200.0f, nullptr},
+        {"4096", 4096.0f, nullptr},
+        {"-40", 256.0f, "Level_Dimensions levx -40 is outside 0 to 4096; keeping 256"},
+        {"0", 256.0f, "Level_Dimensions levx 0 is outside 0 to 4096; keeping 256"},
+        {"1e30", 256.0f, "Level_Dimensions levx 1e+30 is outside 0 to 4096; keeping 256"},
+    };
+    for (const SizeCase& c : cases)
+    {
+        SCOPED_TRACE(c.levx);
+        LogCapture log;
+        level->mLevX = 256.0f;
+        WriteText(user + "UserLevels/size.xml",
+                  std::string("<Level>\n  <Level_Dimensions levx=\"") + c.levx + "\" levy=\"-1\"/>\n</Level>");
+        level->Load("size.xml", 1);
+        EXPECT_EQ(level->mLevX, c.expected);
+        EXPECT_EQ(level->mLevY, 128.0f) << "levy -1 keeps the size the level had";
+        if (c.logged != nullptr)
+        {
+            EXPECT_EQ(log.LinesWith(std::string("1 UserLevels/size.xml: ") + c.logged).size(), 1u);
+        }
+        EXPECT_EQ(log.LinesWith("levy -1 is outside").size(), 1u);
+        EXPECT_EQ(log.LinesWith("Level_Dimensions").size(), c.logged != nullptr ? 2u : 1u);
+    }
+
+    LogCapture log;
+    WriteText(user + "UserLevels/other.xml", "<Progress><Level_Dimensions levx=\"100\"/></Progress>");
+    EXPECT_THROW(level->Load("other.xml", 1), const char*);
+    EXPECT_EQ(log.LinesWith("1 UserLevels/other.xml: the root element is <Progress>, not <Level>; the level is not "
+                            "loaded")
+                  .size(),
+              1u);
+}
+
 TEST_F(LevelFiles, TheLevelReaderTakesWhatItKnowsAndLeavesTheRest)
 {
     // Only the outline of UID 4 is among the line objects.
