@@ -83,19 +83,42 @@ private:
     size_t mOffset = 0;
 };
 
-bool ReadKeys(ByteReader& reader, int32_t count, int32_t values, float* times, Vector4* keys)
+// Why a value read is refused: "<what> is <value>" for a number that is
+// not finite, which would carry into every pose.
+bool FiniteOrSay(float value, const std::string& what, std::string& error)
+{
+    if (std::isfinite(value))
+    {
+        return true;
+    }
+    error = what + " is " + LoggedNumber(value);
+    return false;
+}
+
+bool ReadKeys(ByteReader& reader, int32_t count, int32_t values, float* times, Vector4* keys, const std::string& what,
+              std::string& error)
 {
     for (int32_t k = 0; k < count; ++k)
     {
         float v[4] = {};
-        // A key that is not a finite number would carry into every pose.
-        if (!reader.Float(times[k]) || !std::isfinite(times[k]))
+        const std::string key = what + " key " + std::to_string(k);
+        if (!reader.Float(times[k]))
+        {
+            error = "cut short in its keys";
+            return false;
+        }
+        if (!FiniteOrSay(times[k], key + " time", error))
         {
             return false;
         }
         for (int32_t i = 0; i < values; ++i)
         {
-            if (!reader.Float(v[i]) || !std::isfinite(v[i]))
+            if (!reader.Float(v[i]))
+            {
+                error = "cut short in its keys";
+                return false;
+            }
+            if (!FiniteOrSay(v[i], key + " value " + std::to_string(i), error))
             {
                 return false;
             }
@@ -105,45 +128,62 @@ bool ReadKeys(ByteReader& reader, int32_t count, int32_t values, float* times, V
     return true;
 }
 
-bool ParseClip(const std::string& data, AnimationClip& clip)
+bool ReadChannel(ByteReader& reader, AnimationClip& clip, int32_t c, std::string& error)
+{
+    int32_t counts[3] = {};
+    if (!reader.Name(clip.mChannelNames[c]) || !reader.Int(counts[0]) || !reader.Int(counts[1]) ||
+        !reader.Int(counts[2]))
+    {
+        error = "cut short in channel " + std::to_string(c);
+        return false;
+    }
+    // The keys must fit in what is left of the file.
+    if (counts[0] < 0 || counts[1] < 0 || counts[2] < 0 ||
+        static_cast<uint64_t>(counts[0]) * 16 + static_cast<uint64_t>(counts[1]) * 20 +
+                static_cast<uint64_t>(counts[2]) * 16 >
+            reader.Remaining())
+    {
+        error = "channel " + clip.mChannelNames[c] + " counts keys past the end of the file";
+        return false;
+    }
+    clip.mChannelCount = c + 1;
+    clip.mPositionKeyCount[c] = counts[0];
+    clip.mRotationKeyCount[c] = counts[1];
+    clip.mScaleKeyCount[c] = counts[2];
+    const int32_t longest = std::max({counts[0], counts[1], counts[2], 1});
+    clip.mKeyTimes[c] = new float[longest]();
+    clip.mPositionKeys[c] = new Vector4[std::max(counts[0], 1)]();
+    clip.mRotationKeys[c] = new Vector4[std::max(counts[1], 1)]();
+    clip.mScaleKeys[c] = new Vector4[std::max(counts[2], 1)]();
+    // Later key lists overwrite the times written by earlier ones.
+    const std::string channel = "channel " + clip.mChannelNames[c];
+    return ReadKeys(reader, counts[0], 3, clip.mKeyTimes[c], clip.mPositionKeys[c], channel + " position", error) &&
+           ReadKeys(reader, counts[1], 4, clip.mKeyTimes[c], clip.mRotationKeys[c], channel + " rotation", error) &&
+           ReadKeys(reader, counts[2], 3, clip.mKeyTimes[c], clip.mScaleKeys[c], channel + " scale", error);
+}
+
+bool ParseClip(const std::string& data, AnimationClip& clip, std::string& error)
 {
     ByteReader reader(data);
     int32_t unused = 0;
     int32_t channels = 0;
-    if (!reader.Int(unused) || !reader.Float(clip.mDuration) || !std::isfinite(clip.mDuration) ||
-        !reader.Int(channels) || channels < 0 || channels > kMaxClipChannels)
+    if (!reader.Int(unused) || !reader.Float(clip.mDuration) || !reader.Int(channels))
     {
+        error = "cut short in its head";
+        return false;
+    }
+    if (!FiniteOrSay(clip.mDuration, "the duration", error))
+    {
+        return false;
+    }
+    if (channels < 0 || channels > kMaxClipChannels)
+    {
+        error = "a channel count of " + std::to_string(channels) + ", outside 0 to 64";
         return false;
     }
     for (int32_t c = 0; c < channels; ++c)
     {
-        int32_t counts[3] = {};
-        if (!reader.Name(clip.mChannelNames[c]) || !reader.Int(counts[0]) || !reader.Int(counts[1]) ||
-            !reader.Int(counts[2]))
-        {
-            return false;
-        }
-        // The keys must fit in what is left of the file.
-        if (counts[0] < 0 || counts[1] < 0 || counts[2] < 0 ||
-            static_cast<uint64_t>(counts[0]) * 16 + static_cast<uint64_t>(counts[1]) * 20 +
-                    static_cast<uint64_t>(counts[2]) * 16 >
-                reader.Remaining())
-        {
-            return false;
-        }
-        clip.mChannelCount = c + 1;
-        clip.mPositionKeyCount[c] = counts[0];
-        clip.mRotationKeyCount[c] = counts[1];
-        clip.mScaleKeyCount[c] = counts[2];
-        const int32_t longest = std::max({counts[0], counts[1], counts[2], 1});
-        clip.mKeyTimes[c] = new float[longest]();
-        clip.mPositionKeys[c] = new Vector4[std::max(counts[0], 1)]();
-        clip.mRotationKeys[c] = new Vector4[std::max(counts[1], 1)]();
-        clip.mScaleKeys[c] = new Vector4[std::max(counts[2], 1)]();
-        // Later key lists overwrite the times written by earlier ones.
-        if (!ReadKeys(reader, counts[0], 3, clip.mKeyTimes[c], clip.mPositionKeys[c]) ||
-            !ReadKeys(reader, counts[1], 4, clip.mKeyTimes[c], clip.mRotationKeys[c]) ||
-            !ReadKeys(reader, counts[2], 3, clip.mKeyTimes[c], clip.mScaleKeys[c]))
+        if (!ReadChannel(reader, clip, c, error))
         {
             return false;
         }
@@ -168,11 +208,17 @@ bool ParseClip(const std::string& data, AnimationClip& clip)
     return true;
 }
 
-bool ReadMatrix(ByteReader& reader, Matrix4x4& matrix)
+bool ReadMatrix(ByteReader& reader, Matrix4x4& matrix, const std::string& what, std::string& error)
 {
     for (int32_t i = 0; i < 16; ++i)
     {
-        if (!reader.Float(matrix.m[i / 4][i % 4]) || !std::isfinite(matrix.m[i / 4][i % 4]))
+        float& value = matrix.m[i / 4][i % 4];
+        if (!reader.Float(value))
+        {
+            error = "cut short in " + what;
+            return false;
+        }
+        if (!FiniteOrSay(value, what + " value " + std::to_string(i), error))
         {
             return false;
         }
@@ -183,13 +229,14 @@ bool ReadMatrix(ByteReader& reader, Matrix4x4& matrix)
 // One node and, depth first, its children. A node named like a mesh bone is
 // that bone; a bone already placed in the tree is not placed twice (a second
 // node of its name stays a plain node), so the tree never loops.
-Bone* ReadNodeTree(ByteReader& reader, SkinnedMesh& mesh, Bone* parent, int32_t depth)
+Bone* ReadNodeTree(ByteReader& reader, SkinnedMesh& mesh, Bone* parent, int32_t depth, std::string& error)
 {
     std::string name;
     // A node record is at least 80 bytes; deeper than the bone limit allows
     // cannot be a real skeleton.
     if (depth > kMaxSkinnedBones * 4 || !reader.Skip(8) || !reader.Name(name))
     {
+        error = "a broken node tree";
         return nullptr;
     }
     Bone* node = nullptr;
@@ -207,8 +254,13 @@ Bone* ReadNodeTree(ByteReader& reader, SkinnedMesh& mesh, Bone* parent, int32_t 
     }
     node->mParent = parent;
     int32_t children = 0;
-    if (!ReadMatrix(reader, node->mBindLocal) || !reader.Count(children, 80))
+    if (!ReadMatrix(reader, node->mBindLocal, "node " + name + " matrix", error))
     {
+        return nullptr;
+    }
+    if (!reader.Count(children, 80))
+    {
+        error = "a broken node tree";
         return nullptr;
     }
     node->mLocal = node->mBindLocal;
@@ -217,7 +269,7 @@ Bone* ReadNodeTree(ByteReader& reader, SkinnedMesh& mesh, Bone* parent, int32_t 
     node->mChildren.assign(static_cast<size_t>(children), nullptr);
     for (Bone*& child : node->mChildren)
     {
-        child = ReadNodeTree(reader, mesh, node, depth + 1);
+        child = ReadNodeTree(reader, mesh, node, depth + 1, error);
         if (child == nullptr)
         {
             return nullptr;
@@ -226,16 +278,24 @@ Bone* ReadNodeTree(ByteReader& reader, SkinnedMesh& mesh, Bone* parent, int32_t 
     return node;
 }
 
-bool ReadVertices(ByteReader& reader, SkinnedMesh& mesh, int32_t vertices)
+bool ReadVertices(ByteReader& reader, SkinnedMesh& mesh, int32_t vertices, std::string& error)
 {
+    static const char* const kFieldNames[8] = {"position x", "position y", "position z", "normal x",
+                                               "normal y",   "normal z",   "u",          "v"};
     mesh.mVertices.assign(static_cast<size_t>(vertices), SkinnedVertex{});
-    for (SkinnedVertex& vertex : mesh.mVertices)
+    for (size_t v = 0; v < mesh.mVertices.size(); ++v)
     {
+        SkinnedVertex& vertex = mesh.mVertices[v];
         float* fields[8] = {&vertex.position[0], &vertex.position[1], &vertex.position[2], &vertex.normal[0],
                             &vertex.normal[1],   &vertex.normal[2],   &vertex.uv[0],       &vertex.uv[1]};
-        for (float* field : fields)
+        for (int32_t f = 0; f < 8; ++f)
         {
-            if (!reader.Float(*field) || !std::isfinite(*field))
+            if (!reader.Float(*fields[f]))
+            {
+                error = "cut short in its vertices";
+                return false;
+            }
+            if (!FiniteOrSay(*fields[f], "vertex " + std::to_string(v) + " " + kFieldNames[f], error))
             {
                 return false;
             }
@@ -244,11 +304,17 @@ bool ReadVertices(ByteReader& reader, SkinnedMesh& mesh, int32_t vertices)
     return true;
 }
 
-bool ReadBone(ByteReader& reader, Bone& bone, int32_t vertices)
+bool ReadBone(ByteReader& reader, Bone& bone, int32_t b, int32_t vertices, std::string& error)
 {
     int32_t weights = 0;
-    if (!ReadMatrix(reader, bone.mOffset) || !reader.Name(bone.mName) || !reader.Count(weights, 8))
+    const std::string what = "bone " + std::to_string(b);
+    if (!ReadMatrix(reader, bone.mOffset, what + " offset", error))
     {
+        return false;
+    }
+    if (!reader.Name(bone.mName) || !reader.Count(weights, 8))
+    {
+        error = "cut short in its bones";
         return false;
     }
     bone.mGlobal = Matrix4x4();
@@ -260,8 +326,17 @@ bool ReadBone(ByteReader& reader, Bone& bone, int32_t vertices)
     {
         int32_t& vertex = bone.mWeightVertices[static_cast<size_t>(w)];
         float& weight = bone.mWeights[static_cast<size_t>(w)];
-        if (!reader.Int(vertex) || !reader.Float(weight) || vertex < 0 || vertex >= vertices ||
-            !std::isfinite(weight))
+        if (!reader.Int(vertex) || !reader.Float(weight))
+        {
+            error = "cut short in its bones";
+            return false;
+        }
+        if (vertex < 0 || vertex >= vertices)
+        {
+            error = what + " weights vertex " + std::to_string(vertex) + " of " + std::to_string(vertices);
+            return false;
+        }
+        if (!FiniteOrSay(weight, what + " weight " + std::to_string(w), error))
         {
             return false;
         }
@@ -274,9 +349,18 @@ bool ParseMesh(const std::string& data, SkinnedMesh& mesh, std::string& error)
     ByteReader reader(data);
     int32_t vertices = 0;
     int32_t triangles = 0;
-    if (!reader.Count(vertices, 32) || !ReadVertices(reader, mesh, vertices) || !reader.Count(triangles, 12))
+    if (!reader.Count(vertices, 32))
     {
         error = "cut short in its vertices";
+        return false;
+    }
+    if (!ReadVertices(reader, mesh, vertices, error))
+    {
+        return false;
+    }
+    if (!reader.Count(triangles, 12))
+    {
+        error = "cut short in its triangles";
         return false;
     }
     mesh.mIndices.resize(static_cast<size_t>(triangles) * 3);
@@ -302,18 +386,16 @@ bool ParseMesh(const std::string& data, SkinnedMesh& mesh, std::string& error)
     }
     for (int32_t b = 0; b < bones; ++b)
     {
-        if (!ReadBone(reader, mesh.mBones[b], vertices))
+        if (!ReadBone(reader, mesh.mBones[b], b, vertices, error))
         {
-            error = "cut short in its bones";
             return false;
         }
         mesh.mBoneIndex[mesh.mBones[b].mName] = b + 1;
     }
     mesh.mBoneCount = bones;
-    mesh.mRootNode = ReadNodeTree(reader, mesh, nullptr, 0);
+    mesh.mRootNode = ReadNodeTree(reader, mesh, nullptr, 0, error);
     if (mesh.mRootNode == nullptr)
     {
-        error = "a broken node tree";
         return false;
     }
     mesh.mVertexCount = vertices;
@@ -363,12 +445,17 @@ void AnimationClip::Clear()
     mDuration = 0.0f;
 }
 
-bool ParseAnimationClip(const std::string& data, AnimationClip& clip)
+bool ParseAnimationClip(const std::string& data, AnimationClip& clip, std::string* error)
 {
     clip.Clear();
-    if (!ParseClip(data, clip))
+    std::string reason;
+    if (!ParseClip(data, clip, reason))
     {
         clip.Clear();
+        if (error != nullptr)
+        {
+            *error = reason;
+        }
         return false;
     }
     return true;
@@ -459,18 +546,30 @@ void AnimationSet::LoadMesh(const std::string& standPath)
     std::string name = "Animations/" + stem + "_mesh.bai";
     std::string data;
     std::string error;
-    if (!ReadAssetFile(name, data))
+    bool read = ReadAssetFile(name, data);
+    if (!read)
     {
         name = "Animations/Coconut_mesh.bai";
-        if (!ReadAssetFile(name, data))
+        read = ReadAssetFile(name, data);
+        if (!read)
         {
             LogString(1, "no skinned mesh for Animations/" + stem + "_mesh.bai");
         }
     }
-    if (!data.empty() && !ParseSkinnedMesh(data, *mMesh, &error))
+    // A refused mesh leaves the type drawing nothing, its bone queries
+    // answering its position.
+    if (read && data.empty())
     {
-        // The type draws nothing and its bone queries answer its position.
+        mMesh->ClearGeometry();
+        LogString(1, "skinned mesh " + name + " refused: the file is empty");
+    }
+    else if (read && !ParseSkinnedMesh(data, *mMesh, &error))
+    {
         LogString(1, "skinned mesh " + name + " refused: " + error);
+    }
+    else if (read && mMesh->mTriangleCount == 0)
+    {
+        LogString(1, "skinned mesh " + name + " holds no triangles; the type draws nothing");
     }
     for (int32_t i = 0; i < mMesh->mBoneCount; ++i)
     {
@@ -535,9 +634,15 @@ int32_t AnimationSet::LoadAnimation(const std::string& clipPath, int32_t slot)
         mClipDurations[slot] = 0.0f;
         return 0;
     }
-    if (!ParseAnimationClip(data, clip))
+    std::string error;
+    if (!ParseAnimationClip(data, clip, &error))
     {
-        LogString(1, "bad animation file Animations/" + clipPath + ".bai");
+        LogString(1, "bad animation file Animations/" + clipPath + ".bai: " + error);
+    }
+    else if (clip.mChannelCount > 0 && !(clip.mDuration > 0.0f))
+    {
+        LogString(1, "animation file Animations/" + clipPath + ".bai lasts " + LoggedNumber(clip.mDuration) +
+                         " s; it holds its first pose");
     }
     mClipDurations[slot] = clip.mDuration;
     return slot;

@@ -217,15 +217,16 @@ struct KeySample
 };
 KeySample FindKeys(const AnimationClip& clip, int32_t channel, float time);
 
-// Reads one clip file's bytes into a clip. False (with the clip left empty)
-// when the data is cut short or breaks the limits.
-bool ParseAnimationClip(const std::string& data, AnimationClip& clip);
+// Reads one clip file's bytes into a clip. False (with the clip left empty,
+// the reason in error when given) when the data is cut short, breaks the
+// limits or holds a value that is not a finite number.
+bool ParseAnimationClip(const std::string& data, AnimationClip& clip, std::string* error = nullptr);
 // Reads a mesh file: vertices, triangles, bones with their offsets, names
 // and weights, and the node tree (a node named like a bone becomes that
 // bone). The weights stay with the bones until BindVertexWeights. False
 // (mesh left empty, the reason in error when given) when the data is cut
-// short, breaks the limits, indexes past the vertices or has more bones
-// than the shader takes.
+// short, breaks the limits, indexes past the vertices, has more bones
+// than the shader takes or holds a value that is not a finite number.
 bool ParseSkinnedMesh(const std::string& data, SkinnedMesh& mesh, std::string* error = nullptr);
 // Lets the mesh's GL buffers and their CPU copy go (a mesh read again).
 void ReleaseSkinnedBuffers(SkinnedMesh& mesh);

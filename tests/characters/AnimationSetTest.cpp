@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -320,6 +322,82 @@ TEST(SkinnedMesh, TheNodeTreeGivesTheBonesTheirParents)
     for (const Bone* bone : {&b0, &b1, &b2})
     {
         EXPECT_EQ(bone->mIsMeshBone, 1);
+    }
+}
+
+namespace
+{
+std::string WithFloatAt(std::string bytes, size_t at, float value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+    return bytes;
+}
+
+struct DamagedAnimationCase
+{
+    const char* name;
+    std::string mesh; // the cherry's mesh file
+    std::string stand; // its stand clip
+    int32_t triangles; // the mesh's afterwards
+    const char* logged; // the line the load gives
+};
+} // namespace
+
+// Every damaged mesh or clip the game meets at a type's load gives a line
+// naming the file and, for a value that is not a number, the value and
+// where it sits; the type is left drawing nothing or holding its pose.
+TEST(AnimationSet, ADamagedMeshOrClipIsNamedWithItsFileAndWhatIsWrong)
+{
+    const float nan = std::nanf("");
+    const std::string mesh = Mesh(3, 1);
+    const std::string stand = Clip(2.0f, 0.0f, 2, 2, 0);
+    Bai bare;
+    bare.Int(0).Int(0).Int(0).Int(0).Int(0).Name("Root").Matrix().Int(0);
+    Bai zeroDuration;
+    zeroDuration.Int(0).Float(0.0f).Int(1).Name("Bip01").Int(2).Int(0).Int(0).Key(0.0f, 3).Key(0.0f, 3);
+    Bai tooManyChannels;
+    tooManyChannels.Int(0).Float(1.0f).Int(65);
+    const std::string meshFile = "Animations/cherry/cherry_mesh.bai";
+    const std::string clipFile = "Animations/cherry/cherry_stand.bai";
+    // Offsets in Mesh(3, 1): vertices from 4, 32 bytes each; bone 0's weight
+    // at 201; the root node's matrix at 221.
+    const DamagedAnimationCase cases[] = {
+        {"empty mesh", "", stand, 0, "skinned mesh Animations/cherry/cherry_mesh.bai refused: the file is empty"},
+        {"no triangles", bare.Bytes(), stand, 0,
+         "skinned mesh Animations/cherry/cherry_mesh.bai holds no triangles; the type draws nothing"},
+        {"nan vertex", WithFloatAt(mesh, 4 + 32 + 4, nan), stand, 0,
+         "skinned mesh Animations/cherry/cherry_mesh.bai refused: vertex 1 position y is nan"},
+        {"cut short", mesh.substr(0, 50), stand, 0,
+         "skinned mesh Animations/cherry/cherry_mesh.bai refused: cut short in its vertices"},
+        {"nan weight", WithFloatAt(mesh, 201, nan), stand, 0,
+         "skinned mesh Animations/cherry/cherry_mesh.bai refused: bone 0 weight 0 is nan"},
+        {"infinite node", WithFloatAt(mesh, 221 + 12, INFINITY), stand, 0,
+         "skinned mesh Animations/cherry/cherry_mesh.bai refused: node Root matrix value 3 is inf"},
+        {"nan key", mesh, WithFloatAt(stand, stand.size() - 8, nan), 1,
+         "bad animation file Animations/cherry/cherry_stand.bai: channel Bip01 rotation key 1 value 2 is nan"},
+        {"nan duration", mesh, WithFloatAt(stand, 4, nan), 1,
+         "bad animation file Animations/cherry/cherry_stand.bai: the duration is nan"},
+        {"65 channels", mesh, tooManyChannels.Bytes(), 1,
+         "bad animation file Animations/cherry/cherry_stand.bai: a channel count of 65, outside 0 to 64"},
+        {"zero duration", mesh, zeroDuration.Bytes(), 1,
+         "animation file Animations/cherry/cherry_stand.bai lasts 0 s; it holds its first pose"},
+    };
+    for (const DamagedAnimationCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder assets;
+        std::filesystem::create_directories(assets / "Animations/cherry");
+        WriteText(assets / meshFile, c.mesh);
+        WriteText(assets / clipFile, c.stand);
+        FileSystem::Instance()->SetPaths(assets.Path() + "/", "");
+        LogCapture log;
+        AnimationSet set;
+        set.Load("cherry/cherry_stand");
+        ASSERT_NE(set.mMesh, nullptr);
+        EXPECT_EQ(set.mMesh->mTriangleCount, c.triangles);
+        EXPECT_EQ(set.HasUsableMesh(), c.triangles > 0);
+        EXPECT_EQ(log.LinesWith(std::string("1 ") + c.logged).size(), 1u);
+        EXPECT_EQ(log.Lines().size(), 1u) << "one line for one fault";
     }
 }
 
