@@ -261,10 +261,39 @@ bool DecodeTexts(const std::string& bytes, int32_t maxCount, std::vector<std::st
         {
             return false;
         }
-        texts.push_back(bytes.substr(at, std::min<size_t>(static_cast<size_t>(length), kMaxTextBytes)));
+        texts.push_back(bytes.substr(at, static_cast<size_t>(length)));
         at += static_cast<size_t>(length) + 1;
     }
     return at == bytes.size();
+}
+
+// A text from the store as the game may show it: control characters (a
+// line break, an escape) would break the line it is shown in, and more
+// than 255 bytes do not fit the buffers it is handed out in; the cut backs
+// off to the start of a UTF-8 character. Each change is a line naming
+// whose text it is.
+void TidyText(const std::string& whose, const char* what, std::string& text)
+{
+    const size_t before = text.size();
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+               text.end());
+    if (text.size() != before)
+    {
+        LogString(1, "Shared-level store: " + whose + " " + what + ": " + std::to_string(before - text.size()) +
+                         " control characters dropped");
+    }
+    if (text.size() > kMaxTextBytes)
+    {
+        size_t cut = kMaxTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80)
+        {
+            --cut;
+        }
+        LogString(1, "Shared-level store: " + whose + " " + what + ": " + std::to_string(text.size()) +
+                         " bytes cut to " + std::to_string(cut));
+        text.resize(cut);
+    }
 }
 
 bool IsAcceptableCloudName(const std::string& name, std::string& normalised)
@@ -406,6 +435,13 @@ bool LevelStore::ReadItem(PublishedFileId id, StoreItem& item) const
             LogSkipped(id, kFields[f].mWhat, read == FileRead::kMissing);
             return false;
         }
+    }
+    const std::string whose = "item " + std::to_string(id);
+    TidyText(whose, "title", texts[0][0]);
+    TidyText(whose, "description", texts[1][0]);
+    for (std::string& tag : texts[2])
+    {
+        TidyText(whose, "tag", tag);
     }
     item.mTitle = texts[0][0];
     item.mDescription = texts[1][0];
@@ -586,6 +622,7 @@ std::string LevelStore::ReadPersona(AccountId account) const
         LogString(1, "Shared-level store: the name file of account " + std::to_string(account) + " is damaged");
         return std::string();
     }
+    TidyText("account " + std::to_string(account), "name", texts[0]);
     return texts[0];
 }
 } // namespace Platform

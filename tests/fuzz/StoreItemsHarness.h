@@ -26,6 +26,20 @@ struct StoreItemsOutcome
 {
     int32_t mUntouchedListed = 0; // times the untouched item was listed (once per file)
     size_t mLongestText = 0;      // the longest title or description handed out
+    int32_t mControlShown = 0;    // texts handed out holding a control character
+
+    void See(const char* text)
+    {
+        mLongestText = std::max(mLongestText, std::strlen(text));
+        for (const char* c = text; *c != '\0'; ++c)
+        {
+            if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+            {
+                ++mControlShown;
+                return;
+            }
+        }
+    }
 };
 
 inline Platform::PublishedFileId StoreItemsPublish(const char* level)
@@ -85,18 +99,20 @@ inline StoreItemsOutcome RunStoreItemsInput(const uint8_t* data, size_t size)
             if (Platform::GetQueryUGCResult(query, i, &details))
             {
                 outcome.mUntouchedListed += details.mPublishedFileId == untouched ? 1 : 0;
-                outcome.mLongestText = std::max({outcome.mLongestText, std::strlen(details.mTitle),
-                                                 std::strlen(details.mDescription)});
+                outcome.See(details.mTitle);
+                outcome.See(details.mDescription);
+                outcome.See(details.mTags);
             }
         }
         Platform::ReleaseQueryUGCRequest(query);
         const Platform::PublishedFileDetailsResult details =
             AwaitStoreResult<Platform::PublishedFileDetailsResult>(Platform::GetPublishedFileDetails(hurt, 0));
-        outcome.mLongestText = std::max(outcome.mLongestText, std::strlen(details.mTitle));
+        outcome.See(details.mTitle);
+        outcome.See(details.mDescription);
         AwaitStoreResult<Platform::DownloadUGCResult>(Platform::UGCDownload(details.mFile, 0));
         char bytes[16];
         Platform::UGCRead(details.mFile, bytes, sizeof(bytes), 0, Platform::kReadClose);
-        outcome.mLongestText = std::max(outcome.mLongestText, Platform::GetFriendPersonaName(8).size());
+        outcome.See(Platform::GetFriendPersonaName(8).c_str());
 
         if (had)
         {

@@ -336,6 +336,48 @@ TEST_F(StoreTest, AnItemWithADamagedOrMissingFileIsSkippedAndLogged)
     EXPECT_EQ(all[0].mPublishedFileId, whole);
 }
 
+// A text of another game's item is shown in one line of a fixed buffer:
+// its control characters are dropped and a text past 255 bytes is cut at
+// the start of a character, each with a line naming the item and the text.
+TEST_F(StoreTest, ItemTextsLoseControlCharactersAndAreCutAtACharacterWithALine)
+{
+    struct Case
+    {
+        const char* mFile;
+        std::string mText;
+        std::string mShown;
+        std::string mLogged; // after "Shared-level store: item <id> "
+    };
+    const std::string accented = std::string(254, 'a') + "\xc3\xa9"; // 256 bytes, the last character two
+    const Case cases[] = {
+        {LevelStore::kTitleName, "Bad\x1b[31mTitle\n\x07", "Bad[31mTitle", "title: 3 control characters dropped"},
+        {LevelStore::kDescriptionName, std::string(300, 'd'), std::string(255, 'd'), "description: 300 bytes cut to 255"},
+        {LevelStore::kDescriptionName, accented, std::string(254, 'a'), "description: 256 bytes cut to 254"},
+        {LevelStore::kTitleName, "Plain title", "Plain title", ""},
+    };
+    LevelStore reader;
+    ASSERT_TRUE(reader.Open(StoreFolder()));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mLogged);
+        const PublishedFileId id = PublishLevel("lev0_1", kLevel, kPicture, "title", {"lev0_1"});
+        WriteText(reader.ItemFolder(id) + c.mFile, "1\n" + std::to_string(c.mText.size()) + "\n" + c.mText + "\n");
+        LogCapture log;
+        const PublishedFileDetailsResult details = Details(id);
+        ASSERT_EQ(details.mResult, kResultOK);
+        const bool title = std::string(c.mFile) == LevelStore::kTitleName;
+        EXPECT_EQ(std::string(title ? details.mTitle : details.mDescription), c.mShown);
+        const std::vector<std::string> lines = log.LinesWith("Shared-level store: item " + std::to_string(id) + " ");
+        if (c.mLogged.empty())
+        {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "1 Shared-level store: item " + std::to_string(id) + " " + c.mLogged);
+    }
+}
+
 TEST_F(StoreTest, ReadsGetNoMoreThanAskedAndOnlyWhatThisRunDownloaded)
 {
     const std::vector<uint8_t> first(1000, 0x31);

@@ -13,9 +13,10 @@ TEST(StoreItemsCorpus, EveryCaseIsReadOrSkippedWithoutHarm)
                                                                                               size_t size) {
         const StoreItemsOutcome outcome = RunStoreItemsInput(data, size);
         // Whatever one item's files hold, the other item is listed each time
-        // and no text handed out passes 255 bytes.
+        // and no text handed out passes 255 bytes or holds a control character.
         EXPECT_EQ(outcome.mUntouchedListed, 5);
         EXPECT_LE(outcome.mLongestText, 255u);
+        EXPECT_EQ(outcome.mControlShown, 0);
     });
     EXPECT_GE(cases, 6);
     Platform::IntegrationStop();
