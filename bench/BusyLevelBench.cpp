@@ -13,12 +13,13 @@
 //                                   the render whole and what no pass holds;
 //                                   the counts of objects,
 //                                   particles and liquid cells; LP_NUM_THREADS;
-//                                   the heap allocations of the 1000 frames,
-//                                   split into those of the frames in which
-//                                   a new object appeared (a shape rebuilt by
-//                                   erosion or a cut, or added) and those of
-//                                   the other frames, the first of which are
-//                                   listed;
+//                                   the operator new calls of the 1000
+//                                   frames, split into those of the frames
+//                                   in which a new object appeared (a shape
+//                                   rebuilt by erosion or a cut, or added)
+//                                   and those of the other frames, the first
+//                                   of which are listed; every heap call
+//                                   (malloc and the rest too) by source;
 //                                   how far each steered hero ran and how
 //                                   often it jumped.
 //   bench_BusyLevelBench update [n] n frames (1000) of the update alone, no
@@ -442,7 +443,9 @@ int Measure(Pads& pads, bool render, int frames)
     std::pair<int, int64_t> steady[kSteadyListed] = {};
     PrintCounts("start");
     gFrameTraceHook = Mark;
+    StartRecordingAllocationSources();
     const int64_t allocationsBefore = AllocationCount();
+    const int64_t heapCallsBefore = HeapCallCount();
     int ran = 0;
     for (; ran < frames && gLevel != nullptr; ++ran)
     {
@@ -491,6 +494,8 @@ int Measure(Pads& pads, bool render, int frames)
         unattributed.push_back(renderTimes.back() - passes);
     }
     const int64_t allocations = AllocationCount() - allocationsBefore;
+    const int64_t heapCalls = HeapCallCount() - heapCallsBefore;
+    const std::vector<std::pair<std::string, int64_t>> sources = StopRecordingAllocationSources();
     gFrameTraceHook = nullptr;
     if (frame.empty())
     {
@@ -516,12 +521,21 @@ int Measure(Pads& pads, bool render, int frames)
     PrintHeroTracks();
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("LP_NUM_THREADS %s\n", threads != nullptr ? threads : "(unset)");
-    std::printf("heap allocations in %d frames: %" PRId64 " (%" PRId64
+    std::printf("operator new calls in %d frames: %" PRId64 " (%" PRId64
                 " in the %d frames in which a new object appeared, %" PRId64 " in the other %d frames)\n",
                 ran, allocations, eventAllocations, eventFrames, allocations - eventAllocations, ran - eventFrames);
     for (int i = 0; i < steadyListed; ++i)
     {
         std::printf("frame %d (no new object) allocated %" PRId64 "\n", steady[i].first, steady[i].second);
+    }
+    // Who asked: the caller of new or malloc, by library and the program's
+    // function that led there.
+    std::printf("heap calls (new, malloc, calloc, realloc, aligned) in %d frames: %" PRId64 ", by source:\n", ran,
+                heapCalls);
+    constexpr size_t kSourcesListed = 12;
+    for (size_t i = 0; i < sources.size() && i < kSourcesListed; ++i)
+    {
+        std::printf("  %8" PRId64 " from %s\n", sources[i].second, sources[i].first.c_str());
     }
     return 0;
 }
