@@ -36,6 +36,26 @@ public:
     // current itself when there is none (absent, or only the head).
     int32_t PreviousListValue(std::list<int32_t> values, int32_t current) override;
 
+    // The page's frame. So far only the repeat gate's clock runs: the
+    // timer grows by the frame time after the base page's update.
+    void Update(float dt) override;
+
+    // The repeat gate of menu and palette steps: 1 when the repeat timer
+    // plus elapsed has passed the threshold, which restarts the timer and
+    // lowers the threshold to 0.1; the threshold goes back to 0.15 whenever
+    // no D-pad direction (InputActions 15 to 18) is held on controller 0.
+    // So a first press acts at once, a held one after 0.15 s, then every
+    // 0.1 s. One threshold serves every caller.
+    int32_t CheckRepeat(float elapsed);
+    // The next top texture (step +1 or -1) from the dragged shape's top
+    // index that suits its material: a top index t shows material t - 1,
+    // which fits when its editor category is the shape's material's or 4
+    // (every material). Stepping down from 0 wraps to 73; reaching 0, or
+    // passing 73 upward, ends at 0 (no top texture). Without a dragged
+    // shape, or with step 0, the answer is the index as it is (0 without
+    // a shape).
+    int32_t NextTopTexture(int32_t step);
+
     // Palettes and their input are active while above 0; the saved value
     // comes back when a held input stops hiding them.
     int32_t mPaletteShown = 1;
@@ -106,6 +126,7 @@ public:
     int32_t mPendingBehavior = -1; // the behaviour chosen for placing in categories 7 and 8; -1 none
     float mLiquidBrushSize = 3.0f; // half side of the liquid-pouring square
     float mRepeatTimer = 0.0f;     // frame time toward the next input repeat
+    float mRepeatThreshold = 0.15f; // what the repeat timer must pass; 0.1 while a D-pad step repeats
     int32_t mSplineState = 0;
     int32_t mLineState = 0;
     float mBrushTimer = 0.0f;      // seconds the draw input has been held in this stroke

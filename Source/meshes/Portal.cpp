@@ -137,7 +137,7 @@ void Portal::MakeEditorPair(Vector4 click, int32_t firstUid, int32_t secondUid, 
         portal->mObjectKind = kObjectKindExitPortal;
         portal->mFacing = VectorSet(side, 0.0f, 0.0f, 0.0f);
         portal->mAngles.z = k == 0 ? kPi : 0.0f;
-        portal->mPosition = VectorSet(click.x + 5.0f * side, click.y, click.z, 0.0f);
+        portal->mPosition = VectorSet(click.x + 5.0f * side, click.y, click.z, click.w);
         portal->mStartPosition = portal->mPosition;
     }
     pair[1]->AddToLinkList(pair[0]->mPortalBrother);

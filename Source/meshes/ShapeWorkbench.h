@@ -189,8 +189,58 @@ public:
     void CopyFrontTexture(GO_Mesh* target, GO_Mesh* mesh, GO_Mesh* source, int32_t copy, int32_t paintMode);
     // Welds the mesh to a touching one; non-zero while it welded something.
     int32_t WeldToTouchingMesh(GameObject* mesh, int32_t flag);
-    // Turns pending weld marks of the outlines into seam and weld edges.
+    // Turns the pending stud marks (edge flag 3.0) of the static shapes'
+    // outlines into seams: a mark between flagged neighbours (the point
+    // before it and the one after its next) becomes a stud pair, 2.0 then
+    // 1.5 along a clockwise outline and 1.5 then 2.0 along a
+    // counter-clockwise one; a lone mark becomes a plain seam (1.0).
     void ResolveEdgeFlags();
+    // Rewrites the mesh's edge flags and offsets. Neither flag: every point
+    // plain (0) with both offsets -1.21; either flag: every point a seam
+    // (1.0) with those offsets, resolveFlag resolving the pending marks
+    // first; with seamFlag the resolved studs then turn negative and the
+    // seams plain again. The mesh rebuilds its outline vertices.
+    void SetOutlineEdgeMode(GO_Mesh* mesh, int32_t seamFlag, int32_t resolveFlag);
+
+    // The special builders. Each refuses quietly at the level's object
+    // limit, as the drawing tools do.
+
+    // Two paired portals ten units apart round the active camera's focus:
+    // number 0 left of it facing -x, number 1 right of it facing +x, each
+    // the other's brother, each with an empty line object for its UID.
+    // Refused (0) without a level or once the level counts more than 7
+    // pairs; 1 when both were added.
+    int32_t CreatePortalPair();
+    // A static shape (depth 2) traced round the opaque texels of a device
+    // picture (device type picture, part frame), centred on the active
+    // camera's focus at 0.05 units per texel and pushed out by 0.05: the
+    // device pictures first, then the shape and outline pictures of the
+    // same slot. Null from 298 objects on, without a level, for a type or
+    // part outside the device tables or one with no picture (logged), and
+    // for a picture without an opaque texel.
+    GO_Mesh* CreatePictureShape(int32_t picture, int32_t material, int32_t frame);
+    // The selection's material properties and mass anew, then (replace) the
+    // palette's material; a picture shape rebuilds its top strip, any other
+    // shape loses its edge offsets; top textures and front texture follow.
+    void ApplyMaterial(int32_t replace);
+
+    // Small geometry the tools and builders share.
+
+    // The mean of the two path ends, each taken from its world place minus
+    // its local one plus 0.3 along its normal; (0, 0, 0, 0) for an empty path.
+    Vector4 PathEndsMidpoint(const std::vector<LinePoint*>& path) const;
+    // (width, height, 0, 0) of the points' box; an empty list gives the
+    // start values' difference (-19999.8 each way).
+    static Vector4 PathExtent(std::vector<LinePoint*> points);
+    // True when the marked box (mSelectionSize) centred on (x, y) covers
+    // only grid cells without outline points; false off the level's grid
+    // (x outside 0..255, y outside 0..127).
+    bool IsAreaFree(float x, float y) const;
+    // A free place beside the marked cluster's box for a copy of it: right
+    // and left first when the box is taller than wide, then above, below,
+    // right and left, each two units clear of the box; the box's z and w go
+    // with it. (0, 0, 0, 0) when none is free.
+    Vector4 FindFreeSpotBeside() const;
 
     // The page owns only these vectors' storage, never the pool points.
     std::vector<LinePoint*> mPath;        // the drawing path of the current stroke

@@ -3,6 +3,7 @@
 
 #include "meshes/ShapeWorkbench.h"
 
+#include "effects/LinePointGrid.h"
 #include "meshes/GO_Mesh.h"
 #include "meshes/LinePoint.h"
 #include "world/EditorState.h"
@@ -72,4 +73,86 @@ Vector4 ShapeWorkbench::SnapToGrid(float x, float y) const
     const float sx = snap(x);
     const float sy = snap(y);
     return VectorSet(sx, sy, sx - x, sy - y);
+}
+
+bool ShapeWorkbench::IsAreaFree(float x, float y) const
+{
+    if (!(x >= 0.0f && x <= 255.0f && y >= 0.0f && y <= 127.0f))
+    {
+        return false;
+    }
+    const float halfW = mSelectionSize.x * 0.5f;
+    const float halfH = mSelectionSize.y * 0.5f;
+    const auto cell = [](float v, int32_t last) {
+        // Clamped before the cast: a huge box must not overflow the int.
+        return static_cast<int32_t>(std::trunc(std::clamp(v, 0.0f, static_cast<float>(last))));
+    };
+    const int32_t firstColumn = cell(x - halfW, kLinePointGridColumns - 1);
+    const int32_t endColumn = cell(x + halfW, kLinePointGridColumns - 1);
+    const int32_t firstRow = cell(y - halfH, kLinePointGridRows - 1);
+    const int32_t endRow = cell(y + halfH, kLinePointGridRows - 1);
+    for (int32_t row = firstRow; row < endRow; ++row)
+    {
+        for (int32_t column = firstColumn; column < endColumn; ++column)
+        {
+            if (gLinePointGridCount[row][column] > 0)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+Vector4 ShapeWorkbench::FindFreeSpotBeside() const
+{
+    const float w = mSelectionSize.x;
+    const float h = mSelectionSize.y;
+    const Vector4& c = mSelectionCentre;
+    const Vector4 right = VectorSet(c.x + w + 2.0f, c.y, c.z, c.w);
+    const Vector4 left = VectorSet(c.x - (w + 2.0f), c.y, c.z, c.w);
+    const Vector4 above = VectorSet(c.x, c.y + h + 2.0f, c.z, c.w);
+    const Vector4 below = VectorSet(c.x, c.y - (h + 2.0f), c.z, c.w);
+    // A tall cluster is tried beside itself first, where its copy takes
+    // the least room.
+    std::vector<Vector4> candidates;
+    if (h > w)
+    {
+        candidates = {right, left};
+    }
+    candidates.insert(candidates.end(), {above, below, right, left});
+    for (const Vector4& spot : candidates)
+    {
+        if (IsAreaFree(spot.x, spot.y))
+        {
+            return spot;
+        }
+    }
+    return VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+Vector4 ShapeWorkbench::PathEndsMidpoint(const std::vector<LinePoint*>& path) const
+{
+    if (path.empty())
+    {
+        return VectorSet(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    const auto pushedOut = [](const LinePoint* p) { return p->mWorldPos - p->mPos + p->mNormal * 0.3f; };
+    return (pushedOut(path.front()) + pushedOut(path.back())) * 0.5f;
+}
+
+Vector4 ShapeWorkbench::PathExtent(std::vector<LinePoint*> points)
+{
+    float minX = 9999.9f;
+    float minY = 9999.9f;
+    float maxX = -9999.9f;
+    float maxY = -9999.9f;
+    for (const LinePoint* p : points)
+    {
+        minX = std::min(minX, p->mPos.x);
+        maxX = std::max(maxX, p->mPos.x);
+        minY = std::min(minY, p->mPos.y);
+        maxY = std::max(maxY, p->mPos.y);
+    }
+    return VectorSet(maxX - minX, maxY - minY, 0.0f, 0.0f);
 }

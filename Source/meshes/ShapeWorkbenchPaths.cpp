@@ -439,6 +439,100 @@ int32_t ShapeWorkbench::WeldToTouchingMesh(GameObject*, int32_t)
     return 0;
 }
 
+namespace
+{
+constexpr float kPendingStud = 3.0f;
+constexpr float kStudHead = 2.0f;
+constexpr float kStudTail = 1.5f;
+constexpr float kSeam = 1.0f;
+constexpr float kSeamOffset = -1.21f;
+// Frames the outline vertices are rewritten after their edge data changed.
+constexpr int32_t kEdgeRefreshFrames = 5;
+
+// The mesh's outline vertices are rewritten for a while: its edge data changed.
+void FlagOutlineRebuild(GO_Mesh* mesh)
+{
+    mesh->mRefreshFrames = std::max(mesh->mRefreshFrames, 1);
+}
+} // namespace
+
 void ShapeWorkbench::ResolveEdgeFlags()
 {
+    if (gLevel == nullptr)
+    {
+        return;
+    }
+    for (GameObject* object : gLevel->mObjects)
+    {
+        GO_Mesh* mesh = AsMesh(object);
+        if (mesh == nullptr || mesh->mMeshType != kMeshStatic || mesh->mlinepoints.empty())
+        {
+            continue;
+        }
+        // Ring neighbours by index: the outline's own links may be stale.
+        std::vector<LinePoint*>& ring = mesh->mlinepoints;
+        const size_t n = ring.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            LinePoint* p = ring[i];
+            if (p->mEdge != kPendingStud)
+            {
+                continue;
+            }
+            LinePoint* before = ring[(i + n - 1) % n];
+            LinePoint* next = ring[(i + 1) % n];
+            LinePoint* afterNext = ring[(i + 2) % n];
+            if (before->mEdge > 0.0f && afterNext->mEdge > 0.0f)
+            {
+                // The stud's head leads in the drawing direction of the edge strip.
+                const bool clockwise = mesh->mWinding < 0.0f;
+                p->mEdge = clockwise ? kStudHead : kStudTail;
+                next->mEdge = clockwise ? kStudTail : kStudHead;
+            }
+            else
+            {
+                p->mEdge = kSeam;
+            }
+        }
+    }
+}
+
+void ShapeWorkbench::SetOutlineEdgeMode(GO_Mesh* mesh, int32_t seamFlag, int32_t resolveFlag)
+{
+    if (mesh == nullptr)
+    {
+        return;
+    }
+    const float flag = seamFlag == 0 && resolveFlag == 0 ? 0.0f : kSeam;
+    for (LinePoint* point : mesh->mlinepoints)
+    {
+        point->mEdge = flag;
+        point->mDirection.z = kSeamOffset;
+        point->mDirection.w = kSeamOffset;
+    }
+    FlagOutlineRebuild(mesh);
+    if (flag == 0.0f)
+    {
+        return;
+    }
+    if (resolveFlag != 0)
+    {
+        ResolveEdgeFlags();
+    }
+    // The outlines show the new marks over the next frames.
+    mesh->mRefreshFrames = std::max(mesh->mRefreshFrames, kEdgeRefreshFrames);
+    if (seamFlag != 0)
+    {
+        for (LinePoint* point : mesh->mlinepoints)
+        {
+            if (point->mEdge > kSeam)
+            {
+                point->mEdge = -point->mEdge;
+            }
+            else if (point->mEdge == kSeam)
+            {
+                point->mEdge = 0.0f;
+            }
+        }
+    }
 }
