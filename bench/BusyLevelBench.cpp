@@ -18,10 +18,15 @@
 //                                   in which a new object appeared (a shape
 //                                   rebuilt by erosion or a cut, or added)
 //                                   and those of the other frames, the first
-//                                   of which are listed; every heap call
-//                                   (malloc and the rest too) by source;
+//                                   of which are listed; the count of every
+//                                   heap call (malloc and the rest too);
 //                                   how far each steered hero ran and how
 //                                   often it jumped.
+//   bench_BusyLevelBench frame-sources [n], update-sources [n]
+//                                   as frame and update, with every heap
+//                                   call's place recorded and the places
+//                                   listed by count (the recording slows
+//                                   the frames: their times mean nothing).
 //   bench_BusyLevelBench update [n] n frames (1000) of the update alone, no
 //                                   drawing at all: the figures without
 //                                   llvmpipe, and the mode to run under
@@ -420,7 +425,7 @@ void Warm(Pads& pads, bool render)
 }
 
 // The timed frames: every figure per frame, and the allocations of them all.
-int Measure(Pads& pads, bool render, int frames)
+int Measure(Pads& pads, bool render, int frames, bool sources)
 {
     std::vector<double> frame, update, renderTimes, unattributed, backdrop;
     frame.reserve(frames);
@@ -443,7 +448,10 @@ int Measure(Pads& pads, bool render, int frames)
     std::pair<int, int64_t> steady[kSteadyListed] = {};
     PrintCounts("start");
     gFrameTraceHook = Mark;
-    StartRecordingAllocationSources();
+    if (sources)
+    {
+        StartRecordingAllocationSources();
+    }
     const int64_t allocationsBefore = AllocationCount();
     const int64_t heapCallsBefore = HeapCallCount();
     int ran = 0;
@@ -495,7 +503,8 @@ int Measure(Pads& pads, bool render, int frames)
     }
     const int64_t allocations = AllocationCount() - allocationsBefore;
     const int64_t heapCalls = HeapCallCount() - heapCallsBefore;
-    const std::vector<std::pair<std::string, int64_t>> sources = StopRecordingAllocationSources();
+    const std::vector<std::pair<std::string, int64_t>> bySource =
+        sources ? StopRecordingAllocationSources() : std::vector<std::pair<std::string, int64_t>>();
     gFrameTraceHook = nullptr;
     if (frame.empty())
     {
@@ -528,14 +537,13 @@ int Measure(Pads& pads, bool render, int frames)
     {
         std::printf("frame %d (no new object) allocated %" PRId64 "\n", steady[i].first, steady[i].second);
     }
+    std::printf("heap calls (new, malloc, calloc, realloc, aligned) in %d frames: %" PRId64 "\n", ran, heapCalls);
     // Who asked: the caller of new or malloc, by library and the program's
     // function that led there.
-    std::printf("heap calls (new, malloc, calloc, realloc, aligned) in %d frames: %" PRId64 ", by source:\n", ran,
-                heapCalls);
-    constexpr size_t kSourcesListed = 12;
-    for (size_t i = 0; i < sources.size() && i < kSourcesListed; ++i)
+    constexpr size_t kSourcesListed = 16;
+    for (size_t i = 0; i < bySource.size() && i < kSourcesListed; ++i)
     {
-        std::printf("  %8" PRId64 " from %s\n", sources[i].second, sources[i].first.c_str());
+        std::printf("  %8" PRId64 " from %s\n", bySource[i].second, bySource[i].first.c_str());
     }
     return 0;
 }
@@ -612,15 +620,17 @@ int RunMode(const std::string& mode, int count, bool small, bool soakUpdate)
     {
         LaunchBusyLevel(world, index);
         // "soak update" soaks the update alone, in a tenth of the time.
-        const bool render = mode != "update" && !(mode == "soak" && soakUpdate);
+        const bool sources = mode.ends_with("-sources");
+        const std::string base = sources ? mode.substr(0, mode.size() - 8) : mode;
+        const bool render = base != "update" && !(base == "soak" && soakUpdate);
         Warm(pads, render);
-        if (mode == "soak")
+        if (base == "soak")
         {
             status = Soak(pads, render);
         }
         else
         {
-            status = Measure(pads, render, count > 0 ? count : kFrames);
+            status = Measure(pads, render, count > 0 ? count : kFrames, sources);
         }
     }
     pads.first.Detach();

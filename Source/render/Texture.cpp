@@ -373,13 +373,20 @@ void Texture::ReadFramebuffer()
     {
         return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gShaderPipe->mFramebuffers[kFramebufferBlitDraw]);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mName, 0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    if (mReadFramebuffer == 0)
+    {
+        glGenFramebuffers(1, &mReadFramebuffer);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFramebuffer);
+    if (mReadFramebufferTexture != mName)
+    {
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mName, 0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        mReadFramebufferTexture = mName;
+    }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, mPixelBuffer);
     glReadPixels(0, 0, mWidth, mHeight, static_cast<GLenum>(mFormat), static_cast<GLenum>(mType), nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
@@ -454,5 +461,11 @@ bool Texture::ReadPixelWords(std::vector<uint32_t>& out) const
 
 void Texture::Release()
 {
+    if (mReadFramebuffer != 0)
+    {
+        glDeleteFramebuffers(1, &mReadFramebuffer);
+        mReadFramebuffer = 0;
+        mReadFramebufferTexture = 0;
+    }
     DeleteName(&mName);
 }

@@ -105,6 +105,11 @@ public:
     int32_t mPitch = 0;
     uint32_t mName = 0;        // GL texture name, 0 = none
     uint32_t mPixelBuffer = 0; // GL buffer name, 0 = none
+    // The framebuffer the picture is read back through, with the texture
+    // attached once (attaching anew at every read makes the driver build
+    // its framebuffer state again); 0 until the first read.
+    uint32_t mReadFramebuffer = 0;
+    uint32_t mReadFramebufferTexture = 0; // the texture name attached to it
     int32_t mInternalFormat = 0x8058; // GL_RGBA8
     int32_t mFormat = 0x1908;         // GL_RGBA
     int32_t mType = 0x1401;           // GL_UNSIGNED_BYTE

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -37,14 +38,84 @@ namespace
 std::atomic<int64_t> gNewCalls{0};
 std::atomic<int64_t> gHeapCalls{0};
 
-// The call stacks of the allocations while recording, a few frames deep:
-// a fixed table, so that recording allocates nothing itself.
-constexpr int64_t kSourceRoom = 1 << 15;
-constexpr int kSourceDepth = 12;
-void* gSources[kSourceRoom][kSourceDepth];
-std::atomic<int64_t> gSourceCount{0};
+// While recording, the heap calls by place: the address that called the
+// allocator and the nearest return address inside the program on its
+// stack. A fixed table, so that recording allocates nothing itself; the
+// places are named when the recording stops.
+struct SourceEntry
+{
+    void* mCaller;
+    void* mProgramFrame;
+    int64_t mCount;
+};
+constexpr size_t kSourceRoom = 1 << 14;
+constexpr int kStackDepth = 32;
+SourceEntry gSources[kSourceRoom];
+std::atomic<int64_t> gUnplaced{0};
 std::atomic<bool> gRecording{false};
+std::atomic_flag gSourcesBusy = ATOMIC_FLAG_INIT;
 thread_local bool tInRecording = false;
+
+// The program's own code, as the linker marks it.
+extern "C" char __executable_start;
+extern "C" char etext;
+
+void* NearestProgramFrame(void* const* frames, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+    {
+        if (frames[i] >= static_cast<void*>(&__executable_start) && frames[i] < static_cast<void*>(&etext))
+        {
+            return frames[i];
+        }
+    }
+    return nullptr;
+}
+
+void RecordSource(void* caller)
+{
+    tInRecording = true;
+    void* frames[kStackDepth];
+    const int depth = backtrace(frames, kStackDepth);
+    // The stack from the allocator's caller on (the frames before it are
+    // the recording's and the allocator's); the caller itself counts when
+    // it is the program.
+    int from = 0;
+    while (from < depth && frames[from] != caller)
+    {
+        ++from;
+    }
+    if (from == depth)
+    {
+        from = 0;
+    }
+    void* program = NearestProgramFrame(frames + from, depth - from);
+    const size_t hash = (reinterpret_cast<uintptr_t>(caller) * 31u + reinterpret_cast<uintptr_t>(program)) *
+                        0x9e3779b97f4a7c15ull;
+    while (gSourcesBusy.test_and_set(std::memory_order_acquire))
+    {
+    }
+    bool placed = false;
+    for (size_t probe = 0; probe < 64 && !placed; ++probe)
+    {
+        SourceEntry& entry = gSources[((hash >> 20) + probe) & (kSourceRoom - 1)];
+        if (entry.mCount == 0)
+        {
+            entry = {caller, program, 0};
+        }
+        if (entry.mCaller == caller && entry.mProgramFrame == program)
+        {
+            ++entry.mCount;
+            placed = true;
+        }
+    }
+    gSourcesBusy.clear(std::memory_order_release);
+    if (!placed)
+    {
+        gUnplaced.fetch_add(1, std::memory_order_relaxed);
+    }
+    tInRecording = false;
+}
 
 inline void Count(void* caller, bool viaNew)
 {
@@ -59,21 +130,7 @@ inline void Count(void* caller, bool viaNew)
     }
     if (gRecording.load(std::memory_order_relaxed))
     {
-        const int64_t slot = gSourceCount.fetch_add(1, std::memory_order_relaxed);
-        if (slot < kSourceRoom)
-        {
-            tInRecording = true;
-            void* frames[kSourceDepth + 2] = {};
-            const int depth = backtrace(frames, kSourceDepth + 2);
-            std::memset(gSources[slot], 0, sizeof(gSources[slot]));
-            gSources[slot][0] = caller;
-            // Frames 0 and 1 are this function and the allocator.
-            for (int i = 2; i < depth && i - 1 < kSourceDepth; ++i)
-            {
-                gSources[slot][i - 1] = frames[i];
-            }
-            tInRecording = false;
-        }
+        RecordSource(caller);
     }
 }
 
@@ -95,16 +152,6 @@ void Release(void* memory)
 #endif
 }
 
-bool InProgram(const Dl_info& info)
-{
-    static const std::string program = [] {
-        Dl_info self;
-        dladdr(reinterpret_cast<void*>(&AllocationCount), &self);
-        return std::string(self.dli_fname != nullptr ? self.dli_fname : "");
-    }();
-    return info.dli_fname != nullptr && program == info.dli_fname;
-}
-
 std::string FileName(const char* path)
 {
     const std::string name = path != nullptr ? path : "(unknown)";
@@ -112,35 +159,27 @@ std::string FileName(const char* path)
     return slash != std::string::npos ? name.substr(slash + 1) : name;
 }
 
-// The library the allocation came from and, when that is not the program,
-// the program's function that led there.
-std::string SourceName(void* const (&stack)[kSourceDepth])
+// The library the allocation came from and the program's function that led
+// there: its name where the dynamic symbol table has it, else its offset.
+std::string SourceName(const SourceEntry& entry)
 {
     Dl_info info;
-    if (dladdr(stack[0], &info) == 0)
+    std::string name = dladdr(entry.mCaller, &info) != 0 ? FileName(info.dli_fname) : "(unknown)";
+    Dl_info at;
+    if (entry.mProgramFrame != nullptr && dladdr(entry.mProgramFrame, &at) != 0)
     {
-        return "(unknown)";
-    }
-    std::string name = FileName(info.dli_fname);
-    for (void* frame : stack)
-    {
-        Dl_info at;
-        if (frame != nullptr && dladdr(frame, &at) != 0 && InProgram(at))
+        name += " <- ";
+        if (at.dli_sname != nullptr)
         {
-            name += " <- ";
-            if (at.dli_sname != nullptr)
-            {
-                name += at.dli_sname;
-            }
-            else
-            {
-                // Without a dynamic symbol: the offset, for addr2line.
-                char offset[32];
-                std::snprintf(offset, sizeof(offset), "program+0x%zx",
-                              static_cast<size_t>(static_cast<char*>(frame) - static_cast<char*>(at.dli_fbase)));
-                name += offset;
-            }
-            break;
+            name += at.dli_sname;
+        }
+        else
+        {
+            char offset[32];
+            std::snprintf(offset, sizeof(offset), "program+0x%zx",
+                          static_cast<size_t>(static_cast<char*>(entry.mProgramFrame) -
+                                              static_cast<char*>(at.dli_fbase)));
+            name += offset;
         }
     }
     return name;
@@ -162,22 +201,28 @@ void StartRecordingAllocationSources()
     // The unwinder loads itself at its first use: not inside a recording.
     void* warm[2];
     backtrace(warm, 2);
-    gSourceCount.store(0);
+    for (SourceEntry& entry : gSources)
+    {
+        entry = {nullptr, nullptr, 0};
+    }
+    gUnplaced.store(0);
     gRecording.store(true);
 }
 
 std::vector<std::pair<std::string, int64_t>> StopRecordingAllocationSources()
 {
     gRecording.store(false);
-    const int64_t recorded = std::min(gSourceCount.load(), kSourceRoom);
     std::map<std::string, int64_t> bySource;
-    for (int64_t i = 0; i < recorded; ++i)
+    for (const SourceEntry& entry : gSources)
     {
-        ++bySource[SourceName(gSources[i])];
+        if (entry.mCount > 0)
+        {
+            bySource[SourceName(entry)] += entry.mCount;
+        }
     }
-    if (gSourceCount.load() > kSourceRoom)
+    if (gUnplaced.load() > 0)
     {
-        bySource["(beyond the recording's room)"] += gSourceCount.load() - kSourceRoom;
+        bySource["(beyond the recording's room)"] += gUnplaced.load();
     }
     std::vector<std::pair<std::string, int64_t>> sources(bySource.begin(), bySource.end());
     std::sort(sources.begin(), sources.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
