@@ -6,6 +6,10 @@
 
 #include "support/LogCapture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <vector>
 
 using namespace Platform;
@@ -39,6 +43,12 @@ std::vector<int32_t> PublishFrames()
         }
     }
     return states;
+}
+
+// A level of some size, different for each copy and round.
+std::string RaceLevel(const std::string& copy, int32_t round)
+{
+    return copy + " " + std::to_string(round) + std::string(150000, static_cast<char>('a' + round % 26));
 }
 
 const UGCDetails* Titled(const std::vector<UGCDetails>& items, const std::string& title)
@@ -153,6 +163,91 @@ TEST_F(WorkshopPublishTest, ANewItemIsTaggedByItsWorldsThemeAndTheGameType)
         ASSERT_NE(item, nullptr);
         EXPECT_STREQ(item->mTags, c.tags);
     }
+}
+
+namespace
+{
+// One copy of the game publishing its own version of level race<r> each
+// round. The other copy runs the same rounds; the two meet once both have
+// scanned their items and found none carrying the level, so both send a new
+// item at the same moment. False when a round did not run through.
+bool PublishRaceRounds(const std::string& copy, int32_t rounds, int waitFd, int signalFd)
+{
+    bool ranThrough = true;
+    for (int32_t r = 0; r < rounds; ++r)
+    {
+        HandOver("race" + std::to_string(r), copy + " " + std::to_string(r), RaceLevel(copy, r), 7);
+        for (int32_t frame = 0; frame < 100 && gWorkshopState != 4; ++frame)
+        {
+            IntegrationRunCallbacks();
+            gWorkshop.Update();
+        }
+        char token = 'r';
+        ranThrough = ranThrough && gWorkshopState == 4 && write(signalFd, &token, 1) == 1 &&
+                     read(waitFd, &token, 1) == 1;
+        ranThrough = ranThrough && PublishFrames().back() == 0;
+    }
+    return ranThrough;
+}
+} // namespace
+
+// Two copies of the game, played by one player on one machine, publish the
+// same level at once, each with its own bytes: neither copy's item may
+// carry the other's level.
+TEST_F(WorkshopPublishTest, TwoCopiesPublishingOneLevelAtOnceEachPublishTheirOwnBytes)
+{
+    constexpr int32_t kRounds = 24;
+    int toChild[2];
+    int toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const bool ok = PublishRaceRounds("copy two", kRounds, toChild[0], toParent[1]);
+        _exit(ok ? 0 : 1);
+    }
+    const bool ranThrough = PublishRaceRounds("copy one", kRounds, toParent[0], toChild[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
+    {
+        close(fd);
+    }
+    EXPECT_TRUE(ranThrough);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy's rounds did not run through";
+
+    int32_t foreign = 0;
+    for (int32_t r = 0; r < kRounds; ++r)
+    {
+        const std::vector<UGCDetails> items = QueryAll(1, ("race" + std::to_string(r)).c_str());
+        EXPECT_EQ(items.size(), 2u) << "round " << r;
+        for (const char* copy : {"copy one", "copy two"})
+        {
+            const UGCDetails* item = Titled(items, copy + std::string(" ") + std::to_string(r));
+            ASSERT_NE(item, nullptr) << copy << ", round " << r;
+            foreign += ItemFile(item->mPublishedFileId, false) == RaceLevel(copy, r) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(foreign, 0) << "items carrying the other copy's level";
+    // Each copy took its staged files away once its publish was over.
+    const std::string cloud = mStore.mFolder / "store/accounts/" + std::to_string(kAlice) + "/cloud";
+    for (const auto& entry : std::filesystem::directory_iterator(cloud))
+    {
+        EXPECT_NE(entry.path().filename().string().rfind("staging.", 0), 0u) << entry.path();
+    }
+}
+
+TEST_F(WorkshopPublishTest, APublishThatCannotBeSentIsLoggedAsAFailure)
+{
+    // The staged name of so long a level is longer than the cloud space takes.
+    const std::string level(245, 'x');
+    LogCapture log;
+    HandOver(level, "Too long", "bytes", 3);
+    EXPECT_EQ(PublishFrames(), (std::vector<int32_t>{1, 4, 0}));
+    EXPECT_EQ(log.LinesWith("Workshop: the level " + level + " could not be written to the cloud space; the publish failed").size(), 1u);
+    EXPECT_TRUE(QueryAll(1).empty());
 }
 
 TEST(WorkshopCarrier, OnlyAnItemWhoseFirstTagIsTheLevelNameCarriesIt)
