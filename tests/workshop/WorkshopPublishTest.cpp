@@ -4,12 +4,19 @@
 
 #include "WorkshopFixture.h"
 
+#include "platform/LevelStore.h"
+
+#include "support/CutShort.h"
+#include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 using namespace Platform;
@@ -248,6 +255,87 @@ TEST_F(WorkshopPublishTest, APublishThatCannotBeSentIsLoggedAsAFailure)
     EXPECT_EQ(PublishFrames(), (std::vector<int32_t>{1, 4, 0}));
     EXPECT_EQ(log.LinesWith("Workshop: the level " + level + " could not be written to the cloud space; the publish failed").size(), 1u);
     EXPECT_TRUE(QueryAll(1).empty());
+}
+
+namespace
+{
+// The process id a leftover's name ends in.
+long TrailingNumber(const std::string& path)
+{
+    const size_t start = path.find_last_not_of("0123456789") + 1;
+    return start < path.size() ? std::strtol(path.c_str() + start, nullptr, 10) : -1;
+}
+} // namespace
+
+// A publish cut short at each step of its saving in turn, made through the
+// Workshop as the game makes it: the store lists only whole items holding
+// the level sent, the cut processes leave nothing but their own staging,
+// and the next start takes that away, keeping what a running game or a
+// newer one may still be writing.
+TEST_F(WorkshopPublishTest, APublishCutShortAtAnyStepListsNoHalfItemAndTheNextStartTakesItsLeftovers)
+{
+    if (std::getenv("CUT_PUBLISH_STORE") == nullptr)
+    {
+        const std::string store = StoreFolder();
+        LevelStore view;
+        ASSERT_TRUE(view.Open(store));
+        std::set<long> cut;
+        bool ranThrough = false;
+        for (int32_t step = 1; step <= 200 && !ranThrough; ++step)
+        {
+            SCOPED_TRACE("cut at step " + std::to_string(step));
+            const std::string level = "cut" + std::to_string(step);
+            const CutOutcome outcome = RunCutShort({"step", step}, [&] {
+                HandOver(level, level, "level " + level, 9);
+                PublishFrames();
+            });
+            ranThrough = !outcome.mKilled;
+            if (outcome.mKilled)
+            {
+                cut.insert(outcome.mPid);
+            }
+            for (PublishedFileId id : view.ListItemIds())
+            {
+                StoreItem item;
+                ASSERT_TRUE(view.ReadItem(id, item)) << "item " << id << " is listed but not whole";
+                std::vector<uint8_t> bytes;
+                ASSERT_TRUE(view.ReadItemContent(id, false, bytes));
+                EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "level " + item.mTitle);
+            }
+        }
+        EXPECT_TRUE(ranThrough);
+        EXPECT_GT(cut.size(), 20u) << "the publish is cut at every step it has";
+        const std::vector<std::string> leftovers = SaveLeftovers(store);
+        EXPECT_FALSE(leftovers.empty());
+        for (const std::string& leftover : leftovers)
+        {
+            EXPECT_EQ(cut.count(TrailingNumber(leftover)), 1u) << leftover << " is not of a cut process";
+        }
+        // This process runs on while the next start looks: its staging stays.
+        const std::string running = store + "items/.staging-1-" + std::to_string(getpid());
+        std::filesystem::create_directory(running);
+        WriteText(running + "/file", "being filled");
+        setenv("CUT_PUBLISH_STORE", store.c_str(), 1);
+        setenv("CUT_PUBLISH_LEFTOVERS", std::to_string(leftovers.size()).c_str(), 1);
+    }
+    RunInFreshProcess([] {
+        const std::string store = std::getenv("CUT_PUBLISH_STORE");
+        const int32_t leftovers = std::atoi(std::getenv("CUT_PUBLISH_LEFTOVERS"));
+        // Newer than this start: an ended process's staging may be another
+        // game's publish under way whose process id came round again.
+        const std::string newer = "items/.staging-2-" + std::to_string(EndedProcessId());
+        std::filesystem::create_directory(store + newer);
+        WriteText(store + newer + "/file", "newer");
+        IntegrationStop();
+        SetStoreFolder(store);
+        ASSERT_TRUE(IntegrationStart());
+        EXPECT_EQ(RemoveStoreLeftovers(), leftovers);
+        std::vector<std::string> left = SaveLeftovers(store);
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"items/.staging-1-" + std::to_string(getppid()), newer}));
+    });
+    unsetenv("CUT_PUBLISH_STORE");
+    unsetenv("CUT_PUBLISH_LEFTOVERS");
 }
 
 TEST(WorkshopCarrier, OnlyAnItemWhoseFirstTagIsTheLevelNameCarriesIt)
