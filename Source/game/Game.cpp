@@ -11,6 +11,7 @@
 #include "core/math/Random.h"
 #include "core/math/Vector4.h"
 #include "frontend/UI.h"
+#include "platform/Integration.h"
 #include "platform/Shell.h"
 #include "render/GX.h"
 #include "render/Render.h"
@@ -56,6 +57,21 @@ void TakeRunResources()
     }
     gResourceManager = new ResourceManager();
     gStartupResources = gResourceManager;
+}
+
+// A save or publish cut short (a crash, a kill, a power cut) leaves its
+// temporary files behind, which nothing would ever take away: each start
+// removes those of the processes gone, older than this one, and says so.
+void RemoveLeftoversOfCutSaves(const std::string& userPath)
+{
+    const int32_t user = RemoveSaveLeftovers(userPath) + RemoveSaveLeftovers(userPath + "UserLevels/");
+    const int32_t store = Platform::RemoveStoreLeftovers();
+    if (user + store > 0)
+    {
+        LogString(3, "Start-up: removed " + std::to_string(user + store) + " leftovers of saves cut short: " +
+                         std::to_string(user) + " in " + userPath + ", " + std::to_string(store) + " in " +
+                         Platform::StoreFolder());
+    }
 }
 
 void DefaultStartupFailureReporter(const std::string& text)
@@ -123,6 +139,7 @@ void GameStartup()
     // An existing folder is fine.
     Platform::CreateFolder(userPath);
     Platform::CreateFolder(userPath + "UserLevels/");
+    RemoveLeftoversOfCutSaves(userPath);
 
     Render* render = Render::Instance();
     render->SetResolution(1280, 720);

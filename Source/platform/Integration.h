@@ -230,6 +230,9 @@ private:
 
 // Opens the store folder; false when it cannot be made or opened.
 bool IntegrationStart();
+// Removes what saves and publishes cut short left in the running store (see
+// LevelStore::RemoveLeftovers); how many went.
+int32_t RemoveStoreLeftovers();
 bool IntegrationRunning();
 
 // The store folder used by the next start; empty for the default,
@@ -283,6 +286,12 @@ int32_t UGCRead(UGCHandle content, void* data, int32_t count, uint32_t offset, i
 // "..", or is longer than 255 bytes is refused.
 bool FileWrite(const char* name, const void* data, int32_t count);
 APICallHandle FileShare(const char* name);
+// Removes one of the player's cloud files; false when it was not there.
+bool FileDelete(const char* name);
+// The cloud name under which this copy of the game stages a file it is about
+// to publish: another copy of the game of the same player, publishing the
+// same level at once, stages under a name of its own.
+std::string StagedCloudName(const std::string& name);
 
 APICallHandle PublishWorkshopFile(const char* file, const char* previewFile, AppId consumerAppId,
                                   const char* title, const char* description, int32_t visibility,

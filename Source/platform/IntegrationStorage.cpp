@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace Platform
 {
@@ -313,6 +314,23 @@ APICallHandle FileShare(const char* name)
         result.mFile = ContentHandleFor(ContentRef{ContentRef::kCloudFile, 0, player, normalised});
         CopyText(result.mFileName, normalised);
     });
+}
+
+bool FileDelete(const char* name)
+{
+    std::string normalised;
+    return IntegrationRunning() && name != nullptr && IsAcceptableCloudName(name, normalised) &&
+           Run().mStore.RemoveCloudFile(GetAccountID(), normalised);
+}
+
+std::string StagedCloudName(const std::string& name)
+{
+    return LevelStore::StagedCloudName(name, static_cast<long>(getpid()));
+}
+
+int32_t RemoveStoreLeftovers()
+{
+    return IntegrationRunning() ? Run().mStore.RemoveLeftovers() : 0;
 }
 
 APICallHandle PublishWorkshopFile(const char* file, const char* previewFile, AppId consumerAppId,

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -212,14 +213,60 @@ bool ContentSize(const std::string& path, int64_t& size)
     return true;
 }
 
-void RemoveStaging(const std::string& staging)
+// Removes a folder and everything below it; true when it is gone.
+bool RemoveTree(const std::string& path)
 {
-    for (const char* name : {LevelStore::kFileName, LevelStore::kPreviewName, LevelStore::kTitleName,
-                             LevelStore::kDescriptionName, LevelStore::kTagsName, LevelStore::kItemName})
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return !error;
+}
+
+// The names in a folder but "." and "..".
+std::vector<std::string> FolderEntries(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* folder = opendir(path.c_str());
+    if (folder == nullptr)
     {
-        unlink((staging + name).c_str());
+        return names;
     }
-    rmdir(staging.c_str());
+    while (const dirent* entry = readdir(folder))
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+        {
+            names.push_back(name);
+        }
+    }
+    closedir(folder);
+    return names;
+}
+
+// The process id that ends a leftover's name after the last mark
+// (".staging-<n>-<pid>", "incoming.<pid>", "staging.<pid>"); -1 when the
+// name is not of that kind.
+long OwnerAfter(const std::string& name, const std::string& prefix, char mark)
+{
+    if (name.compare(0, prefix.size(), prefix) != 0)
+    {
+        return -1;
+    }
+    const std::string digits = name.substr(name.find_last_of(mark) + 1);
+    if (digits.empty() || digits.size() > 7 || digits.find_first_not_of("0123456789") != std::string::npos)
+    {
+        return -1;
+    }
+    return std::strtol(digits.c_str(), nullptr, 10);
+}
+
+std::string WithoutSlash(const std::string& folder)
+{
+    return folder.substr(0, folder.size() - 1);
+}
+
+long OwnPid()
+{
+    return static_cast<long>(getpid());
 }
 } // namespace
 
@@ -480,6 +527,70 @@ bool LevelStore::WriteItemFields(const std::string& folder, const StoreItem& ite
            WriteText(folder + kItemName, EncodeItemFile(item));
 }
 
+std::string LevelStore::StageItem(const StoreItem& item, const std::vector<uint8_t>& file,
+                                  const std::vector<uint8_t>& preview) const
+{
+    // A folder of this process's id left by an earlier process of the same
+    // id is stepped over, never filled again.
+    static int32_t serial = 0;
+    std::string staging;
+    for (int attempt = 0; attempt < 100 && staging.empty(); ++attempt)
+    {
+        const std::string path =
+            mFolder + "items/.staging-" + std::to_string(++serial) + "-" + std::to_string(OwnPid()) + "/";
+        if (mkdir(path.c_str(), 0755) == 0)
+        {
+            staging = path;
+        }
+        else if (errno != EEXIST)
+        {
+            break;
+        }
+    }
+    if (staging.empty())
+    {
+        return staging;
+    }
+    MarkSaveStep();
+    const bool filled = WriteFileReplacing(staging + kFileName, file.data(), file.size()) &&
+                        WriteFileReplacing(staging + kPreviewName, preview.data(), preview.size()) &&
+                        WriteItemFields(staging, item);
+    if (!filled)
+    {
+        RemoveTree(staging);
+        return std::string();
+    }
+    return staging;
+}
+
+PublishedFileId LevelStore::ClaimId(const std::string& staging) const
+{
+    const std::vector<PublishedFileId> ids = ListItemIds();
+    PublishedFileId id = ids.empty() ? 1 : ids.back() + 1;
+    // The rename takes the id: it fails on a folder another game filled
+    // first, which then moves this one on to the next id.
+    for (int attempt = 0; attempt < 1000; ++attempt, ++id)
+    {
+        if (Platform::ReplaceFile(WithoutSlash(staging), WithoutSlash(ItemFolder(id))))
+        {
+            return id;
+        }
+        if (errno != ENOTEMPTY && errno != EEXIST)
+        {
+            break;
+        }
+    }
+    return 0;
+}
+
+bool LevelStore::HoldsContent(PublishedFileId id, const std::vector<uint8_t>* file,
+                              const std::vector<uint8_t>* preview) const
+{
+    std::vector<uint8_t> stored;
+    return (file == nullptr || (ReadItemContent(id, false, stored) && stored == *file)) &&
+           (preview == nullptr || (ReadItemContent(id, true, stored) && stored == *preview));
+}
+
 PublishedFileId LevelStore::AddItem(StoreItem& item, const std::vector<uint8_t>& file,
                                     const std::vector<uint8_t>& preview)
 {
@@ -487,46 +598,31 @@ PublishedFileId LevelStore::AddItem(StoreItem& item, const std::vector<uint8_t>&
     {
         return 0;
     }
-    const std::vector<PublishedFileId> ids = ListItemIds();
-    PublishedFileId id = ids.empty() ? 1 : ids.back() + 1;
-    // The id is ours once its folder is: another game on the same folder
-    // making the same folder at the same time gets EEXIST and moves on.
-    bool taken = false;
-    for (int attempt = 0; attempt < 1000 && !taken; ++attempt, ++id)
-    {
-        if (mkdir(ItemFolder(id).c_str(), 0755) == 0)
-        {
-            taken = true;
-            break;
-        }
-        if (errno != EEXIST)
-        {
-            break;
-        }
-    }
-    if (!taken)
-    {
-        Log(1, "Shared-level store: no new item id could be taken");
-        return 0;
-    }
-    const std::string staging =
-        mFolder + "items/.staging-" + std::to_string(id) + "-" + std::to_string(static_cast<long>(getpid())) + "/";
-    item.mId = id;
     item.mTimeCreated = Now();
     item.mTimeUpdated = item.mTimeCreated;
     item.mFileSize = static_cast<int64_t>(file.size());
     item.mPreviewSize = static_cast<int64_t>(preview.size());
-    const std::string target = ItemFolder(id);
-    const bool stored = mkdir(staging.c_str(), 0755) == 0 &&
-                        WriteFileReplacing(staging + kFileName, file.data(), file.size()) &&
-                        WriteFileReplacing(staging + kPreviewName, preview.data(), preview.size()) &&
-                        WriteItemFields(staging, item) &&
-                        std::rename(staging.c_str(), target.substr(0, target.size() - 1).c_str()) == 0;
-    if (!stored)
+    const std::string staging = StageItem(item, file, preview);
+    if (staging.empty())
     {
-        RemoveStaging(staging);
-        rmdir(target.c_str());
-        LogString(1, "Shared-level store: item " + std::to_string(id) + " could not be stored");
+        Log(1, "Shared-level store: a new item could not be stored");
+        return 0;
+    }
+    const PublishedFileId id = ClaimId(staging);
+    if (id == 0)
+    {
+        RemoveTree(staging);
+        Log(1, "Shared-level store: no new item id could be taken");
+        return 0;
+    }
+    MarkSaveStep();
+    item.mId = id;
+    // Checked as the other players will read it: nothing may have put
+    // other bytes in its place.
+    if (!HoldsContent(id, &file, &preview))
+    {
+        LogString(1, "Shared-level store: item " + std::to_string(id) +
+                         " does not hold the level it was given once stored; the publish failed");
         return 0;
     }
     return id;
@@ -548,7 +644,17 @@ bool LevelStore::UpdateItemFiles(PublishedFileId id, const std::vector<uint8_t>*
     }
     // An update is always newer than what it replaced, also within one second.
     item.mTimeUpdated = std::max(Now(), item.mTimeUpdated + 1);
-    return WriteText(folder + kItemName, EncodeItemFile(item));
+    if (!WriteText(folder + kItemName, EncodeItemFile(item)))
+    {
+        return false;
+    }
+    if (!HoldsContent(id, file, preview))
+    {
+        LogString(1, "Shared-level store: item " + std::to_string(id) +
+                         " does not hold the level it was given once updated; the update failed");
+        return false;
+    }
+    return true;
 }
 
 bool LevelStore::SetVoteScore(PublishedFileId id, int32_t score)
@@ -582,6 +688,89 @@ bool LevelStore::WriteCloudFile(AccountId account, const std::string& name, cons
         return false;
     }
     return true;
+}
+
+bool LevelStore::RemoveCloudFile(AccountId account, const std::string& name)
+{
+    const std::string cloud = AccountFolder(account) + "cloud";
+    if (!IsOpen() || unlink((cloud + "/" + name).c_str()) != 0)
+    {
+        return false;
+    }
+    for (size_t slash = name.find_last_of('/'); slash != std::string::npos && slash > 0;
+         slash = name.find_last_of('/', slash - 1))
+    {
+        if (rmdir((cloud + "/" + name.substr(0, slash)).c_str()) != 0)
+        {
+            break;
+        }
+    }
+    return true;
+}
+
+std::string LevelStore::StagedCloudName(const std::string& name, long pid)
+{
+    return "staging." + std::to_string(pid) + "/" + name;
+}
+
+int32_t LevelStore::RemoveLeftovers() const
+{
+    return IsOpen() ? RemoveItemLeftovers() + RemoveAccountLeftovers() : 0;
+}
+
+int32_t LevelStore::RemoveItemLeftovers() const
+{
+    int32_t removed = 0;
+    const std::string items = mFolder + "items/";
+    for (const std::string& name : FolderEntries(items))
+    {
+        const std::string path = items + name;
+        const long stager = OwnerAfter(name, ".staging-", '-');
+        if (stager > 0)
+        {
+            removed += IsLeftoverOfSave(path, stager) && RemoveTree(path) ? 1 : 0;
+        }
+        else if (IsFolder(path) && IsEmptyFolder(path))
+        {
+            // No publish makes a bare id folder any more: an empty one is
+            // what a publish of an earlier build left when it was cut short.
+            removed += IsOlderThanThisProcess(path) && rmdir(path.c_str()) == 0 ? 1 : 0;
+        }
+        else if (IsFolder(path))
+        {
+            removed += RemoveSaveLeftovers(path + "/");
+        }
+    }
+    return removed;
+}
+
+int32_t LevelStore::RemoveAccountLeftovers() const
+{
+    int32_t removed = 0;
+    const std::string accounts = mFolder + "accounts/";
+    for (const std::string& account : FolderEntries(accounts))
+    {
+        const std::string folder = accounts + account + "/";
+        removed += RemoveSaveLeftovers(folder);
+        for (const std::string& name : FolderEntries(folder))
+        {
+            const long writer = OwnerAfter(name, "incoming.", '.');
+            if (writer > 0 && IsLeftoverOfSave(folder + name, writer))
+            {
+                removed += unlink((folder + name).c_str()) == 0 ? 1 : 0;
+            }
+        }
+        for (const std::string& name : FolderEntries(folder + "cloud/"))
+        {
+            const long stager = OwnerAfter(name, "staging.", '.');
+            const std::string path = folder + "cloud/" + name;
+            if (stager > 0 && IsFolder(path) && IsLeftoverOfSave(path, stager))
+            {
+                removed += RemoveTree(path) ? 1 : 0;
+            }
+        }
+    }
+    return removed;
 }
 
 bool LevelStore::ReadCloudFile(AccountId account, const std::string& name, std::vector<uint8_t>& bytes) const

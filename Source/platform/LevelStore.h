@@ -5,9 +5,12 @@
 //   items/<id>/      file, preview, title.txt, description.txt, tags.txt, item.txt
 //   accounts/<n>/    persona.txt and cloud/<cloud file name>
 // Texts are kept as counted records (see EncodeTexts), so tags stay verbatim.
-// Every file is written through a temporary file and a rename; an item is
-// filled in a staging folder and renamed over the empty folder that took
-// its id, so other players never meet half an item.
+// Every file is written through a temporary file and a rename. An item is
+// filled in a staging folder of its own, items/.staging-<n>-<pid>/, and
+// renamed to its id in one step: the rename takes the id, so other players
+// never meet half an item and a publish cut short leaves only its staging
+// folder. A file a game stages in its cloud space for a publish lies under
+// cloud/staging.<pid>/, where no other copy of the game writes.
 
 #include "platform/Integration.h"
 
@@ -76,12 +79,32 @@ public:
     // Cloud files of an account; the name has passed IsAcceptableCloudName.
     bool WriteCloudFile(AccountId account, const std::string& name, const void* data, size_t count);
     bool ReadCloudFile(AccountId account, const std::string& name, std::vector<uint8_t>& bytes) const;
+    // Removes the cloud file and the folders of its name it leaves empty.
+    bool RemoveCloudFile(AccountId account, const std::string& name);
+    // The cloud name under which the process pid stages a file for a publish.
+    static std::string StagedCloudName(const std::string& name, long pid);
+
+    // Removes what saves and publishes cut short left in the store, each
+    // only when older than this process and of a process no longer running:
+    // staging folders, empty item folders, incoming copies, temporary files
+    // and cloud files staged for a publish. How many went.
+    int32_t RemoveLeftovers() const;
 
     void WritePersona(AccountId account, const std::string& persona);
     std::string ReadPersona(AccountId account) const;
 
 private:
     bool WriteItemFields(const std::string& folder, const StoreItem& item) const;
+    // Fills a new staging folder with the whole item; its path, empty on failure.
+    std::string StageItem(const StoreItem& item, const std::vector<uint8_t>& file,
+                          const std::vector<uint8_t>& preview) const;
+    // Renames the filled staging folder to the first free id; that id, or 0.
+    PublishedFileId ClaimId(const std::string& staging) const;
+    // True when the stored item's files hold exactly these bytes (null: not checked).
+    bool HoldsContent(PublishedFileId id, const std::vector<uint8_t>* file,
+                      const std::vector<uint8_t>* preview) const;
+    int32_t RemoveItemLeftovers() const;
+    int32_t RemoveAccountLeftovers() const;
     std::string AccountFolder(AccountId account) const;
 
     std::string mFolder;

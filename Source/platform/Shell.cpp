@@ -5,12 +5,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <csignal>
+#include <ctime>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform
 {
+namespace
+{
+int64_t WallClockNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Taken while the program is loaded, before anything of this run is saved.
+const int64_t gProcessStartTime = WallClockNow();
+} // namespace
+
 bool GetRoamingFolder(std::string& folder)
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -155,5 +170,31 @@ bool ReplaceFile(const std::string& source, const std::string& target)
 bool RemoveFile(const std::string& path)
 {
     return unlink(path.c_str()) == 0;
+}
+
+int64_t ProcessStartTime()
+{
+    return gProcessStartTime;
+}
+
+bool ModificationTime(const std::string& path, int64_t& time)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+    {
+        return false;
+    }
+    time = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+bool IsProcessAlive(long pid)
+{
+    if (pid <= 0 || pid > INT_MAX)
+    {
+        return false;
+    }
+    // Another user's process answers "not permitted", but it is there.
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 } // namespace Platform

@@ -45,4 +45,13 @@ void CloseHandle(FileHandle handle);
 bool ReplaceFile(const std::string& source, const std::string& target);
 // Removes a file; false when it was not there or could not be removed.
 bool RemoveFile(const std::string& path);
+
+// When this process started, in nanoseconds of the wall clock (the time
+// files are stamped with), taken as the program was loaded.
+int64_t ProcessStartTime();
+// The last change of a file or folder in the same nanoseconds; false when
+// it is not there.
+bool ModificationTime(const std::string& path, int64_t& time);
+// True while a process of that id runs, also one of another user.
+bool IsProcessAlive(long pid);
 } // namespace Platform

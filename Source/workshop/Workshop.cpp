@@ -438,37 +438,79 @@ void Workshop::RunPublishing()
     }
 }
 
-void Workshop::WriteCloudFiles()
+bool Workshop::StageCloudFiles()
 {
-    FileWrite(gPublishFileName.c_str(), gFileTransferBuffer.data(), static_cast<int32_t>(gFileTransferBuffer.size()));
+    mStagedLevel = StagedCloudName(gPublishFileName);
+    mStagedImage = StagedCloudName(gPublishImageName);
     // The thumbnail always goes whole: a short buffer is sent with zeros after it.
     if (gPublishImageBuffer.size() < static_cast<size_t>(kPublishImageSize))
     {
         gPublishImageBuffer.resize(kPublishImageSize, 0);
     }
-    FileWrite(gPublishImageName.c_str(), gPublishImageBuffer.data(), kPublishImageSize);
+    if (!FileWrite(mStagedLevel.c_str(), gFileTransferBuffer.data(), static_cast<int32_t>(gFileTransferBuffer.size())) ||
+        !FileWrite(mStagedImage.c_str(), gPublishImageBuffer.data(), kPublishImageSize))
+    {
+        LogString(1, "Workshop: the level " + PublishedLevelName() +
+                         " could not be written to the cloud space; the publish failed");
+        DropStagedCloudFiles();
+        return false;
+    }
+    return true;
+}
+
+void Workshop::DropStagedCloudFiles()
+{
+    for (std::string* name : {&mStagedLevel, &mStagedImage})
+    {
+        if (!name->empty())
+        {
+            FileDelete(name->c_str());
+            name->clear();
+        }
+    }
+}
+
+void Workshop::EndPublish(int32_t result, bool ioFailure, const char* what)
+{
+    if (ioFailure || result != kResultOK)
+    {
+        LogString(1, "Workshop: the level " + PublishedLevelName() + " could not be " + what + " (result " +
+                         std::to_string(result) + "); the publish failed");
+    }
+    DropStagedCloudFiles();
+    gWorkshopState = 0;
 }
 
 void Workshop::PublishUpdate()
 {
-    WriteCloudFiles();
     gWorkshopState = 6;
+    if (!StageCloudFiles())
+    {
+        mBusy = 0;
+        gWorkshopState = 0;
+        return;
+    }
     const UGCUpdateHandle update = CreatePublishedFileUpdateRequest(gPublishedFileId);
-    UpdatePublishedFileFile(update, gPublishFileName.c_str());
-    UpdatePublishedFilePreviewFile(update, gPublishImageName.c_str());
+    UpdatePublishedFileFile(update, mStagedLevel.c_str());
+    UpdatePublishedFilePreviewFile(update, mStagedImage.c_str());
     const APICallHandle call = CommitPublishedFileUpdate(update);
     mCalls.mUpdate.Set(call, this, &Workshop::OnItemUpdated);
     if (!WaitForCall(call))
     {
         // No answer: the update is over all the same.
+        DropStagedCloudFiles();
         gWorkshopState = 0;
     }
 }
 
 void Workshop::PublishNewItem()
 {
-    WriteCloudFiles();
-    const APICallHandle share = FileShare(gPublishFileName.c_str());
+    if (!StageCloudFiles())
+    {
+        gWorkshopState = 0;
+        return;
+    }
+    const APICallHandle share = FileShare(mStagedLevel.c_str());
     mCalls.mFileShare.Set(share, this, &Workshop::OnFileShared);
     WaitForCall(share);
 
@@ -483,7 +525,7 @@ void Workshop::PublishNewItem()
                           mode.c_str(),       ",", playersTag.c_str()};
     ParamStringArray array{tags, 9};
     const APICallHandle call =
-        PublishWorkshopFile(gPublishFileName.c_str(), gPublishImageName.c_str(), kStoreApplicationId,
+        PublishWorkshopFile(mStagedLevel.c_str(), mStagedImage.c_str(), kStoreApplicationId,
                             gPublishTitle.c_str(), kDescription, kVisibilityPublic, &array, kFileTypeCommunity);
     // The result comes through a later frame's pump.
     mCalls.mPublish.Set(call, this, &Workshop::OnItemPublished);
@@ -491,19 +533,20 @@ void Workshop::PublishNewItem()
     if (call == kInvalidAPICall)
     {
         LogString(1, "Workshop: the level " + name + " could not be sent for publishing");
+        DropStagedCloudFiles();
         gWorkshopState = 0;
     }
 }
 
-void Workshop::OnItemUpdated(UpdatePublishedFileResult*, bool)
+void Workshop::OnItemUpdated(UpdatePublishedFileResult* result, bool ioFailure)
 {
     mBusy = 0;
-    gWorkshopState = 0;
+    EndPublish(result->mResult, ioFailure, "updated");
 }
 
-void Workshop::OnItemPublished(PublishFileResult*, bool)
+void Workshop::OnItemPublished(PublishFileResult* result, bool ioFailure)
 {
-    gWorkshopState = 0;
+    EndPublish(result->mResult, ioFailure, "published");
 }
 
 void Workshop::OnFileShared(FileShareResult*, bool)

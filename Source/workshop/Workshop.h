@@ -113,7 +113,16 @@ private:
     void FinishQuery();
     void PublishUpdate();
     void PublishNewItem();
-    void WriteCloudFiles();
+    // Writes the level and its thumbnail to the player's cloud space under
+    // this copy of the game's own names, which the publish then sends: two
+    // copies of the game of one player publishing one level at once would
+    // otherwise each send whichever copy wrote last. False (logged) when
+    // either could not be written.
+    bool StageCloudFiles();
+    // Removes the staged files once their publish is over.
+    void DropStagedCloudFiles();
+    // The end of a publish or update: a failure is logged as one.
+    void EndPublish(int32_t result, bool ioFailure, const char* what);
     // Fills the query fields; an empty or failed query still finishes, so
     // the page lists nothing.
     void TakeQuery(uint64_t query, int32_t count);
@@ -126,6 +135,9 @@ private:
     void GiveUp(Platform::APICallHandle call, const char* why);
 
     WorkshopCalls mCalls;
+    // The cloud names of the files staged for the publish under way.
+    std::string mStagedLevel;
+    std::string mStagedImage;
 };
 
 

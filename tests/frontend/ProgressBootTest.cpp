@@ -5,10 +5,15 @@
 #include "ProgressFixture.h"
 
 #include "game/StateManager.h"
+#include "platform/StoreClient.h"
 
+#include "support/CutShort.h"
 #include "support/FreshProcess.h"
 #include "support/GameRun.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -119,5 +124,138 @@ TEST(ProgressBoot, ADamagedFileIsKeptAndTheGameStartsAfresh)
     if (parent)
     {
         unsetenv("PROGRESS_BOOT_HOME");
+    }
+}
+
+namespace
+{
+// The progress file a save cut short at each step, or once the file being
+// written reached a size, leaves: the old one or the new one. Cut before
+// the rename, the save leaves its temporary file.
+struct ProgressCut
+{
+    CutPoint mPoint;
+    bool mNewFile;
+};
+
+// Cuts the saves in the folders of the current data home; the names of the
+// leftovers, relative to the user root and the store folder.
+void CutSavesShort(const std::string& root, const std::string& store, std::vector<std::string>& userLeftovers,
+                   std::vector<std::string>& storeLeftovers)
+{
+    ScopedFileRoots roots;
+    FileSystem::Instance()->SetPaths(FileSystem::Instance()->GetAssetsPath(), root);
+    const std::string progress = root + LevelEndPage::kProgressFileName;
+    const std::string old = InitialText();
+    UserProgress* saved = new UserProgress(gUserProgress);
+    MarkStoredFigures(gUserProgress);
+    const std::string fresh = gLevelEndPage.ProgressText();
+    gUserProgress = *saved;
+    const int64_t size = static_cast<int64_t>(fresh.size());
+    const ProgressCut cuts[] = {
+        {{"the temporary file made", 1}, false}, {{"its bytes written", 2}, false},
+        {{"on the disk", 3}, false},             {{"renamed into place", 4}, true},
+        {{"not cut"}, true},                     {{"at no byte", 0, 0}, false},
+        {{"after one byte", 0, 1}, false},       {{"half way", 0, size / 2}, false},
+        {{"one byte short", 0, size - 1}, false},
+    };
+    for (const ProgressCut& cut : cuts)
+    {
+        SCOPED_TRACE(cut.mPoint.mName);
+        WriteText(progress, old);
+        const CutOutcome outcome = RunCutShort(cut.mPoint, [] {
+            MarkStoredFigures(gUserProgress);
+            gLevelEndPage.WriteProgress();
+        });
+        EXPECT_EQ(outcome.mKilled, cut.mPoint.mStep != 0 || cut.mPoint.mBytes >= 0);
+        EXPECT_TRUE(ReadText(progress) == (cut.mNewFile ? fresh : old)) << "the progress file is not whole";
+        if (!cut.mNewFile)
+        {
+            userLeftovers.push_back(std::string(LevelEndPage::kProgressFileName) + ".tmp" + std::to_string(outcome.mPid));
+        }
+        std::vector<std::string> found = SaveLeftovers(root);
+        std::sort(found.begin(), found.end());
+        std::sort(userLeftovers.begin(), userLeftovers.end());
+        EXPECT_EQ(found, userLeftovers);
+    }
+    gUserProgress = *saved;
+    delete saved;
+    // Publishes cut short in the game's store: in the level's cloud file and
+    // in the item's staging.
+    for (int32_t step : {3, 14})
+    {
+        RunCutShort({"publish", step}, [] {
+            Platform::SetStoreFolder("");
+            Platform::SetCompletionPolls(0);
+            if (Platform::IntegrationStart())
+            {
+                PublishLevel("lev1_1", Bytes("level"), std::vector<uint8_t>(64, 1), "cut", {"lev1_1"});
+            }
+        });
+    }
+    storeLeftovers = SaveLeftovers(store);
+    EXPECT_EQ(storeLeftovers.size(), 2u);
+}
+} // namespace
+
+// Saves and publishes cut short leave their files behind; the next start
+// removes them and says so once, but keeps a running game's temporary file
+// and one newer than itself.
+TEST(ProgressBoot, ASaveCutShortLeavesAWholeFileAndTheNextStartRemovesItsLeftovers)
+{
+    // The fresh process runs this test again up to its own call: the first
+    // run's data home and findings reach it by the environment.
+    ScopedUserRoot user;
+    const bool parent = std::getenv("CUT_SAVE_HOME") == nullptr;
+    if (!parent)
+    {
+        setenv("XDG_DATA_HOME", std::getenv("CUT_SAVE_HOME"), 1);
+    }
+    const std::string home = std::getenv("XDG_DATA_HOME");
+    const std::string root = home + "/Quilltop Games/";
+    const std::string store = home + "/SharedLevels/";
+    if (parent)
+    {
+        std::filesystem::create_directories(root);
+        std::vector<std::string> userLeftovers;
+        std::vector<std::string> storeLeftovers;
+        CutSavesShort(root, store, userLeftovers, storeLeftovers);
+        // This process runs on while the next start looks.
+        WriteText(root + "user_progress.txt.tmp" + std::to_string(getpid()), "a save under way");
+        setenv("CUT_SAVE_HOME", home.c_str(), 1);
+        setenv("CUT_SAVE_LINE",
+               ("Start-up: removed " + std::to_string(userLeftovers.size() + storeLeftovers.size()) +
+                " leftovers of saves cut short: " + std::to_string(userLeftovers.size()) + " in " + root + ", " +
+                std::to_string(storeLeftovers.size()) + " in " + store)
+                   .c_str(),
+               1);
+    }
+    RunInFreshProcess([&] {
+        // Newer than this start: may be another game's save whose process
+        // id came round again.
+        const std::string newer = "user_progress.txt.tmp" + std::to_string(EndedProcessId());
+        WriteText(root + newer, "newer");
+        BootToFrontEnd();
+        ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+        std::vector<std::string> left = SaveLeftovers(root);
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> kept = {"user_progress.txt.tmp" + std::to_string(getppid()), newer};
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(left, kept);
+        EXPECT_TRUE(SaveLeftovers(store).empty());
+        const std::string line = std::getenv("CUT_SAVE_LINE");
+        int32_t lines = 0;
+        for (const std::string& logged : ReadLines(root + "log.txt"))
+        {
+            lines += logged.find("Start-up: removed") != std::string::npos ? 1 : 0;
+            EXPECT_TRUE(logged.find("Start-up: removed") == std::string::npos || logged.find(line) != std::string::npos)
+                << logged << "\nexpected: " << line;
+        }
+        EXPECT_EQ(lines, 1);
+    });
+    if (parent)
+    {
+        unsetenv("CUT_SAVE_HOME");
+        unsetenv("CUT_SAVE_LINE");
     }
 }

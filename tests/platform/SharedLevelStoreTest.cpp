@@ -6,16 +6,21 @@
 
 #include "game/Game.h"
 #include "platform/LevelStore.h"
+#include "platform/Shell.h"
 #include "workshop/Workshop.h"
 
 #include "support/AllocationCount.h"
+#include "support/CutShort.h"
 #include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -441,6 +446,79 @@ TEST_F(StoreTest, IdsStayUniqueWhenTwoGamesPublishAtOnce)
     }
     EXPECT_EQ(ids.size(), 2u * kEach);
     EXPECT_EQ(QueryAll(1, "bob").size(), static_cast<size_t>(kEach));
+}
+
+// What a start takes from the store: each kind of leftover a save or
+// publish cut short leaves, when its process has ended and it is older than
+// this process; never a whole item, a cloud file, a running game's staging
+// or anything newer.
+TEST_F(StoreTest, TheLeftoversOfEndedProcessesOlderThanThisOneAreRemoved)
+{
+    const PublishedFileId item = PublishLevel("lev0_0", kLevel, kPicture, "whole", {"lev0_0"});
+    ASSERT_NE(item, 0u);
+    const std::string store = StoreFolder();
+    const std::string ended = std::to_string(EndedProcessId());
+    const std::string running = std::to_string(getppid());
+    const std::string account = "accounts/" + std::to_string(kAlice) + "/";
+    const std::string itemFolder = "items/" + std::to_string(item) + "/";
+    const struct
+    {
+        std::string mPath; // a name ending in "/" is a folder
+        bool mOld;
+        bool mRemoved;
+    } cases[] = {
+        {"items/.staging-3-" + ended + "/", true, true},
+        {"items/.staging-4-" + ended + "/", false, false},
+        {"items/.staging-5-" + running + "/", true, false},
+        {"items/.staging-6-" + std::to_string(getpid()) + "/", true, true},
+        {"items/90/", true, true},
+        {"items/91/", false, false},
+        {itemFolder + "file.tmp" + ended, true, true},
+        {itemFolder + "item.txt.tmp" + running, true, false},
+        {account + "incoming." + ended, true, true},
+        {account + "incoming." + ended + ".tmp" + ended, true, true},
+        {account + "incoming." + running, true, false},
+        {account + "persona.txt.tmp" + ended, true, true},
+        {account + "cloud/staging." + ended + "/", true, true},
+        {account + "cloud/staging." + running + "/", true, false},
+        {account + "cloud/staging." + ended + "x/", true, false},
+    };
+    const int64_t before = ProcessStartTime() - 10ll * 1000000000;
+    const timespec old[2] = {{before / 1000000000, before % 1000000000}, {before / 1000000000, before % 1000000000}};
+    int32_t removed = 0;
+    for (const auto& c : cases)
+    {
+        const std::string path = store + c.mPath;
+        if (c.mPath.back() == '/')
+        {
+            std::filesystem::create_directories(path);
+        }
+        else
+        {
+            WriteText(path, "bytes");
+        }
+        if (c.mOld)
+        {
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0) << c.mPath;
+        }
+        removed += c.mRemoved ? 1 : 0;
+    }
+    // A staging folder goes whole, with what it held.
+    WriteText(store + "items/.staging-3-" + ended + "/file.tmp" + ended, "half a level");
+    utimensat(AT_FDCWD, (store + "items/.staging-3-" + ended).c_str(), old, 0);
+
+    EXPECT_EQ(RemoveStoreLeftovers(), removed);
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(std::filesystem::exists(store + c.mPath), !c.mRemoved) << c.mPath;
+    }
+    LevelStore view;
+    ASSERT_TRUE(view.Open(store));
+    EXPECT_EQ(view.ListItemIds(), (std::vector<PublishedFileId>{item, 91}));
+    EXPECT_EQ(DownloadAll(Details(item).mFile), kLevel);
+    std::vector<uint8_t> cloud;
+    EXPECT_TRUE(view.ReadCloudFile(kAlice, "UserLevels/lev0_0.txt.le", cloud));
+    EXPECT_EQ(cloud, kLevel);
 }
 
 TEST_F(StoreTest, ASecondStoreOnTheSameFolderSeesEveryItem)

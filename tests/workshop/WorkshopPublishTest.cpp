@@ -4,8 +4,19 @@
 
 #include "WorkshopFixture.h"
 
+#include "platform/LevelStore.h"
+
+#include "support/CutShort.h"
+#include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <vector>
 
 using namespace Platform;
@@ -39,6 +50,12 @@ std::vector<int32_t> PublishFrames()
         }
     }
     return states;
+}
+
+// A level of some size, different for each copy and round.
+std::string RaceLevel(const std::string& copy, int32_t round)
+{
+    return copy + " " + std::to_string(round) + std::string(150000, static_cast<char>('a' + round % 26));
 }
 
 const UGCDetails* Titled(const std::vector<UGCDetails>& items, const std::string& title)
@@ -153,6 +170,172 @@ TEST_F(WorkshopPublishTest, ANewItemIsTaggedByItsWorldsThemeAndTheGameType)
         ASSERT_NE(item, nullptr);
         EXPECT_STREQ(item->mTags, c.tags);
     }
+}
+
+namespace
+{
+// One copy of the game publishing its own version of level race<r> each
+// round. The other copy runs the same rounds; the two meet once both have
+// scanned their items and found none carrying the level, so both send a new
+// item at the same moment. False when a round did not run through.
+bool PublishRaceRounds(const std::string& copy, int32_t rounds, int waitFd, int signalFd)
+{
+    bool ranThrough = true;
+    for (int32_t r = 0; r < rounds; ++r)
+    {
+        HandOver("race" + std::to_string(r), copy + " " + std::to_string(r), RaceLevel(copy, r), 7);
+        for (int32_t frame = 0; frame < 100 && gWorkshopState != 4; ++frame)
+        {
+            IntegrationRunCallbacks();
+            gWorkshop.Update();
+        }
+        char token = 'r';
+        ranThrough = ranThrough && gWorkshopState == 4 && write(signalFd, &token, 1) == 1 &&
+                     read(waitFd, &token, 1) == 1;
+        ranThrough = ranThrough && PublishFrames().back() == 0;
+    }
+    return ranThrough;
+}
+} // namespace
+
+// Two copies of the game, played by one player on one machine, publish the
+// same level at once, each with its own bytes: neither copy's item may
+// carry the other's level.
+TEST_F(WorkshopPublishTest, TwoCopiesPublishingOneLevelAtOnceEachPublishTheirOwnBytes)
+{
+    constexpr int32_t kRounds = 24;
+    int toChild[2];
+    int toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const bool ok = PublishRaceRounds("copy two", kRounds, toChild[0], toParent[1]);
+        _exit(ok ? 0 : 1);
+    }
+    const bool ranThrough = PublishRaceRounds("copy one", kRounds, toParent[0], toChild[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
+    {
+        close(fd);
+    }
+    EXPECT_TRUE(ranThrough);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy's rounds did not run through";
+
+    int32_t foreign = 0;
+    for (int32_t r = 0; r < kRounds; ++r)
+    {
+        const std::vector<UGCDetails> items = QueryAll(1, ("race" + std::to_string(r)).c_str());
+        EXPECT_EQ(items.size(), 2u) << "round " << r;
+        for (const char* copy : {"copy one", "copy two"})
+        {
+            const UGCDetails* item = Titled(items, copy + std::string(" ") + std::to_string(r));
+            ASSERT_NE(item, nullptr) << copy << ", round " << r;
+            foreign += ItemFile(item->mPublishedFileId, false) == RaceLevel(copy, r) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(foreign, 0) << "items carrying the other copy's level";
+    // Each copy took its staged files away once its publish was over.
+    const std::string cloud = mStore.mFolder / "store/accounts/" + std::to_string(kAlice) + "/cloud";
+    for (const auto& entry : std::filesystem::directory_iterator(cloud))
+    {
+        EXPECT_NE(entry.path().filename().string().rfind("staging.", 0), 0u) << entry.path();
+    }
+}
+
+TEST_F(WorkshopPublishTest, APublishThatCannotBeSentIsLoggedAsAFailure)
+{
+    // The staged name of so long a level is longer than the cloud space takes.
+    const std::string level(245, 'x');
+    LogCapture log;
+    HandOver(level, "Too long", "bytes", 3);
+    EXPECT_EQ(PublishFrames(), (std::vector<int32_t>{1, 4, 0}));
+    EXPECT_EQ(log.LinesWith("Workshop: the level " + level + " could not be written to the cloud space; the publish failed").size(), 1u);
+    EXPECT_TRUE(QueryAll(1).empty());
+}
+
+namespace
+{
+// The process id a leftover's name ends in.
+long TrailingNumber(const std::string& path)
+{
+    const size_t start = path.find_last_not_of("0123456789") + 1;
+    return start < path.size() ? std::strtol(path.c_str() + start, nullptr, 10) : -1;
+}
+} // namespace
+
+// A publish cut short at each step of its saving in turn, made through the
+// Workshop as the game makes it: the store lists only whole items holding
+// the level sent, the cut processes leave nothing but their own staging,
+// and the next start takes that away, keeping what a running game or a
+// newer one may still be writing.
+TEST_F(WorkshopPublishTest, APublishCutShortAtAnyStepListsNoHalfItemAndTheNextStartTakesItsLeftovers)
+{
+    if (std::getenv("CUT_PUBLISH_STORE") == nullptr)
+    {
+        const std::string store = StoreFolder();
+        LevelStore view;
+        ASSERT_TRUE(view.Open(store));
+        std::set<long> cut;
+        bool ranThrough = false;
+        for (int32_t step = 1; step <= 200 && !ranThrough; ++step)
+        {
+            SCOPED_TRACE("cut at step " + std::to_string(step));
+            const std::string level = "cut" + std::to_string(step);
+            const CutOutcome outcome = RunCutShort({"step", step}, [&] {
+                HandOver(level, level, "level " + level, 9);
+                PublishFrames();
+            });
+            ranThrough = !outcome.mKilled;
+            if (outcome.mKilled)
+            {
+                cut.insert(outcome.mPid);
+            }
+            for (PublishedFileId id : view.ListItemIds())
+            {
+                StoreItem item;
+                ASSERT_TRUE(view.ReadItem(id, item)) << "item " << id << " is listed but not whole";
+                std::vector<uint8_t> bytes;
+                ASSERT_TRUE(view.ReadItemContent(id, false, bytes));
+                EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "level " + item.mTitle);
+            }
+        }
+        EXPECT_TRUE(ranThrough);
+        EXPECT_GT(cut.size(), 20u) << "the publish is cut at every step it has";
+        const std::vector<std::string> leftovers = SaveLeftovers(store);
+        EXPECT_FALSE(leftovers.empty());
+        for (const std::string& leftover : leftovers)
+        {
+            EXPECT_EQ(cut.count(TrailingNumber(leftover)), 1u) << leftover << " is not of a cut process";
+        }
+        // This process runs on while the next start looks: its staging stays.
+        const std::string running = store + "items/.staging-1-" + std::to_string(getpid());
+        std::filesystem::create_directory(running);
+        WriteText(running + "/file", "being filled");
+        setenv("CUT_PUBLISH_STORE", store.c_str(), 1);
+        setenv("CUT_PUBLISH_LEFTOVERS", std::to_string(leftovers.size()).c_str(), 1);
+    }
+    RunInFreshProcess([] {
+        const std::string store = std::getenv("CUT_PUBLISH_STORE");
+        const int32_t leftovers = std::atoi(std::getenv("CUT_PUBLISH_LEFTOVERS"));
+        // Newer than this start: an ended process's staging may be another
+        // game's publish under way whose process id came round again.
+        const std::string newer = "items/.staging-2-" + std::to_string(EndedProcessId());
+        std::filesystem::create_directory(store + newer);
+        WriteText(store + newer + "/file", "newer");
+        IntegrationStop();
+        SetStoreFolder(store);
+        ASSERT_TRUE(IntegrationStart());
+        EXPECT_EQ(RemoveStoreLeftovers(), leftovers);
+        std::vector<std::string> left = SaveLeftovers(store);
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"items/.staging-1-" + std::to_string(getppid()), newer}));
+    });
+    unsetenv("CUT_PUBLISH_STORE");
+    unsetenv("CUT_PUBLISH_LEFTOVERS");
 }
 
 TEST(WorkshopCarrier, OnlyAnItemWhoseFirstTagIsTheLevelNameCarriesIt)

@@ -4,12 +4,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 FileSystem* gFileSystem = nullptr;
+void (*gSaveStepHook)() = nullptr;
+
+void MarkSaveStep()
+{
+    if (gSaveStepHook != nullptr)
+    {
+        gSaveStepHook();
+    }
+}
 
 namespace
 {
@@ -173,6 +183,7 @@ int32_t File::Open(const std::string& rawPath, int32_t mode)
         }
         mReplaceTarget = target;
         mTempPath = temp;
+        MarkSaveStep();
         return 0;
     }
 
@@ -247,9 +258,11 @@ bool File::Close()
         ok = !mWriteFailed && std::fflush(mFile) == 0 && Platform::SyncFile(fileno(mFile));
         ok = (std::fclose(mFile) == 0) && ok;
         mFile = nullptr;
+        MarkSaveStep();
         if (ok)
         {
             ok = Platform::ReplaceFile(mTempPath, mReplaceTarget);
+            MarkSaveStep();
         }
         if (!ok)
         {
@@ -389,6 +402,7 @@ bool WriteFileReplacing(const std::string& path, const void* data, size_t size, 
     {
         return false;
     }
+    MarkSaveStep();
     const char* bytes = static_cast<const char*>(data);
     bool ok = true;
     while (ok && size > 0)
@@ -398,14 +412,70 @@ bool WriteFileReplacing(const std::string& path, const void* data, size_t size, 
         bytes += part;
         size -= part;
     }
+    MarkSaveStep();
     ok = ok && (!sync || Platform::SyncFile(out));
     Platform::CloseHandle(out);
+    MarkSaveStep();
     ok = ok && Platform::ReplaceFile(temp, path);
     if (!ok)
     {
         Platform::RemoveFile(temp);
     }
+    MarkSaveStep();
     return ok;
+}
+
+long TempFileOwner(const std::string& name)
+{
+    const size_t mark = name.rfind(".tmp");
+    const size_t digits = mark == std::string::npos ? 0 : name.size() - mark - 4;
+    // A name that is only the suffix has no target; pids have at most 7 digits.
+    if (mark == std::string::npos || mark == 0 || digits == 0 || digits > 7 ||
+        name.find_first_not_of("0123456789", mark + 4) != std::string::npos)
+    {
+        return -1;
+    }
+    return std::strtol(name.c_str() + mark + 4, nullptr, 10);
+}
+
+bool IsOlderThanThisProcess(const std::string& path)
+{
+    int64_t changed = 0;
+    return Platform::ModificationTime(path, changed) && changed < Platform::ProcessStartTime();
+}
+
+bool IsLeftoverOfSave(const std::string& path, long ownerPid)
+{
+    const bool gone = ownerPid == static_cast<long>(getpid()) || !Platform::IsProcessAlive(ownerPid);
+    return gone && IsOlderThanThisProcess(path);
+}
+
+int32_t RemoveSaveLeftovers(const std::string& folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+    {
+        return 0;
+    }
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        const long owner = TempFileOwner(name);
+        struct stat info;
+        if (owner > 0 && lstat((folder + name).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            IsLeftoverOfSave(folder + name, owner))
+        {
+            leftovers.push_back(folder + name);
+        }
+    }
+    closedir(dir);
+    int32_t removed = 0;
+    for (const std::string& path : leftovers)
+    {
+        removed += Platform::RemoveFile(path) ? 1 : 0;
+    }
+    return removed;
 }
 
 Platform::FileHandle OpenLittleEndianFile(const char* path, uint32_t access, uint32_t share,

@@ -110,3 +110,25 @@ Platform::FileHandle OpenLittleEndianFile(const char* path, uint32_t access, uin
 // lost may ask for (the asset generator's outputs: a build cut short is built
 // again), as the wait for the disk is most of the writing.
 bool WriteFileReplacing(const std::string& path, const void* data, size_t size, bool sync = true);
+
+// A test's way into saving: when set, called at each step of a save through
+// a temporary file (made, filled, on disk, in place) and of a shared-level
+// publish, so that a test can end the process between any two steps. The
+// game never sets it.
+extern void (*gSaveStepHook)();
+void MarkSaveStep();
+
+// The id of the process whose replacing writer made a temporary file of
+// this name ("<target>.tmp<pid>"); -1 for any other name.
+long TempFileOwner(const std::string& name);
+// True when the file or folder at path was last changed before this
+// process started.
+bool IsOlderThanThisProcess(const std::string& path);
+// True when what lies at path is the leftover of an interrupted save of
+// process ownerPid: that process has ended (or had this one's id before
+// it) and the leftover is older than this process. A live process's file,
+// or anything newer than this process, may be a save still under way.
+bool IsLeftoverOfSave(const std::string& path, long ownerPid);
+// Removes the temporary files interrupted saves left among the files of
+// folder (ending in "/"; not below it); how many went.
+int32_t RemoveSaveLeftovers(const std::string& folder);

@@ -1,5 +1,6 @@
 #include "core/files/FileSystem.h"
 
+#include "support/CutShort.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -163,6 +167,59 @@ TEST(Files, ReplacingSavesLeaveNoStaleBytesAndAFailedSaveKeepsTheOldFile)
     file.Write("x", 1);
     file.Close();
     EXPECT_EQ(ReadText(folder / "fresh.bin"), "x");
+}
+
+// What a start takes for the temporary file of a save cut short: a file
+// named by the replacing writer, of a process that has ended (or had this
+// one's id before it), older than this process.
+TEST(Files, OnlyTemporaryFilesOfEndedProcessesOlderThanThisOneAreLeftovers)
+{
+    TempFolder folder;
+    const std::string ended = std::to_string(EndedProcessId());
+    const struct
+    {
+        std::string mName;
+        bool mOld;
+        bool mFolder;
+        bool mRemoved;
+    } cases[] = {
+        {"save.bin.tmp" + ended, true, false, true},
+        {"user_progress.txt.tmp" + std::to_string(getpid()), true, false, true},
+        {"newer.bin.tmp" + ended, false, false, false},
+        {"running.bin.tmp" + std::to_string(getppid()), true, false, false},
+        {"save.bin.tmp", true, false, false},
+        {".tmp" + ended, true, false, false},
+        {"save.bin.tmp" + ended + "x", true, false, false},
+        {"save.bin.tmp12345678", true, false, false},
+        {"save.bin", true, false, false},
+        {"folder.tmp" + ended, true, true, false},
+    };
+    const int64_t before = Platform::ProcessStartTime() - 10ll * 1000000000;
+    const timespec old[2] = {{before / 1000000000, before % 1000000000}, {before / 1000000000, before % 1000000000}};
+    int32_t removed = 0;
+    for (const auto& c : cases)
+    {
+        const std::string path = folder / c.mName;
+        if (c.mFolder)
+        {
+            std::filesystem::create_directory(path);
+        }
+        else
+        {
+            WriteText(path, "bytes");
+        }
+        if (c.mOld)
+        {
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+        }
+        removed += c.mRemoved ? 1 : 0;
+    }
+    EXPECT_EQ(RemoveSaveLeftovers(folder.Path() + "/"), removed);
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(std::filesystem::exists(folder / c.mName), !c.mRemoved) << c.mName;
+    }
+    EXPECT_EQ(RemoveSaveLeftovers(folder.Path() + "/missing/"), 0);
 }
 
 TEST(Files, ReadWholeFilesAndMixedCaseNames)
