@@ -6,6 +6,7 @@
 // finite, a jump included once scaled to the gravity.
 
 #include "characters/CharacterDef.h"
+#include "core/tables/Globals.h"
 
 #include <cmath>
 #include <cstdint>
@@ -31,8 +32,13 @@ inline CharacterDefOutcome RunCharacterDefInput(const uint8_t* data, size_t size
 {
     CharacterDef def;
     CharacterDefOutcome outcome;
+    // The gravity the start-up sets before it reads the definitions: the
+    // jump is scaled by it.
+    const float savedGravity = gGravity;
+    gGravity = 53.0f;
     outcome.mParsed =
         ParseCharacterDefinition(std::string(reinterpret_cast<const char*>(data), size), def, kFuzzCharacterFile);
+    gGravity = savedGravity;
     const float values[] = {def.mWeight,   def.mHeight,   def.mSpeed,    def.mJump,
                             def.mJumpAir,  def.mTurn,     def.mRopeMass, def.mRopeForce,
                             def.mMaxSpeed, def.mStrength, def.mDefense,  def.mRunAnimSpeed};
