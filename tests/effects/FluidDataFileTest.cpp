@@ -61,8 +61,10 @@ protected:
 
     ScopedFileRoots mRoots;
     TempFolder mAssets;
-    WaterGrib mGrid;
+    // Before the grid: the grid's constructor makes itself the global, and
+    // the global the program had must be the one given back.
     ScopedGlobal<WaterGrib*> mGlobal{gWaterGrib, &mGrid};
+    WaterGrib mGrid;
 };
 
 // Each record equals the built-in one of its kind, with the seven values

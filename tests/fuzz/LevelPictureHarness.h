@@ -31,10 +31,9 @@ inline bool RunLevelPictureInput(const uint8_t* data, size_t size)
         ui = new UI();
     }
     const std::string assets = *folder / "Assets/";
-    if (!WriteFileReplacing(assets + kFuzzLevelPictureFile, data, size))
-    {
-        return false;
-    }
+    // A plain write: the input needs no safe replacing, and a synced one
+    // would hold every case to the disk's pace.
+    WriteText(assets + kFuzzLevelPictureFile, std::string(reinterpret_cast<const char*>(data), size));
     FileSystem* fs = FileSystem::Instance();
     const std::string savedAssets = fs->GetAssetsPath();
     const std::string savedUser = fs->GetUserPath();

@@ -38,11 +38,9 @@ inline SnapShotOutcome RunSnapShotPositionInput(const uint8_t* data, size_t size
     }
     SnapShotOutcome outcome;
     const std::string assets = *folder / "Assets/";
-    if (!WriteFileReplacing(assets + "Levels/" + kFuzzSnapShotLevel, data, size))
-    {
-        outcome.mRefused = true;
-        return outcome;
-    }
+    // A plain write: the input needs no safe replacing, and a synced one
+    // would hold every case to the disk's pace.
+    WriteText(assets + "Levels/" + kFuzzSnapShotLevel, std::string(reinterpret_cast<const char*>(data), size));
     FileSystem* fs = FileSystem::Instance();
     const std::string savedAssets = fs->GetAssetsPath();
     const std::string savedUser = fs->GetUserPath();

@@ -30,11 +30,9 @@ inline bool RunStoryFluidInput(const uint8_t* data, size_t size)
     }
     gWaterGrib = grid;
     const std::string assets = *folder / "Assets/";
-    if (!WriteFileReplacing(assets + WaterGrib::SeparateFluidName(false), data, size))
-    {
-        gWaterGrib = savedGrid;
-        return false;
-    }
+    // A plain write: the input needs no safe replacing, and a synced one
+    // would hold every case to the disk's pace.
+    WriteText(assets + WaterGrib::SeparateFluidName(false), std::string(reinterpret_cast<const char*>(data), size));
     FileSystem* fs = FileSystem::Instance();
     const std::string savedAssets = fs->GetAssetsPath();
     const std::string savedUser = fs->GetUserPath();
