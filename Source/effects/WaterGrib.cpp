@@ -9,8 +9,6 @@
 #include "world/Level.h"
 #include "world/LevelFileRead.h"
 
-#include <tinyxml2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -44,7 +42,8 @@ float FluidProperties::* const kFluidFields[kFluidFieldCount] = {
 
 namespace
 {
-constexpr char kFluidDataName[] = "Levels/fluiddata.xml";
+// The largest finite value of a half float, what the liquid images hold.
+constexpr float kLargestHalfFloat = 65504.0f;
 
 // Reads exactly count bytes; false on a short read.
 bool ReadExactly(File* file, void* buffer, int32_t count)
@@ -127,18 +126,24 @@ bool WaterGrib::LoadFluid(File* file)
             }
             if (ok)
             {
-                int32_t badKinds = 0;
-                int32_t notFinite = 0;
-                WriteBlockCells(width, height, &badKinds, &notFinite);
-                if (badKinds > 0)
+                const BlockCellRepairs repairs = WriteBlockCells(width, height);
+                if (repairs.mBadKinds > 0)
                 {
                     // A kind outside the 30 liquids has no properties: such cells stay dry.
-                    LogLevelFileRepair(1, std::to_string(badKinds) + " liquid cells of an unknown kind left dry");
+                    LogLevelFileRepair(1, std::to_string(repairs.mBadKinds) +
+                                              " liquid cells of an unknown kind left dry");
                 }
-                if (notFinite > 0)
+                if (repairs.mNotFinite > 0)
                 {
-                    LogLevelFileRepair(1, std::to_string(notFinite) +
+                    LogLevelFileRepair(1, std::to_string(repairs.mNotFinite) +
                                               " liquid cells whose amount or extra value is no number left dry");
+                }
+                if (repairs.mTooLarge > 0)
+                {
+                    LogLevelFileRepair(1, std::to_string(repairs.mTooLarge) + " liquid cells whose amount or extra "
+                                                                               "value lies past " +
+                                              std::to_string(static_cast<int32_t>(kLargestHalfFloat)) +
+                                              " taken as that bound");
                 }
             }
         }
@@ -229,79 +234,9 @@ bool WaterGrib::SaveFluid(int32_t width, int32_t height, File* file, int32_t* by
     return ok;
 }
 
-void WaterGrib::LoadFluidData()
+WaterGrib::BlockCellRepairs WaterGrib::WriteBlockCells(int32_t width, int32_t height)
 {
-    tinyxml2::XMLDocument document;
-    std::string text;
-    try
-    {
-        text = FileSystem::Instance()->ReadWholeFile(kFluidDataName, true);
-    }
-    catch (const char*)
-    {
-        throw "Failed to load fluiddata";
-    }
-    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr)
-    {
-        throw "Failed to load fluiddata";
-    }
-    int32_t record = 0;
-    for (tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement("FLUID");
-         element != nullptr && record < kFluidKindCount; element = element->NextSiblingElement("FLUID"))
-    {
-        for (int32_t f = 0; f < kFluidFieldCount; ++f)
-        {
-            float value = 0.0f;
-            if (element->QueryFloatAttribute(kFluidFieldNames[f], &value) == tinyxml2::XML_SUCCESS &&
-                std::isfinite(value))
-            {
-                mFluid[record].*kFluidFields[f] = value;
-            }
-        }
-        ++record;
-    }
-    for (FluidProperties& fluid : mFluid)
-    {
-        fluid.mFlowX = 1.5f;
-        fluid.mFlowY = 2.0f;
-        fluid.mFrictionMul = 0.1f;
-        fluid.mResAddMul = 0.0f;
-        fluid.mFrcToVelX = 1.5f;
-        fluid.mFrcToVelYUp = 0.5f;
-        fluid.mFrcToVelYDown = 1.0f;
-    }
-    UploadFluidData();
-}
-
-bool WaterGrib::SaveFluidData()
-{
-    tinyxml2::XMLDocument document;
-    tinyxml2::XMLElement* root = document.NewElement("FluidData");
-    document.InsertEndChild(root);
-    for (int32_t r = 0; r < kFluidSavedCount; ++r)
-    {
-        tinyxml2::XMLElement* element = document.NewElement("FLUID");
-        for (int32_t f = 0; f < kFluidFieldCount; ++f)
-        {
-            char value[64];
-            std::snprintf(value, sizeof(value), "%f", static_cast<double>(mFluid[r].*kFluidFields[f]));
-            element->SetAttribute(kFluidFieldNames[f], value);
-        }
-        root->InsertEndChild(element);
-    }
-    tinyxml2::XMLPrinter printer;
-    document.Print(&printer);
-    const std::string path = FileSystem::Instance()->GetAssetsPath() + kFluidDataName;
-    if (!WriteFileReplacing(path, printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1)))
-    {
-        LogString(1, "Failed to save " + path);
-        return false;
-    }
-    return true;
-}
-
-void WaterGrib::WriteBlockCells(int32_t width, int32_t height, int32_t* badKinds, int32_t* notFinite)
-{
+    BlockCellRepairs repairs;
     const bool images = EnsureImages();
     if (images)
     {
@@ -312,20 +247,28 @@ void WaterGrib::WriteBlockCells(int32_t width, int32_t height, int32_t* badKinds
         for (int32_t x = 0; x < width; ++x)
         {
             const int32_t i = y * width + x;
-            const float amount = gFluidBlockBuffers[0][i];
+            float amount = gFluidBlockBuffers[0][i];
             const float code = gFluidBlockBuffers[1][i];
-            const float extra = gFluidBlockBuffers[2][i];
+            float extra = gFluidBlockBuffers[2][i];
             const double kindValue = std::floor(static_cast<double>(code) * 0.01) - 1.0;
             const bool kindOk = kindValue >= 0.0 && kindValue < kFluidKindCount;
             // An amount or extra value that is no finite number has nothing to stand for.
             const bool finite = std::isfinite(amount) && std::isfinite(extra);
             if (!finite)
             {
-                ++*notFinite;
+                ++repairs.mNotFinite;
             }
             else if (amount > 0.0f && !kindOk)
             {
-                ++*badKinds;
+                ++repairs.mBadKinds;
+            }
+            else if (amount > 0.0f && (amount > kLargestHalfFloat || std::fabs(extra) > kLargestHalfFloat))
+            {
+                // The images hold half floats: a larger value would turn
+                // into infinity there and spread through the passes.
+                ++repairs.mTooLarge;
+                amount = std::min(amount, kLargestHalfFloat);
+                extra = std::clamp(extra, -kLargestHalfFloat, kLargestHalfFloat);
             }
             Vector4 s3{};
             Vector4 s4{};
@@ -359,4 +302,5 @@ void WaterGrib::WriteBlockCells(int32_t width, int32_t height, int32_t* badKinds
     {
         UnlockWaterGribTextures(false);
     }
+    return repairs;
 }

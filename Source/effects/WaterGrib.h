@@ -83,6 +83,14 @@ struct FluidProperties
     float mDissolve = 0.0f;
 };
 
+// The liquid properties file under the assets root.
+constexpr char kFluidDataFile[] = "Levels/fluiddata.xml";
+
+// The built-in properties of a liquid kind (water, acid, lava and oil; any
+// other kind is like water), as the shipped file holds them: what a load
+// starts from, and what stays where the file is refused or lacks a value.
+FluidProperties DefaultFluidProperties(int32_t kind);
+
 // The attribute names of the properties file, in field order, and the fields.
 extern const char* const kFluidFieldNames[kFluidFieldCount];
 extern float FluidProperties::* const kFluidFields[kFluidFieldCount];
@@ -211,8 +219,16 @@ public:
     // without liquid), adding the bytes written to *byteCount. Without a
     // file it writes the level's separate liquid file. False (logged) on failure.
     bool SaveFluid(int32_t width, int32_t height, File* file, int32_t* byteCount);
-    // Reads "Levels/fluiddata.xml"; throws "Failed to load fluiddata".
+    // Reads "Levels/fluiddata.xml" over the built-in records: a value that
+    // is no finite number or lies outside its range keeps its built-in value
+    // (logged with the file, record, field and value), a file without a
+    // usable value keeps them all (one line). A file that cannot be read or
+    // parsed leaves the built-in records too and throws "Failed to load fluiddata".
     void LoadFluidData();
+    // Every record to its built-in values.
+    void SetFluidDataBuiltIn();
+    // The seven values every load sets on all records, whatever the file says.
+    void ForceFluidValues();
     // Writes records 0..21 to "Levels/fluiddata.xml" under the assets root.
     bool SaveFluidData();
     // Sends records 0..15 and colours 0..19 to the two pass programs.
@@ -438,8 +454,17 @@ private:
     // kept so that brushes of a running level allocate nothing.
     std::vector<uint8_t> mObstacleTexels;
     std::vector<uint8_t> mOpenCells;
-    // The staged block into S3 and S4 under a writing lock, counting the cells left dry.
-    void WriteBlockCells(int32_t width, int32_t height, int32_t* badKinds, int32_t* notFinite);
+    // What a block's cells needed mending: cells of an unknown kind and
+    // cells whose amount or extra value is no number (both left dry), and
+    // values past what the half-float images hold (taken as that bound).
+    struct BlockCellRepairs
+    {
+        int32_t mBadKinds = 0;
+        int32_t mNotFinite = 0;
+        int32_t mTooLarge = 0;
+    };
+    // The staged block into S3 and S4 under a writing lock, counting the cells mended.
+    BlockCellRepairs WriteBlockCells(int32_t width, int32_t height);
     void RenderObstacles();
     void DrawObstacleMesh(GameObject* object, int32_t pass);
     // Whether a shape reaches into the dirty rectangle, whose cells the passes move.

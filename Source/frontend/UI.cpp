@@ -320,7 +320,10 @@ void UI::ReadSnapShotPosition(const char* fileName, int32_t levelId)
         throw "No level loaded";
     }
     // Every element in document order: the last one wins, and a value it
-    // lacks (or that is no number) is 0, not what an earlier one said.
+    // lacks is 0, not what an earlier one said. A value that is no finite
+    // number is 0 too, and one past any level or camera distance the
+    // nearest bound, each logged with the file.
+    constexpr float kFarthest = 100000.0f;
     const char* keys[4] = {"x", "y", "z", "w"};
     for (const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement("SnapShotPosition");
          element != nullptr; element = element->NextSiblingElement("SnapShotPosition"))
@@ -328,8 +331,24 @@ void UI::ReadSnapShotPosition(const char* fileName, int32_t levelId)
         float values[4] = {};
         for (int i = 0; i < 4; ++i)
         {
+            const char* text = element->Attribute(keys[i]);
+            if (text == nullptr)
+            {
+                continue;
+            }
             float value = 0.0f;
-            if (element->QueryFloatAttribute(keys[i], &value) == tinyxml2::XML_SUCCESS && std::isfinite(value))
+            const std::string field =
+                LevelXmlPath(fileName, levelId) + ": SnapShotPosition " + keys[i] + " \"" + text + "\"";
+            if (element->QueryFloatAttribute(keys[i], &value) != tinyxml2::XML_SUCCESS || !std::isfinite(value))
+            {
+                LogString(1, field + " is not a finite number; taking 0");
+            }
+            else if (std::fabs(value) > kFarthest)
+            {
+                values[i] = value < 0.0f ? -kFarthest : kFarthest;
+                LogString(1, field + " is outside -100000 to 100000; taking " + (value < 0.0f ? "-" : "") + "100000");
+            }
+            else
             {
                 values[i] = value;
             }

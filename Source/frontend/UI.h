@@ -280,6 +280,13 @@ public:
 
     // A level's preview picture into a button's empty texture; 1 when loaded.
     int32_t LoadLevelImage(int32_t mode, int32_t world, int32_t group, int32_t level, Texture* texture);
+    // The file step of LoadLevelImage: the picture file of the selection
+    // into the four colour planes. 1 when read whole; 0 when a shared or own
+    // level has no picture, or (logged) when the file is missing, short or
+    // of another size than four whole planes.
+    int32_t ReadLevelImageFile(int32_t mode, int32_t world, int32_t level);
+    // The four 256 x 256 colour planes (r, g, b, a) of the picture read last.
+    const uint8_t* LevelImagePlane(int32_t plane) const { return mImagePlanes[plane & 3]; }
 
 private:
     // The steps of the constructor, in their order.

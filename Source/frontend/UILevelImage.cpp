@@ -130,6 +130,15 @@ LevelImageFile LevelImageFileOf(int32_t players, int32_t playersMode, int32_t mo
             false};
 }
 
+// The failure line names the picture as the story slots do, whatever root
+// it was read from, and says why.
+void LogLevelImageFailure(int32_t players, int32_t mode, int32_t world, int32_t level, const std::string& why)
+{
+    LogString(1, "Failed to load LoadLevelImage Levels/p" + std::to_string(players + 1) + "_mode_" +
+                     std::to_string(mode) + "_world_" + std::to_string(world) + "_level_" + std::to_string(level) +
+                     "_image.txt: " + why);
+}
+
 bool FileExists(const std::string& path)
 {
     std::error_code error;
@@ -151,6 +160,46 @@ int32_t UI::LoadLevelImage(int32_t mode, int32_t world, int32_t group, int32_t l
     }
     ReleaseLevelImagesExcept(group);
 
+    if (ReadLevelImageFile(mode, world, level) == 0)
+    {
+        return 0;
+    }
+    if (mSnapshotTarget == nullptr || texture == nullptr)
+    {
+        LogLevelImageFailure(mPlayers, mode, world, level, "no picture target");
+        return 0;
+    }
+    GXRect corner;
+    corner.right = kImageSide;
+    corner.bottom = kImageSide;
+    if (mSnapshotTarget->Lock(0, &mSnapshotTarget->mLocked, &corner, 0) == 0)
+    {
+        return 0;
+    }
+    for (int32_t v = 0; v < kImageSide; ++v)
+    {
+        for (int32_t u = 0; u < kImageSide; ++u)
+        {
+            const int32_t i = v * kImageSide + u;
+            SetTexelRGBA8(mSnapshotTarget, u, v, mImagePlanes[3][i], mImagePlanes[0][i], mImagePlanes[1][i],
+                          mImagePlanes[2][i]);
+        }
+    }
+    mSnapshotTarget->Unlock(&corner);
+    if (!texture->IsValid())
+    {
+        texture->Create(kImageSide, kImageSide, 1, 0, kFormatRGBA8, 0);
+        if (texture->Lock(0, &texture->mLocked, nullptr, 0) != 0)
+        {
+            texture->Unlock(nullptr);
+        }
+        CopyTextureRegion(kImageSide, kImageSide, 0, 0, texture, mSnapshotTarget);
+    }
+    return 1;
+}
+
+int32_t UI::ReadLevelImageFile(int32_t mode, int32_t world, int32_t level)
+{
     const LevelImageFile file = LevelImageFileOf(mPlayers, mMode, mode, world, level);
     FileSystem* fs = FileSystem::Instance();
     const std::string root = file.mUserFile ? fs->GetUserPath() : fs->GetAssetsPath();
@@ -169,6 +218,15 @@ int32_t UI::LoadLevelImage(int32_t mode, int32_t world, int32_t group, int32_t l
         {
             return 0;
         }
+        // A picture is four whole planes and nothing else: a longer file is
+        // some other file under the picture's name, not a picture to show.
+        if (size != 4 * kPlaneBytes)
+        {
+            LogLevelImageFailure(mPlayers, mode, world, level,
+                                 file.mName + " is " + std::to_string(size) + " bytes, not " +
+                                     std::to_string(4 * kPlaneBytes));
+            return 0;
+        }
         for (uint8_t* plane : mImagePlanes)
         {
             if (opened->Read(plane, kPlaneBytes) != kPlaneBytes)
@@ -176,43 +234,11 @@ int32_t UI::LoadLevelImage(int32_t mode, int32_t world, int32_t group, int32_t l
                 throw "Short level image";
             }
         }
-        if (mSnapshotTarget == nullptr || texture == nullptr)
-        {
-            throw "No picture target";
-        }
-        GXRect corner;
-        corner.right = kImageSide;
-        corner.bottom = kImageSide;
-        if (mSnapshotTarget->Lock(0, &mSnapshotTarget->mLocked, &corner, 0) == 0)
-        {
-            return 0;
-        }
-        for (int32_t v = 0; v < kImageSide; ++v)
-        {
-            for (int32_t u = 0; u < kImageSide; ++u)
-            {
-                const int32_t i = v * kImageSide + u;
-                SetTexelRGBA8(mSnapshotTarget, u, v, mImagePlanes[3][i], mImagePlanes[0][i], mImagePlanes[1][i],
-                              mImagePlanes[2][i]);
-            }
-        }
-        mSnapshotTarget->Unlock(&corner);
-        if (!texture->IsValid())
-        {
-            texture->Create(kImageSide, kImageSide, 1, 0, kFormatRGBA8, 0);
-            if (texture->Lock(0, &texture->mLocked, nullptr, 0) != 0)
-            {
-                texture->Unlock(nullptr);
-            }
-            CopyTextureRegion(kImageSide, kImageSide, 0, 0, texture, mSnapshotTarget);
-        }
         return 1;
     }
     catch (...)
     {
-        LogString(1, "Failed to load LoadLevelImage Levels/p" + std::to_string(mPlayers + 1) + "_mode_" +
-                         std::to_string(mode) + "_world_" + std::to_string(world) + "_level_" +
-                         std::to_string(level) + "_image.txt");
+        LogLevelImageFailure(mPlayers, mode, world, level, "the file cannot be read whole");
         return 0;
     }
 }

@@ -338,8 +338,9 @@ void ResetLiquids()
     }
     catch (const char* error)
     {
-        // The liquids keep the properties they had.
-        LogString(1, std::string(error) + ": Levels/fluiddata.xml");
+        // The reader has left the built-in properties: the liquids still
+        // weigh and spread, and the level goes on.
+        LogString(1, std::string(error) + ": " + kFluidDataFile + "; every liquid keeps its built-in properties");
     }
     gWaterGrib->Reset(1);
     gWaterGrib->ResetFrameState();

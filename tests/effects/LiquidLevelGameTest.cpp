@@ -27,6 +27,7 @@
 #include "LiquidCells.h"
 #include "support/AllocationCount.h"
 #include "support/CardTexels.h"
+#include "support/DamagedAssets.h"
 #include "support/FreshProcess.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -131,6 +132,38 @@ TEST(LiquidLevelGame, TheWaterSettlesInItsBasinSplashesWhenStirredAndSpreadsPast
     // A game of its own: the players it leaves behind must not steer the
     // program's later tests.
     RunInFreshProcess([] { PlayTheWaterLevel(); });
+}
+
+TEST(LiquidLevelGame, AnEmptyPropertiesFileIsNamedOnceAndTheWaterStillFallsIntoItsBasin)
+{
+    // Read at the level's load, the file refused: every liquid keeps its
+    // built-in properties, so the staged water still has weight and comes
+    // down into its basin rather than hanging where it was staged.
+    RunInFreshProcess([] {
+        ScopedUserRoot user;
+        FileSystem::Instance()->InitAssetsPath();
+        DamagedAssets assets({"Levels"});
+        assets.Write(kFluidDataFile, "");
+        FileSystem::Instance()->PinAssetsPath(assets.Root());
+        BootToFrontEnd();
+        LaunchStoryLevel(kWaterLevelWorld, kWaterLevelIndex, 0);
+        ASSERT_NE(gLevel, nullptr) << "the level plays";
+        EXPECT_EQ(ErrorLinesWith(user.UserRoot(), "Failed to load fluiddata: Levels/fluiddata.xml; every liquid "
+                                                  "keeps its built-in properties")
+                      .size(),
+                  1u);
+        for (int k = 0; k < kFluidKindCount; ++k)
+        {
+            EXPECT_EQ(gWaterGrib->mFluid[k].mGravity, DefaultFluidProperties(k).mGravity) << k;
+            EXPECT_EQ(gWaterGrib->mFluid[k].mDensity, DefaultFluidProperties(k).mDensity) << k;
+        }
+        const Liquid landed = Measure();
+        EXPECT_NEAR(landed.total, kStagedCells * kLiquidAmount, kStagedCells * 0.01);
+        EXPECT_LE(landed.lowest, kGroundTopCell + 1) << "on the ground";
+        EXPECT_LT(landed.meanRow, (kLiquidBottom + kLiquidTop) - 1.0) << "below where it was staged";
+        GameShutdown();
+        FileSystem::Instance()->PinAssetsPath("");
+    });
 }
 
 namespace

@@ -13,6 +13,7 @@
 #include "players/Player.h"
 #include "world/Level.h"
 
+#include "support/DamagedAssets.h"
 #include "support/FreshProcess.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -27,53 +28,6 @@ using namespace StoryLevelLayout;
 
 namespace
 {
-// The shipped assets seen through links, but for the folders holding the
-// damaged files, which are copies.
-class DamagedAssets
-{
-public:
-    explicit DamagedAssets(const std::vector<std::string>& copiedFolders)
-    {
-        const std::filesystem::path shipped = FileSystem::Instance()->GetAssetsPath();
-        for (const auto& entry : std::filesystem::directory_iterator(shipped))
-        {
-            const std::string name = entry.path().filename().string();
-            const std::filesystem::path mine = mFolder / name;
-            bool copied = false;
-            for (const std::string& folder : copiedFolders)
-            {
-                copied = copied || folder == name;
-            }
-            if (copied)
-            {
-                std::filesystem::copy(entry.path(), mine, std::filesystem::copy_options::recursive);
-            }
-            else
-            {
-                std::filesystem::create_symlink(entry.path(), mine);
-            }
-        }
-    }
-    void Write(const std::string& name, const std::string& text) { WriteText(mFolder / name, text); }
-    std::string Root() const { return mFolder.Path() + "/"; }
-
-private:
-    TempFolder mFolder;
-};
-
-std::vector<std::string> ErrorLinesWith(const std::string& userRoot, const std::string& text)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : ReadLines(userRoot + "log.txt"))
-    {
-        if (line.find("[error]") != std::string::npos && line.find(text) != std::string::npos)
-        {
-            found.push_back(line);
-        }
-    }
-    return found;
-}
-
 // Boots on the damaged copy in a process of its own and hands the booted
 // game to the checks.
 template <typename Checks>

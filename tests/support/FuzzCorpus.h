@@ -30,3 +30,21 @@ int ReplayFuzzCorpus(const std::string& folder, Harness harness)
     }
     return cases;
 }
+
+// The same with the file's name handed to the harness too, for replays that
+// expect an outcome of each named seed.
+template <typename Harness>
+int ReplayFuzzCorpusByName(const std::string& folder, Harness harness)
+{
+    int cases = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        harness(name, bytes.data(), bytes.size());
+        ++cases;
+    }
+    return cases;
+}

@@ -563,59 +563,12 @@ void AddHazards(Level* level)
     AddShape(level, kLowCeiling, kMeshStatic, {kCeilingX, kCeilingBottom + kCeilingHalfHeight},
              TracedBox(kCeilingHalfWidth, kCeilingHalfHeight, 0.5f), 0.0f, kMaterialMetal);
 }
-// The liquid properties file: water, acid, lava and oil, the rest like
-// water, written through the grid's own writer. A cell's heat is signed: its
-// magnitude is the liquid's temperature, its sign the grid passes' "lively"
-// mark (below 0 the scans throw the kind's splashes, steam, sparks or soot).
-// Every base heat lies above 0, so a wet cell never reads as dry and the heat
-// brush (which warms only heats above 0) warms every liquid; the passes share
-// a cell's temperature with its neighbours of its kind by mHeatTransfer, relax
-// it toward its base by the share mHeatLoss a step, hold it
-// between mHeatMin and mHeatMax, and mark water lively while it moves or lies
-// above 1.1 (it steams), acid while it moves, lava's surface now and then
-// (sparks and smoke) and burning oil (above 5) likewise (soot).
-// Water rests at 1.0, below its steam. Acid at 1.2 burns (heat above 1) and
-// stays under its fumes (1.3) unless warmed. Lava is hot: an outline point
-// resting in it warms toward the cell's temperature, so lava's base lies
-// above the ignition of wood (2.0) with room to cross it within a second and
-// below the ignition of the hardest-lit material (5.0); a flame in it warms
-// it past that for a moment (its top is 6.0), slowly cooling back. Oil rests
-// at 1.0 and burns when warmed above 5, cooling slowest. Water's heat warms
-// nothing, so still water lights nothing.
+// The liquid properties file: the game's built-in records (water, acid,
+// lava and oil, the rest like water), written through the grid's own writer.
 void WriteFluidData(AssetWriter& writer, const std::string& scratch)
 {
     gWaterGrib = gWaterGrib != nullptr ? gWaterGrib : new WaterGrib();
-    struct Kind
-    {
-        float friction;
-        float resist;
-        float density;
-        float heatBase;
-        float heatMax;
-        float heatLoss;
-        float heatTransfer;
-    };
-    // Water, acid, lava (slow, heavy and hot) and oil (light, floats on water).
-    const Kind kinds[4] = {{0.98f, 0.1f, 1.0f, 1.0f, 8.0f, 0.015f, 0.05f},
-                           {0.97f, 0.12f, 1.1f, 1.2f, 8.0f, 0.01f, 0.05f},
-                           {0.9f, 0.3f, 1.5f, 4.0f, 6.0f, 0.005f, 0.02f},
-                           {0.96f, 0.15f, 0.8f, 1.0f, 8.0f, 0.0005f, 0.1f}};
-    // The least temperature of any liquid: a wet cell's heat is never 0.
-    constexpr float kHeatMin = 0.1f;
-    for (int32_t k = 0; k < kFluidKindCount; ++k)
-    {
-        const Kind& kind = kinds[k < 4 ? k : 0];
-        FluidProperties& f = gWaterGrib->mFluid[k];
-        f.mFriction = kind.friction;
-        f.mResist = kind.resist;
-        f.mGravity = 0.05f;
-        f.mDensity = kind.density;
-        f.mHeatBase = kind.heatBase;
-        f.mHeatMin = kHeatMin;
-        f.mHeatMax = kind.heatMax;
-        f.mHeatLoss = kind.heatLoss;
-        f.mHeatTransfer = kind.heatTransfer;
-    }
+    gWaterGrib->SetFluidDataBuiltIn();
     gWaterGrib->SaveFluidData();
     try
     {
