@@ -173,6 +173,8 @@ TEST_F(KeyboardInputTest, InALevelDownOnlySteersAndTheFaceButtonsCountTogether)
     gEditor = &editor;
     EXPECT_EQ(Frame({SDL_SCANCODE_DOWN}).mButtons, kPadB);
     EXPECT_EQ(Frame({SDL_SCANCODE_C, SDL_SCANCODE_UP}).mButtons, kPadA);
+    // The editor goes before the level, whose end tells the editor.
+    gEditor = nullptr;
 }
 
 // The input alone knows no level, page or editor: until the program hands
