@@ -139,6 +139,12 @@ void ShapeWorkbench::FindRopeEnds(const std::vector<LinePoint*>& path, size_t& f
                 from = hit.mPoint + Vector3Normalize(d) * kPastSurface;
                 continue;
             }
+            if (leaving && hit.mOwner == startObject)
+            {
+                // The start shape's face met again from a point that lies on it.
+                from = hit.mPoint + Vector3Normalize(d) * kPastSurface;
+                continue;
+            }
             last = i;
             endObject = hit.mOwner;
             TakeHit(path[i], hit);
