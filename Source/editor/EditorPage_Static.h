@@ -112,7 +112,6 @@ public:
     int32_t mPathColumnRow = 0; // the path column has one row
     int32_t mFileMenuRow = -1;  // -1 the file menu is closed, else its cursor row 0..6
     int32_t mJointTool = kJointToolHard;
-    int32_t mRopeTool = kRopeToolRope;
     int32_t mLiquidType = kLiquidWater;
     // The behaviour lists of categories 7 and 8 scroll a 20-row window; the
     // selections start at the windows' first rows.

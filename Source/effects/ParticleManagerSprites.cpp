@@ -28,11 +28,6 @@ void AddToTanks(ParticleEmitter& e, Vector4 c, Vector4 u, Vector4 v, float s, fl
     }
 }
 
-float MoveToward(float value, float target, float step)
-{
-    return value > target ? std::max(target, value - step) : std::min(target, value + step);
-}
-
 void AddJoins(ParticleEmitter& e)
 {
     for (int32_t i = 0; i < 16; ++i)
@@ -143,8 +138,6 @@ void ParticleManager::AddEmitterQuads(ParticleEmitter& e)
     }
     LinePoint& point = *e.mPoint;
     point.mFill = point.mRemoval <= 0 ? std::min(1.0f, point.mFill + 0.2f) : 1.0f;
-    const float rate = std::min(0.03f, point.mSmoothSpeed + 0.015f);
-    point.mSettle = MoveToward(point.mSettle, point.mContactCount > 0 ? 0.35f : 0.25f, rate);
     const float stretch = Vector3LengthScalar(e.mVelocity) * 2.0f;
     const Vector4 d = point.mContactCount > 0 ? VectorSet(0.0f, -1.0f, 0.0f, 0.0f) : Vector3Normalize(e.mVelocity);
     if (e.mId == 108 || e.mId == 161)

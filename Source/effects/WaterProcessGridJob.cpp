@@ -659,7 +659,8 @@ void WaterProcess::PressTopEdge(LinePoint& p, GO_Mesh& owner, float base, int32_
         }
         else if (piece)
         {
-            c = std::max(1.3f - q.mPieceSize * 50.0f, 0.3f);
+            // Loose pieces keep the full clearance: no piece records a size.
+            c = 1.3f;
         }
         const Vector4 qNext = q.mNext != nullptr ? q.mNext->mWorldPos : q.mWorldPos;
         if (piece)

@@ -260,7 +260,9 @@ void WaterProcess::BreakOrRejoin(LinePoint* piece, int32_t force)
     {
         return;
     }
-    GameObject* link = gEditorState->mStaticPage->AddLink(5, middle, nullptr, partnerA, partnerB, -1, 0, 0);
+    // The partners are glued again with a weld link (the link builder's
+    // kind 0, whose joint the level knows as type 5).
+    GameObject* link = gEditorState->mStaticPage->AddLink(0, middle, nullptr, partnerA, partnerB, -1, 0, 0);
     if (link != nullptr)
     {
         link->mGlueHelper = 3;

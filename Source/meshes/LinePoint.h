@@ -53,12 +53,10 @@ struct LinePoint
     float mWobbleTime;        // rubber top-edge wobble
     float mWobbleAmp;
     float mFill;              // particle drawing of emitter points
-    float mSettle;
     float mHeat;
     float mFire;
     float mDent;              // 0, or negative while melted or dented
     float mAux;
-    float mPieceSize;
     float mSeam;
     int32_t mFree;            // 1 free in the pool, 0 in use
     int32_t mPoolIndex;       // slot in gLinePointPool; -1 before first taken
@@ -71,6 +69,9 @@ struct LinePoint
     float mScorch;
     float mEdgeShift;
     float mLineWidth;         // width factor of a drawn line or cut path at this point
+    // On a rope's drawn path: the object the path's end touches, which the
+    // rope is welded to. Takes the room of two fields nothing read.
+    GameObject* mAttached;
 
     // A cleared, free record (pool index -1) for the given owner.
     explicit LinePoint(GameObject* owner);

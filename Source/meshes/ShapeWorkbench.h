@@ -115,17 +115,71 @@ public:
     GO_Mesh* CreateLineObject(std::vector<LinePoint*> path, const Vector4* position, int32_t meshType, float depth,
                               int32_t material, int32_t picture);
 
-    // A placed object of the given kind at the position (kind 1 a rope piece
-    // of the rope type), built from the page's current material, turned to
-    // the direction when one is given and added to the running level.
-    // Returns null when nothing could be made (no running level).
+    // A placed object of the kind at the position, drawn as a rectangle and
+    // built through CreateLineObject of the palette's material, turned to
+    // the direction when one is given. Kind 1 is a rope piece of the rope
+    // type (its size and sphere mass from the type); kind 3 a link piece
+    // joining a and b, its joint following the palette's material. Null
+    // without a level or at the object limit.
     GameObject* AddObject(int32_t kind, Vector4 position, const Vector4* direction, GameObject* a, GameObject* b,
                           int32_t ropeType);
-    // A small joint object at the position joining a and b (kind 1 a rope
-    // link); with replace, b's links are rebuilt so that the link comes
-    // first. Returns null when nothing could be made (no running level).
+    // A 0.6 square link (material 29, strength 2.0) at the position joining
+    // a and b with one joint: kind 0 a weld link, 1 a rope link (a slider
+    // for parity 1, else a hinge, with the rope type's limits), 2 a piston
+    // link. With replace, b's links are rebuilt so that the link comes
+    // first. Null without a level, at the object limit or for an unknown
+    // kind (logged).
     GameObject* AddLink(int32_t kind, Vector4 position, const Vector4* direction, GameObject* a, GameObject* b,
                         int32_t ropeType, int32_t parity, int32_t replace);
+
+    // Readies a rope's drawing path: each segment is cast through the level;
+    // a path that starts inside a shape begins where it comes out of it,
+    // and the next surface it meets ends it (the end point taking the
+    // surface point as its world place and the surface normal). The points
+    // outside are freed; the first and last points name the objects they
+    // touch. A path of 3 points or more is then shifted so that its
+    // attached ends hang 0.3 off their surfaces, ends drawn too far from
+    // them being dropped.
+    void TrimRopePath(std::vector<LinePoint*>& path);
+    // A rope of the rope type mRopeTool along the drawing path: a piece
+    // between each two points, rope links between the pieces alternating
+    // slider (odd points) and hinge, weld links of strength 1.0 to the
+    // objects the ends touch, the rope number (the first piece's or the
+    // start object's UID) on every piece and link. Stops at the first piece
+    // or link refused at the object limit and finishes what it built. The
+    // palette's material is the rope type's meanwhile and restored after.
+    // Returns the first piece, or null when none was made.
+    GameObject* CreateRope();
+
+    // Emitters of the trail kind's behaviour along the points: one at the
+    // first point, then one at each point where the path since the last
+    // emitter is longer than 2.0 (the last point never), each pulsing with
+    // period 1.1 from a phase that runs along the path. Trail kind 6 takes
+    // the front end's current colour, the others white. The points are
+    // freed. Returns how many emitters started.
+    int32_t CreateParticleTrail(int32_t kind, std::vector<LinePoint*> points);
+    // Takes one end piece off the selected rope, with its links and joints,
+    // the two ends in turn; nothing without a rope end. The selection is
+    // taken again.
+    void ShortenRope();
+
+    // Two hinge plates (material 30, each the other's piston brother,
+    // "mHingePart" 2 and 1) over the first and third quarter of end1 ->
+    // end2, joined at the middle by a rope link of strength 2.0. Refused
+    // (null) from 298 objects on; frees the drawing path. Returns the first
+    // plate.
+    GameObject* CreateHinge(Vector4 end1, Vector4 end2);
+    // Two piston halves (material 31, piston numbers 1 and 2) over the
+    // quarters of end1 -> end2, each held by a hard joint 0.4 inside its
+    // outer end, joined by a piston link along the segment. Refused (null)
+    // from 298 objects on, and when the link is refused at the object limit
+    // (the parts already built leave again). The palette's material is
+    // restored; the drawing path is freed. Returns the first half.
+    GameObject* CreatePiston(Vector4 end1, Vector4 end2);
+    // A rod (material 34) 1.0 wide from end1 to end2 with a hard joint 0.4
+    // inside each end, on its axis at its bracket offset. Null when the rod
+    // is refused at the object limit.
+    GameObject* CreateRod(Vector4 end1, Vector4 end2);
 
     // The outline makers. Each frees the points of the path it fills and
     // takes new ones from the pool; a pool that runs dry ends the path at the
@@ -177,8 +231,11 @@ public:
     int32_t ApplyAlter(GameObject* skip, int32_t effects, int32_t editing, int32_t materialFilter, int32_t mode,
                        float resistanceLimit, GameObject** outOld, GameObject** outMain, GameObject** outSecond);
     // A new joint object of the kind (0 hard, 1 pin, 2 engine, 3 slider) at
-    // the point, linked both ways with the bodies given and added to the
-    // running level; null without a level.
+    // the point: a 1.5 square joint part holding the kind's ODE joint
+    // between first and second (none is the world), linked both ways with
+    // those that have bodies, with a static collision mesh, and added to
+    // the running level. Null without a level or for an unknown kind
+    // (logged). The caller's drawing path is left as it was.
     GameObject* CreateJointObject(int32_t kind, float x, float y, float z, float w, GameObject* first,
                                   GameObject* second);
     // Carries the source's painted front texture over to mesh, the target
@@ -273,6 +330,7 @@ public:
     int32_t mCategory = kCategoryDraw; // StaticCategory: the tool column in use
     int32_t mDrawTool = kDrawFree;     // DrawTool
     int32_t mMaterial = 0;             // the material new shapes are made of
+    int32_t mRopeTool = kRopeToolRope; // RopeTool: the rope type of new ropes
     // Read by the free camera, which holds still while the page is modal (1)
     // or its tool state is 3 with action 33 held, and pans by distance while
     // the zoom counter runs. The drawing page has none of these states of
@@ -294,6 +352,37 @@ public:
     Vector4 mSelectionCentre = {}; // its centre, z 0
 
 private:
+    // The steps of CreateJointObject and of the link builders.
+    std::vector<LinePoint*> DrawJointSquare(int32_t kind, float x, float y);
+    void BuildJointSquare(GO_Mesh* joint, std::vector<LinePoint*>& square, float x, float y, float z, float w);
+    void MakeJointOfKind(GameObject* joint, int32_t kind, GameObject* first, GameObject* second, Vector4 anchor);
+    void MakeLinkJoint(GameObject* link, int32_t kind, Vector4 position, const Vector4* direction, GameObject* a,
+                       GameObject* b, int32_t ropeType, int32_t parity);
+    // The joint mLinkKind names (0 hinge, 5 crosswise hinge, 1 slider)
+    // between a's and b's bodies.
+    void MakeJointOfLinkKind(GameObject* link, Vector4 position, const Vector4* direction, GameObject* a,
+                             GameObject* b);
+    void MakePieceJoint(GameObject* piece, const Vector4* direction, GameObject* a, GameObject* b);
+    // The steps of TrimRopePath and CreateRope.
+    void FindRopeEnds(const std::vector<LinePoint*>& path, size_t& first, size_t& last, GameObject*& startObject,
+                      GameObject*& endObject);
+    void ShiftRopeOntoItsEnds(std::vector<LinePoint*>& path);
+    struct RopeBuild
+    {
+        GameObject* first = nullptr;    // the first piece made
+        GameObject* last = nullptr;     // the last piece made
+        GameObject* lastLink = nullptr; // the last link made
+        int32_t number = -1;            // the rope number
+    };
+    void BuildRopePieces(RopeBuild& rope);
+    // The steps of the bracket builders: the pitch that lays a bar along a
+    // segment, a bar built and turned, and a hard joint on its axis at an
+    // offset in its own frame.
+    static float BarPitch(Vector4 end1, Vector4 end2);
+    GO_Mesh* BuildBar(Vector4 centre, float width, float length, float pitch, float depth);
+    GameObject* PlaceBracketJoint(GameObject* bar, Vector4 offset);
+    bool BuildPistonHalves(Vector4 end1, Vector4 end2, GO_Mesh* halves[2], std::vector<GameObject*>& parts);
+
     // Drops the points the seam check marks, with the kinds set back to
     // plain after each round, until the check passes or 21 rounds ran.
     void RepairSeam(std::vector<LinePoint*>& path);

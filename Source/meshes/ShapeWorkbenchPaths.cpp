@@ -370,69 +370,6 @@ int32_t ShapeWorkbench::ApplyAlter(GameObject*, int32_t, int32_t, int32_t materi
     return 0;
 }
 
-GameObject* ShapeWorkbench::CreateJointObject(int32_t kind, float x, float y, float z, float w, GameObject* first,
-                                                 GameObject* second)
-{
-    if (gLevel == nullptr)
-    {
-        Log(1, "CreateJointObject: no level to place the joint in");
-        return nullptr;
-    }
-    static const int32_t kMaterials[4] = {26, 27, 28, 27};
-    static const int32_t kJointTypes[4] = {4, 0, 0, 1};
-    const int32_t k = kind >= 0 && kind < 4 ? kind : 1;
-    auto* joint = new GO_Mesh();
-    joint->mMaterialType = kMaterials[k];
-    joint->mJointType = kJointTypes[k];
-    joint->mMeshType = kMeshPart;
-    if (k == 2)
-    {
-        // An engine is a pin with a motor.
-        joint->mJointMotorTorque = 10.0f;
-        joint->mJointMotorMax = 100.0f;
-        joint->mJointMotorMaxVel = 1.0f;
-    }
-    joint->SetPosition(x, y, z, w);
-    joint->mStartPosition = joint->mPosition;
-    if (first != nullptr && first->mBody != nullptr)
-    {
-        joint->LinkMutual(first);
-    }
-    if (second != nullptr && second->mBody != nullptr)
-    {
-        joint->LinkMutual(second);
-    }
-    // The kind's joint between the two bodies (a missing one is the world):
-    // pins and engines turn about z, a hard joint holds, a slider slides.
-    if (const dWorldID world = PhysicsWorld(); world != nullptr)
-    {
-        const dJointID ode = k == 3 ? dJointCreateSlider(world, nullptr) : dJointCreateHinge(world, nullptr);
-        dJointAttach(ode, first != nullptr ? first->mBody : nullptr, second != nullptr ? second->mBody : nullptr);
-        if (k == 3)
-        {
-            dJointSetSliderAxis(ode, dReal(0), dReal(1), dReal(0));
-        }
-        else if (k == 0)
-        {
-            dJointSetHingeAnchor(ode, dReal(x), dReal(y), dReal(z));
-            dJointSetHingeAxis(ode, dReal(0), dReal(1), dReal(0));
-            joint->SetupWeldJoint(ode);
-        }
-        else
-        {
-            if (k == 2)
-            {
-                dJointSetHingeParam(ode, dParamVel, dReal(10));
-                dJointSetHingeParam(ode, dParamFMax, dReal(joint->mJointMotorMax));
-            }
-            joint->SetupHingeJoint(ode);
-        }
-        joint->mJoint = ode;
-    }
-    gLevel->AddGameObject(joint);
-    return joint;
-}
-
 int32_t ShapeWorkbench::WeldToTouchingMesh(GameObject*, int32_t)
 {
     // Welding comes with the drawing editor; nothing is welded yet.

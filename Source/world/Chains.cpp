@@ -45,8 +45,9 @@ bool NextJoint(const GameObject* joint, size_t side, GameObject** piece, GameObj
     return false;
 }
 
-int32_t gChainEndSelector = 0;
 } // namespace
+
+int32_t gChainEndSelector = 0;
 
 bool IsRopeJoint(const GameObject* object)
 {

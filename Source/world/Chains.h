@@ -21,6 +21,9 @@ int32_t FindChainEnd(int32_t direction, GameObject* start, GameObject** endOut, 
 int32_t CountChainLinks(GameObject* object);
 // Adds one piece and one link at an end of the rope, the two ends in turn.
 void ExtendChain(GameObject* rope);
+// The rope end (0 or 1) the growing and shortening of ropes worked on last;
+// each flips it before looking, so that the two ends take turns.
+extern int32_t gChainEndSelector;
 
 // Starts a placed emitter of the behaviour at the position; null when no
 // emitter is free.

@@ -553,8 +553,13 @@ TEST_F(GridScene, AReJoinReplacesTheTwoJoinedShapesByOneLinkBetweenTheirPartners
     const int32_t uidA = a->mUID;
     const int32_t uidB = b->mUID;
     world.mWater.PruneDeadPieces();
-    EXPECT_FALSE(HasUid(uidA));
-    EXPECT_FALSE(HasUid(uidB));
+    // The new link is a drawn part of its own and may take a freed id again.
+    const auto shapeWithUid = [](int32_t uid) {
+        return std::any_of(gLevel->mObjects.begin(), gLevel->mObjects.end(),
+                           [uid](const GameObject* o) { return o->mUID == uid && o->mGlueHelper != 3; });
+    };
+    EXPECT_FALSE(shapeWithUid(uidA));
+    EXPECT_FALSE(shapeWithUid(uidB));
     ASSERT_TRUE(InLevel(partnerA));
     ASSERT_TRUE(InLevel(partnerB));
     const auto glued = std::count_if(gLevel->mObjects.begin(), gLevel->mObjects.end(),
