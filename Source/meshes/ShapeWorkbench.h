@@ -288,7 +288,7 @@ public:
     Vector4 PathEndsMidpoint(const std::vector<LinePoint*>& path) const;
     // (width, height, 0, 0) of the points' box; an empty list gives the
     // start values' difference (-19999.8 each way).
-    static Vector4 PathExtent(std::vector<LinePoint*> points);
+    static Vector4 PathExtent(const std::vector<LinePoint*>& points);
     // True when the marked box (mSelectionSize) centred on (x, y) covers
     // only grid cells without outline points; false off the level's grid
     // (x outside 0..255, y outside 0..127).

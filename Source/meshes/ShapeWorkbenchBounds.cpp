@@ -141,7 +141,7 @@ Vector4 ShapeWorkbench::PathEndsMidpoint(const std::vector<LinePoint*>& path) co
     return (pushedOut(path.front()) + pushedOut(path.back())) * 0.5f;
 }
 
-Vector4 ShapeWorkbench::PathExtent(std::vector<LinePoint*> points)
+Vector4 ShapeWorkbench::PathExtent(const std::vector<LinePoint*>& points)
 {
     float minX = 9999.9f;
     float minY = 9999.9f;

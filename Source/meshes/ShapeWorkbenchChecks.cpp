@@ -59,19 +59,9 @@ bool MarkCrossings(LinePoint* p, const std::vector<LinePoint*>& path)
 // without points has: minimum 9999.9, maximum -9999.9.
 void BoxInCells(const std::vector<LinePoint*>& path, float* width, float* height)
 {
-    float minX = 9999.9f;
-    float minY = 9999.9f;
-    float maxX = -9999.9f;
-    float maxY = -9999.9f;
-    for (const LinePoint* p : path)
-    {
-        minX = std::min(minX, p->mPos.x);
-        minY = std::min(minY, p->mPos.y);
-        maxX = std::max(maxX, p->mPos.x);
-        maxY = std::max(maxY, p->mPos.y);
-    }
-    *width = (maxX - minX) / 0.05f;
-    *height = (maxY - minY) / 0.05f;
+    const Vector4 extent = ShapeWorkbench::PathExtent(path);
+    *width = extent.x / 0.05f;
+    *height = extent.y / 0.05f;
 }
 } // namespace
 
