@@ -1,3 +1,4 @@
+#include "RenderMeshSample.h"
 #include "QuadTestEnv.h"
 
 #include "core/draw/DebugOutput.h"
@@ -29,17 +30,6 @@
 
 namespace
 {
-std::vector<uint8_t> SampleFile()
-{
-    RenderMeshFileMaterial plain;
-    plain.mDiffuse = VectorSet(0.5f, 0.25f, 1.0f, 1.0f);
-    plain.mSubset = MeshSubset{0, 30, 0, 90, 30, 0};
-    RenderMeshFileMaterial textured;
-    textured.mTextureName = "missing_picture.png";
-    textured.mSubset = MeshSubset{30, 4, 90, 6, 2, 0};
-    return WriteRenderMeshFile(34, 96, {plain, textured}, 0x1234);
-}
-
 void PutInt(std::vector<uint8_t>& bytes, size_t at, int32_t value)
 {
     std::memcpy(bytes.data() + at, &value, sizeof(value));
@@ -56,7 +46,7 @@ size_t RecordAt(const std::vector<uint8_t>& bytes)
 
 TEST(RenderMeshFileTest, WrittenFileReadsBackWithCountsMaterialsAndFileValue)
 {
-    const std::vector<uint8_t> bytes = SampleFile();
+    const std::vector<uint8_t> bytes = SampleRenderMeshFile();
     RenderMesh mesh;
     ASSERT_TRUE(mesh.CreateFromBytes(bytes.data(), bytes.size(), "sample.x"));
     ASSERT_NE(mesh.m_pMeshData, nullptr);
@@ -77,7 +67,7 @@ TEST(RenderMeshFileTest, WrittenFileReadsBackWithCountsMaterialsAndFileValue)
 
 TEST(RenderMeshFileTest, EveryTruncationOfAFileIsRefused)
 {
-    const std::vector<uint8_t> bytes = SampleFile();
+    const std::vector<uint8_t> bytes = SampleRenderMeshFile();
     // The last four bytes are the second block; everything before is needed.
     for (size_t size = 0; size < bytes.size() - 4; ++size)
     {
@@ -89,7 +79,7 @@ TEST(RenderMeshFileTest, EveryTruncationOfAFileIsRefused)
 
 TEST(RenderMeshFileTest, HostileHeadersAndRecordsAreRefused)
 {
-    const std::vector<uint8_t> good = SampleFile();
+    const std::vector<uint8_t> good = SampleRenderMeshFile();
     const size_t record = RecordAt(good);
     struct Case
     {
@@ -125,7 +115,7 @@ TEST(RenderMeshFileTest, HostileHeadersAndRecordsAreRefused)
 
 TEST(RenderMeshFileTest, AnOverlongSecondBlockKeepsFourBytes)
 {
-    std::vector<uint8_t> bytes = SampleFile();
+    std::vector<uint8_t> bytes = SampleRenderMeshFile();
     bytes.insert(bytes.end(), {9, 9, 9, 9});
     PutInt(bytes, 8, 8);
     RenderMesh mesh;
