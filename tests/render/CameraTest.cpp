@@ -54,9 +54,11 @@ protected:
     }
     void TearDown() override
     {
+        // A test's editor has gone with its body: the level's end must not
+        // tell it anything.
+        gEditor = nullptr;
         delete gLevel;
         gLevel = nullptr;
-        gEditor = nullptr;
         gInputManager = nullptr;
     }
 
