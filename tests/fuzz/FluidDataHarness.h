@@ -6,10 +6,7 @@
 // liquid ends with finite properties that give it weight and a temperature:
 // a refused file or value leaves the built-in ones.
 
-#include "core/files/FileSystem.h"
-#include "effects/WaterGrib.h"
-
-#include "support/TestEnv.h"
+#include "LiquidFileHarness.h"
 
 #include <cmath>
 #include <cstdint>
@@ -27,39 +24,23 @@ struct FluidDataOutcome
 
 inline FluidDataOutcome RunFluidDataInput(const uint8_t* data, size_t size)
 {
-    static TempFolder* folder = nullptr;
-    static WaterGrib* grid = nullptr;
-    WaterGrib* const savedGrid = gWaterGrib;
-    if (folder == nullptr)
-    {
-        folder = new TempFolder();
-        std::filesystem::create_directories(*folder / "Assets/Levels");
-        grid = new WaterGrib();
-    }
-    gWaterGrib = grid;
     FluidDataOutcome outcome;
-    const std::string assets = *folder / "Assets/";
-    // A plain write: the input needs no safe replacing, and a synced one
-    // would hold every case to the disk's pace.
-    WriteText(assets + kFluidDataFile, std::string(reinterpret_cast<const char*>(data), size));
-    FileSystem* fs = FileSystem::Instance();
-    const std::string savedAssets = fs->GetAssetsPath();
-    const std::string savedUser = fs->GetUserPath();
-    fs->SetPaths(assets, assets);
-    try
+    WaterGrib* const grid = &LiquidFileCase::Grid();
     {
-        grid->LoadFluidData();
-    }
-    catch (const char* message)
-    {
-        if (std::strcmp(message, "Failed to load fluiddata") != 0)
+        const LiquidFileCase file(kFluidDataFile, data, size);
+        try
         {
-            __builtin_trap();
+            grid->LoadFluidData();
         }
-        outcome.mRefused = true;
+        catch (const char* message)
+        {
+            if (std::strcmp(message, "Failed to load fluiddata") != 0)
+            {
+                __builtin_trap();
+            }
+            outcome.mRefused = true;
+        }
     }
-    fs->SetPaths(savedAssets, savedUser);
-    gWaterGrib = savedGrid;
     for (int32_t k = 0; k < kFluidKindCount; ++k)
     {
         const FluidProperties& fluid = grid->mFluid[k];

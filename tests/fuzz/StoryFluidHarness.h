@@ -7,38 +7,15 @@
 // does not fit the grid or is cut short is refused with a line; cells the
 // grid cannot hold are mended with a line.
 
-#include "core/files/FileSystem.h"
-#include "effects/WaterGrib.h"
-
-#include "support/TestEnv.h"
+#include "LiquidFileHarness.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 // True when the block was read.
 inline bool RunStoryFluidInput(const uint8_t* data, size_t size)
 {
-    static TempFolder* folder = nullptr;
-    static WaterGrib* grid = nullptr;
-    WaterGrib* const savedGrid = gWaterGrib;
-    if (folder == nullptr)
-    {
-        folder = new TempFolder();
-        std::filesystem::create_directories(*folder / "Assets/Levels");
-        grid = new WaterGrib();
-    }
-    gWaterGrib = grid;
-    const std::string assets = *folder / "Assets/";
-    // A plain write: the input needs no safe replacing, and a synced one
-    // would hold every case to the disk's pace.
-    WriteText(assets + WaterGrib::SeparateFluidName(false), std::string(reinterpret_cast<const char*>(data), size));
-    FileSystem* fs = FileSystem::Instance();
-    const std::string savedAssets = fs->GetAssetsPath();
-    const std::string savedUser = fs->GetUserPath();
-    fs->SetPaths(assets, assets);
-    const bool read = grid->LoadFluid(nullptr);
-    fs->SetPaths(savedAssets, savedUser);
-    gWaterGrib = savedGrid;
+    const LiquidFileCase file(WaterGrib::SeparateFluidName(false), data, size);
+    const bool read = LiquidFileCase::Grid().LoadFluid(nullptr);
     return read;
 }
