@@ -13,13 +13,14 @@
 //                                   the render whole and what no pass holds;
 //                                   the counts of objects,
 //                                   particles and liquid cells; LP_NUM_THREADS;
-//                                   the operator new calls of the 1000
+//                                   the heap calls outside the GL
+//                                   driver's code in the 1000
 //                                   frames, split into those of the frames
 //                                   in which a new object appeared (a shape
 //                                   rebuilt by erosion or a cut, or added)
 //                                   and those of the other frames, the first
 //                                   of which are listed; the count of every
-//                                   heap call (malloc and the rest too);
+//                                   heap call (the driver's too);
 //                                   how far each steered hero ran and how
 //                                   often it jumped.
 //   bench_BusyLevelBench frame-sources [n], update-sources [n]
@@ -452,8 +453,10 @@ int Measure(Pads& pads, bool render, int frames, bool sources)
     {
         StartRecordingAllocationSources();
     }
-    const int64_t allocationsBefore = AllocationCount();
+    const int64_t allocationsBefore = AvoidableHeapCallCount();
     const int64_t heapCallsBefore = HeapCallCount();
+    const int64_t driverCallsBefore = DriverHeapCallCount();
+    const int64_t newCallsBefore = AllocationCount();
     int ran = 0;
     for (; ran < frames && gLevel != nullptr; ++ran)
     {
@@ -464,11 +467,11 @@ int Measure(Pads& pads, bool render, int frames, bool sources)
         }
         gOpen = nullptr;
         gRendered = false;
-        const int64_t frameAllocationsBefore = AllocationCount();
+        const int64_t frameAllocationsBefore = AvoidableHeapCallCount();
         const Clock::time_point start = Clock::now();
         RunFrame(render);
         const Clock::time_point end = Clock::now();
-        const int64_t frameAllocations = AllocationCount() - frameAllocationsBefore;
+        const int64_t frameAllocations = AvoidableHeapCallCount() - frameAllocationsBefore;
         if (NewObjectAppeared(known))
         {
             eventAllocations += frameAllocations;
@@ -501,8 +504,10 @@ int Measure(Pads& pads, bool render, int frames, bool sources)
         backdrop.push_back(backdropSteps);
         unattributed.push_back(renderTimes.back() - passes);
     }
-    const int64_t allocations = AllocationCount() - allocationsBefore;
+    const int64_t allocations = AvoidableHeapCallCount() - allocationsBefore;
     const int64_t heapCalls = HeapCallCount() - heapCallsBefore;
+    const int64_t driverCalls = DriverHeapCallCount() - driverCallsBefore;
+    const int64_t newCalls = AllocationCount() - newCallsBefore;
     const std::vector<std::pair<std::string, int64_t>> bySource =
         sources ? StopRecordingAllocationSources() : std::vector<std::pair<std::string, int64_t>>();
     gFrameTraceHook = nullptr;
@@ -530,20 +535,35 @@ int Measure(Pads& pads, bool render, int frames, bool sources)
     PrintHeroTracks();
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("LP_NUM_THREADS %s\n", threads != nullptr ? threads : "(unset)");
-    std::printf("operator new calls in %d frames: %" PRId64 " (%" PRId64
+    std::printf("heap calls outside the GL driver in %d frames: %" PRId64 " (%" PRId64
                 " in the %d frames in which a new object appeared, %" PRId64 " in the other %d frames)\n",
                 ran, allocations, eventAllocations, eventFrames, allocations - eventAllocations, ran - eventFrames);
     for (int i = 0; i < steadyListed; ++i)
     {
         std::printf("frame %d (no new object) allocated %" PRId64 "\n", steady[i].first, steady[i].second);
     }
-    std::printf("heap calls (new, malloc, calloc, realloc, aligned) in %d frames: %" PRId64 "\n", ran, heapCalls);
+    std::printf("heap calls (new, malloc, calloc, realloc, aligned) in %d frames: %" PRId64
+                " (%" PRId64 " operator new, %" PRId64 " from the GL driver's code)\n",
+                ran, heapCalls, newCalls, driverCalls);
     // Who asked: the caller of new or malloc, by library and the program's
     // function that led there.
     constexpr size_t kSourcesListed = 16;
     for (size_t i = 0; i < bySource.size() && i < kSourcesListed; ++i)
     {
         std::printf("  %8" PRId64 " from %s\n", bySource[i].second, bySource[i].first.c_str());
+    }
+    if (sources)
+    {
+        std::printf("of them outside the GL driver and X:\n");
+        size_t listed = 0;
+        for (size_t i = 0; i < bySource.size() && listed < kSourcesListed; ++i)
+        {
+            if (!IsDriverSource(bySource[i].first))
+            {
+                std::printf("  %8" PRId64 " from %s\n", bySource[i].second, bySource[i].first.c_str());
+                ++listed;
+            }
+        }
     }
     return 0;
 }

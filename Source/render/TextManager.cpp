@@ -222,9 +222,8 @@ void TextManager::DrawText(float x, float y, const char16_t* text, float scale, 
     {
         char narrow[kTextCapacity];
         NarrowString(narrow, text);
-        TTF_Font* font = FontFor(gTextFont, true);
         int width = 0;
-        if (font != nullptr && TTF_SizeText(font, narrow, &width, nullptr) == 0)
+        if (CentredWidth(narrow, gTextFont, &width))
         {
             x -= static_cast<float>(width) * effectiveScale * 0.5f * static_cast<float>(centring);
         }
@@ -255,6 +254,32 @@ void TextManager::DrawText(float x, float y, const char16_t* text, float scale, 
     }
 }
 
+bool TextManager::CentredWidth(const char* narrow, int32_t font, int* width)
+{
+    const size_t length = std::strlen(narrow);
+    const uint32_t key = HashBytes(2166136261u, narrow, length);
+    for (const MeasuredWidth& known : mMeasured)
+    {
+        if (known.mKey == key && known.mFont == font && std::strcmp(known.mText, narrow) == 0)
+        {
+            *width = known.mWidth;
+            return true;
+        }
+    }
+    TTF_Font* face = FontFor(font, true);
+    if (face == nullptr || TTF_SizeText(face, narrow, width, nullptr) != 0)
+    {
+        return false;
+    }
+    MeasuredWidth& slot = mMeasured[mNextMeasured];
+    mNextMeasured = (mNextMeasured + 1) % kMeasuredWidths;
+    slot.mKey = key;
+    slot.mFont = font;
+    slot.mWidth = *width;
+    std::memcpy(slot.mText, narrow, length + 1);
+    return true;
+}
+
 uint32_t TextManager::ComputeCacheKey(const TextEntry& entry)
 {
     uint32_t hash = 2166136261u;
@@ -264,8 +289,6 @@ uint32_t TextManager::ComputeCacheKey(const TextEntry& entry)
         ++length;
     }
     hash = HashBytes(hash, entry.mText, length * sizeof(char16_t));
-    const uint8_t colour[4] = {entry.mR, entry.mG, entry.mB, entry.mA};
-    hash = HashBytes(hash, colour, sizeof(colour));
     hash = HashBytes(hash, &entry.mFont, sizeof(entry.mFont));
     hash = HashBytes(hash, &entry.mLargeFont, sizeof(entry.mLargeFont));
     return hash;
@@ -273,8 +296,7 @@ uint32_t TextManager::ComputeCacheKey(const TextEntry& entry)
 
 bool TextManager::SameRendering(const TextEntry& a, const TextEntry& b)
 {
-    if (a.mKey != b.mKey || a.mR != b.mR || a.mG != b.mG || a.mB != b.mB || a.mA != b.mA ||
-        a.mFont != b.mFont || a.mLargeFont != b.mLargeFont)
+    if (a.mKey != b.mKey || a.mFont != b.mFont || a.mLargeFont != b.mLargeFont)
     {
         return false;
     }
@@ -457,11 +479,17 @@ void TextManager::DrawEntry(const TextEntry& entry, const TextCacheSlot& slot, f
     const float v = static_cast<float>(record.mSurfaceHeight) / static_cast<float>(record.mTextureHeight);
     const float alpha = static_cast<float>(entry.mA) / 255.0f;
     const bool shadow = entry.mShadowOffset.x != 0.0f;
+    // The picture is white: the text's colour is laid on here, its alpha
+    // both in the picture's place and as the draw's own fade.
+    const float r = static_cast<float>(entry.mR) / 255.0f;
+    const float g = static_cast<float>(entry.mG) / 255.0f;
+    const float b = static_cast<float>(entry.mB) / 255.0f;
+    const float inked = alpha * alpha;
 
     if (shadow)
     {
-        const Vector4 colour = VectorSet(gTextShadowColor.x, gTextShadowColor.y, gTextShadowColor.z,
-                                         alpha * 0.5f);
+        const Vector4 colour = VectorSet(r * gTextShadowColor.x, g * gTextShadowColor.y, b * gTextShadowColor.z,
+                                         inked * 0.5f);
         gShaderPipe->DrawScreenRect(x + entry.mShadowOffset.x, y + entry.mShadowOffset.y, w, h,
                                     texture, colour, 0.0f, 0.0f, u, v, kPixelScreen, kVertexScreen,
                                     0.0f);
@@ -480,7 +508,7 @@ void TextManager::DrawEntry(const TextEntry& entry, const TextCacheSlot& slot, f
     Vector4 c2 = VectorSet(x + w, y + h, 0.0f, alpha);
     Vector4 c3 = VectorSet(x, y + h, 0.0f, alpha);
     const Vector4 colour =
-        VectorSet(0.9f * gTextTint.x, 0.9f * gTextTint.y, 0.9f * gTextTint.z, 0.9f * alpha);
+        VectorSet(0.9f * r * gTextTint.x, 0.9f * g * gTextTint.y, 0.9f * b * gTextTint.z, 0.9f * inked);
     DrawScreenQuad(c0, c1, c2, c3, colour, texture, 0.0f, 0.0f, u, v, kPixelColor,
                    kVertexScreenColor, 0.0f, 0.0f);
 
@@ -490,7 +518,7 @@ void TextManager::DrawEntry(const TextEntry& entry, const TextCacheSlot& slot, f
         c2.w = 0.0f;
         c3.w = 0.0f;
         const Vector4 bright =
-            VectorSet(1.6f * gTextTint.x, 1.6f * gTextTint.y, 1.6f * gTextTint.z, 1.6f * alpha);
+            VectorSet(1.6f * r * gTextTint.x, 1.6f * g * gTextTint.y, 1.6f * b * gTextTint.z, 1.6f * inked);
         DrawScreenQuad(c0, c1, c2, c3, bright, texture, 0.0f, 0.0f, u, v, kPixelColor,
                        kVertexScreenColor, 0.0f, 0.0f);
     }
@@ -553,8 +581,10 @@ void TextManager::RenderQueued(int32_t ignored)
         SDL_Surface* surface = nullptr;
         if (fresh)
         {
-            const SDL_Color colour = {entry.mB, entry.mG, entry.mR, entry.mA};
-            surface = TTF_RenderText_Blended(font, narrow, colour);
+            // The picture is the text in white; its colour is laid on when
+            // it is drawn, so a text that pulses or fades keeps its picture.
+            const SDL_Color white = {255, 255, 255, 255};
+            surface = TTF_RenderText_Blended(font, narrow, white);
             if (surface == nullptr)
             {
                 LogString(1, std::string("SDL_ttf Error: ") + TTF_GetError());

@@ -139,7 +139,23 @@ public:
     Texture* mSpareTextures[kTextCacheSlots] = {};
     int32_t mSpareCount = 0;
 
+    // The widths of centred texts, measured once: a title centred in every
+    // frame asks the font library (which allocates) only the first time.
+    struct MeasuredWidth
+    {
+        uint32_t mKey = 0;
+        int32_t mFont = -1;
+        int32_t mWidth = 0;
+        char mText[kTextCapacity] = {};
+    };
+    static constexpr int32_t kMeasuredWidths = 32;
+    MeasuredWidth mMeasured[kMeasuredWidths] = {};
+    int32_t mNextMeasured = 0;
+
 private:
+    // The width of a text in the large face of a font, from the measured
+    // widths where it is one of them; false when the font cannot tell.
+    bool CentredWidth(const char* narrow, int32_t font, int* width);
     // A texture object made into a lockable picture of the size: a spare
     // one when there is one, else a new one.
     Texture* MakeSlotTexture(int32_t width, int32_t height);

@@ -258,7 +258,7 @@ TEST_F(TextTest, TheTextureHoldsTheFontsPixelsRowForRowWithLatin1Characters)
     ASSERT_NE(slot, nullptr);
 
     SDL_Surface* expected =
-        TTF_RenderUTF8_Blended(text->GetFont(1), "D\xC3\xA9j\xC3\xA0 vu!", SDL_Color{220, 120, 40, 255});
+        TTF_RenderUTF8_Blended(text->GetFont(1), "D\xC3\xA9j\xC3\xA0 vu!", SDL_Color{255, 255, 255, 255});
     ASSERT_NE(expected, nullptr);
     ASSERT_NE(expected->pitch, expected->w * 4) << "the font library's rows are padded";
     ASSERT_EQ(slot->mCurrent.mSurfaceWidth, expected->w);
@@ -391,9 +391,10 @@ TEST_F(TextTest, AFullCacheHandsSlot0OnWithoutLeakingItsTexture)
     EXPECT_EQ(CachedTextures(*text), 1);
 }
 
-TEST_F(TextTest, DifferentTextsColoursAndFontsNeverShareAPicture)
+TEST_F(TextTest, DifferentTextsAndFontsNeverShareAPictureButColoursOfOneTextDo)
 {
-    // The same characters in another order, colour, font or font size.
+    // The same characters in another order, font or font size; the colour
+    // is laid on when the picture is drawn.
     text->DrawText(0.0f, 0.0f, u"12", 1.0f, 255, 255, 255, 255, 0, 1, 0);
     text->DrawText(0.0f, 0.0f, u"21", 1.0f, 255, 255, 255, 255, 0, 1, 0);
     text->DrawText(0.0f, 0.0f, u"12", 1.0f, 255, 255, 254, 255, 0, 1, 0);
@@ -401,7 +402,7 @@ TEST_F(TextTest, DifferentTextsColoursAndFontsNeverShareAPicture)
     gTextFont = 2;
     text->DrawText(0.0f, 0.0f, u"12", 1.0f, 255, 255, 255, 255, 0, 1, 0);
     text->RenderQueued(1);
-    EXPECT_EQ(CachedTextures(*text), 5);
+    EXPECT_EQ(CachedTextures(*text), 4);
 }
 
 TEST_F(TextTest, SmallScalesUseTheSmallFontDrawnLarger)
@@ -673,27 +674,32 @@ TEST(WidenString, WidensEachByteAsLatin1AndKeepsTheCapacity)
     EXPECT_EQ(WidenString(nullptr), std::u16string());
 }
 
-TEST_F(TextTest, ATextRecolouredEveryFrameRendersAnewWithoutAllocating)
+TEST_F(TextTest, ATextRecolouredEveryFrameKeepsItsPictureAndAllocatesNothing)
 {
-    // A pulsing title: a new colour, so a new picture, in every frame.
+    // A pulsing title: a new colour in every frame, the same picture.
     const auto frame = [&](int i) {
         text->DrawText(100.0f, 100.0f, u"Level Title", 1.0f, 120 + i, 240, 120, 255, 0, 1, 1);
         text->DrawText(100.0f, 300.0f, u"score:", 0.5f, 255, 255, 255, 255, 0, 1, 0);
         text->RenderQueued(1);
     };
     frame(0);
+    const TextCacheSlot* first = SlotOf(*text, u"Level Title");
+    ASSERT_NE(first, nullptr);
+    const uint32_t picture = first->mTexture->mName;
     NextFrame();
-    const int64_t before = AllocationCount();
-    for (int i = 1; i < 40; ++i)
     {
-        frame(i);
-        NextFrame();
+        AllocationWatch watch(true);
+        for (int i = 1; i < 40; ++i)
+        {
+            frame(i);
+            NextFrame();
+        }
+        frame(40);
+        EXPECT_EQ(watch.Count(), 0) << watch.Sources();
     }
-    frame(40);
-    EXPECT_EQ(AllocationCount() - before, 0);
     const TextCacheSlot* slot = SlotOf(*text, u"Level Title");
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->mCurrent.mR, 160);
-    EXPECT_NE(slot->mTexture->mName, 0u) << "the reused object holds a picture";
-    EXPECT_LE(CachedTextures(*text), 3);
+    EXPECT_EQ(slot->mTexture->mName, picture) << "the title kept its picture through its colours";
+    EXPECT_LE(CachedTextures(*text), 2);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 #include <map>
 #include <new>
 
@@ -37,6 +38,94 @@ namespace
 {
 std::atomic<int64_t> gNewCalls{0};
 std::atomic<int64_t> gHeapCalls{0};
+std::atomic<int64_t> gDriverCalls{0};
+
+// The code of the GL driver's libraries (Mesa's driver, its LLVM and its
+// dispatch) and of the X client libraries it draws through, as loaded: a
+// heap call whose caller lies there is the driver's own (the X libraries'
+// calls come from the driver asking the window's size at each draw and
+// from SDL's event pump, neither of which the game can go without). Filled outside the allocator (at each reading of a count),
+// read inside it without a lock; libraries are only ever added.
+struct CodeRange
+{
+    std::atomic<uintptr_t> mFrom{0};
+    std::atomic<uintptr_t> mTo{0};
+};
+constexpr int kDriverRoom = 64;
+CodeRange gDriverCode[kDriverRoom];
+std::atomic<int> gDriverRanges{0};
+
+bool IsDriverLibrary(const char* path)
+{
+    static const char* const kDriverNames[] = {"_dri.so", "libgallium", "libLLVM", "libGLX_mesa", "libglapi",
+                                               "libEGL_mesa", "libX11.so", "libxcb"};
+    for (const char* name : kDriverNames)
+    {
+        if (std::strstr(path, name) != nullptr)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InDriver(void* caller)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(caller);
+    const int count = gDriverRanges.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i)
+    {
+        if (at >= gDriverCode[i].mFrom.load(std::memory_order_relaxed) &&
+            at < gDriverCode[i].mTo.load(std::memory_order_relaxed))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+int NoteDriverLibrary(dl_phdr_info* info, size_t, void*)
+{
+    if (info->dlpi_name == nullptr || !IsDriverLibrary(info->dlpi_name))
+    {
+        return 0;
+    }
+    for (int segment = 0; segment < info->dlpi_phnum; ++segment)
+    {
+        const ElfW(Phdr)& header = info->dlpi_phdr[segment];
+        if (header.p_type != PT_LOAD || (header.p_flags & PF_X) == 0)
+        {
+            continue;
+        }
+        const uintptr_t from = info->dlpi_addr + header.p_vaddr;
+        const uintptr_t to = from + header.p_memsz;
+        const int count = gDriverRanges.load(std::memory_order_relaxed);
+        bool known = false;
+        for (int i = 0; i < count && !known; ++i)
+        {
+            known = gDriverCode[i].mFrom.load(std::memory_order_relaxed) == from;
+        }
+        if (!known && count < kDriverRoom)
+        {
+            gDriverCode[count].mFrom.store(from, std::memory_order_relaxed);
+            gDriverCode[count].mTo.store(to, std::memory_order_relaxed);
+            gDriverRanges.store(count + 1, std::memory_order_release);
+        }
+    }
+    return 0;
+}
+
+// The driver is loaded with the first GL context, after the program
+// starts: its libraries are looked for again at every reading.
+void NoteDriverLibraries()
+{
+    static std::atomic_flag busy = ATOMIC_FLAG_INIT;
+    if (!busy.test_and_set(std::memory_order_acquire))
+    {
+        dl_iterate_phdr(NoteDriverLibrary, nullptr);
+        busy.clear(std::memory_order_release);
+    }
+}
 
 // While recording, the heap calls by place: the address that called the
 // allocator and the nearest return address inside the program on its
@@ -53,6 +142,8 @@ constexpr int kStackDepth = 32;
 SourceEntry gSources[kSourceRoom];
 std::atomic<int64_t> gUnplaced{0};
 std::atomic<bool> gRecording{false};
+// A watch keeps the places of the calls it counts only.
+std::atomic<bool> gOutsideDriverOnly{false};
 std::atomic_flag gSourcesBusy = ATOMIC_FLAG_INIT;
 thread_local bool tInRecording = false;
 
@@ -128,7 +219,12 @@ inline void Count(void* caller, bool viaNew)
     {
         gNewCalls.fetch_add(1, std::memory_order_relaxed);
     }
-    if (gRecording.load(std::memory_order_relaxed))
+    const bool driver = InDriver(caller);
+    if (driver)
+    {
+        gDriverCalls.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (gRecording.load(std::memory_order_relaxed) && !(driver && gOutsideDriverOnly.load(std::memory_order_relaxed)))
     {
         RecordSource(caller);
     }
@@ -191,9 +287,22 @@ int64_t AllocationCount()
     return gNewCalls.load();
 }
 
+int64_t AvoidableHeapCallCount()
+{
+    NoteDriverLibraries();
+    return gHeapCalls.load() - gDriverCalls.load();
+}
+
 int64_t HeapCallCount()
 {
+    NoteDriverLibraries();
     return gHeapCalls.load();
+}
+
+int64_t DriverHeapCallCount()
+{
+    NoteDriverLibraries();
+    return gDriverCalls.load();
 }
 
 void StartRecordingAllocationSources()
@@ -207,6 +316,11 @@ void StartRecordingAllocationSources()
     }
     gUnplaced.store(0);
     gRecording.store(true);
+}
+
+bool IsDriverSource(const std::string& source)
+{
+    return IsDriverLibrary(source.substr(0, source.find(" <- ")).c_str());
 }
 
 std::vector<std::pair<std::string, int64_t>> StopRecordingAllocationSources()
@@ -321,3 +435,45 @@ int posix_memalign(void** memory, std::size_t alignment, std::size_t size)
 }
 }
 #endif
+
+AllocationWatch::AllocationWatch(bool keepSources) : mStart(0), mKeeping(keepSources)
+{
+    if (mKeeping)
+    {
+        gOutsideDriverOnly.store(true);
+        StartRecordingAllocationSources();
+    }
+    mStart = AvoidableHeapCallCount();
+}
+
+AllocationWatch::~AllocationWatch()
+{
+    if (mKeeping)
+    {
+        StopRecordingAllocationSources();
+        gOutsideDriverOnly.store(false);
+    }
+}
+
+int64_t AllocationWatch::Count() const
+{
+    return AvoidableHeapCallCount() - mStart;
+}
+
+std::string AllocationWatch::Sources()
+{
+    if (!mKeeping)
+    {
+        return "(places not kept)";
+    }
+    mKeeping = false;
+    const auto sources = StopRecordingAllocationSources();
+    gOutsideDriverOnly.store(false);
+    std::string listed;
+    constexpr size_t kListed = 12;
+    for (size_t i = 0; i < sources.size() && i < kListed; ++i)
+    {
+        listed += "\n  " + std::to_string(sources[i].second) + " from " + sources[i].first;
+    }
+    return listed.empty() ? "(no place kept)" : listed;
+}

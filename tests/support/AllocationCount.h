@@ -11,11 +11,22 @@
 // anything.
 int64_t AllocationCount();
 
-// Every heap call of the process since it started: the operator new calls
-// and every malloc, calloc, realloc and aligned allocation, the GL
-// driver's, SDL's and ODE's included. Under AddressSanitizer, which owns
-// malloc, it counts what AllocationCount counts.
+// The heap calls the game can avoid, since the program started: every
+// operator new, malloc, calloc, realloc and aligned allocation except those
+// the GL driver makes from its own code (see DriverHeapCallCount). SDL's,
+// SDL_ttf's, ODE's and Boost.Log's calls are in it. Under AddressSanitizer,
+// which owns malloc, only operator new is seen.
+int64_t AvoidableHeapCallCount();
+
+// Every heap call of the process since it started, the GL driver's
+// included.
 int64_t HeapCallCount();
+
+// The heap calls made from the code of the GL driver's libraries (Mesa's
+// driver, its LLVM, its dispatch) and of the X client libraries: llvmpipe
+// takes a record for every buffer or picture transfer and every draw, and
+// asks X for the window's size, whatever the caller does.
+int64_t DriverHeapCallCount();
 
 // While recording, the place each heap call was asked from (the code that
 // called new or malloc, and the program's function that led there) is
@@ -26,3 +37,31 @@ void StartRecordingAllocationSources();
 // function nearest on the stack: its name where the dynamic symbol table
 // has it, else "program+0x<offset>" for addr2line.
 std::vector<std::pair<std::string, int64_t>> StopRecordingAllocationSources();
+// Whether a recorded source's library is one of the GL driver's or X's.
+bool IsDriverSource(const std::string& source);
+
+// A stretch of work watched for heap calls the game can avoid
+// (AvoidableHeapCallCount): counts them
+// from its making and, on request, keeps their places (slowing every such
+// call, so not for timed work), so that a failing check says who asked.
+//
+//   AllocationWatch watch(true);
+//   ...frames...
+//   EXPECT_EQ(watch.Count(), 0) << watch.Sources();
+class AllocationWatch
+{
+public:
+    explicit AllocationWatch(bool keepSources = false);
+    ~AllocationWatch();
+    AllocationWatch(const AllocationWatch&) = delete;
+    AllocationWatch& operator=(const AllocationWatch&) = delete;
+
+    int64_t Count() const;
+    // The places of the counted calls, the largest first, one a line; stops
+    // the keeping.
+    std::string Sources();
+
+private:
+    int64_t mStart;
+    bool mKeeping;
+};

@@ -1,5 +1,6 @@
 // The tests' heap counter: operator new alone in one count, every heap call
-// of the process in the other, and the sources of a recording.
+// outside the GL driver in another, all of them in a third, and the
+// sources of a recording.
 
 #include "support/AllocationCount.h"
 
@@ -29,21 +30,27 @@ void FreeKept()
 }
 } // namespace
 
-TEST(AllocationCount, NewIsCountedAloneAndEveryHeapCallTogetherWithItsSource)
+TEST(AllocationCount, EveryHeapCallOfTheProgramIsCountedNewAloneTooAndItsSourceKept)
 {
     StartRecordingAllocationSources();
+    const int64_t counted = AvoidableHeapCallCount();
     const int64_t news = AllocationCount();
     const int64_t heapCalls = HeapCallCount();
+    const int64_t driverCalls = DriverHeapCallCount();
     AllocateByEveryCall();
+    const int64_t countedCalls = AvoidableHeapCallCount() - counted;
     const int64_t newCalls = AllocationCount() - news;
     const int64_t allCalls = HeapCallCount() - heapCalls;
     const auto sources = StopRecordingAllocationSources();
     FreeKept();
 
     EXPECT_EQ(newCalls, 1);
+    EXPECT_EQ(DriverHeapCallCount(), driverCalls) << "none of them is the GL driver's";
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(allCalls, 1) << "the sanitizer owns malloc";
+    EXPECT_EQ(countedCalls, 1);
 #else
+    EXPECT_EQ(countedCalls, 4) << "malloc, calloc and realloc count as much as new";
     std::string listed;
     for (const auto& [source, count] : sources)
     {
