@@ -453,10 +453,10 @@ int Measure(Pads& pads, bool render, int frames, bool sources)
     {
         StartRecordingAllocationSources();
     }
-    const int64_t allocationsBefore = AvoidableHeapCallCount();
+    const int64_t allocationsBefore = AllocationCount();
     const int64_t heapCallsBefore = HeapCallCount();
     const int64_t driverCallsBefore = DriverHeapCallCount();
-    const int64_t newCallsBefore = AllocationCount();
+    const int64_t newCallsBefore = NewCallCount();
     int ran = 0;
     for (; ran < frames && gLevel != nullptr; ++ran)
     {
@@ -467,11 +467,11 @@ int Measure(Pads& pads, bool render, int frames, bool sources)
         }
         gOpen = nullptr;
         gRendered = false;
-        const int64_t frameAllocationsBefore = AvoidableHeapCallCount();
+        const int64_t frameAllocationsBefore = AllocationCount();
         const Clock::time_point start = Clock::now();
         RunFrame(render);
         const Clock::time_point end = Clock::now();
-        const int64_t frameAllocations = AvoidableHeapCallCount() - frameAllocationsBefore;
+        const int64_t frameAllocations = AllocationCount() - frameAllocationsBefore;
         if (NewObjectAppeared(known))
         {
             eventAllocations += frameAllocations;
@@ -504,10 +504,10 @@ int Measure(Pads& pads, bool render, int frames, bool sources)
         backdrop.push_back(backdropSteps);
         unattributed.push_back(renderTimes.back() - passes);
     }
-    const int64_t allocations = AvoidableHeapCallCount() - allocationsBefore;
+    const int64_t allocations = AllocationCount() - allocationsBefore;
     const int64_t heapCalls = HeapCallCount() - heapCallsBefore;
     const int64_t driverCalls = DriverHeapCallCount() - driverCallsBefore;
-    const int64_t newCalls = AllocationCount() - newCallsBefore;
+    const int64_t newCalls = NewCallCount() - newCallsBefore;
     const std::vector<std::pair<std::string, int64_t>> bySource =
         sources ? StopRecordingAllocationSources() : std::vector<std::pair<std::string, int64_t>>();
     gFrameTraceHook = nullptr;

@@ -10,6 +10,7 @@
 #include <GL/glew.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1034,6 +1035,22 @@ bool GX::StreamVertices(int32_t buffer, const void* vertices, uint32_t bytes)
     return true;
 }
 
+void GX::StreamIndices(const void* indices, uint32_t bytes)
+{
+    // The user index buffer is sized once (and grown only for a larger
+    // draw), then written in place: specifying it again at every draw had
+    // the driver free and take its storage each time.
+    constexpr uint32_t kUserIndexStartBytes = 64 * 1024;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gShaderPipe->mUserIndexBuffer);
+    if (bytes > gShaderPipe->mUserIndexBytes)
+    {
+        const uint32_t room = std::max(bytes, kUserIndexStartBytes);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(room), nullptr, GL_STREAM_DRAW);
+        gShaderPipe->mUserIndexBytes = room;
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), indices);
+}
+
 void GX::DrawIndexedPrimitiveUP(int32_t type, uint32_t minIndex, uint32_t vertexCount,
                                 uint32_t primitiveCount, const void* indices, int32_t indexFormat,
                                 const void* vertices, uint32_t stride)
@@ -1059,9 +1076,7 @@ void GX::DrawIndexedPrimitiveUP(int32_t type, uint32_t minIndex, uint32_t vertex
         {
             return;
         }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gShaderPipe->mUserIndexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(3 * primitiveCount) * 2, indices,
-                     GL_STATIC_DRAW);
+        StreamIndices(indices, 3 * primitiveCount * 2);
     }
     ApplyTextures();
     SetVertexDeclaration(-1);
@@ -1082,8 +1097,7 @@ void GX::DrawIndexedLineStripUP(int32_t type, uint32_t minIndex, uint32_t vertex
     {
         return;
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gShaderPipe->mUserIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, indices, GL_STATIC_DRAW);
+    StreamIndices(indices, indexCount * 2);
     // Lines use the smallest stream buffer; longer strips move up as needed.
     const uint32_t bytes = vertexCount * stride;
     int32_t buffer = 0;

@@ -187,6 +187,8 @@ private:
     void SetConstant(bool pixel, uint32_t reg, const float* values, uint32_t size);
     // Writes bytes into a stream buffer and leaves it bound; false when none fits.
     bool StreamVertices(int32_t buffer, const void* vertices, uint32_t bytes);
+    // Writes 16-bit indices into the user index buffer and leaves it bound.
+    void StreamIndices(const void* indices, uint32_t bytes);
     void BindTextureNow(uint32_t unit, Texture* texture);
 
     int32_t mBlendSource = 0x0302; // GL_SRC_ALPHA

@@ -90,6 +90,7 @@ public:
     uint32_t mTargetNames[kRenderTargetAttachments] = {};
     Texture* mTargets[kRenderTargetAttachments] = {};
     uint32_t mUserIndexBuffer = 0;
+    uint32_t mUserIndexBytes = 0; // the user index buffer's storage
     uint32_t mSpareBuffer = 0;
 
 private:

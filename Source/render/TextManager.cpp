@@ -190,9 +190,8 @@ float TextManager::MeasureText(const char16_t* text, float scale, int32_t ignore
 {
     char narrow[kTextCapacity];
     NarrowString(narrow, text);
-    TTF_Font* ttf = FontFor(font, true);
     int width = 0;
-    if (ttf == nullptr || narrow[0] == 0 || TTF_SizeText(ttf, narrow, &width, nullptr) != 0)
+    if (narrow[0] == 0 || !LargeFaceWidth(narrow, font, &width))
     {
         return 0.0f;
     }
@@ -223,7 +222,7 @@ void TextManager::DrawText(float x, float y, const char16_t* text, float scale, 
         char narrow[kTextCapacity];
         NarrowString(narrow, text);
         int width = 0;
-        if (CentredWidth(narrow, gTextFont, &width))
+        if (LargeFaceWidth(narrow, gTextFont, &width))
         {
             x -= static_cast<float>(width) * effectiveScale * 0.5f * static_cast<float>(centring);
         }
@@ -254,7 +253,7 @@ void TextManager::DrawText(float x, float y, const char16_t* text, float scale, 
     }
 }
 
-bool TextManager::CentredWidth(const char* narrow, int32_t font, int* width)
+bool TextManager::LargeFaceWidth(const char* narrow, int32_t font, int* width)
 {
     const size_t length = std::strlen(narrow);
     const uint32_t key = HashBytes(2166136261u, narrow, length);

@@ -139,8 +139,9 @@ public:
     Texture* mSpareTextures[kTextCacheSlots] = {};
     int32_t mSpareCount = 0;
 
-    // The widths of centred texts, measured once: a title centred in every
-    // frame asks the font library (which allocates) only the first time.
+    // The widths of measured and centred texts, measured once: a page that
+    // lays out or centres its texts in every frame asks the font library
+    // (which allocates) only the first time. As many as the queue holds.
     struct MeasuredWidth
     {
         uint32_t mKey = 0;
@@ -148,14 +149,14 @@ public:
         int32_t mWidth = 0;
         char mText[kTextCapacity] = {};
     };
-    static constexpr int32_t kMeasuredWidths = 32;
+    static constexpr int32_t kMeasuredWidths = kTextQueueSize;
     MeasuredWidth mMeasured[kMeasuredWidths] = {};
     int32_t mNextMeasured = 0;
 
 private:
     // The width of a text in the large face of a font, from the measured
     // widths where it is one of them; false when the font cannot tell.
-    bool CentredWidth(const char* narrow, int32_t font, int* width);
+    bool LargeFaceWidth(const char* narrow, int32_t font, int* width);
     // A texture object made into a lockable picture of the size: a spare
     // one when there is one, else a new one.
     Texture* MakeSlotTexture(int32_t width, int32_t height);

@@ -197,18 +197,14 @@ TEST(NavigationGame, TheNavLevelGetsStandingWallAndRopeNodesLinkedAndDrawn)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // Warm frames with the graph drawn and a dirty area re-placing the
-    // wall's nodes allocate nothing. The first of them may still meet a
-    // text the level shows for the first time (its picture is made once).
-    const auto dirtyFrames = [](int32_t frames) {
-        for (int32_t frame = 0; frame < frames; ++frame)
-        {
-            NavAddDirtyArea(MeshByUid(kNavWallBlock)->mPosition, 1.0f);
-            RunGameFrames(1);
-        }
-    };
-    dirtyFrames(20);
+    // wall's nodes allocate nothing.
+    RunGameFramesPastTheLevelTitle();
     AllocationWatch watch(true);
-    dirtyFrames(20);
+    for (int32_t frame = 0; frame < 20; ++frame)
+    {
+        NavAddDirtyArea(MeshByUid(kNavWallBlock)->mPosition, 1.0f);
+        RunGameFrames(1);
+    }
     const int64_t heapCalls = watch.Count();
     const std::string sources = watch.Sources();
     EXPECT_EQ(heapCalls, 0) << "warm frames with the graph on allocated:" << sources;

@@ -81,6 +81,7 @@ TEST(ArcGame, ABlockFiringAtTheHeroStrikesTheWallCrawlsAlongItAndIsGoneAFrameAft
 {
     BootToFrontEnd();
     LaunchStoryLevel(kArcLevelWorld, kArcLevelIndex, 0);
+    RunGameFramesPastTheLevelTitle();
     GO_Mesh* gun = MeshByUid(kArcGun);
     ASSERT_NE(gun, nullptr);
     ASSERT_NE(gPlayers[0]->mCharacter, nullptr);
@@ -150,12 +151,13 @@ TEST(ArcGame, ABlockFiringAtTheHeroStrikesTheWallCrawlsAlongItAndIsGoneAFrameAft
     const int lit = brightness(RunFrameAndReadWindow());
 
     // Warm frames of firing allocate nothing.
-    const int64_t allocations = AllocationCount();
+    AllocationWatch watch(true);
     for (int32_t frame = 0; frame < 20; ++frame)
     {
         fire();
     }
-    EXPECT_EQ(AllocationCount() - allocations, 0) << "frames with an arc allocated";
+    const int64_t allocated = watch.Count();
+    EXPECT_EQ(allocated, 0) << "frames with an arc allocated:" << watch.Sources();
 
     // The frame the gun holds fire, the tree is unlinked; the frame's
     // emitter pass ends every segment of it.

@@ -268,9 +268,9 @@ TEST(BackdropGame, ALevelShowsItsWorldBehindIt)
 
         // Warm frames with the backdrop allocate nothing.
         RunGameFrames(10);
-        const int64_t before = AllocationCount();
+        AllocationWatch watch(true);
         RunGameFrames(5);
-        EXPECT_EQ(AllocationCount() - before, 0) << "the frame loop allocated";
+        EXPECT_EQ(watch.Count(), 0) << "the frame loop allocated" << watch.Sources();
     });
 }
 

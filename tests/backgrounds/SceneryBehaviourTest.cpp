@@ -673,9 +673,9 @@ TEST_F(SceneryFixture, AWorldOfEveryBehaviourUpdatesWithoutAllocating)
 {
     SceneryShowcase::FillCurrentWorld(180);
     Frames(60); // warm: puffs come and go
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     Frames(600);
-    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
     int32_t used = 0;
     for (const BackgroundObject* object : mWorld->mObjects)
     {

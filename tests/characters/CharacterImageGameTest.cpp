@@ -268,9 +268,9 @@ TEST(CharacterImageGame, EveryCharacterFillsItsTrailWithAnOutlinedPictureAndWarm
         // The second image under it is defined: clear.
         EXPECT_TRUE(IsClear(gPredicatedTiling->mCharacterTarget2));
 
-        const int64_t before = AllocationCount();
+        AllocationWatch watch(true);
         RunGameFrames(60);
-        EXPECT_EQ(AllocationCount() - before, 0) << "frames that render the characters allocated";
+        EXPECT_EQ(watch.Count(), 0) << "frames that render the characters allocated" << watch.Sources();
     });
 }
 
@@ -608,9 +608,9 @@ TEST(CharacterImageGame, APassLeavingTheUnitsClampedChangesNeitherThePictureNorI
             gGX.SetSamplerState(unit, kSamplerAddressU, 3);
             gGX.SetSamplerState(unit, kSamplerAddressV, 3);
         }
-        const int64_t allocations = AllocationCount();
+        AllocationWatch watch(true);
         RunGameFrames(1, 0);
-        EXPECT_EQ(AllocationCount() - allocations, 0) << "a frame after a clamping pass built a shader";
+        EXPECT_EQ(watch.Count(), 0) << "a frame after a clamping pass built a shader" << watch.Sources();
         const std::vector<uint32_t> after = ReadImage(mHero->mTrailTextures[mHero->mTrailIndex]);
         int differing = 0;
         for (size_t i = 0; i < before.size(); ++i)

@@ -161,9 +161,9 @@ TEST(PowerLevelGame, TheCoconutsFirstBeamLiftsTheCrateAheadAndFlingsItAlongTheSt
     EXPECT_EQ(crate->mLastHitBy, 0);
 
     // The frames that run the power allocate nothing.
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     RunGameFrames(10);
-    EXPECT_EQ(AllocationCount() - before, 0) << "frames with the beam running allocated";
+    EXPECT_EQ(watch.Count(), 0) << "frames with the beam running allocated" << watch.Sources();
 
     // Let go with the stick pushed to the right: the crate flies off that way.
     pad.LeftStick(1.0f, 0.0f);

@@ -431,7 +431,7 @@ TEST_F(SkinnedDrawTest, WarmPosingAndDrawingAllocateNothing)
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
     set.Update(0.016f, &first);
     set.DrawMesh(&first, 0.0f, 0.0f, 0.0f, 0);
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     for (int frame = 0; frame < 60; ++frame)
     {
         for (GO_Character* ch : {&first, &second})
@@ -440,7 +440,7 @@ TEST_F(SkinnedDrawTest, WarmPosingAndDrawingAllocateNothing)
             set.DrawMesh(ch, 0.1f, 0.05f, 0.0f, 0);
         }
     }
-    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

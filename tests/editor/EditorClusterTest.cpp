@@ -334,7 +334,7 @@ TEST(EditorCluster, WalksAllocateNothing)
     g.Joint(4, a, b);
     g.Joint(0, b, c);
     g.Joint(4, c, nullptr);
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     for (int32_t i = 0; i < 50; ++i)
     {
         g.editor.AreRigidlyLinked(a, c, 0);
@@ -344,5 +344,5 @@ TEST(EditorCluster, WalksAllocateNothing)
         g.editor.IsClusterPinned(a);
         g.editor.CountEndJoints(a);
     }
-    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
 }

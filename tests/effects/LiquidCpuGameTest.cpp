@@ -58,9 +58,9 @@ void PlayTheBasinOnTheCpu()
     RunGameFrames(60);
     // The totals are rebuilt by every step: the step ran each frame.
     EXPECT_NEAR(gWaterGrib->mKindTotals[0], poured, poured * 0.01) << "the step's own total";
-    const int64_t allocations = AllocationCount();
+    AllocationWatch watch(true);
     RunGameFrames(240);
-    EXPECT_EQ(AllocationCount() - allocations, 0) << "the step allocates nothing";
+    EXPECT_EQ(watch.Count(), 0) << "the step allocates nothing" << watch.Sources();
     // The water is kept to 1 %: no kind meets it, no gas leaves it.
     EXPECT_NEAR(gWaterGrib->mKindTotals[0], poured, poured * 0.01);
     EXPECT_NEAR(RecordedWater(), poured, poured * 0.01);

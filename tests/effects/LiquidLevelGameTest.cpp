@@ -293,9 +293,10 @@ void RoundTripEachLevel(const LevelCase (&cases)[2])
 
     // Warm frames of a level with liquid, its scans included, allocate nothing.
     RunGameFrames(60);
-    const int64_t allocations = AllocationCount();
+    RunGameFramesPastTheLevelTitle();
+    AllocationWatch watch(true);
     RunGameFrames(30);
-    EXPECT_EQ(AllocationCount() - allocations, 0);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
     GameShutdown();
 }
 } // namespace

@@ -136,8 +136,8 @@ TEST(ParticleEmittersGame, EmittersFallFadeEndAndDrawInTheirGroups)
               i % 7, false);
     }
     RunGameFrames(5);
-    const int64_t allocations = AllocationCount();
+    AllocationWatch watch(true);
     RunGameFrames(60);
-    EXPECT_EQ(AllocationCount() - allocations, 0) << "frames that update and draw emitters allocated";
+    EXPECT_EQ(watch.Count(), 0) << "frames that update and draw emitters allocated" << watch.Sources();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

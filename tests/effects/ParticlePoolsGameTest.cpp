@@ -202,9 +202,9 @@ TEST(ParticlePoolsGame, PoolParticlesDrawInTheirLayersExpireAndAllocateNothing)
     };
     spawnFrames(30);
     EXPECT_GT(LiveRecords(), 30);
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     spawnFrames(300);
-    EXPECT_EQ(AllocationCount() - before, 0) << "frames that spawn, sweep and draw pool particles allocated";
+    EXPECT_EQ(watch.Count(), 0) << "frames that spawn, sweep and draw pool particles allocated" << watch.Sources();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // Left alone they run out: the longest fade, then one more round of the

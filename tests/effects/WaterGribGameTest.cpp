@@ -177,9 +177,9 @@ TEST(WaterGribGame, PouredWaterFallsSpreadsShowsOnScreenAndAllocatesNothing)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // Warm frames with moving water allocate nothing.
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     RunGameFrames(30);
-    EXPECT_EQ(AllocationCount() - before, 0) << "frames with liquid allocated";
+    EXPECT_EQ(watch.Count(), 0) << "frames with liquid allocated" << watch.Sources();
 
     // A pass that leaves every unit clamped changes neither the liquid's
     // sampling nor its passes' shaders: the next frame builds none anew (the
@@ -190,9 +190,9 @@ TEST(WaterGribGame, PouredWaterFallsSpreadsShowsOnScreenAndAllocatesNothing)
         gGX.SetSamplerState(unit, kSamplerAddressU, 3);
         gGX.SetSamplerState(unit, kSamplerAddressV, 3);
     }
-    const int64_t clamped = AllocationCount();
+    AllocationWatch clampedWatch(true);
     RunGameFrames(1);
-    EXPECT_EQ(AllocationCount() - clamped, 0) << "a frame after a clamping pass built a shader";
+    EXPECT_EQ(clampedWatch.Count(), 0) << "a frame after a clamping pass built a shader" << clampedWatch.Sources();
     EXPECT_NEAR(Measure().total, warm.total, warm.total * 0.01);
     GameShutdown();
 }

@@ -505,7 +505,7 @@ TEST_F(ButtonIconTest, CharacterIconsPlayTheKindsAnimationOnlyWhileSelected)
 TEST_F(ButtonIconTest, AnimatingAllocatesNothing)
 {
     MakeButton(1);
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     for (int32_t kind : kEveryKind)
     {
         MakeButton(kind, 1, 1, 1);
@@ -514,5 +514,5 @@ TEST_F(ButtonIconTest, AnimatingAllocatesNothing)
         Highlight(0.2f, 0);
         Step(20);
     }
-    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
 }

@@ -486,14 +486,14 @@ TEST_F(ButtonUpdateTest, ALeavingPageWithIconsTweensAndTwinsAllocatesNothingOnWa
     StartTransition(0.2f, 1);
     UpdatePage(Leaving());
     UpdatePage(Shown());
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     for (int32_t frame = 0; frame < 30; ++frame)
     {
         gUI->mTransitionTime += kDt * 0.5f;
         UpdatePage(Leaving());
         UpdatePage(Shown());
     }
-    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
     EXPECT_FALSE(At(Shown(), score).mTween.mCounterText.empty());
 }
 

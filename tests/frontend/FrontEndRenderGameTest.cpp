@@ -172,9 +172,9 @@ TEST(FrontEndRenderGame, ANewPlayerSeesTheLoadingPageTheRootAndALevelPageOverIts
 
     // Warm frames of the level page allocate nothing.
     RunGameFrames(30);
-    const int64_t allocations = AllocationCount();
+    AllocationWatch watch(true);
     RunGameFrames(30);
-    EXPECT_EQ(AllocationCount(), allocations);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
 
     // Level 1 flies in: the level is drawn into the screen target in the
     // menus' frames, and the backdrop gives way to it from the fade start.

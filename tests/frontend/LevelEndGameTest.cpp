@@ -169,9 +169,9 @@ void ExpectTheResultsSavedOnceAndRevealedLineByLine(TestInputSource& keys, const
     EXPECT_FALSE(std::filesystem::exists(progress)) << "the progress file is saved once per level end";
 
     RunGameFrames(10);
-    const int64_t allocations = AllocationCount();
+    AllocationWatch watch(true);
     RunGameFrames(20);
-    EXPECT_EQ(AllocationCount(), allocations);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
 }
 
 // The white cores of the page's texts: the ground is never this bright.

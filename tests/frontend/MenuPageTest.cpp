@@ -428,9 +428,9 @@ TEST_F(MenuPageDrawTest, WarmFramesOfABuiltPageAllocateNothingAndPassAtMostTheTe
     SetButtonCanvas(nullptr);
     frame();
     frame();
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     frame();
-    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
     // What reaches the texts of one frame.
     SetButtonCanvas(&mCanvas);
     frame();

@@ -271,9 +271,9 @@ TEST(MenuSceneGame, ScenePassesDrawCharactersSkyAndBackdrop)
     // Front-end frames with the scene allocate nothing (once its programs
     // are linked).
     RunGameFrames(6);
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     RunGameFrames(30);
-    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
     EXPECT_EQ(std::vector<Texture*>(std::begin(scene.mMorphTargets), std::end(scene.mMorphTargets)), morphTargets);
 
     // Late in sky 4's morph into sky 1 the sky shows sky 1's blue top (the

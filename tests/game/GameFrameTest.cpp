@@ -225,9 +225,9 @@ TEST(GameFrame, AStoryLevelPlaysPausesAndReturnsToTheFrontEnd)
     ASSERT_EQ(enemy->mIsAI, 1);
     const float heroAge = hero->mAgeTimer;
     const float enemyAge = enemy->mAgeTimer;
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     RunGameFrames(5);
-    EXPECT_EQ(AllocationCount() - before, 0) << "the frame loop allocated";
+    EXPECT_EQ(watch.Count(), 0) << "the frame loop allocated" << watch.Sources();
     EXPECT_GT(hero->mAgeTimer, heroAge) << "the hero ran in the counted frames";
     EXPECT_GT(enemy->mAgeTimer, enemyAge) << "the enemy ran in the counted frames";
 

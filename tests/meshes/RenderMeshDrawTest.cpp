@@ -319,12 +319,12 @@ TEST_F(RenderMeshDrawTest, DrawingAMeshWithoutItsRecordBuildsNoDebugText)
     RenderMesh bare;
     bare.mFileName = "Meshes/a_mesh_whose_file_name_is_long.mesh";
     bare.Render(11, 0, &mOwner);
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     for (int frame = 0; frame < 3; ++frame)
     {
         bare.Render(11, 0, &mOwner);
     }
-    EXPECT_EQ(AllocationCount() - before, 0);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
     gDebugOutput = saved;
 }
 

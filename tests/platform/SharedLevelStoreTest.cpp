@@ -564,12 +564,12 @@ TEST_F(StoreTest, ThePumpWithNothingPendingAllocatesNothing)
 {
     PublishLevel("lev0_0", kLevel, kPicture, "one", {"lev0_0"});
     IntegrationRunCallbacks();
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     for (int frame = 0; frame < 1000; ++frame)
     {
         IntegrationRunCallbacks();
     }
-    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
 }
 
 TEST(StoreStartUp, AnUnusableStoreFolderEndsTheGameWithStatusOne)

@@ -282,12 +282,12 @@ std::string SourceName(const SourceEntry& entry)
 }
 } // namespace
 
-int64_t AllocationCount()
+int64_t NewCallCount()
 {
     return gNewCalls.load();
 }
 
-int64_t AvoidableHeapCallCount()
+int64_t AllocationCount()
 {
     NoteDriverLibraries();
     return gHeapCalls.load() - gDriverCalls.load();
@@ -436,39 +436,46 @@ int posix_memalign(void** memory, std::size_t alignment, std::size_t size)
 }
 #endif
 
-AllocationWatch::AllocationWatch(bool keepSources) : mStart(0), mKeeping(keepSources)
+AllocationWatch::AllocationWatch(bool keepSources) : mStart(0), mKeepSources(keepSources), mKeeping(keepSources)
 {
     if (mKeeping)
     {
         gOutsideDriverOnly.store(true);
         StartRecordingAllocationSources();
     }
-    mStart = AvoidableHeapCallCount();
+    mStart = AllocationCount();
 }
 
 AllocationWatch::~AllocationWatch()
 {
+    StopKeeping();
+}
+
+int64_t AllocationWatch::Count()
+{
+    const int64_t count = AllocationCount() - mStart;
+    StopKeeping();
+    return count;
+}
+
+void AllocationWatch::StopKeeping()
+{
     if (mKeeping)
     {
-        StopRecordingAllocationSources();
+        mKeeping = false;
+        mKept = StopRecordingAllocationSources();
         gOutsideDriverOnly.store(false);
     }
 }
 
-int64_t AllocationWatch::Count() const
-{
-    return AvoidableHeapCallCount() - mStart;
-}
-
 std::string AllocationWatch::Sources()
 {
-    if (!mKeeping)
+    if (!mKeepSources)
     {
         return "(places not kept)";
     }
-    mKeeping = false;
-    const auto sources = StopRecordingAllocationSources();
-    gOutsideDriverOnly.store(false);
+    StopKeeping();
+    const auto& sources = mKept;
     std::string listed;
     constexpr size_t kListed = 12;
     for (size_t i = 0; i < sources.size() && i < kListed; ++i)

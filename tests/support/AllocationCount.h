@@ -5,18 +5,17 @@
 #include <utility>
 #include <vector>
 
-// Allocations made through operator new (plain and no-throw) since the
-// program started, in a program that links the allocation_count library.
-// A test compares two readings to tell whether a stretch of work allocated
-// anything.
+// The heap calls the game can avoid, since the program started, in a
+// program that links the allocation_count library: every operator new,
+// malloc, calloc, realloc and aligned allocation except those the GL
+// driver makes from its own code (see DriverHeapCallCount). SDL's,
+// SDL_ttf's, ODE's and Boost.Log's calls are in it. A test compares two
+// readings to tell whether a stretch of work allocated anything. Under
+// AddressSanitizer, which owns malloc, only operator new is seen.
 int64_t AllocationCount();
 
-// The heap calls the game can avoid, since the program started: every
-// operator new, malloc, calloc, realloc and aligned allocation except those
-// the GL driver makes from its own code (see DriverHeapCallCount). SDL's,
-// SDL_ttf's, ODE's and Boost.Log's calls are in it. Under AddressSanitizer,
-// which owns malloc, only operator new is seen.
-int64_t AvoidableHeapCallCount();
+// The calls of operator new (plain and no-throw) alone.
+int64_t NewCallCount();
 
 // Every heap call of the process since it started, the GL driver's
 // included.
@@ -41,13 +40,14 @@ std::vector<std::pair<std::string, int64_t>> StopRecordingAllocationSources();
 bool IsDriverSource(const std::string& source);
 
 // A stretch of work watched for heap calls the game can avoid
-// (AvoidableHeapCallCount): counts them
+// (AllocationCount): counts them
 // from its making and, on request, keeps their places (slowing every such
 // call, so not for timed work), so that a failing check says who asked.
 //
 //   AllocationWatch watch(true);
 //   ...frames...
-//   EXPECT_EQ(watch.Count(), 0) << watch.Sources();
+//   const int64_t allocated = watch.Count();
+//   EXPECT_EQ(allocated, 0) << watch.Sources();
 class AllocationWatch
 {
 public:
@@ -56,12 +56,17 @@ public:
     AllocationWatch(const AllocationWatch&) = delete;
     AllocationWatch& operator=(const AllocationWatch&) = delete;
 
-    int64_t Count() const;
-    // The places of the counted calls, the largest first, one a line; stops
-    // the keeping.
+    // The count so far; reading it ends the keeping of places, so that what
+    // a failing check allocates for its message is not among them.
+    int64_t Count();
+    // The places of the counted calls, the largest first, one a line.
     std::string Sources();
 
 private:
+    void StopKeeping();
+
     int64_t mStart;
+    const bool mKeepSources;
     bool mKeeping;
+    std::vector<std::pair<std::string, int64_t>> mKept;
 };

@@ -17,6 +17,7 @@
 #include "render/Camera.h"
 #include "render/TextManager.h"
 #include "world/Level.h"
+#include "world/UIState.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -52,6 +53,17 @@ int32_t RunUntil(int32_t limit, const std::function<bool()>& done)
         }
     }
     return limit + 1;
+}
+
+void RunGameFramesPastTheLevelTitle()
+{
+    // The title shows from 1.2 s after the intro and pulses until 2.5 s.
+    constexpr float kTitleSettled = 2.6f;
+    const int32_t frames = RunUntil(600, [] {
+        return gLevel == nullptr || gUIState == nullptr ||
+               gLevel->mClock - static_cast<float>(gUIState->mLevelIntro) > kTitleSettled;
+    });
+    ASSERT_LE(frames, 600) << "the level's clock did not reach its title's end";
 }
 
 void RunGameFrames(int count, uint64_t milliseconds)

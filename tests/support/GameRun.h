@@ -27,6 +27,10 @@ void RunGameFrames(int count, uint64_t milliseconds = 16);
 // Runs frames until done() holds after one, at most limit of them; the
 // number of frames run, or limit + 1 when it never held.
 int32_t RunUntil(int32_t limit, const std::function<bool()>& done);
+// Runs frames until the running level's title has come in and stopped
+// pulsing: its pictures (in both font sizes) are made in its first frames,
+// which a check of frames that allocate nothing must not watch.
+void RunGameFramesPastTheLevelTitle();
 // Starts the level of the front end's selection (players, mode, world,
 // level) under the play mode and game type the caller set, and switches to
 // the game state, whose first frame runs the level's camera intro. The test

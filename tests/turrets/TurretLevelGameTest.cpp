@@ -128,9 +128,9 @@ TEST(TurretLevelGame, OnTheLeversChannelTheGunsTrackAndFireAndTheDisruptorHoldsT
 
     // Warm frames of turrets at work allocate nothing.
     RunGameFrames(10);
-    const int64_t allocations = AllocationCount();
+    AllocationWatch watch(true);
     RunGameFrames(20);
-    EXPECT_EQ(AllocationCount() - allocations, 0) << "turret frames allocated";
+    EXPECT_EQ(watch.Count(), 0) << "turret frames allocated" << watch.Sources();
 
     // The hero, still standing under the guns' fire, turns the lever over
     // its head off: the tops turn home, the bases close behind them.

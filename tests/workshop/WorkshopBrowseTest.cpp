@@ -277,11 +277,11 @@ TEST_F(WorkshopTest, AStepWithNothingToBrowseOrPublishAllocatesNothing)
     Browse(1);
     RunUntilDone();
     ASSERT_EQ(Page().mEntryCount, 2);
-    const int64_t before = AllocationCount();
+    AllocationWatch watch(true);
     for (int32_t frame = 0; frame < 1000; ++frame)
     {
         IntegrationRunCallbacks();
         gWorkshop.Update();
     }
-    EXPECT_EQ(AllocationCount(), before);
+    EXPECT_EQ(watch.Count(), 0) << watch.Sources();
 }

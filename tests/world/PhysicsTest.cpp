@@ -917,9 +917,10 @@ TEST_F(PhysicsFixture, DenseWallsMeetWithoutAllocatingInAFirstOrAMadeAgainWorld)
         ASSERT_GE(nearTriangles, 100);
         ASSERT_GE(crossings, 20);
 
-        const int64_t before = AllocationCount();
+        AllocationWatch watch(true);
         physics->Collide();
-        EXPECT_EQ(AllocationCount() - before, 0) << nearTriangles << " triangles near the sphere, " << crossings
+        const int64_t allocated = watch.Count();
+        EXPECT_EQ(allocated, 0) << watch.Sources() << nearTriangles << " triangles near the sphere, " << crossings
                                                  << " crossings of the walls";
         EXPECT_EQ(character->mTouchMesh, ground);
         EXPECT_EQ(block->mTouchObject, ground);

@@ -33,13 +33,13 @@ void FreeKept()
 TEST(AllocationCount, EveryHeapCallOfTheProgramIsCountedNewAloneTooAndItsSourceKept)
 {
     StartRecordingAllocationSources();
-    const int64_t counted = AvoidableHeapCallCount();
-    const int64_t news = AllocationCount();
+    const int64_t counted = AllocationCount();
+    const int64_t news = NewCallCount();
     const int64_t heapCalls = HeapCallCount();
     const int64_t driverCalls = DriverHeapCallCount();
     AllocateByEveryCall();
-    const int64_t countedCalls = AvoidableHeapCallCount() - counted;
-    const int64_t newCalls = AllocationCount() - news;
+    const int64_t countedCalls = AllocationCount() - counted;
+    const int64_t newCalls = NewCallCount() - news;
     const int64_t allCalls = HeapCallCount() - heapCalls;
     const auto sources = StopRecordingAllocationSources();
     FreeKept();
