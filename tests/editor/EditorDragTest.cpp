@@ -1,0 +1,347 @@
+// The editor's object handling in a running level with its physics world,
+// driven through controller 0's keyboard emulation on the injected keyboard:
+// grabbing, dragging and dropping a shape, the portal drag, the joints a
+// drag lets go, the joint menus, the grid cycle and moving a joint object.
+
+#include "core/input/Controller.h"
+#include "core/input/InputContext.h"
+#include "core/input/InputManager.h"
+#include "core/input/InputSource.h"
+#include "editor/Editor.h"
+#include "game/StateGame.h"
+#include "game/StateManager.h"
+#include "meshes/GO_Mesh.h"
+#include "meshes/Portal.h"
+#include "render/Camera.h"
+#include "render/ShaderPipe.h"
+#include "support/ShapeDrawingWorld.h"
+#include "world/GameObject.h"
+#include "world/Level.h"
+#include "world/Physics.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+namespace
+{
+class EditorDragTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Without a window the editor's own camera is the one it works with.
+        mSavedPipe = gShaderPipe;
+        gShaderPipe = nullptr;
+        // The keys read as with no game around them, whatever a game booted
+        // earlier in the program left in the hooks.
+        mSavedHooks = GetInputHooks();
+        SetInputHooks(InputHooks{});
+        SetInputSource(&mKeys);
+        mController.SetIndex(0);
+        mInput.mControllers[0] = &mController;
+        mInput.mControllerCount = 1;
+        gInputManager = &mInput;
+    }
+    void TearDown() override
+    {
+        gInputManager = nullptr;
+        SetInputSource(nullptr);
+        SetInputHooks(mSavedHooks);
+        gShaderPipe = mSavedPipe;
+    }
+
+    Editor& editor() { return mWorld.mEditor; }
+    // A shape with a body of its own, as a shape given a weight in the editor.
+    GO_Mesh* Block(float left, float bottom, float right, float top)
+    {
+        GO_Mesh* block = mWorld.StaticBlock(left, bottom, right, top);
+        block->mMass = 1.0f;
+        block->CreatePhysics(0);
+        return block;
+    }
+    GameObject* Joint(int32_t kind, float x, float y, GameObject* a, GameObject* b)
+    {
+        return mWorld.mPage->CreateJointObject(kind, x, y, 0.0f, 0.0f, a, b);
+    }
+    static bool Detached(const GameObject* joint)
+    {
+        return dJointGetBody(joint->mJoint, 0) == nullptr && dJointGetBody(joint->mJoint, 1) == nullptr;
+    }
+    // The editor opened with its camera looking at the point.
+    void OpenAt(float x, float y)
+    {
+        editor().mCamera->mLookAt = VectorSet(x, y, 0.0f, 0.0f);
+        editor().Open();
+        editor().SelectNearestObject(nullptr, 1);
+    }
+    // One frame of the drawing page's object handling with the keys held.
+    void Frame(std::initializer_list<int> keys, float dt = 1.0f / 60.0f)
+    {
+        mKeys.ReleaseAll();
+        for (int key : keys)
+        {
+            mKeys.SetKey(key, true);
+        }
+        mController.Update(dt);
+        editor().UpdateObjectEditing(dt);
+    }
+
+    ShaderPipe* mSavedPipe = nullptr;
+    ShapeDrawingWorld mWorld;
+    InputHooks mSavedHooks;
+    TestInputSource mKeys;
+    InputManager mInput;
+    Controller mController{&mInput};
+};
+} // namespace
+
+TEST_F(EditorDragTest, TheRightTriggerGrabsDragsAndDropsTheSelection)
+{
+    GO_Mesh* block = Block(0.0f, 0.0f, 2.0f, 2.0f);
+    OpenAt(1.0f, 1.0f);
+    ASSERT_EQ(editor().mSelected, block);
+
+    Frame({SDL_SCANCODE_Z});
+    EXPECT_EQ(editor().mDragged, block);
+    EXPECT_EQ(block->mBeingDragged, 1);
+    EXPECT_EQ(editor().mDragMode, 0);
+
+    // The stick drags it at the camera's move speed and holds rotation back.
+    Frame({SDL_SCANCODE_Z, SDL_SCANCODE_RIGHT});
+    const dReal* velocity = dBodyGetLinearVel(block->mBody);
+    EXPECT_NEAR(velocity[0], editor().mCamera->mMoveSpeed, 1e-4);
+    EXPECT_NEAR(velocity[1], 0.0, 1e-4);
+    EXPECT_FALSE(editor().mRotateAllowed);
+    EXPECT_EQ(mWorld.mPage->mDropCount, 0);
+
+    // Let go, the shape is handed to the drawing page's alteration once.
+    Frame({});
+    EXPECT_EQ(editor().mDragged, nullptr);
+    EXPECT_EQ(block->mBeingDragged, 0);
+    EXPECT_TRUE(editor().mRotateAllowed);
+    EXPECT_EQ(mWorld.mPage->mDropCount, 1);
+    EXPECT_EQ(mWorld.mPage->mDroppedShapeUid, block->mUID);
+    Frame({});
+    EXPECT_EQ(mWorld.mPage->mDropCount, 1);
+}
+
+TEST_F(EditorDragTest, APortalIsPlacedByThreeHundredthsOfTheDrag)
+{
+    Portal portal;
+    portal.mPosition = VectorSet(10.0f, 20.0f, 0.0f, 0.0f);
+    const Vector4 drag = VectorSet(10.0f, -20.0f, 0.0f, 0.0f);
+    editor().DragObject(&portal, &drag, 1);
+    EXPECT_NEAR(portal.mPosition.x, 10.3f, 1e-5f);
+    EXPECT_NEAR(portal.mPosition.y, 19.4f, 1e-5f);
+
+    // Without a given velocity the left stick drives it at the camera's speed.
+    Frame({SDL_SCANCODE_LEFT});
+    editor().DragObject(&portal, nullptr, 1);
+    EXPECT_NEAR(portal.mPosition.x, 10.3f - 0.03f * editor().mCamera->mMoveSpeed, 1e-4f);
+    EXPECT_NEAR(portal.mPosition.y, 19.4f, 1e-5f);
+}
+
+TEST_F(EditorDragTest, ADragLetsGoTheLooseJointsItIsAskedToOrThatAreAnchored)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t detachJoints;
+        float strength;
+        int32_t anchor;
+        bool detached;
+    };
+    const Case cases[] = {
+        {"loose joint, detach", 1, 0.0f, 0, true},
+        {"strong joint, detach", 1, 1.0f, 0, false},
+        {"loose joint, no detach", 0, 0.0f, 0, false},
+        {"loose anchored joint, no detach", 0, 0.0f, 1, true},
+        {"strong anchored joint, no detach", 0, 1.0f, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mWorld.NewLevel();
+        GO_Mesh* dragged = Block(0.0f, 0.0f, 2.0f, 2.0f);
+        GO_Mesh* other = Block(2.0f, 0.0f, 4.0f, 2.0f);
+        GameObject* joint = Joint(1, 2.0f, 1.0f, dragged, other);
+        ASSERT_NE(joint, nullptr);
+        ASSERT_FALSE(Detached(joint));
+        joint->mJointStrength = c.strength;
+        joint->mAnchor = c.anchor;
+        const Vector4 drag = VectorSet(1.0f, 0.0f, 0.0f, 0.0f);
+        editor().DragObject(dragged, &drag, c.detachJoints);
+        EXPECT_EQ(Detached(joint), c.detached);
+    }
+}
+
+TEST_F(EditorDragTest, TheLeftTriggerOpensTheMenuOfTheSelectedJointsKind)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t kind;       // as the joint tool places it
+        bool ropeFirst;     // its first link is a rope piece
+        int32_t menu;
+    };
+    const Case cases[] = {
+        {"hard joint", 0, false, 0}, {"pin", 1, false, 1}, {"engine", 2, false, 2},
+        {"pin on a rope", 1, true, 3}, {"piston slider", 3, false, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mWorld.NewLevel();
+        GO_Mesh* a = Block(0.0f, 0.0f, 2.0f, 2.0f);
+        GO_Mesh* b = Block(2.5f, 0.0f, 4.5f, 2.0f);
+        GameObject* joint = Joint(c.kind, 2.0f, 1.0f, a, b);
+        ASSERT_NE(joint, nullptr);
+        ASSERT_EQ(joint->LinkedObject(0), a);
+        a->mIsRope = c.ropeFirst;
+        // The kind the joint tool asks for (a slider has none), which the
+        // editor's upkeep keeps the joint at.
+        joint->mJointMode = c.kind <= 2 ? c.kind : 0;
+        OpenAt(2.0f, 1.0f);
+        ASSERT_EQ(editor().mSelectedJoint, joint);
+
+        Frame({SDL_SCANCODE_X});
+        EXPECT_EQ(editor().mJointMenu, c.menu);
+        EXPECT_EQ(editor().mDraggedJoint, joint);
+        EXPECT_EQ(editor().mObjectMenu, -1);
+        Frame({});
+        EXPECT_EQ(editor().mJointMenu, -1);
+        EXPECT_EQ(editor().mDraggedJoint, nullptr);
+        editor().Close();
+    }
+}
+
+TEST_F(EditorDragTest, FivePressesOfTheGridInputGoThroughEverySizeBackToOff)
+{
+    editor().Open();
+    ASSERT_EQ(editor().mGridSize, 0.0f);
+    std::vector<float> sizes;
+    for (int press = 0; press < 5; ++press)
+    {
+        // Held for two frames: one press is one step.
+        Frame({SDL_SCANCODE_S});
+        Frame({SDL_SCANCODE_S});
+        Frame({});
+        sizes.push_back(editor().mGridSize);
+    }
+    EXPECT_EQ(sizes, (std::vector<float>{1.0f, 2.0f, 4.0f, 8.0f, 0.0f}));
+}
+
+TEST_F(EditorDragTest, MovingAJointObjectReexpressesItsOffsetAndMovesTheHingeOnlyForARealMove)
+{
+    struct Case
+    {
+        const char* what;
+        float dx, dy;
+        bool anchorFollows;
+    };
+    const Case cases[] = {{"zero move", 0.0f, 0.0f, false}, {"sideways", 0.5f, 0.0f, true}, {"up", 0.0f, -0.25f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mWorld.NewLevel();
+        editor().Open();
+        GO_Mesh* held = Block(0.0f, 0.0f, 2.0f, 2.0f);
+        // A pin holding the shape to the world: one link only.
+        GameObject* pin = Joint(1, 2.0f, 1.0f, held, nullptr);
+        ASSERT_NE(pin, nullptr);
+        ASSERT_EQ(pin->mObjects.size(), 1u);
+        ASSERT_EQ(dJointGetType(pin->mJoint), dJointTypeHinge);
+        // The shape has moved on under the joint since it was placed.
+        held->mPosition.x += 3.0f;
+        dBodySetPosition(held->mBody, dReal(held->mPosition.x), dReal(held->mPosition.y), 0);
+        const Vector4 unchanged = VectorSet(7.0f, 7.0f, 7.0f, 7.0f);
+        pin->mJointOffset1 = unchanged;
+        dVector3 before;
+        dJointGetHingeAnchor(pin->mJoint, before);
+        const Vector4 start = pin->mPosition;
+
+        editor().MoveObject(pin, VectorSet(c.dx, c.dy, 0.0f, 0.0f));
+        EXPECT_FLOAT_EQ(pin->mPosition.x, start.x + c.dx);
+        EXPECT_FLOAT_EQ(pin->mPosition.y, start.y + c.dy);
+        const Vector4 expected = held->OffsetInFrame(pin->mPosition);
+        EXPECT_NEAR(pin->mJointOffset0.x, expected.x, 1e-5f);
+        EXPECT_NEAR(pin->mJointOffset0.y, expected.y, 1e-5f);
+        EXPECT_EQ(pin->mJointOffset1.x, unchanged.x);
+        EXPECT_EQ(pin->mJointOffset1.w, unchanged.w);
+        dVector3 after;
+        dJointGetHingeAnchor(pin->mJoint, after);
+        if (c.anchorFollows)
+        {
+            EXPECT_NEAR(after[0], pin->mPosition.x, 1e-4);
+            EXPECT_NEAR(after[1], pin->mPosition.y, 1e-4);
+        }
+        else
+        {
+            EXPECT_NEAR(after[0], before[0], 1e-9);
+            EXPECT_NEAR(after[1], before[1], 1e-9);
+        }
+        editor().Close();
+    }
+}
+
+TEST_F(EditorDragTest, WithAGridTheRestingStickPullsTheClustersCornerOntoTheGridThenAllowsRotation)
+{
+    GO_Mesh* block = Block(0.3f, 0.3f, 2.3f, 2.3f);
+    // A pin far off: a cluster drag needs a selected joint.
+    GO_Mesh* a = Block(40.0f, 0.0f, 42.0f, 2.0f);
+    GO_Mesh* b = Block(42.5f, 0.0f, 44.5f, 2.0f);
+    GameObject* pin = Joint(1, 42.0f, 1.0f, a, b);
+    ASSERT_NE(pin, nullptr);
+    pin->mJointMode = 1;
+    editor().Open();
+    // The grid input three times: a grid of 4.
+    for (int press = 0; press < 3; ++press)
+    {
+        Frame({SDL_SCANCODE_S});
+        Frame({});
+    }
+    ASSERT_EQ(editor().mGridSize, 4.0f);
+    editor().mCamera->mLookAt = VectorSet(1.3f, 1.3f, 0.0f, 0.0f);
+    editor().SelectNearestObject(nullptr, 1);
+    ASSERT_EQ(editor().mSelected, block);
+    ASSERT_EQ(editor().mSelectedJoint, pin);
+
+    // The physics and the shape's own update follow each frame, as in the
+    // level's frame.
+    constexpr float kDt = 1.0f / 60.0f;
+    auto step = [&](std::initializer_list<int> keys) {
+        Frame(keys, kDt);
+        gStateGame->mPhysics->Step(kDt);
+        block->Update(kDt);
+    };
+    // Both triggers with the stick to the right: the cluster drag moves the
+    // shape and chooses the corner to settle.
+    const float startX = block->mPosition.x;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        step({SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_RIGHT});
+    }
+    EXPECT_EQ(editor().mDragMode, 1);
+    EXPECT_EQ(editor().mBothTriggers, 1);
+    EXPECT_GT(block->mPosition.x, startX + 0.1f);
+    EXPECT_FALSE(editor().mRotateAllowed);
+    const Vector4 corner = editor().mSnapCorner;
+    EXPECT_EQ(std::fmod(corner.x, 4.0f), 0.0f);
+    EXPECT_EQ(std::fmod(corner.y, 4.0f), 0.0f);
+
+    // The stick at rest, the triggers still held: the corner is pulled on.
+    int32_t frames = 0;
+    while (!editor().mRotateAllowed && frames < 600)
+    {
+        step({SDL_SCANCODE_Z, SDL_SCANCODE_X});
+        ++frames;
+    }
+    EXPECT_TRUE(editor().mRotateAllowed) << "after " << frames << " frames";
+    const Vector4 left = editor().GetCornerDelta();
+    EXPECT_LT(std::sqrt(left.x * left.x + left.y * left.y), 0.001f);
+    EXPECT_GT(frames, 1) << "the corner was pulled over frames, not placed";
+}
