@@ -3,10 +3,6 @@
 // grabbing, dragging and dropping a shape, the portal drag, the joints a
 // drag lets go, the joint menus, the grid cycle and moving a joint object.
 
-#include "core/input/Controller.h"
-#include "core/input/InputContext.h"
-#include "core/input/InputManager.h"
-#include "core/input/InputSource.h"
 #include "editor/Editor.h"
 #include "game/StateGame.h"
 #include "game/StateManager.h"
@@ -14,6 +10,7 @@
 #include "meshes/Portal.h"
 #include "render/Camera.h"
 #include "render/ShaderPipe.h"
+#include "support/KeyboardController.h"
 #include "support/ShapeDrawingWorld.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
@@ -36,21 +33,15 @@ protected:
         // Without a window the editor's own camera is the one it works with.
         mSavedPipe = gShaderPipe;
         gShaderPipe = nullptr;
-        // The keys read as with no game around them, whatever a game booted
-        // earlier in the program left in the hooks.
-        mSavedHooks = GetInputHooks();
-        SetInputHooks(InputHooks{});
-        SetInputSource(&mKeys);
-        mController.SetIndex(0);
-        mInput.mControllers[0] = &mController;
-        mInput.mControllerCount = 1;
-        gInputManager = &mInput;
     }
     void TearDown() override
     {
-        gInputManager = nullptr;
-        SetInputSource(nullptr);
-        SetInputHooks(mSavedHooks);
+        // An editor left open would keep the players' slots switched off
+        // for whatever runs next.
+        if (editor().mActive)
+        {
+            editor().Close();
+        }
         gShaderPipe = mSavedPipe;
     }
 
@@ -58,14 +49,11 @@ protected:
     // A shape with a body of its own, as a shape given a weight in the editor.
     GO_Mesh* Block(float left, float bottom, float right, float top)
     {
-        GO_Mesh* block = mWorld.StaticBlock(left, bottom, right, top);
-        block->mMass = 1.0f;
-        block->CreatePhysics(0);
-        return block;
+        return mWorld.WeightedBlock(left, bottom, right, top);
     }
     GameObject* Joint(int32_t kind, float x, float y, GameObject* a, GameObject* b)
     {
-        return mWorld.mPage->CreateJointObject(kind, x, y, 0.0f, 0.0f, a, b);
+        return mWorld.JointObject(kind, x, y, a, b);
     }
     static bool Detached(const GameObject* joint)
     {
@@ -81,21 +69,13 @@ protected:
     // One frame of the drawing page's object handling with the keys held.
     void Frame(std::initializer_list<int> keys, float dt = 1.0f / 60.0f)
     {
-        mKeys.ReleaseAll();
-        for (int key : keys)
-        {
-            mKeys.SetKey(key, true);
-        }
-        mController.Update(dt);
+        mPad.Update(keys, dt);
         editor().UpdateObjectEditing(dt);
     }
 
     ShaderPipe* mSavedPipe = nullptr;
     ShapeDrawingWorld mWorld;
-    InputHooks mSavedHooks;
-    TestInputSource mKeys;
-    InputManager mInput;
-    Controller mController{&mInput};
+    KeyboardController mPad;
 };
 } // namespace
 

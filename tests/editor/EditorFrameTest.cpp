@@ -2,15 +2,13 @@
 // on the injected keyboard: where the toggle opens the editor and on which
 // page, the frame rate it counts, and the page navigation with its repeat.
 
-#include "core/input/Controller.h"
-#include "core/input/InputContext.h"
-#include "core/input/InputManager.h"
-#include "core/input/InputSource.h"
 #include "core/input/PadState.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage.h"
 #include "world/Level.h"
 #include "world/UIState.h"
+
+#include "support/KeyboardController.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -49,15 +47,6 @@ protected:
         mSavedLevel = gLevel;
         mSavedLevelId = gCurrentLevelId;
         gLevel = nullptr;
-        // The keys read as with no game around them, whatever a game booted
-        // earlier in the program left in the hooks.
-        mSavedHooks = GetInputHooks();
-        SetInputHooks(InputHooks{});
-        SetInputSource(&mKeys);
-        mController.SetIndex(0);
-        mInput.mControllers[0] = &mController;
-        mInput.mControllerCount = 1;
-        gInputManager = &mInput;
         mMain = new RecordingPage();
         mDrawing = new RecordingPage();
         mEditor.RegisterPage(u"Main", mMain);
@@ -66,10 +55,13 @@ protected:
     }
     void TearDown() override
     {
+        // An editor left open would keep the players' slots switched off
+        // for whatever runs next.
+        if (mEditor.mActive)
+        {
+            mEditor.Close();
+        }
         gEditor = nullptr;
-        gInputManager = nullptr;
-        SetInputSource(nullptr);
-        SetInputHooks(mSavedHooks);
         delete gLevel;
         gLevel = mSavedLevel;
         gCurrentLevelId = mSavedLevelId;
@@ -79,8 +71,8 @@ protected:
     // pad buttons held in mPadButtons join what the keyboard gave.
     void Frame(float dt = 1.0f / 60.0f)
     {
-        mController.Update(dt);
-        mController.mState->mButtons |= mPadButtons;
+        mPad.Update(dt);
+        mPad.controller.mState->mButtons |= mPadButtons;
         mEditor.Update(dt);
     }
     void Hold(std::initializer_list<int> keys, int frames, float dt = 1.0f / 60.0f)
@@ -105,10 +97,8 @@ protected:
 
     Level* mSavedLevel = nullptr;
     int32_t mSavedLevelId = 0;
-    InputHooks mSavedHooks;
-    TestInputSource mKeys;
-    InputManager mInput;
-    Controller mController{&mInput};
+    KeyboardController mPad;
+    TestInputSource& mKeys = mPad.keys;
     Editor mEditor;
     RecordingPage* mMain = nullptr;
     RecordingPage* mDrawing = nullptr;
