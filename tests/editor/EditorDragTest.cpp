@@ -1,9 +1,15 @@
 // The editor's object handling in a running level with its physics world,
 // driven through controller 0's keyboard emulation on the injected keyboard:
 // grabbing, dragging and dropping a shape, the portal drag, the joints a
-// drag lets go, the joint menus, the grid cycle and moving a joint object.
+// drag lets go, the joint menus, the grid cycle, moving a joint object, and
+// the level held still under an open page.
 
+#include "characters/CharacterDef.h"
+#include "characters/GO_Character.h"
+#include "core/files/FileSystem.h"
+#include "core/tables/Globals.h"
 #include "editor/Editor.h"
+#include "editor/EditorPage.h"
 #include "game/StateGame.h"
 #include "game/StateManager.h"
 #include "meshes/GO_Mesh.h"
@@ -15,12 +21,14 @@
 #include "world/GameObject.h"
 #include "world/Level.h"
 #include "world/Physics.h"
+#include "world/UIState.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace
@@ -324,4 +332,89 @@ TEST_F(EditorDragTest, WithAGridTheRestingStickPullsTheClustersCornerOntoTheGrid
     const Vector4 left = editor().GetCornerDelta();
     EXPECT_LT(std::sqrt(left.x * left.x + left.y * left.y), 0.001f);
     EXPECT_GT(frames, 1) << "the corner was pulled over frames, not placed";
+}
+
+namespace
+{
+// A page with nothing on it, for the editor to hold the level still under.
+class BlankPage : public EditorPage
+{
+public:
+    BlankPage() : EditorPage(nullptr, 0.0f, 0.0f, 400.0f, 600.0f, 1) {}
+    bool LoadContent() override { return true; }
+};
+} // namespace
+
+TEST_F(EditorDragTest, AnOpenPageHoldsBodiesStillSleepsStillCharactersAndStepsMovingOnesRightOfTheOrigin)
+{
+    FileSystem::Instance()->InitAssetsPath();
+    LoadCharacterDefinitions(0, 0);
+    const int32_t savedLevelId = gCurrentLevelId;
+    gCurrentLevelId = 1;
+    editor().RegisterPage(u"Static Editor", new BlankPage());
+
+    GO_Mesh* block = Block(0.0f, 0.0f, 2.0f, 2.0f);
+    dBodySetLinearVel(block->mBody, 2, 3, 0);
+    dBodySetAngularVel(block->mBody, 0, 0, 1);
+
+    struct Case
+    {
+        const char* what;
+        float x;
+        float vx;
+        bool asleep;
+        bool stepped;
+    };
+    const Case cases[] = {
+        {"standing exactly still", 10.0f, 0.0f, true, false},
+        {"moving, right of the origin", 20.0f, 1.5f, false, true},
+        {"moving, left of the origin", -5.0f, 1.5f, false, false},
+    };
+    constexpr int32_t kFirstSlot = 10;
+    std::vector<std::unique_ptr<GO_Character>> characters;
+    GO_Character* saved[3] = {};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        characters.push_back(std::make_unique<GO_Character>(0, kFirstSlot + i, true));
+        GO_Character* character = characters.back().get();
+        ASSERT_NE(character->mBody, nullptr);
+        character->PlaceAt(VectorSet(cases[i].x, 30.0f, 0.0f, 0.0f), 1.0f);
+        dBodySetLinearVel(character->mBody, cases[i].vx, 0, 0);
+        saved[i] = gCharacters[kFirstSlot + i];
+        gCharacters[kFirstSlot + i] = character;
+    }
+    float clocks[3];
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        clocks[i] = characters[i]->mClock;
+    }
+
+    editor().Open();
+    ASSERT_NE(editor().mCurrentPage, nullptr);
+    editor().Update(1.0f / 60.0f);
+
+    const dReal* v = dBodyGetLinearVel(block->mBody);
+    const dReal* w = dBodyGetAngularVel(block->mBody);
+    EXPECT_EQ(v[0], 0.0);
+    EXPECT_EQ(v[1], 0.0);
+    EXPECT_EQ(w[2], 0.0);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(cases[i].what);
+        GO_Character& character = *characters[i];
+        EXPECT_EQ(dBodyIsEnabled(character.mBody) == 0, cases[i].asleep);
+        if (!cases[i].asleep)
+        {
+            EXPECT_EQ(dBodyGetLinearVel(character.mBody)[0], 0.0);
+        }
+        EXPECT_NEAR(character.mClock - clocks[i], cases[i].stepped ? 0.01f : 0.0f, 1e-6f);
+    }
+
+    editor().Close();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        gCharacters[kFirstSlot + i] = saved[i];
+    }
+    characters.clear();
+    gCurrentLevelId = savedLevelId;
 }
