@@ -7,6 +7,7 @@
 
 #include "characters/GO_Character.h"
 #include "core/input/InputManager.h"
+#include "editor/EditorInput.h"
 #include "core/base/Helpers.h"
 #include "editor/EditorPage_Static.h"
 #include "meshes/GO_Mesh.h"
@@ -48,16 +49,6 @@ constexpr int32_t kObjectMenuPath = 1;
 constexpr int32_t kObjectMenuLiquidGenerator = 2;
 constexpr int32_t kObjectMenuSurfaces = 3;
 constexpr int32_t kObjectMenuRod = 4;
-
-bool Held(InputAction action)
-{
-    return gInputManager != nullptr && gInputManager->IsActionDown(action, -1);
-}
-
-bool Pressed(InputAction action)
-{
-    return gInputManager != nullptr && gInputManager->IsActionPressed(action, -1);
-}
 
 Vector4 LeftStick()
 {
@@ -189,8 +180,8 @@ void Editor::UpdateObjectEditing(float dt)
             object->mClusterMark = 0;
         }
     }
-    const bool grabHeld = Held(kActionGrab);
-    const bool jointHeld = Held(kActionJointGrab);
+    const bool grabHeld = EditorActionHeld(kActionGrab);
+    const bool jointHeld = EditorActionHeld(kActionJointGrab);
     const int32_t linkedPart = IsLinkedPart(mDragged) && grabHeld && !jointHeld ? 1 : 0;
     if (grabHeld && jointHeld)
     {
@@ -218,7 +209,7 @@ void Editor::UpdateObjectEditing(float dt)
     }
     ChooseMenus(dt, clusterRan, grabHeld);
 
-    if (Pressed(kActionGridCycle))
+    if (EditorActionPressed(kActionGridCycle))
     {
         mGridSize = NextGridSize(mGridSize);
     }
@@ -389,10 +380,10 @@ void Editor::ChooseMenus(float dt, bool clusterRan, bool grabHeld)
             mObjectMenu = kObjectMenuLiquidGenerator;
         }
     }
-    const bool jointHeld = Held(kActionJointGrab);
+    const bool jointHeld = EditorActionHeld(kActionJointGrab);
     if (mSelectedJoint != nullptr)
     {
-        if (Pressed(kActionJointGrab))
+        if (EditorActionPressed(kActionJointGrab))
         {
             mDraggedJoint = mSelectedJoint;
             Camera* camera = ActiveCamera();

@@ -6,6 +6,7 @@
 
 #include "characters/GO_Character.h"
 #include "core/input/InputManager.h"
+#include "editor/EditorInput.h"
 #include "core/tables/Globals.h"
 #include "editor/EditorPage.h"
 #include "players/Player.h"
@@ -42,16 +43,6 @@ struct RepeatedCode
 constexpr RepeatedCode kRepeatedCodes[] = {
     {16, kCodeNext}, {15, kCodePrevious}, {17, kCodeDecrease}, {18, kCodeIncrease}};
 
-bool Pressed(InputAction action)
-{
-    return gInputManager != nullptr && gInputManager->IsActionPressed(action, -1);
-}
-
-bool Held(InputAction action)
-{
-    return gInputManager != nullptr && gInputManager->IsActionDown(action, -1);
-}
-
 // Story levels (id 0) and downloaded ones (negative ids) are never edited.
 bool EditorAllowedHere()
 {
@@ -79,7 +70,7 @@ void Editor::Update(float dt)
         return;
     }
     CountFrame(dt);
-    if (Pressed(kActionToggle))
+    if (EditorActionPressed(kActionToggle))
     {
         ToggleOpen();
     }
@@ -241,11 +232,11 @@ void Editor::NavigatePage()
             mCurrentPage->HandleInput(code);
         }
     };
-    if (Pressed(kActionConfirm))
+    if (EditorActionPressed(kActionConfirm))
     {
         send(kCodePress);
     }
-    if (Pressed(kActionBack))
+    if (EditorActionPressed(kActionBack))
     {
         send(kCodeBack);
     }
@@ -256,12 +247,12 @@ void Editor::NavigatePage()
     }
     for (const RepeatedCode& entry : kRepeatedCodes)
     {
-        if (Pressed(entry.action))
+        if (EditorActionPressed(entry.action))
         {
             send(entry.code);
             mMenuRepeatTimer = kMenuRepeatDelay;
         }
-        else if (Held(entry.action) && mMenuRepeatTimer <= 0.0f)
+        else if (EditorActionHeld(entry.action) && mMenuRepeatTimer <= 0.0f)
         {
             send(entry.code);
             mMenuRepeatTimer = 0.0f;
