@@ -86,6 +86,13 @@ GO_Character* CharacterWithBody(GameObject* object)
     return dynamic_cast<GO_Character*>(object);
 }
 
+// A character pressed against an outline by its swept movement is not
+// pulled onto the grid through it; other objects have no such contact.
+bool InLineContact(const GameObject& object)
+{
+    return object.mObjectKind == kObjectKindCharacter && object.mHasContact != 0;
+}
+
 // A held character hangs still where the drag leaves it.
 void SettleCharacter(GO_Character& character)
 {
@@ -268,7 +275,7 @@ void Editor::SnapCornerToStick()
 // its grid point and lets rotation by input back in when it is there.
 bool Editor::PullCornerOntoGrid(Vector4* velocity)
 {
-    if (mGridSize <= 0.0f || mRotateAllowed || mSelected == nullptr || mSelected->mHasContact != 0)
+    if (mGridSize <= 0.0f || mRotateAllowed || mSelected == nullptr || InLineContact(*mSelected))
     {
         return false;
     }
@@ -457,7 +464,7 @@ void Editor::DragCluster(int32_t linkedPart, int32_t welded)
     mSelected->mClusterMark = 1;
     mDragSpeed = Clamp(mDragSpeed + mEditDt * 60.0f * mDragAccel, 0.0f, mDragSpeedMax);
     const bool stickOut = StickOut(LeftStick());
-    const bool pulling = mGridSize > 0.0f && !mRotateAllowed && mSelected->mHasContact == 0;
+    const bool pulling = mGridSize > 0.0f && !mRotateAllowed && !InLineContact(*mSelected);
     // A linked part held by end joints keeps them while it only turns.
     const int32_t detach = mDragMode == 2 && mLinkCount > 0 ? (stickOut || pulling ? 1 : 0) : 1;
     MarkCluster(linkedPart, welded, detach);
