@@ -173,6 +173,7 @@ void Editor::Open()
 {
     mActive = true;
     mSelected = nullptr;
+    AdoptJointModes();
     OpenPage(gCurrentLevelId != 0 ? u"Static Editor" : u"Main");
     // The players stop taking input and their heroes stop updating: the
     // editor moves them itself.

@@ -26,6 +26,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -190,9 +191,6 @@ TEST_F(EditorDragTest, TheLeftTriggerOpensTheMenuOfTheSelectedJointsKind)
         ASSERT_NE(joint, nullptr);
         ASSERT_EQ(joint->LinkedObject(0), a);
         a->mIsRope = c.ropeFirst;
-        // The kind the joint tool asks for (a slider has none), which the
-        // editor's upkeep keeps the joint at.
-        joint->mJointMode = c.kind <= 2 ? c.kind : 0;
         OpenAt(2.0f, 1.0f);
         ASSERT_EQ(editor().mSelectedJoint, joint);
 
@@ -284,7 +282,6 @@ TEST_F(EditorDragTest, WithAGridTheRestingStickPullsTheClustersCornerOntoTheGrid
     GO_Mesh* b = Block(42.5f, 0.0f, 44.5f, 2.0f);
     GameObject* pin = Joint(1, 42.0f, 1.0f, a, b);
     ASSERT_NE(pin, nullptr);
-    pin->mJointMode = 1;
     editor().Open();
     // The grid input three times: a grid of 4.
     for (int press = 0; press < 3; ++press)
@@ -417,4 +414,129 @@ TEST_F(EditorDragTest, AnOpenPageHoldsBodiesStillSleepsStillCharactersAndStepsMo
     }
     characters.clear();
     gCurrentLevelId = savedLevelId;
+}
+
+TEST_F(EditorDragTest, TheHeldObjectOpensTheMenuOfWhatItIs)
+{
+    struct Case
+    {
+        const char* what;
+        bool bothTriggers;
+        int32_t partOfBracket;
+        int32_t pathObject;
+        int32_t deviceType;
+        float pistonNumber;
+        int32_t menu;
+    };
+    const Case cases[] = {
+        {"both triggers, a plain shape: its surfaces", true, 0, 0, -1, 0.0f, 3},
+        {"both triggers, a rod", true, 1, 0, -1, 0.0f, 4},
+        {"both triggers, a piston half", true, 0, 0, -1, 1.0f, -1},
+        {"both triggers, a liquid generator", true, 0, 0, 11, 0.0f, -1},
+        {"grab, a path object", false, 0, 1, -1, 0.0f, 1},
+        {"grab, a liquid generator", false, 0, 0, 11, 0.0f, 2},
+        {"grab, a plain shape", false, 0, 0, -1, 0.0f, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mWorld.NewLevel();
+        GO_Mesh* shape = Block(0.0f, 0.0f, 2.0f, 2.0f);
+        shape->mPartOfBracket = c.partOfBracket;
+        shape->mPathObject = c.pathObject;
+        shape->mDeviceType = c.deviceType;
+        shape->mPistonNumber = c.pistonNumber;
+        // A pin elsewhere, so that a joint is selected too.
+        GameObject* pin = Joint(1, 22.0f, 1.0f, Block(20.0f, 0.0f, 22.0f, 2.0f), Block(22.5f, 0.0f, 24.5f, 2.0f));
+        ASSERT_NE(pin, nullptr);
+        OpenAt(1.0f, 1.0f);
+        ASSERT_EQ(editor().mSelected, shape);
+        ASSERT_EQ(editor().mSelectedJoint, pin);
+        if (c.bothTriggers)
+        {
+            Frame({SDL_SCANCODE_Z, SDL_SCANCODE_X});
+        }
+        else
+        {
+            Frame({SDL_SCANCODE_Z});
+        }
+        EXPECT_EQ(editor().mObjectMenu, c.menu);
+        EXPECT_EQ(editor().mDragged, shape);
+        Frame({});
+        EXPECT_EQ(editor().mObjectMenu, -1) << "let go, the menu closes";
+        editor().Close();
+    }
+}
+
+TEST_F(EditorDragTest, TheLeftTriggerMovesTheSelectedJointFasterTheLongerItIsHeld)
+{
+    GO_Mesh* held = Block(0.0f, 0.0f, 2.0f, 2.0f);
+    GameObject* pin = Joint(1, 2.0f, 1.0f, held, nullptr);
+    ASSERT_NE(pin, nullptr);
+    OpenAt(2.0f, 1.0f);
+    ASSERT_EQ(editor().mSelectedJoint, pin);
+    const float startX = pin->mPosition.x;
+    // Each frame the speed grows by the acceleration (0.02 a frame at 60 a
+    // second) from its start of 0.15, and the joint moves by it.
+    float expectedX = startX;
+    float speed = editor().mDragSpeedStart;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Frame({SDL_SCANCODE_X, SDL_SCANCODE_RIGHT});
+        speed += editor().mDragAccel;
+        expectedX += speed;
+        EXPECT_NEAR(editor().mDragSpeed, speed, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(pin->mPosition.x, expectedX, 1e-4f) << "frame " << frame;
+    }
+    // Its offset follows it in the held shape's frame.
+    const Vector4 offset = held->OffsetInFrame(pin->mPosition);
+    EXPECT_NEAR(pin->mJointOffset0.x, offset.x, 1e-4f);
+    // Let go, the speed starts over.
+    Frame({});
+    EXPECT_EQ(editor().mDragSpeed, editor().mDragSpeedStart);
+    EXPECT_NEAR(pin->mPosition.x, expectedX, 1e-4f);
+
+    // A strong joint holding a rope piece stays where it is.
+    pin->mJointStrength = 1.0f;
+    held->mIsRope = true;
+    const float ropeX = pin->mPosition.x;
+    Frame({SDL_SCANCODE_X, SDL_SCANCODE_RIGHT});
+    EXPECT_EQ(pin->mPosition.x, ropeX);
+}
+
+TEST_F(EditorDragTest, PinsAndEnginesOfALevelKeepTheirKindWhenTheEditorOpens)
+{
+    GO_Mesh* a = Block(0.0f, 0.0f, 2.0f, 2.0f);
+    GO_Mesh* b = Block(2.5f, 0.0f, 4.5f, 2.0f);
+    GO_Mesh* c = Block(5.0f, 0.0f, 7.0f, 2.0f);
+    GameObject* pin = Joint(1, 2.0f, 1.0f, a, b);
+    GameObject* engine = Joint(2, 4.5f, 1.0f, b, c);
+    GameObject* hard = Joint(0, 7.0f, 1.0f, c, nullptr);
+    ASSERT_NE(pin, nullptr);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_NE(hard, nullptr);
+    // The mode is not saved: joints read from a level file start at 0.
+    for (GameObject* joint : {pin, engine, hard})
+    {
+        joint->mJointMode = 0;
+    }
+    OpenAt(1.0f, 1.0f);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Frame({});
+    }
+    const std::vector<GameObject*>& objects = gLevel->mObjects;
+    for (GameObject* joint : {pin, engine, hard})
+    {
+        EXPECT_NE(std::find(objects.begin(), objects.end(), joint), objects.end()) << "not re-created";
+    }
+    EXPECT_EQ(pin->mJointType, 0);
+    EXPECT_EQ(pin->mJointMode, 1);
+    EXPECT_EQ(engine->mJointMode, 2);
+    EXPECT_EQ(hard->mJointMode, 0);
+
+    // A kind changed in the joint menu still takes effect.
+    pin->mJointMode = 0;
+    Frame({});
+    EXPECT_EQ(std::find(objects.begin(), objects.end(), pin), objects.end()) << "the pin became a hard joint";
 }
