@@ -163,6 +163,8 @@ void Editor::OpenPage(const std::u16string& name)
 
 void Editor::Close()
 {
+    // Every way out of the editor gives the game its camera back.
+    RestoreGameCamera();
     mActive = false;
     if (mCurrentPage != nullptr)
     {
@@ -290,11 +292,6 @@ void Editor::DeleteMarkedCluster()
         }
     }
     SelectNearestObject(nullptr, 1);
-}
-
-// The editor's per-frame work comes with opening and closing the editor.
-void Editor::Update(float)
-{
 }
 
 void Editor::ForgetObject(GameObject* object)

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+class Camera;
 class EditorPage;
 class EditorPage_Static;
 
@@ -49,7 +50,25 @@ public:
     // Marks every object of the marked cluster for deletion and selects anew.
     void DeleteMarkedCluster();
 
+    // The editor's frame: the frame rate, the open and close toggle, the
+    // level held still under an open page and the page's navigation. Runs
+    // only where the editor may open: without a level, or in one of the
+    // player's own levels.
     void Update(float dt);
+    // Opens the editor on the drawing page (the main page without a level).
+    void Open();
+    // The object handling the drawing page runs first in its frame: grabbing,
+    // dragging and turning the selection or its cluster, moving joints, the
+    // open property menu and the grid cycle.
+    void UpdateObjectEditing(float dt);
+    // Drags the selection's marked cluster by the stick, or pulls it onto
+    // the grid once the stick rests.
+    void DragCluster(int32_t linkedPart, int32_t welded);
+    // Drags one object by the velocity, or by controller 0's left stick
+    // scaled by the camera's move speed when velocity is null; lets go the
+    // loose joints linked to it (all of them with detachJoints, else the
+    // anchored ones) so the drag can pull it free.
+    void DragObject(GameObject* object, const Vector4* velocity, int32_t detachJoints);
 
     // The drawing page as a page; null before the pages are registered.
     EditorPage_Static* StaticPage() const;
@@ -66,6 +85,29 @@ public:
 
 protected:
     void ReloadCurrentPage() override;
+
+private:
+    // The steps of Update.
+    void CountFrame(float dt);
+    void ToggleOpen();
+    void CloseFromToggle();
+    void FreezeLevel();
+    void NavigatePage();
+    // The game camera parked while the editor was open is the active one again.
+    void RestoreGameCamera();
+    Camera* ActiveCamera() const;
+    // The steps of UpdateObjectEditing.
+    void GrabSelection();
+    void HandleSingleObject(bool grabHeld);
+    void HandleCluster(int32_t linkedPart);
+    void ChooseMenus(float dt, bool clusterRan, bool grabHeld);
+    void MoveSelectedJoint(float dt);
+    // The stick-driven drag of one object or the cluster: the drag itself,
+    // or the pull of the chosen corner onto the grid once the stick rests.
+    void SnapCornerToStick();
+    bool PullCornerOntoGrid(Vector4* velocity);
+
+    float mEditDt = 0.0f; // the frame time UpdateObjectEditing was given, for DragCluster
     bool EditingParticleBehaviours() const override;
 };
 

@@ -72,6 +72,11 @@ public:
     // last anchor of mPath become a quadratic curve through the moving end
     // point, then the end and moving points again, both anchors.
     void BendLastSegment();
+    // A drawn shape let go after a drag meets the others through the current
+    // alter operation. So far the drop is only recorded.
+    void AlterWithSelection(GameObject* shape);
+    int32_t mDropCount = 0;        // shapes handed over after a drag
+    int32_t mDroppedShapeUid = -1; // the UID of the last of them
 
     // The page's pictures, loaded by LoadContent (null before).
     Texture* mGridLineTextures[2] = {};                   // horizontal, vertical

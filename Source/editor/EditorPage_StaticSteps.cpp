@@ -5,6 +5,7 @@
 
 #include "core/input/InputManager.h"
 #include "core/tables/MaterialTypes.h"
+#include "editor/Editor.h"
 #include "world/EditorState.h"
 #include "world/GameObject.h"
 
@@ -39,8 +40,23 @@ bool DpadHeld()
 
 void EditorPage_Static::Update(float dt)
 {
+    // What the triggers hold is settled before the page's own input.
+    if (gEditor != nullptr && static_cast<EditorPage*>(gEditor->StaticPage()) == this)
+    {
+        gEditor->UpdateObjectEditing(dt);
+    }
     EditorPage::Update(dt);
     mRepeatTimer += dt;
+}
+
+void EditorPage_Static::AlterWithSelection(GameObject* shape)
+{
+    if (shape == nullptr)
+    {
+        return;
+    }
+    ++mDropCount;
+    mDroppedShapeUid = shape->mUID;
 }
 
 int32_t EditorPage_Static::CheckRepeat(float elapsed)

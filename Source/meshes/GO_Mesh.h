@@ -474,6 +474,7 @@ public:
     int32_t mFreshFrames = 0;                // frames left in which the mesh counts as freshly made
     int32_t mHeatState = 0;                  // 0 idle, 1 heat came in from outside, 2 a point burns
     int32_t mAlterMark = 0;                  // set while the editor's alter tool works on the mesh
+    int32_t mAlteredThisFrame = 0;           // 1 in the frame an alteration changed the mesh, counted down by the editor
     int32_t mTopDirty = 0;                   // 1 asks the next upkeep to rewrite the top strip
     float mDamageFlash = 0.0f;
     float mCutTimer = 0.0f; // a sharp object's cutting time

@@ -187,6 +187,9 @@ GameObject* ShapeWorkbench::CreateJointObject(int32_t kind, float x, float y, fl
     joint->mJointType = kJointKinds[kind].jointType;
     LinkToBodies(joint, first, second);
     joint->mAnchor = (kind == 2 || (first != nullptr && second == nullptr)) ? 1 : 0;
+    // The editor keeps a joint at the kind it was made as (0 hard, 1 pin,
+    // 2 engine); a slider is no such joint.
+    joint->mJointMode = kind <= 2 ? kind : 0;
     MakeJointOfKind(joint, kind, first, second, VectorSet(x, y, z, 0.0f));
 
     // A joint part is fixed geometry; its joint does the holding.

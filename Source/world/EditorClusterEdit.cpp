@@ -100,6 +100,28 @@ GameObject* NextRopePiece(GameObject* s, bool start, bool forward)
 }
 
 // The mode a joint's kind and motor ask for, or -1 when they match.
+// The mode that says what the joint already is: an engine, a pin (not one
+// holding a rope piece, which keeps its mode) or a hard joint.
+void FollowJointKind(GameObject* r)
+{
+    if (r->mJointType == 0)
+    {
+        GameObject* first = r->LinkedObject(0);
+        if (r->mJointMotorMax > 0.0f)
+        {
+            r->mJointMode = 2;
+        }
+        else if (first == nullptr || !first->mIsRope)
+        {
+            r->mJointMode = 1;
+        }
+    }
+    else
+    {
+        r->mJointMode = 0;
+    }
+}
+
 int32_t ModeToExpress(const GameObject* r)
 {
     const bool pin = r->mJointType == 0;
@@ -238,19 +260,28 @@ void EditorState::ReexpressJointModes(int32_t keepSelection)
             ReplaceJointObject(r, wanted, keepSelection);
             return;
         }
+        FollowJointKind(r);
+    }
+}
+
+void EditorState::AdoptJointModes()
+{
+    if (gLevel == nullptr)
+    {
+        return;
+    }
+    for (GameObject* r : gLevel->mObjects)
+    {
+        if (!IsJointObject(r) || r->mJointStrength != 0.0f)
+        {
+            continue;
+        }
+        // A pin holding a rope piece is a pin too.
         if (r->mJointType == 0)
         {
-            GameObject* first = r->LinkedObject(0);
-            if (r->mJointMotorMax > 0.0f)
-            {
-                r->mJointMode = 2;
-            }
-            else if (first == nullptr || !first->mIsRope)
-            {
-                r->mJointMode = 1;
-            }
+            r->mJointMode = r->mJointMotorMax > 0.0f ? 2 : 1;
         }
-        else
+        else if (IsHardJoint(r))
         {
             r->mJointMode = 0;
         }

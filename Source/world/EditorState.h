@@ -75,6 +75,11 @@ public:
     // its mJointMode, and brings the mode of the others in line with their
     // joint; at most one joint changes per call.
     void ReexpressJointModes(int32_t keepSelection);
+    // Every joint object's mode is taken from what the joint is. The mode is
+    // not saved with the level, so a level's pins and engines would read as
+    // hard joints and be re-created as such the first time the editor brings
+    // the joints in line with their modes.
+    void AdoptJointModes();
     // The grid corner a drag by (dx, dy) should settle on: the snapped x and
     // y of the chosen side of the marked cluster's box and the two side flags
     // (0 left or top, 1 right or bottom).

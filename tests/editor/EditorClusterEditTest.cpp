@@ -24,16 +24,13 @@ protected:
     // A shape with a body of its own, as a shape given a weight in the editor.
     GO_Mesh* Block(float left, float bottom, float right, float top)
     {
-        GO_Mesh* block = mWorld.StaticBlock(left, bottom, right, top);
-        block->mMass = 1.0f;
-        block->CreatePhysics(0);
-        return block;
+        return mWorld.WeightedBlock(left, bottom, right, top);
     }
     // A joint object of the kind (0 hard, 1 pin, 2 engine, 3 slider), as the
     // drawing page places one.
     GameObject* Joint(int32_t kind, float x, float y, GameObject* a, GameObject* b)
     {
-        return mWorld.mPage->CreateJointObject(kind, x, y, 0.0f, 0.0f, a, b);
+        return mWorld.JointObject(kind, x, y, a, b);
     }
     static bool Detached(const GameObject* joint)
     {

@@ -75,6 +75,19 @@ void ShapeDrawingWorld::NewLevel()
     ClearPointGrid();
 }
 
+GO_Mesh* ShapeDrawingWorld::WeightedBlock(float left, float bottom, float right, float top)
+{
+    GO_Mesh* block = StaticBlock(left, bottom, right, top);
+    block->mMass = 1.0f;
+    block->CreatePhysics(0);
+    return block;
+}
+
+GameObject* ShapeDrawingWorld::JointObject(int32_t kind, float x, float y, GameObject* a, GameObject* b)
+{
+    return mPage->CreateJointObject(kind, x, y, 0.0f, 0.0f, a, b);
+}
+
 void ShapeDrawingWorld::DrawPath(const std::vector<Vector4>& corners)
 {
     FreeLinePoints(mPath);

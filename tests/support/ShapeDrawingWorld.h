@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class GameObject;
 class GO_Mesh;
 struct LinePoint;
 
@@ -35,6 +36,11 @@ public:
     // A static shape over that dense rectangle, drawn as the editor's
     // drawing page makes one (material -1: the page's own).
     GO_Mesh* StaticBlock(float left, float bottom, float right, float top, int32_t material = -1);
+    // The same with a body of its own, as a shape given a weight in the editor.
+    GO_Mesh* WeightedBlock(float left, float bottom, float right, float top);
+    // A joint object of the kind (0 hard, 1 pin, 2 engine, 3 slider) at the
+    // point between a and b, as the drawing page places one.
+    GameObject* JointObject(int32_t kind, float x, float y, GameObject* a, GameObject* b);
     // A weld holding the shape to the world, as the editor's joint tool
     // leaves one: a hard joint part in the level linked to the shape alone.
     // Strength 0 holds for good (the shape's cluster is pinned); any other
