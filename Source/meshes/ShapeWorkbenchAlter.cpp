@@ -61,6 +61,11 @@ bool SameXY(Vector4 a, Vector4 b)
     return a.x == b.x && a.y == b.y;
 }
 
+// Both searches take no second crossing at the very point of the first: a
+// path that only touches the outline there (a corner grazed from outside, a
+// path corner resting on an edge) would otherwise trace rings of no area,
+// whose tidied remains could replace the shape with a wrong one or none.
+
 // p equals an end of the edge in x and y, or lies within eps of it.
 bool TouchesEdge(const Edge& edge, Vector4 p, float eps, bool ends)
 {
@@ -239,7 +244,7 @@ private:
                     return;
                 }
             }
-            else if (IsEntry(c, j))
+            else if (IsEntry(c, j) && !SameXY(c.mPoint, mResult.mExit.mPoint))
             {
                 mResult.mEntry = Record(c, i, j, TouchesEdge(c.mEdge, cur->mPos, mEps, true));
                 mResult.mFound = true;
@@ -349,7 +354,7 @@ private:
                     j = -1;
                 }
             }
-            else if (IsExitCandidate(c, j))
+            else if (IsExitCandidate(c, j) && !SameXY(c.mPoint, mResult.mEntry.mPoint))
             {
                 ChooseExit(c, i, j);
             }

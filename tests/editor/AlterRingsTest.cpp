@@ -40,6 +40,25 @@ std::vector<Vector4> Reversed(std::vector<Vector4> points)
     return {points.rbegin(), points.rend()};
 }
 
+// The closed outline of the corners with a point every half unit along its
+// edges, as the drawing tools space them.
+std::vector<Vector4> Dense(const std::vector<Vector4>& corners)
+{
+    std::vector<Vector4> out;
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const Vector4 a = corners[i];
+        const Vector4 b = corners[(i + 1) % corners.size()];
+        const int32_t steps = static_cast<int32_t>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.5f));
+        for (int32_t k = 0; k < steps; ++k)
+        {
+            const float t = static_cast<float>(k) / static_cast<float>(steps);
+            out.push_back(P(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t));
+        }
+    }
+    return out;
+}
+
 // The square fixtures at 0.7 of their unit size: no edge of the results is
 // long enough for the tidying to subdivide it, so the rings keep their
 // corners and nothing else.
@@ -450,4 +469,430 @@ TEST_F(AlterRingsTest, ARunDryPoolFailsThePassAndGetsEveryPointBack)
     }
     EXPECT_TRUE(failedAtZero);
     EXPECT_TRUE(succeededWithRoom);
+}
+
+namespace
+{
+// The areas the two rings of a pass must have, from the polygons of the
+// shape and the path: Minus the bite and the rest (in either order, the
+// main ring being the one with more points), Add the union and the
+// excursion.
+void ExpectAreasAsBoost(const std::vector<Vector4>& shape, const std::vector<Vector4>& path, int32_t mode,
+                        const std::vector<Vector4>& main, const std::vector<Vector4>& second, double tolerance)
+{
+    const BgPolygon s = Polygon(shape);
+    const BgPolygon p = Polygon(path);
+    BgMulti a;
+    BgMulti b;
+    if (mode == kAlterMinus)
+    {
+        bg::intersection(s, p, a);
+        bg::difference(s, p, b);
+    }
+    else
+    {
+        bg::union_(s, p, a);
+        bg::difference(p, s, b);
+    }
+    const double first = bg::area(a);
+    const double other = bg::area(b);
+    const double m = Area(main);
+    const double n = Area(second);
+    if (mode == kAlterMinus)
+    {
+        EXPECT_TRUE((std::fabs(m - other) < tolerance && std::fabs(n - first) < tolerance) ||
+                    (std::fabs(m - first) < tolerance && std::fabs(n - other) < tolerance))
+            << "rings " << m << ", " << n << "; bite " << first << ", rest " << other;
+    }
+    else
+    {
+        EXPECT_NEAR(m, first, tolerance) << "the union";
+        EXPECT_NEAR(n, other, tolerance) << "the excursion";
+    }
+}
+} // namespace
+
+TEST_F(AlterRingsTest, TouchingPathsFollowTheTouchRules)
+{
+    // The open editor's fine spacing keeps the corners the touches make.
+    OpenEditor(0.0f);
+    // A path that only touches the outline makes nothing; one that runs
+    // along an edge from outside adds its area (Add) or bites nothing and
+    // fails (Minus); one that runs along it from inside bites (Minus).
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector4> path;
+        int32_t minus;
+        int32_t add;
+    };
+    const Case cases[] = {
+        {"a segment along the top edge, from outside",
+         {P(0.2f, 0.7f), P(0.5f, 0.7f), P(0.5f, 1.2f), P(0.2f, 1.2f)}, kAlterFailed, kAlterRingsMade},
+        {"a segment touching a corner from outside", {P(0.5f, 0.9f), P(0.9f, 0.5f), P(1.3f, 1.3f)}, kAlterNoCrossing,
+         kAlterNoCrossing},
+        {"a point touching the top edge from outside", {P(0.35f, 0.7f), P(0.6f, 1.0f), P(0.1f, 1.0f)}, kAlterNoCrossing,
+         kAlterNoCrossing},
+        {"a segment entering through a corner", {P(0.4f, 0.4f), P(1.0f, 0.4f), P(1.0f, 1.0f)}, kAlterRingsMade,
+         kAlterRingsMade},
+        {"a segment along the top edge, from inside",
+         {P(0.2f, 0.7f), P(0.2f, 0.4f), P(0.5f, 0.4f), P(0.5f, 0.7f)}, kAlterRingsMade, kAlterNoCrossing},
+    };
+    for (const Case& c : cases)
+    {
+        for (const int32_t mode : {kAlterMinus, kAlterAdd})
+        {
+            SCOPED_TRACE(std::string(c.name) + (mode == kAlterMinus ? ", minus" : ", add"));
+            GO_Mesh* shape = Shape(kSquare);
+            Path(c.path);
+            const int32_t result = mPage.AlterShapeRings(shape, mode, 0, nullptr, nullptr);
+            EXPECT_EQ(result, mode == kAlterMinus ? c.minus : c.add);
+            if (result == kAlterRingsMade)
+            {
+                const ShapeWorkbench::AlterRings& r = mPage.mAlterRings;
+                EXPECT_FALSE(r.mMainFailed);
+                EXPECT_FALSE(r.mSecondFailed);
+                ExpectAreasAsBoost(kSquare, c.path, mode, Coordinates(r.mMain), Coordinates(r.mSecond), 2e-3);
+            }
+            ExpectRing(World(shape), kSquare, 0.0f);
+            mPage.FreeAlterRings();
+            mWater.RemoveObject(shape);
+            mShapes.clear();
+        }
+    }
+}
+
+namespace
+{
+// n points round an ellipse, counter-clockwise from angle a0.
+std::vector<Vector4> Ellipse(float cx, float cy, float rx, float ry, int32_t n, float a0)
+{
+    std::vector<Vector4> out;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float a = a0 + 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        out.push_back(P(cx + rx * std::cos(a), cy + ry * std::sin(a)));
+    }
+    return out;
+}
+
+// How often the two closed rings' edges cross, by Boost.
+size_t BoundaryCrossings(const std::vector<Vector4>& a, const std::vector<Vector4>& b)
+{
+    using Line = bg::model::linestring<BgPoint>;
+    Line la;
+    Line lb;
+    for (size_t i = 0; i <= a.size(); ++i)
+    {
+        bg::append(la, BgPoint(a[i % a.size()].x, a[i % a.size()].y));
+    }
+    for (size_t i = 0; i <= b.size(); ++i)
+    {
+        bg::append(lb, BgPoint(b[i % b.size()].x, b[i % b.size()].y));
+    }
+    std::vector<BgPoint> crossings;
+    bg::intersection(la, lb, crossings);
+    return crossings.size();
+}
+
+// The smallest of the pieces the two passes make: the bite, the rest and
+// the excursion. A piece too small for the tidying to keep three points of
+// fails its pass instead.
+double SmallestPiece(const std::vector<Vector4>& shape, const std::vector<Vector4>& path)
+{
+    BgMulti bite;
+    BgMulti rest;
+    BgMulti excursion;
+    bg::intersection(Polygon(shape), Polygon(path), bite);
+    bg::difference(Polygon(shape), Polygon(path), rest);
+    bg::difference(Polygon(path), Polygon(shape), excursion);
+    return std::fmin(bg::area(bite), std::fmin(bg::area(rest), bg::area(excursion)));
+}
+} // namespace
+
+TEST_F(AlterRingsTest, GeneratedCutsMatchTheAreasOfBoostGeometry)
+{
+    // The editor is open without a grid: the tidying keeps points down to
+    // 0.01 apart, so the areas stay those of the traced rings.
+    OpenEditor(0.0f);
+    // A convex shape (a 16-sided disc) and a concave one (an L).
+    const std::vector<Vector4> disc = Ellipse(5.0f, 5.0f, 2.0f, 1.5f, 16, 0.1f);
+    const std::vector<Vector4> ell = {P(2, 2), P(2.6f, 2), P(3.2f, 2), P(3.8f, 2), P(3.8f, 2.6f), P(3.2f, 2.6f),
+                                      P(2.6f, 2.6f), P(2.6f, 3.2f), P(2.6f, 3.8f), P(2, 3.8f), P(2, 3.2f),
+                                      P(2, 2.6f)};
+    struct Family
+    {
+        const char* name;
+        std::vector<Vector4> shape;
+        Vector4 centre;
+        float reach;
+    };
+    const Family families[] = {{"convex", disc, P(5.0f, 5.0f), 2.0f}, {"concave", ell, P(2.9f, 2.9f), 1.0f}};
+    int32_t checked = 0;
+    for (const Family& family : families)
+    {
+        for (int32_t k = 0; k < 24; ++k)
+        {
+            // Paths of 9 to 14 points round centres about the shape's edge.
+            const float angle = 0.61f * static_cast<float>(k);
+            const float distance = family.reach * (0.8f + 0.05f * static_cast<float>(k % 5));
+            const float radius = 0.35f + 0.1f * static_cast<float>(k % 4);
+            const std::vector<Vector4> path =
+                Ellipse(family.centre.x + distance * std::cos(angle), family.centre.y + distance * std::sin(angle),
+                        radius, radius * 0.8f, 9 + k % 6, 0.3f * static_cast<float>(k));
+            if (BoundaryCrossings(family.shape, path) != 2 || SmallestPiece(family.shape, path) < 0.02)
+            {
+                continue;
+            }
+            for (const int32_t mode : {kAlterMinus, kAlterAdd})
+            {
+                SCOPED_TRACE(std::string(family.name) + " cut " + std::to_string(k) +
+                             (mode == kAlterMinus ? ", minus" : ", add"));
+                GO_Mesh* shape = Shape(family.shape);
+                Path(k % 2 == 0 ? path : Reversed(path));
+                ASSERT_EQ(mPage.AlterShapeRings(shape, mode, 1, nullptr, nullptr), kAlterRingsMade);
+                const ShapeWorkbench::AlterRings& r = mPage.mAlterRings;
+                EXPECT_FALSE(r.mMainFailed);
+                EXPECT_FALSE(r.mSecondFailed);
+                ExpectAreasAsBoost(family.shape, path, mode, Coordinates(r.mMain), Coordinates(r.mSecond), 1e-2);
+                EXPECT_EQ(UsedCount() >= 2, true);
+                mPage.FreeAlterRings();
+                mWater.RemoveObject(shape);
+                mShapes.clear();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 20) << "enough of the generated paths cross their shape twice";
+}
+
+TEST_F(AlterRingsTest, ABiteTooSmallToKeepFailsThePass)
+{
+    // The path takes a 0.005 square off the corner: simplification leaves
+    // the bite no ring that turns once, so the pass fails and the shape
+    // stays as it was, its crossing segments marked used.
+    GO_Mesh* shape = Shape(kSquare);
+    Path({P(0.695f, 0.695f), P(0.8f, 0.695f), P(0.8f, 0.8f), P(0.695f, 0.8f)});
+    EXPECT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 0, nullptr, nullptr), kAlterFailed);
+    EXPECT_TRUE(mPage.mAlterRings.mMain.empty());
+    EXPECT_TRUE(mPage.mAlterRings.mSecond.empty());
+    EXPECT_EQ(UsedCount(), 3);
+    ExpectRing(World(shape), kSquare, 0.0f);
+}
+
+TEST_F(AlterRingsTest, ATangledNewEdgeFailsThePassAndLeavesTheShape)
+{
+    // The path loops over itself inside the shape before it leaves it.
+    const std::vector<Vector4> square = Dense({P(0, 0), P(3, 0), P(3, 3), P(0, 3)});
+    GO_Mesh* shape = Shape(square);
+    Path({P(1, 3.5f), P(1, 2), P(1.8f, 2.6f), P(0.6f, 2.6f), P(1.8f, 3.5f)});
+    EXPECT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 0, nullptr, nullptr), kAlterFailed);
+    EXPECT_TRUE(mPage.mAlterRings.mMain.empty());
+    EXPECT_TRUE(mPage.mAlterRings.mSecond.empty());
+    // The segments at both crossings stay marked for the next pass.
+    EXPECT_EQ(mPage.mPath[0]->mUsed, 1);
+    EXPECT_EQ(mPage.mPath[1]->mUsed, 1);
+    EXPECT_EQ(mPage.mPath[3]->mUsed, 1);
+    EXPECT_EQ(mPage.mPath[4]->mUsed, 1);
+    ExpectRing(World(shape), square, 0.0f);
+}
+
+TEST_F(AlterRingsTest, PointsAwayFromTheNewEdgeAreKeptFromSimplification)
+{
+    // A bar whose bottom has a point every 0.3, closer than the closed
+    // editor's spacing of 0.4; the path bites its top right corner.
+    std::vector<Vector4> bar;
+    for (int32_t i = 0; i <= 10; ++i)
+    {
+        bar.push_back(P(0.3f * static_cast<float>(i), 0.0f));
+    }
+    bar.push_back(P(3.0f, 0.7f));
+    bar.push_back(P(0.0f, 0.7f));
+    GO_Mesh* shape = Shape(bar);
+    Path({P(2.7f, 0.5f), P(3.3f, 0.5f), P(3.3f, 1.0f), P(2.7f, 1.0f)});
+    ASSERT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 0, nullptr, nullptr), kAlterRingsMade);
+    const ShapeWorkbench::AlterRings& r = mPage.mAlterRings;
+    EXPECT_EQ(r.mNewEdge, 3);
+    // The rest had 3 + 12 points: those at index 5 to 10 are protected.
+    int32_t protectedPoints = 0;
+    for (const LinePoint* p : r.mMain)
+    {
+        if (p->mPointKind == -1)
+        {
+            ++protectedPoints;
+            EXPECT_EQ(p->mPos.y, 0.0f) << "a bottom point, away from the cut";
+        }
+    }
+    EXPECT_EQ(protectedPoints, 6);
+    int32_t bottom = 0;
+    for (const LinePoint* p : r.mMain)
+    {
+        bottom += p->mPos.y == 0.0f;
+    }
+    EXPECT_LT(bottom, 11) << "the crowded bottom points beside the seams went";
+}
+
+TEST_F(AlterRingsTest, TheCentreCheckKeepsAnAddWhosePathCentreLiesInAResult)
+{
+    // An L-shaped path with one arm in the square: the mean of its corners
+    // lies outside both results.
+    const std::vector<Vector4> ell = {P(0.35f, 0.35f), P(1.6f, 0.35f), P(1.6f, 2.5f), P(1.5f, 2.5f), P(1.5f, 0.45f),
+                                      P(0.35f, 0.45f)};
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector4> path;
+        int32_t check;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"overlapping squares, checked", kOverlap, 1, kAlterRingsMade},
+        {"an L, unchecked", ell, 0, kAlterRingsMade},
+        {"an L, checked", ell, 1, kAlterFailed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GO_Mesh* shape = Shape(kSquare);
+        Path(c.path);
+        gAlterCheckCentre = c.check;
+        EXPECT_EQ(mPage.AlterShapeRings(shape, kAlterAdd, 0, nullptr, nullptr), c.result);
+        // The check is the Add pass's alone.
+        for (LinePoint* p : mPage.mPath)
+        {
+            p->mUsed = 0;
+        }
+        mPage.FreeAlterRings();
+        EXPECT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 0, nullptr, nullptr), kAlterRingsMade);
+        gAlterCheckCentre = 0;
+        mPage.FreeAlterRings();
+        mWater.RemoveObject(shape);
+        mShapes.clear();
+    }
+}
+
+TEST_F(AlterRingsTest, TheOpenEditorClearsTheNewEdgeMarksAndLimitsTheSize)
+{
+    GO_Mesh skipShape;
+    struct Case
+    {
+        const char* name;
+        bool open;
+        GameObject* skip;
+        int32_t operation;
+        bool marksKept;
+    };
+    const Case cases[] = {
+        {"closed", false, nullptr, kAlterIntersect, true},
+        {"open, no skip object", true, nullptr, kAlterIntersect, false},
+        {"open, a skip object", true, &skipShape, kAlterIntersect, true},
+        {"open, a skip object, Join", true, &skipShape, kAlterJoin, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gEditorState = nullptr;
+        if (c.open)
+        {
+            OpenEditor(0.0f);
+        }
+        mPage.mAlterOperation = c.operation;
+        GO_Mesh* shape = Shape(kSquare);
+        Path(kOverlap);
+        ASSERT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 1, c.skip, nullptr), kAlterRingsMade);
+        int32_t marked = 0;
+        for (const LinePoint* p : mPage.mAlterRings.mMain)
+        {
+            marked += p->mDirection.w == kAlterEdgeRunning;
+        }
+        EXPECT_EQ(marked, c.marksKept ? 3 : 0);
+        mPage.FreeAlterRings();
+        mWater.RemoveObject(shape);
+        mShapes.clear();
+    }
+    mPage.mAlterOperation = kAlterIntersect;
+
+    // An Add whose union reaches past the size the editor allows.
+    const std::vector<Vector4> longBar = {P(0, 0), P(60, 0), P(60, 1), P(0, 1)};
+    const std::vector<Vector4> longPath = {P(50, 0.5f), P(110, 0.5f), P(110, 2), P(50, 2)};
+    for (const bool open : {false, true})
+    {
+        SCOPED_TRACE(open ? "too large, editor open" : "too large, editor closed");
+        gEditorState = nullptr;
+        if (open)
+        {
+            OpenEditor(0.0f);
+        }
+        GO_Mesh* shape = Shape(longBar);
+        Path(longPath);
+        EXPECT_EQ(mPage.AlterShapeRings(shape, kAlterAdd, 1, nullptr, nullptr), open ? kAlterFailed : kAlterRingsMade);
+        mPage.FreeAlterRings();
+        mWater.RemoveObject(shape);
+        mShapes.clear();
+    }
+}
+
+TEST_F(AlterRingsTest, EarthFillsTheTopStripOfTheNewEdge)
+{
+    for (const int32_t material : {kMaterialEarth, kMaterialWood})
+    {
+        SCOPED_TRACE(material);
+        GO_Mesh* shape = Shape(kSquare, material);
+        Path(kOverlap);
+        ASSERT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 0, nullptr, nullptr), kAlterRingsMade);
+        // The path's corner inside the square, between the two crossings,
+        // which take the top-strip coordinates of the edges they cut (4 and 3).
+        const LinePoint* corner = mPage.mAlterRings.mMain[1];
+        ASSERT_NEAR(corner->mPos.x, 0.35f, 0.002f);
+        EXPECT_EQ(mPage.mAlterRings.mMain[0]->mTopU, 4.0f);
+        EXPECT_EQ(mPage.mAlterRings.mMain[2]->mTopU, 3.0f);
+        EXPECT_EQ(corner->mTopU, material == kMaterialEarth ? 3.5f : 0.0f);
+        EXPECT_EQ(corner->mHeat, MaterialPointSeed(material)) << "new points from the path take the material's seed";
+        mPage.FreeAlterRings();
+        mWater.RemoveObject(shape);
+        mShapes.clear();
+    }
+}
+
+TEST_F(AlterRingsTest, ALaterPassSkipsUsedSegmentsAndTheAlterationsOwnEdges)
+{
+    // The used flags of a pass keep the next pass of the same alteration off
+    // the segments it cut with.
+    GO_Mesh* shape = Shape(kSquare);
+    Path(kOverlap);
+    ASSERT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 0, nullptr, nullptr), kAlterRingsMade);
+    mPage.FreeAlterRings();
+    EXPECT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 0, nullptr, nullptr), kAlterNoCrossing);
+    mWater.RemoveObject(shape);
+    mShapes.clear();
+
+    // A shape whose top edge the running alteration made: Minus crosses it
+    // only while retrying, Add never.
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        int32_t retry;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"minus", kAlterMinus, 0, kAlterNoCrossing},
+        {"minus, retrying", kAlterMinus, 1, kAlterRingsMade},
+        {"add", kAlterAdd, 0, kAlterNoCrossing},
+        {"add, retrying", kAlterAdd, 1, kAlterNoCrossing},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GO_Mesh* marked = Shape(kSquare);
+        marked->mlinepoints[2]->mDirection.w = kAlterEdgeRunning;
+        marked->mlinepoints[3]->mDirection.w = kAlterEdgeRunning;
+        Path(kOverlap);
+        gAlterRetry = c.retry;
+        EXPECT_EQ(mPage.AlterShapeRings(marked, c.mode, 0, nullptr, nullptr), c.result);
+        gAlterRetry = 0;
+        mPage.FreeAlterRings();
+        mWater.RemoveObject(marked);
+        mShapes.clear();
+    }
 }
