@@ -43,8 +43,16 @@ bool SameStrictSign(float a, float b)
     return (a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f);
 }
 
-void CopySourceSegment(LinePoint* to, const LinePoint* from)
+// What every ring point takes of the point it copies besides its place:
+// edge flag, top-strip coordinate, material value, the two further values
+// and the source segment.
+void CopyPointValues(LinePoint* to, const LinePoint* from)
 {
+    to->mEdge = from->mEdge;
+    to->mTopU = from->mTopU;
+    to->mHeat = from->mHeat;
+    to->mFire = from->mFire;
+    to->mDent = from->mDent;
     to->mPieceLinks[0] = from->mPieceLinks[0];
     to->mPieceLinks[1] = from->mPieceLinks[1];
 }
@@ -62,12 +70,7 @@ LinePoint* CopyRingPoint(const LinePoint* from)
     to->mPos = from->mPos;
     to->mPointKind = from->mPointKind;
     to->mDirection.w = from->mDirection.w;
-    to->mEdge = from->mEdge;
-    to->mTopU = from->mTopU;
-    to->mHeat = from->mHeat;
-    to->mFire = from->mFire;
-    to->mDent = from->mDent;
-    CopySourceSegment(to, from);
+    CopyPointValues(to, from);
     return to;
 }
 
@@ -144,12 +147,7 @@ bool AppendOutlinePart(LinePointList& ring, const LinePointList& outline, LinePo
         }
         to->mPos = from->mWorldPos;
         to->mDirection = from->mDirection;
-        to->mEdge = from->mEdge;
-        to->mTopU = from->mTopU;
-        to->mHeat = from->mHeat;
-        to->mFire = from->mFire;
-        to->mDent = from->mDent;
-        CopySourceSegment(to, from);
+        CopyPointValues(to, from);
         ring.push_back(to);
         return true;
     });

@@ -10,6 +10,7 @@
 #include "meshes/ShapeWorkbench.h"
 #include "world/EditorState.h"
 #include "world/Level.h"
+#include "support/ShapeDrawingWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -40,24 +41,6 @@ std::vector<Vector4> Reversed(std::vector<Vector4> points)
     return {points.rbegin(), points.rend()};
 }
 
-// The closed outline of the corners with a point every half unit along its
-// edges, as the drawing tools space them.
-std::vector<Vector4> Dense(const std::vector<Vector4>& corners)
-{
-    std::vector<Vector4> out;
-    for (size_t i = 0; i < corners.size(); ++i)
-    {
-        const Vector4 a = corners[i];
-        const Vector4 b = corners[(i + 1) % corners.size()];
-        const int32_t steps = static_cast<int32_t>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.5f));
-        for (int32_t k = 0; k < steps; ++k)
-        {
-            const float t = static_cast<float>(k) / static_cast<float>(steps);
-            out.push_back(P(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t));
-        }
-    }
-    return out;
-}
 
 // The square fixtures at 0.7 of their unit size: no edge of the results is
 // long enough for the tidying to subdivide it, so the rings keep their
@@ -103,13 +86,8 @@ protected:
 
     void TearDown() override
     {
-        mPage.FreeAlterRings();
+        ClearShapes();
         FreeLinePoints(mPage.mPath);
-        for (const std::unique_ptr<GO_Mesh>& shape : mShapes)
-        {
-            mWater.RemoveObject(shape.get());
-        }
-        mShapes.clear();
         mWater.ClearGrids();
         gEditorState = mSavedEditor;
         gAlterRetry = 0;
@@ -152,6 +130,17 @@ protected:
         shape->UpdateCorners();
         mWater.AddObject(shape);
         return shape;
+    }
+
+    // The rings of the last pass and the shapes go.
+    void ClearShapes()
+    {
+        mPage.FreeAlterRings();
+        for (const std::unique_ptr<GO_Mesh>& shape : mShapes)
+        {
+            mWater.RemoveObject(shape.get());
+        }
+        mShapes.clear();
     }
 
     void Path(const std::vector<Vector4>& corners)
@@ -264,9 +253,7 @@ TEST_F(AlterRingsTest, OverlappingSquaresGiveTheTracedRings)
         EXPECT_EQ(r.mMain[0]->mDirection.w, kAlterEdgeRunning);
         // The shape's own outline is untouched.
         ExpectRing(World(shape), kSquare, 0.0f);
-        mPage.FreeAlterRings();
-        mWater.RemoveObject(shape);
-        mShapes.clear();
+        ClearShapes();
     }
 }
 
@@ -283,9 +270,7 @@ TEST_F(AlterRingsTest, APathDrawnEitherWayGivesTheSameTwoAreas)
             ASSERT_EQ(mPage.AlterShapeRings(shape, mode, 0, nullptr, nullptr), kAlterRingsMade);
             areas[clockwise][0] = Area(Coordinates(mPage.mAlterRings.mMain));
             areas[clockwise][1] = Area(Coordinates(mPage.mAlterRings.mSecond));
-            mPage.FreeAlterRings();
-            mWater.RemoveObject(shape);
-            mShapes.clear();
+            ClearShapes();
         }
         EXPECT_NEAR(areas[0][0] + areas[0][1], areas[1][0] + areas[1][1], 1e-3);
         EXPECT_NEAR(std::fmin(areas[0][0], areas[0][1]), std::fmin(areas[1][0], areas[1][1]), 1e-3);
@@ -315,8 +300,7 @@ TEST_F(AlterRingsTest, NestedPathsAndShapesHaveNoCrossingPair)
             EXPECT_TRUE(mPage.mAlterRings.mMain.empty());
             EXPECT_TRUE(mPage.mAlterRings.mSecond.empty());
             EXPECT_EQ(UsedCount(), 0);
-            mWater.RemoveObject(shape);
-            mShapes.clear();
+            ClearShapes();
         }
     }
 }
@@ -423,8 +407,7 @@ TEST_F(AlterRingsTest, BadPathsAndOutlinesFailTheirPass)
             EXPECT_EQ(mPage.AlterShapeRings(shape, mode, 0, nullptr, nullptr), kAlterFailed);
             EXPECT_TRUE(mPage.mAlterRings.mMain.empty());
             ExpectRing(World(shape), before, 0.0f);
-            mWater.RemoveObject(shape);
-            mShapes.clear();
+            ClearShapes();
         }
     }
 }
@@ -535,6 +518,9 @@ TEST_F(AlterRingsTest, TouchingPathsFollowTheTouchRules)
          kAlterNoCrossing},
         {"a segment entering through a corner", {P(0.4f, 0.4f), P(1.0f, 0.4f), P(1.0f, 1.0f)}, kAlterRingsMade,
          kAlterRingsMade},
+        // One segment enters and leaves: the exit follows the entry along it.
+        {"a segment cutting a corner off", {P(0.3f, 0.8f), P(0.8f, 0.3f), P(1.3f, 1.3f)}, kAlterRingsMade,
+         kAlterRingsMade},
         {"a segment along the top edge, from inside",
          {P(0.2f, 0.7f), P(0.2f, 0.4f), P(0.5f, 0.4f), P(0.5f, 0.7f)}, kAlterRingsMade, kAlterNoCrossing},
     };
@@ -555,9 +541,7 @@ TEST_F(AlterRingsTest, TouchingPathsFollowTheTouchRules)
                 ExpectAreasAsBoost(kSquare, c.path, mode, Coordinates(r.mMain), Coordinates(r.mSecond), 2e-3);
             }
             ExpectRing(World(shape), kSquare, 0.0f);
-            mPage.FreeAlterRings();
-            mWater.RemoveObject(shape);
-            mShapes.clear();
+            ClearShapes();
         }
     }
 }
@@ -656,9 +640,7 @@ TEST_F(AlterRingsTest, GeneratedCutsMatchTheAreasOfBoostGeometry)
                 EXPECT_FALSE(r.mSecondFailed);
                 ExpectAreasAsBoost(family.shape, path, mode, Coordinates(r.mMain), Coordinates(r.mSecond), 1e-2);
                 EXPECT_EQ(UsedCount() >= 2, true);
-                mPage.FreeAlterRings();
-                mWater.RemoveObject(shape);
-                mShapes.clear();
+                ClearShapes();
                 ++checked;
             }
         }
@@ -683,7 +665,7 @@ TEST_F(AlterRingsTest, ABiteTooSmallToKeepFailsThePass)
 TEST_F(AlterRingsTest, ATangledNewEdgeFailsThePassAndLeavesTheShape)
 {
     // The path loops over itself inside the shape before it leaves it.
-    const std::vector<Vector4> square = Dense({P(0, 0), P(3, 0), P(3, 3), P(0, 3)});
+    const std::vector<Vector4> square = ShapeDrawingWorld::DensePolygon({P(0, 0), P(3, 0), P(3, 3), P(0, 3)});
     GO_Mesh* shape = Shape(square);
     Path({P(1, 3.5f), P(1, 2), P(1.8f, 2.6f), P(0.6f, 2.6f), P(1.8f, 3.5f)});
     EXPECT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 0, nullptr, nullptr), kAlterFailed);
@@ -765,9 +747,7 @@ TEST_F(AlterRingsTest, TheCentreCheckKeepsAnAddWhosePathCentreLiesInAResult)
         mPage.FreeAlterRings();
         EXPECT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 0, nullptr, nullptr), kAlterRingsMade);
         gAlterCheckCentre = 0;
-        mPage.FreeAlterRings();
-        mWater.RemoveObject(shape);
-        mShapes.clear();
+        ClearShapes();
     }
 }
 
@@ -806,9 +786,7 @@ TEST_F(AlterRingsTest, TheOpenEditorClearsTheNewEdgeMarksAndLimitsTheSize)
             marked += p->mDirection.w == kAlterEdgeRunning;
         }
         EXPECT_EQ(marked, c.marksKept ? 3 : 0);
-        mPage.FreeAlterRings();
-        mWater.RemoveObject(shape);
-        mShapes.clear();
+        ClearShapes();
     }
     mPage.mAlterOperation = kAlterIntersect;
 
@@ -826,9 +804,7 @@ TEST_F(AlterRingsTest, TheOpenEditorClearsTheNewEdgeMarksAndLimitsTheSize)
         GO_Mesh* shape = Shape(longBar);
         Path(longPath);
         EXPECT_EQ(mPage.AlterShapeRings(shape, kAlterAdd, 1, nullptr, nullptr), open ? kAlterFailed : kAlterRingsMade);
-        mPage.FreeAlterRings();
-        mWater.RemoveObject(shape);
-        mShapes.clear();
+        ClearShapes();
     }
 }
 
@@ -848,9 +824,7 @@ TEST_F(AlterRingsTest, EarthFillsTheTopStripOfTheNewEdge)
         EXPECT_EQ(mPage.mAlterRings.mMain[2]->mTopU, 3.0f);
         EXPECT_EQ(corner->mTopU, material == kMaterialEarth ? 3.5f : 0.0f);
         EXPECT_EQ(corner->mHeat, MaterialPointSeed(material)) << "new points from the path take the material's seed";
-        mPage.FreeAlterRings();
-        mWater.RemoveObject(shape);
-        mShapes.clear();
+        ClearShapes();
     }
 }
 
@@ -863,8 +837,7 @@ TEST_F(AlterRingsTest, ALaterPassSkipsUsedSegmentsAndTheAlterationsOwnEdges)
     ASSERT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 0, nullptr, nullptr), kAlterRingsMade);
     mPage.FreeAlterRings();
     EXPECT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 0, nullptr, nullptr), kAlterNoCrossing);
-    mWater.RemoveObject(shape);
-    mShapes.clear();
+    ClearShapes();
 
     // A shape whose top edge the running alteration made: Minus crosses it
     // only while retrying, Add never.
@@ -891,8 +864,6 @@ TEST_F(AlterRingsTest, ALaterPassSkipsUsedSegmentsAndTheAlterationsOwnEdges)
         gAlterRetry = c.retry;
         EXPECT_EQ(mPage.AlterShapeRings(marked, c.mode, 0, nullptr, nullptr), c.result);
         gAlterRetry = 0;
-        mPage.FreeAlterRings();
-        mWater.RemoveObject(marked);
-        mShapes.clear();
+        ClearShapes();
     }
 }
