@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+// Boost.Geometry still includes headers that Boost itself has deprecated;
+// the notes they print are not ours to act on.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
