@@ -870,3 +870,39 @@ TEST_F(AlterRingsTest, ALaterPassSkipsUsedSegmentsAndTheAlterationsOwnEdges)
         ClearShapes();
     }
 }
+
+TEST_F(AlterRingsTest, ARingThatTidiesFlatFallsBackToItsTracedForm)
+{
+    // The editor's fine spacing keeps every bottom point of a bar 0.1 apart;
+    // the path bites a sliver 0.003 high off the bottom. Tidying leaves the
+    // bite only its protected bottom points, all on one line: no area, so
+    // the bite goes back to the ring as traced and is marked failed.
+    OpenEditor(0.0f);
+    std::vector<Vector4> bar;
+    for (int32_t i = 0; i <= 20; ++i)
+    {
+        bar.push_back(P(0.1f * static_cast<float>(i), 0.0f));
+    }
+    bar.push_back(P(2.0f, 1.0f));
+    bar.push_back(P(0.0f, 1.0f));
+    GO_Mesh* shape = Shape(bar);
+    Path({P(0.55f, -0.5f), P(1.55f, -0.5f), P(1.55f, 0.003f), P(0.55f, 0.003f)});
+    ASSERT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 1, nullptr, nullptr), kAlterRingsMade);
+    const ShapeWorkbench::AlterRings& r = mPage.mAlterRings;
+    EXPECT_FALSE(r.mMainFailed);
+    EXPECT_TRUE(r.mSecondFailed);
+    // The traced bite: the new edge of 4 points and the 10 bottom points
+    // under it, every one kept.
+    ASSERT_EQ(r.mSecond.size(), 14u);
+    const std::vector<Vector4> bite = Coordinates(r.mSecond);
+    // 1.0 long and 0.002 high once its new edge moved 0.001 in, a little
+    // less at the corners.
+    EXPECT_NEAR(Area(bite), 1.0 * 0.002, 5e-4);
+    int32_t bottom = 0;
+    for (const Vector4& p : bite)
+    {
+        bottom += p.y == 0.0f;
+    }
+    EXPECT_EQ(bottom, 10);
+    ExpectRing(World(shape), bar, 1e-6f);
+}
