@@ -906,3 +906,79 @@ TEST_F(AlterRingsTest, ARingThatTidiesFlatFallsBackToItsTracedForm)
     EXPECT_EQ(bottom, 10);
     ExpectRing(World(shape), bar, 1e-6f);
 }
+
+TEST_F(AlterRingsTest, AnEdgeMadeByAPathSegmentIsNotCutByItAgain)
+{
+    // The square's top edge carries as its source the path segment that
+    // crosses it (path point 0 and its previous point 3), as the pieces of an
+    // earlier pass of the same path do: that segment passes through it.
+    // Without the top edge, Minus finds no entry and Add no entry after
+    // its exit.
+    struct Case
+    {
+        const char* name;
+        size_t point;  // outline point carrying the source (2 begins the top edge, 3 ends it)
+        size_t first;  // the source's two path points
+        size_t second;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"on the edge's end", 3, 0, 3, kAlterNoCrossing},
+        {"on the edge's start", 2, 0, 3, kAlterNoCrossing},
+        {"in the other order", 3, 3, 0, kAlterNoCrossing},
+        {"another segment", 3, 1, 0, kAlterRingsMade},
+        {"on a point off the edge", 1, 0, 3, kAlterRingsMade},
+    };
+    for (const Case& c : cases)
+    {
+        for (const int32_t mode : {kAlterMinus, kAlterAdd})
+        {
+            SCOPED_TRACE(std::string(c.name) + (mode == kAlterMinus ? ", minus" : ", add"));
+            GO_Mesh* shape = Shape(kSquare);
+            Path(kOverlap);
+            LinePoint* source = shape->mlinepoints[c.point];
+            source->mPieceLinks[0] = mPage.mPath[c.first];
+            source->mPieceLinks[1] = mPage.mPath[c.second];
+            EXPECT_EQ(mPage.AlterShapeRings(shape, mode, 0, nullptr, nullptr), c.result);
+            source->mPieceLinks[0] = nullptr;
+            source->mPieceLinks[1] = nullptr;
+            ClearShapes();
+        }
+    }
+}
+
+TEST_F(AlterRingsTest, TheEditorsGridTightensTheAddTolerance)
+{
+    // A path that leaves the square through the top edge, its corner just
+    // above it, goes round outside and comes back in through the right edge.
+    // Within 1e-5 the corner counts as on the edge and the path never leaves;
+    // with the grid set, 1e-7 puts it outside.
+    struct Case
+    {
+        float above; // the corner's height over the top edge
+        float grid;
+        int32_t add;
+    };
+    const Case cases[] = {
+        {5e-6f, 0.0f, kAlterNoCrossing},
+        {5e-6f, 0.05f, kAlterRingsMade},
+        {5e-5f, 0.0f, kAlterRingsMade},
+        {5e-5f, 0.05f, kAlterRingsMade},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.above) + " above, grid " + std::to_string(c.grid));
+        OpenEditor(c.grid);
+        GO_Mesh* shape = Shape(kSquare);
+        const std::vector<Vector4> path = {P(0.5f, 0.4f), P(0.5f, 0.7f + c.above), P(1.2f, 0.9f), P(1.2f, 0.4f)};
+        Path(path);
+        const int32_t result = mPage.AlterShapeRings(shape, kAlterAdd, 1, nullptr, nullptr);
+        EXPECT_EQ(result, c.add);
+        if (result == kAlterRingsMade)
+        {
+            ExpectAreasAsBoost(kSquare, path, kAlterAdd, Coordinates(mPage.mAlterRings.mMain),
+                               Coordinates(mPage.mAlterRings.mSecond), 2e-3);
+        }
+        ClearShapes();
+    }
+}
