@@ -982,3 +982,121 @@ TEST_F(AlterRingsTest, TheEditorsGridTightensTheAddTolerance)
         ClearShapes();
     }
 }
+
+namespace
+{
+// A block with two arms standing up from it, x 0 to 1.2 and y 0 to 0.8,
+// the gap between the arms 0.4 wide and deep; counter-clockwise from the
+// given corner, so that the order of its edges can be chosen.
+std::vector<Vector4> TwoArms(size_t first)
+{
+    const std::vector<Vector4> corners = {P(0, 0),       P(1.2f, 0),    P(1.2f, 0.8f), P(0.8f, 0.8f),
+                                          P(0.8f, 0.4f), P(0.4f, 0.4f), P(0.4f, 0.8f), P(0, 0.8f)};
+    std::vector<Vector4> out;
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        out.push_back(corners[(first + i) % corners.size()]);
+    }
+    return out;
+}
+
+bool RingHasPoint(const std::vector<Vector4>& ring, Vector4 point, float tolerance)
+{
+    for (const Vector4& p : ring)
+    {
+        if (std::fabs(p.x - point.x) < tolerance && std::fabs(p.y - point.y) < tolerance)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(AlterRingsTest, MinusTakesTheExitThatEndsItsBite)
+{
+    // Paths crossing both arms: a segment may leave the shape more than once,
+    // and the edges are met in ring order, not along the segment. The pass
+    // must cut at the first exit after the entry along the path.
+    struct Case
+    {
+        const char* name;
+        size_t first; // the shape's first corner, which orders its edges
+        std::vector<Vector4> path;
+        Vector4 entry;
+        Vector4 exit;
+        Vector4 notExit;
+    };
+    const std::vector<Vector4> across = {P(-0.2f, 0.6f), P(1.4f, 0.6f), P(1.4f, 1.2f), P(-0.2f, 1.2f)};
+    const Case cases[] = {
+        {"of two exits after the entry on its segment, the nearer one", 0, across, P(0, 0.6f), P(0.4f, 0.6f),
+         P(1.2f, 0.6f)},
+        {"the nearer exit after the entry, its edge met first", 6, across, P(0, 0.6f), P(0.4f, 0.6f),
+         P(1.2f, 0.6f)},
+        {"an exit after the entry on its segment over one before it", 4, across, P(0.8f, 0.6f), P(1.2f, 0.6f),
+         P(0.4f, 0.6f)},
+        {"of two exits on a later segment, the first along it", 0,
+         {P(0.2f, -0.2f), P(0.2f, 0.6f), P(1.4f, 0.6f), P(1.4f, -0.2f)}, P(0.2f, 0), P(0.4f, 0.6f), P(1.2f, 0.6f)},
+        {"the first exit along a later segment, its edge met first", 6,
+         {P(0.2f, -0.2f), P(0.2f, 0.6f), P(1.4f, 0.6f), P(1.4f, -0.2f)}, P(0.2f, 0), P(0.4f, 0.6f), P(1.2f, 0.6f)},
+        {"an exit on a later segment over one before the entry", 4,
+         {P(-0.2f, 0.6f), P(1.0f, 0.6f), P(1.0f, 1.2f), P(-0.2f, 1.2f)}, P(0.8f, 0.6f), P(1.0f, 0.8f),
+         P(0.4f, 0.6f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OpenEditor(0.0f);
+        GO_Mesh* shape = Shape(TwoArms(c.first));
+        Path(c.path);
+        ASSERT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, 1, nullptr, nullptr), kAlterRingsMade);
+        const ShapeWorkbench::AlterRings& r = mPage.mAlterRings;
+        EXPECT_FALSE(r.mMainFailed);
+        EXPECT_FALSE(r.mSecondFailed);
+        for (const LinePointList* ring : {&r.mMain, &r.mSecond})
+        {
+            const std::vector<Vector4> points = Coordinates(*ring);
+            EXPECT_TRUE(RingHasPoint(points, c.entry, 2e-3));
+            EXPECT_TRUE(RingHasPoint(points, c.exit, 2e-3));
+            EXPECT_FALSE(RingHasPoint(points, c.notExit, 2e-3));
+        }
+        // The two pieces share the block between them.
+        EXPECT_NEAR(Area(Coordinates(r.mMain)) + Area(Coordinates(r.mSecond)), 0.8, 5e-3);
+        ClearShapes();
+    }
+}
+
+TEST_F(AlterRingsTest, TheGridEditorsMinusSkipsEdgesAlongThePath)
+{
+    // The square's top edge bends by 4e-6 between x 0.4 and 0.5, within the
+    // tolerance of a straight line. A box drawn on the top edge from outside
+    // runs its bottom side along it: editing with the grid, the bent piece
+    // lies along that side and is no crossing, so the box only touches the
+    // shape. Otherwise the side crosses the bent piece at a slant, its far
+    // ends clear of the tolerance, and the pass finds a pair of no area
+    // and fails.
+    const std::vector<Vector4> bent = {P(0, 0), P(0.7f, 0), P(0.7f, 0.7f), P(0.5f, 0.700004f), P(0.4f, 0.699996f),
+                                       P(0, 0.7f)};
+    struct Case
+    {
+        int32_t editing;
+        float grid;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {1, 0.05f, kAlterNoCrossing},
+        {1, 0.0f, kAlterFailed},
+        {0, 0.05f, kAlterFailed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("editing " + std::to_string(c.editing) + ", grid " + std::to_string(c.grid));
+        OpenEditor(c.grid);
+        GO_Mesh* shape = Shape(bent);
+        Path({P(0.2f, 0.7f), P(0.6f, 0.7f), P(0.6f, 1.0f), P(0.2f, 1.0f)});
+        EXPECT_EQ(mPage.AlterShapeRings(shape, kAlterMinus, c.editing, nullptr, nullptr), c.result);
+        EXPECT_EQ(UsedCount() == 0, c.result == kAlterNoCrossing) << "a failed pass marks its crossing segments";
+        ExpectRing(World(shape), bent, 1e-6f);
+        ClearShapes();
+    }
+}
