@@ -44,9 +44,12 @@ struct LinePoint
     int32_t mContactCount;
     float mPointDamage;       // written by the terrain cut; the heat below is the material's own
     LinePoint* mContacts[16]; // outline points an emitter point touches
-    // 1 on the points of two crossing segments of a line's outline while
-    // its loops are taken out.
-    int32_t mLoopMark;
+    // Two short marks of the drawing page's path work share one slot: 1 on
+    // the points of two crossing segments of a line's outline while its loops
+    // are taken out; and the used flag of a cutting path's point, 1 once an
+    // alter pass used the path segment that ends at it.
+    int16_t mLoopMark;
+    int16_t mUsed;
     float mSmoothSpeed;
     float mTopU;              // u along the top decoration strip
     float mTopClass;          // 0..5

@@ -74,6 +74,13 @@ enum AlterMode : int32_t
     kAlterMinus = 0,
     kAlterAdd,
 };
+// What the geometric core of an alter pass made of one shape.
+enum AlterPassResult : int32_t
+{
+    kAlterFailed = -1,
+    kAlterNoCrossing = 0,
+    kAlterRingsMade = 1,
+};
 enum AlterOperation : int32_t
 {
     kAlterIntersect = 0,
@@ -86,6 +93,29 @@ enum BrushState : int32_t
     kBrushNone = 0,
     kBrushStroke,    // a brush stroke is under way
     kBrushPainted,   // the brush painted in this update
+};
+
+// The second edge offset (mDirection.w) of an outline point on an edge that
+// the running alteration made from the cutting path; its passes do not cut
+// along such an edge again.
+constexpr float kAlterEdgeRunning = -1.0f;
+
+// Where a cutting path crosses a shape's outline: the crossing, the path
+// point that ends the crossing path segment and the outline point that ends
+// the crossed edge.
+struct AlterCrossing
+{
+    Vector4 mPoint = {}; // the crossing as the segment test gives it (z 0, w 1)
+    int32_t mPathIndex = -1;
+    int32_t mOutlineIndex = -1;
+    bool mTouch = false; // Add: the entry's path point lies on the edge
+};
+struct AlterCrossings
+{
+    AlterCrossing mEntry;
+    AlterCrossing mExit;
+    bool mFound = false;             // an entry and an exit
+    bool mSeveralExcursions = false; // Add: the path leaves the shape more than once
 };
 
 // The drawing page's shape work: its drawing path and the operations that
@@ -222,14 +252,31 @@ public:
     // that are not neighbours cross, the path taken as open.
     bool IsDrawPathSimple();
     // True when the path's box is less than 1990 cells of 0.05 each way.
-    bool IsPathSizeAllowed(std::vector<LinePoint*> path);
+    bool IsPathSizeAllowed(const std::vector<LinePoint*>& path);
     // True when the path's box has a width and a height.
-    bool PathHasArea(std::vector<LinePoint*> path);
+    bool PathHasArea(const std::vector<LinePoint*>& path);
 
     // Cuts mPath out of (or adds it to) the shapes it overlaps; 1 when a
     // shape was altered. So far the shape alteration only records the call.
     int32_t ApplyAlter(GameObject* skip, int32_t effects, int32_t editing, int32_t materialFilter, int32_t mode,
                        float resistanceLimit, GameObject** outOld, GameObject** outMain, GameObject** outSecond);
+    // The geometric core of one alter pass over one shape: where mPath
+    // (linked into a ring here) enters and leaves the shape, and the two
+    // rings into which the path part between them divides it, tidied and
+    // checked. Mode 0 (Minus) looks for the first entry and the first exit
+    // after it, mode 1 (Add) for the first exit and the first entry after it.
+    // Returns kAlterNoCrossing (nothing made), kAlterRingsMade (the rings are
+    // in mAlterRings and belong to the caller, who frees them with
+    // FreeAlterRings) or kAlterFailed (nothing made, the shape as it was; an
+    // Add path that leaves the shape more than once hands the shape to
+    // outOld). Editing and skip are the pass's own arguments. A path or
+    // outline of fewer than 3 points, with a point repeated at once or with a
+    // coordinate that is not finite fails. Every pool point the pass takes
+    // and does not hand over goes back to the pool, a pool that runs dry
+    // included.
+    int32_t AlterShapeRings(GO_Mesh* shape, int32_t mode, int32_t editing, GameObject* skip, GameObject** outOld);
+    // Returns the points of both rings of mAlterRings to the pool.
+    void FreeAlterRings();
     // A new joint object of the kind (0 hard, 1 pin, 2 engine, 3 slider) at
     // the point: a 1.5 square joint part holding the kind's ODE joint
     // between first and second (none is the world), linked both ways with
@@ -310,10 +357,26 @@ public:
     int32_t mAlterCount = 0;              // alterations asked for so far
     int32_t mAlterPathSize = 0;           // points of the path the last alteration got
     int32_t mAlterFilter = 0;             // its material filter
-    int32_t mAlterOption = 0;             // gTerrainCutOption while it ran
+    int32_t mAlterOption = 0;             // gAlterCheckCentre while it ran
     float mAlterPathHeat = 0.0f;          // heat of the path's first point
     float mAlterPathDamage = 0.0f;        // point damage of the path's first point
     int32_t mAlterScratch[2] = {0, 0};    // scratch values of the alter pass
+    // The rings of the last alter pass (AlterShapeRings) and the pass's
+    // working lists. The lists keep their storage from pass to pass, so that
+    // the game's cuts allocate nothing once they have run.
+    struct AlterRings
+    {
+        std::vector<LinePoint*> mMain;   // ring A: Add the union, Minus the piece with more points
+        std::vector<LinePoint*> mSecond; // ring B: the other piece
+        int32_t mNewEdge = 0;            // k: points of the new edge, the path part and its two crossings
+        bool mMainFailed = false;        // the ring fell back to its untidied form; its piece is dropped
+        bool mSecondFailed = false;
+        // Working lists: the backups of both rings, and the copies a swap makes.
+        std::vector<LinePoint*> mMainBackup;
+        std::vector<LinePoint*> mSecondBackup;
+        std::vector<LinePoint*> mSwap;
+    };
+    AlterRings mAlterRings;
     // Scratch kind (0, 1 or 5) of the link the link and object builders are
     // making; each builder sets it before use.
     int32_t mLinkKind = 0;
@@ -382,6 +445,14 @@ private:
     GO_Mesh* BuildBar(Vector4 centre, float width, float length, float pitch, float depth);
     GameObject* PlaceBracketJoint(GameObject* bar, Vector4 offset);
     bool BuildPistonHalves(Vector4 end1, Vector4 end2, GO_Mesh* halves[2], std::vector<GameObject*>& parts);
+
+    // The steps of AlterShapeRings: the tracing of the two rings from the
+    // pass's crossings, and their tidying and checks. False fails the pass.
+    bool TraceAlterRings(GO_Mesh* shape, int32_t mode, const AlterCrossings& crossings);
+    bool SwapAlterRingsByCopy();
+    bool TidyAlterRings(GO_Mesh* shape, int32_t mode, GameObject* skip);
+    bool CheckMainAlterRing();
+    void FallBackToAlterBackups();
 
     // Drops the points the seam check marks, with the kinds set back to
     // plain after each round, until the check passes or 21 rounds ran.

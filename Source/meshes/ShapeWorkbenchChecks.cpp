@@ -145,7 +145,7 @@ bool ShapeWorkbench::IsDrawPathSimple()
     return true;
 }
 
-bool ShapeWorkbench::IsPathSizeAllowed(std::vector<LinePoint*> path)
+bool ShapeWorkbench::IsPathSizeAllowed(const std::vector<LinePoint*>& path)
 {
     float width = 0.0f;
     float height = 0.0f;
@@ -153,7 +153,7 @@ bool ShapeWorkbench::IsPathSizeAllowed(std::vector<LinePoint*> path)
     return width < 1990.0f && height < 1990.0f;
 }
 
-bool ShapeWorkbench::PathHasArea(std::vector<LinePoint*> path)
+bool ShapeWorkbench::PathHasArea(const std::vector<LinePoint*>& path)
 {
     float width = 0.0f;
     float height = 0.0f;

@@ -364,7 +364,7 @@ int32_t ShapeWorkbench::ApplyAlter(GameObject*, int32_t, int32_t, int32_t materi
     ++mAlterCount;
     mAlterPathSize = static_cast<int32_t>(mPath.size());
     mAlterFilter = materialFilter;
-    mAlterOption = gTerrainCutOption;
+    mAlterOption = gAlterCheckCentre;
     mAlterPathHeat = mPath.empty() ? 0.0f : mPath[0]->mHeat;
     mAlterPathDamage = mPath.empty() ? 0.0f : mPath[0]->mPointDamage;
     return 0;

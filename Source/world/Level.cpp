@@ -35,8 +35,8 @@
 Level* gLevel = nullptr;
 float gLevelScore = 0.0f;
 int32_t gJointsDirty = 0;
-int32_t gTerrainCutActive = 0;
-int32_t gTerrainCutOption = 0;
+int32_t gAlterRetry = 0;
+int32_t gAlterCheckCentre = 0;
 
 namespace
 {
@@ -1238,8 +1238,8 @@ void Level::UpdateTerrainCuts()
         point->mPointDamage = cut.mPointDamage;
     }
 
-    gTerrainCutActive = 1;
-    gTerrainCutOption = cut.mAlterOption;
+    gAlterRetry = 1;
+    gAlterCheckCentre = cut.mAlterOption;
     const int32_t altered = page->ApplyAlter(nullptr, 1, 0, cut.mAlterId, 0, 999.9f, nullptr, nullptr, nullptr);
     if (altered != 0 && burrow)
     {
@@ -1267,7 +1267,7 @@ void Level::UpdateTerrainCuts()
             }
         }
     }
-    gTerrainCutActive = 0;
-    gTerrainCutOption = 0;
+    gAlterRetry = 0;
+    gAlterCheckCentre = 0;
     FreeLinePoints(page->mPath);
 }

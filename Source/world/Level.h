@@ -367,9 +367,14 @@ extern Level* gLevel;
 extern float gLevelScore;
 // Set after a removal, a load or a split; the level's update re-joins then.
 extern int32_t gJointsDirty;
-// 1 and the entry's option while a terrain cut runs the editor's alter.
-extern int32_t gTerrainCutActive;
-extern int32_t gTerrainCutOption;
+// The shape alteration's switches, both 0 while nothing alters; the game's
+// terrain cuts and impacts set them around their call and reset them after.
+// gAlterRetry: non-zero lets a Minus pass cross the edges the running
+// alteration made; at 1 failed Minus passes are retried with a shrunken path.
+// gAlterCheckCentre: at 1 an Add pass keeps its result only when the path's
+// centre lies inside one of its two rings.
+extern int32_t gAlterRetry;
+extern int32_t gAlterCheckCentre;
 
 // Removes every object marked for removal, repeating until a pass removes nothing.
 void PurgeDeletedObjects();

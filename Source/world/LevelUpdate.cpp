@@ -989,8 +989,8 @@ void Level::CutWithSharpObject(GO_Mesh* mesh, ShapeWorkbench* page)
         point->mHeat = 1.0f;
         page->mPath.push_back(point);
     }
-    gTerrainCutActive = 1;
-    gTerrainCutOption = 1;
+    gAlterRetry = 1;
+    gAlterCheckCentre = 1;
     GameObject* cut = nullptr;
     const int32_t altered = page->ApplyAlter(mesh, 1, 0, -1, 0, 999.9f, nullptr, &cut, nullptr);
     if (altered != 0)
@@ -1015,8 +1015,8 @@ void Level::CutWithSharpObject(GO_Mesh* mesh, ShapeWorkbench* page)
             }
         }
     }
-    gTerrainCutActive = 0;
-    gTerrainCutOption = 0;
+    gAlterRetry = 0;
+    gAlterCheckCentre = 0;
     FreeLinePoints(page->mPath);
 }
 

@@ -167,6 +167,8 @@ TEST_F(LinePointPool, ResetClearsTheWholeRecordForItsNewOwner)
     p->mContacts[15] = other;
     p->mPieceLinks[7] = other;
     p->mPointKind = 0;
+    p->mLoopMark = 1;
+    p->mUsed = 1;
     FreeLinePoint(p);
     FreeLinePoint(other);
 

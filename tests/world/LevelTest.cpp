@@ -688,8 +688,8 @@ TEST_F(LevelFixture, TerrainCutsRunLastInFirstOutOnePerFrame)
 
     level->UpdateTerrainCuts(); // empty queue: nothing
     EXPECT_EQ(page.mAlterCount, 3);
-    EXPECT_EQ(gTerrainCutActive, 0);
-    EXPECT_EQ(gTerrainCutOption, 0);
+    EXPECT_EQ(gAlterRetry, 0);
+    EXPECT_EQ(gAlterCheckCentre, 0);
     EXPECT_TRUE(page.mPath.empty()); // the path's points went back to the pool
     gPlayers[0] = nullptr;
     delete player.mCamera;

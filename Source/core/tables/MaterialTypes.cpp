@@ -200,3 +200,13 @@ int32_t CheckedMaterialId(int32_t id)
     LogString(2, "material id " + std::to_string(id) + " is outside the material table; using EARTH");
     return kMaterialEarth;
 }
+
+float MaterialAlterResistance(int32_t id)
+{
+    return gMaterialTypes[CheckedMaterialId(id)].density;
+}
+
+float MaterialPointSeed(int32_t id)
+{
+    return gMaterialTypes[CheckedMaterialId(id)].damageThreshold;
+}

@@ -56,6 +56,13 @@ const char* MaterialName(int32_t id);
 // Sets every record, the colours and the palette.
 void InitMaterialTypes();
 
+// What shape alteration reads of a material: its density stands for its
+// resistance to being cut, and its damage threshold seeds the material value
+// (mHeat) of the outline points a cut makes from the path. Ids outside the
+// table are taken as CheckedMaterialId takes them.
+float MaterialAlterResistance(int32_t id);
+float MaterialPointSeed(int32_t id);
+
 // A material id read from a file or the editor, made safe to index the
 // tables with: an id outside 0..72 logs a warning and gives EARTH.
 int32_t CheckedMaterialId(int32_t id);
