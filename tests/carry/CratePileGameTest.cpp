@@ -14,6 +14,7 @@
 #include "players/Player.h"
 #include "world/Level.h"
 
+#include "support/BootedGame.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
 #include "support/TestEnv.h"
@@ -139,10 +140,8 @@ float FarthestMove(const std::vector<Crate>& before)
 
 TEST(CratePileGame, ThePilesSettleAndSleepTheHeroWakesOneAndAMineBlastWakesTheOther)
 {
-    ScopedUserRoot user;
-    TestInputSource keys;
-    SetInputSource(&keys);
-    BootToFrontEnd();
+    BootedGame game;
+    TestInputSource& keys = game.keys;
     std::vector<int32_t> pushed;
     std::vector<int32_t> blasted;
     const int32_t mine = SavePileLevel(pushed, blasted);
@@ -212,5 +211,4 @@ TEST(CratePileGame, ThePilesSettleAndSleepTheHeroWakesOneAndAMineBlastWakesTheOt
     {
         EXPECT_GT(crate.at.y, kGround - 5.0f) << "crate " << crate.uid << " lies on what is left of the ground";
     }
-    SetInputSource(nullptr);
 }
