@@ -41,13 +41,14 @@ double TimedToFinish(Work work)
     return Milliseconds(std::chrono::steady_clock::now() - start);
 }
 
-// One line: the name padded to width, the median and the 99th percentile.
-inline void PrintMedianAndP99(const char* name, int width, std::vector<double> values)
+// One line: the name padded to width, the median and the 99th percentile
+// in the unit named.
+inline void PrintMedianAndP99(const char* name, int width, std::vector<double> values, const char* unit = "ms")
 {
     std::sort(values.begin(), values.end());
     const double median = values[values.size() / 2];
     const double p99 = values[std::min(values.size() - 1, values.size() * 99 / 100)];
-    std::printf("%-*s median %.3f ms  p99 %.3f ms\n", width, name, median, p99);
+    std::printf("%-*s median %.3f %s  p99 %.3f %s\n", width, name, median, unit, p99, unit);
 }
 
 inline uint64_t gTicks = 5000;

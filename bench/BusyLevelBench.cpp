@@ -41,6 +41,15 @@
 //                                   n frames (600) from the same start; the
 //                                   digest of each run. Run it twice to compare
 //                                   two processes.
+//   bench_BusyLevelBench crates [n]  n loose crates (100) dropped in rows over
+//                                   a walled ground in a level of the
+//                                   player's own: the update alone, median
+//                                   and 99th percentile while they fall (the
+//                                   frames in which their mean speed is
+//                                   above 1 unit a second) and after they
+//                                   settle (300 frames from the 900th), each
+//                                   also per crate; how many rest at the end
+//                                   and how many left the level.
 // A third argument "small" plays the smaller busy level (world 4, level 14).
 //
 // Run it where a display exists (xvfb-run works); it writes its user files
@@ -54,6 +63,7 @@
 #include "core/input/InputManager.h"
 #include "core/input/InputSource.h"
 #include "core/math/Random.h"
+#include "core/tables/MaterialTypes.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/ParticleManager.h"
 #include "effects/WaterGrib.h"
@@ -61,6 +71,7 @@
 #include "players/Player.h"
 #include "support/AllocationCount.h"
 #include "support/GameInput.h"
+#include "support/GameRun.h"
 #include "world/Level.h"
 
 #include <GL/glew.h>
@@ -69,6 +80,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -288,6 +300,14 @@ void LaunchBusyLevel(int32_t world, int32_t index)
     BindPlayersToCharacters();
 }
 
+std::string LoadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string line;
+    std::getline(file, line);
+    return line + "\n";
+}
+
 int64_t ResidentKilobytes()
 {
     std::ifstream status("/proc/self/status");
@@ -306,6 +326,7 @@ struct Counts
 {
     size_t objects = 0;
     int32_t dynamicShapes = 0;
+    int32_t resting = 0;
     int32_t heroes = 0;
     int32_t enemies = 0;
     int32_t poolParticles = 0;
@@ -322,6 +343,7 @@ Counts CountLevel()
         {
             const GO_Mesh* mesh = AsMesh(object);
             counts.dynamicShapes += mesh != nullptr && mesh->mBody != nullptr && mesh->mMass > 0.0f ? 1 : 0;
+            counts.resting += object->mResting ? 1 : 0;
         }
     }
     for (const GO_Character* character : gCharacters)
@@ -349,8 +371,8 @@ Counts CountLevel()
 void PrintCounts(const char* when)
 {
     const Counts c = CountLevel();
-    std::printf("%s: objects %zu, dynamic shapes %d, heroes %d, enemies %d, pool particles %d, emitters %d\n", when,
-                c.objects, c.dynamicShapes, c.heroes, c.enemies, c.poolParticles, c.emitters);
+    std::printf("%s: objects %zu, dynamic shapes %d (%d resting), heroes %d, enemies %d, pool particles %d, emitters %d\n",
+                when, c.objects, c.dynamicShapes, c.resting, c.heroes, c.enemies, c.poolParticles, c.emitters);
     double amounts[4] = {};
     int32_t cells[4] = {};
     if (gWaterGrib != nullptr && gWaterGrib->LiquidTotals(amounts, cells))
@@ -616,9 +638,142 @@ uint64_t DigestRun(Pads& pads, int32_t world, int32_t index, int frames)
     return digest;
 }
 
+// The crate drop's level: a ground slab walled at both ends, the hero in a
+// pen of its own at the left, the crates in rows over the ground, every
+// other row half a step along so that they stack as a pile does.
+constexpr int32_t kCrateLevelId = 9;
+constexpr float kCrateGround = 12.0f;
+constexpr float kCrateHalf = 0.45f;
+constexpr float kCrateStep = 1.2f;
+constexpr int32_t kCratesPerRow = 50;
+constexpr float kCrateLeft = 20.0f; // the first column's centre
+constexpr int kCrateFallFrames = 300;
+constexpr int kCrateSettleFrame = 900;
+constexpr int kCrateSettledFrames = 300;
+
+int32_t SaveCrateLevel(int32_t count)
+{
+    const float right = kCrateLeft + kCrateStep * static_cast<float>(kCratesPerRow) + 2.0f;
+    const float wallTop = kCrateGround + 20.0f;
+    int32_t made = 0;
+    SaveUserLevel(kCrateLevelId, 0, {{0, 10.0f, kCrateGround + 1.0f}}, [&] {
+        AddCornerShape({VectorSet(2.0f, kCrateGround - 10.0f, 0.0f, 0.0f),
+                        VectorSet(right + 4.0f, kCrateGround - 10.0f, 0.0f, 0.0f),
+                        VectorSet(right + 4.0f, kCrateGround, 0.0f, 0.0f), VectorSet(2.0f, kCrateGround, 0.0f, 0.0f)});
+        for (const float x : {kCrateLeft - 3.0f, right})
+        {
+            AddCornerShape({VectorSet(x, kCrateGround - 1.0f, 0.0f, 0.0f), VectorSet(x + 1.0f, kCrateGround - 1.0f, 0.0f, 0.0f),
+                            VectorSet(x + 1.0f, wallTop, 0.0f, 0.0f), VectorSet(x, wallTop, 0.0f, 0.0f)});
+        }
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const int32_t row = i / kCratesPerRow;
+            const float x = kCrateLeft + kCrateStep * (static_cast<float>(i % kCratesPerRow) + 0.5f * (row % 2));
+            const float y = kCrateGround + 3.0f + kCrateStep * static_cast<float>(row);
+            made += AddLooseSquare(x, y, kCrateHalf, 0.5f, kMaterialWood) != nullptr ? 1 : 0;
+        }
+    });
+    return made;
+}
+
+struct CrateState
+{
+    int32_t crates = 0;
+    int32_t resting = 0;
+    float meanSpeed = 0.0f;
+};
+
+CrateState ReadCrates()
+{
+    CrateState state;
+    if (gLevel == nullptr)
+    {
+        return state;
+    }
+    float speeds = 0.0f;
+    for (const GameObject* object : gLevel->mObjects)
+    {
+        if (object->mBody != nullptr && object->mMass > 0.0f && object->mCharacterMeshMark == 0)
+        {
+            ++state.crates;
+            state.resting += object->mResting ? 1 : 0;
+            speeds += std::hypot(object->mVelocity.x, object->mVelocity.y);
+        }
+    }
+    state.meanSpeed = state.crates > 0 ? speeds / static_cast<float>(state.crates) : 0.0f;
+    return state;
+}
+
+// The update's times, and the same in microseconds a crate.
+void PrintPerCrate(const char* name, std::vector<double> values, int32_t crates)
+{
+    bench::PrintMedianAndP99(name, 18, values);
+    for (double& value : values)
+    {
+        value *= 1000.0 / static_cast<double>(crates > 0 ? crates : 1);
+    }
+    bench::PrintMedianAndP99("  a crate", 18, values, "us");
+}
+
+double TimedUpdate()
+{
+    const Clock::time_point start = Clock::now();
+    RunFrame(false);
+    return bench::Milliseconds(Clock::now() - start);
+}
+
+int RunCrates(int32_t count)
+{
+    std::printf("load average before: %s", LoadAverage().c_str());
+    const int32_t made = SaveCrateLevel(count);
+    gUI->mPlayMode = 0;
+    if (made != count || !StartSelectedLevel(kCrateLevelId))
+    {
+        std::printf("the crate level did not start (%d of %d crates made)\n", made, count);
+        return 1;
+    }
+    RunFrame(true);
+    std::printf("crates in the level at the start: %d of %d\n", ReadCrates().crates, count);
+    std::vector<double> falling;
+    std::vector<double> settled;
+    falling.reserve(kCrateFallFrames);
+    settled.reserve(kCrateSettledFrames);
+    for (int frame = 0; frame < kCrateSettleFrame + kCrateSettledFrames && gLevel != nullptr; ++frame)
+    {
+        const double ms = TimedUpdate();
+        const CrateState state = ReadCrates();
+        if (frame < kCrateFallFrames && state.meanSpeed > 1.0f)
+        {
+            falling.push_back(ms);
+        }
+        else if (frame >= kCrateSettleFrame)
+        {
+            settled.push_back(ms);
+        }
+    }
+    const CrateState end = ReadCrates();
+    if (falling.empty() || settled.empty())
+    {
+        std::printf("the crates never fell or the level ended\n");
+        return 1;
+    }
+    std::printf("crates %d: falling in %zu frames, settled from frame %d\n", count, falling.size(),
+                kCrateSettleFrame);
+    PrintPerCrate("falling", falling, count);
+    PrintPerCrate("settled", settled, count);
+    std::printf("at the end: %d crates in the level, %d resting, mean speed %.3f\n", end.crates, end.resting,
+                end.meanSpeed);
+    std::printf("load average after: %s", LoadAverage().c_str());
+    return 0;
+}
+
 // The mode's run with the two pads attached for its whole length.
 int RunMode(const std::string& mode, int count, bool small, bool soakUpdate)
 {
+    if (mode == "crates")
+    {
+        return RunCrates(count > 0 ? count : 100);
+    }
     Pads pads;
     if (!BindPads(pads))
     {

@@ -162,6 +162,7 @@ void GO_Character::PushPull(float dt)
     {
         const float maxSpeed = mDef != nullptr ? mDef->mMaxSpeed : 0.0f;
         const float vx = m * (1.0f - mass / might) * maxSpeed;
+        object->WakeIfResting();
         const dReal* v = dBodyGetLinearVel(object->mBody);
         dBodySetLinearVel(object->mBody, dReal(vx), v[1], dReal(0));
         dBodySetAngularVel(object->mBody, dReal(0), dReal(0), dReal(0));

@@ -188,6 +188,7 @@ void GO_Character::HoldBeamObjects(float dt, int32_t release)
         object->mTelekinesisNormalSum = object->mTelekinesisNormalSum / count;
         const float spin =
             (Vector3DotScalar(Vector3Normalize(object->mTelekinesisNormalSum), u) + 1.0f) * 0.25f + 0.5f;
+        object->WakeIfResting();
         const dReal* w = dBodyGetAngularVel(object->mBody);
         dBodySetAngularVel(object->mBody, dReal(0), dReal(0), dReal(spin) * w[2]);
         // The forces are tuned per 1/60 s frame. A frame of no measurable

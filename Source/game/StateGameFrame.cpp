@@ -445,8 +445,13 @@ void StateGame::ClearContacts()
         for (level->mObjectIt = 0; level->mObjectIt < level->mObjects.size(); ++level->mObjectIt)
         {
             GameObject* object = level->mObjects[level->mObjectIt];
-            object->mHasContact = 0;
-            object->mContactContinues = 0;
+            // A resting shape's collision is not tested: it keeps the
+            // contact it lay on as it came to rest.
+            if (!object->mResting)
+            {
+                object->mHasContact = 0;
+                object->mContactContinues = 0;
+            }
             object->mTouchObject = nullptr;
         }
     }

@@ -44,6 +44,10 @@ void ReleaseCollisionData(GO_Mesh& mesh)
     // no geometry left to destroy.
     if (mesh.mGeom != nullptr)
     {
+        if (Physics* physics = GameStatePhysics())
+        {
+            physics->WakeRestingAround(mesh.mGeom);
+        }
         if (dGeomGetClass(mesh.mGeom) == dTriMeshClass)
         {
             dGeomTriMeshClearTCCache(mesh.mGeom);
@@ -389,6 +393,8 @@ void GO_Mesh::CreatePhysics(int32_t)
         dGeomSetData(mGeom, this);
         dBodySetData(mBody, this);
         dBodySetAutoDisableDefaults(mBody);
+        // Only plain shapes keep this (the step checks before it runs).
+        Physics::LetBodyRest(mBody);
     }
     else
     {

@@ -101,7 +101,11 @@ void GO_Mesh::ApplyLiquidForces(float)
     {
         return;
     }
-    if (mPathObject == 0)
+    // A body switched off is switched on again; a resting one is left to
+    // rest (the liquid's pushes below wake it if it lies in any), and one
+    // awake is left alone, as switching it on again would restart its count
+    // of still steps and it would never come to rest.
+    if (mPathObject == 0 && !mResting && mBody != nullptr && dBodyIsEnabled(mBody) == 0)
     {
         EnableBody(mBody);
     }

@@ -114,7 +114,10 @@ void GO_Mesh::Update(float dt)
         CircleOverlapsRect(mPosition, mRadius + 1.0f, VectorSet(0.0f, 0.0f, liquidWidth, liquidHeight)) ? 1 : 0;
     UpdateVisibility();
 
-    if (mMeshType == kMeshStatic && mBody != nullptr && mPathObject != 1 && !HoldsSleepingWeld(*this))
+    // Only a body switched off is switched on (and never a resting one):
+    // switching on restarts the count of still steps before it may rest.
+    if (mMeshType == kMeshStatic && mBody != nullptr && mPathObject != 1 && !mResting && dBodyIsEnabled(mBody) == 0 &&
+        !HoldsSleepingWeld(*this))
     {
         dBodyEnable(mBody);
     }

@@ -514,7 +514,7 @@ void CreateContactJoints(dBodyID b1, dBodyID b2, int n)
     }
     for (int i = 0; i < n; ++i)
     {
-        dJointID joint = dJointCreateContact(physics->mWorld, physics->mContactGroup, &gContacts[i]);
+        dJointID joint = dJointCreateContact(physics->mWorld, physics->NextContactGroup(), &gContacts[i]);
         dJointAttach(joint, b1, b2);
     }
 }
@@ -564,7 +564,7 @@ void Physics::NearCallback(void*, dGeomID o1, dGeomID o2)
     {
         return;
     }
-    if (KeptOutOfContacts(a) || KeptOutOfContacts(b))
+    if (KeptOutOfContacts(a) || KeptOutOfContacts(b) || PairAtRest(a, b1, b, b2))
     {
         return;
     }

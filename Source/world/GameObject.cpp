@@ -52,6 +52,15 @@ void CopyLinks(ObjectLinkList& to, const ObjectLinkList& from)
     }
 }
 
+// Whether a value the game hands a body differs from what it holds by more
+// than the rounding of the game's own copy (the update writes the body's
+// place back every frame through float).
+bool Differs(const dReal* held, float x, float y, float z)
+{
+    constexpr dReal kSame = dReal(1.0e-3);
+    return std::fabs(held[0] - dReal(x)) > kSame || std::fabs(held[1] - dReal(y)) > kSame ||
+           std::fabs(held[2] - dReal(z)) > kSame;
+}
 } // namespace
 
 EditorProperty::EditorProperty(const std::u16string& name, void* value, int32_t type, float step, float max,
@@ -163,6 +172,10 @@ void GameObject::SetPosition(float x, float y, float z, float w)
     mPosition = VectorSet(x, y, z, w);
     if (mBody != nullptr)
     {
+        if (mResting && Differs(dBodyGetPosition(mBody), x, y, z))
+        {
+            WakeIfResting();
+        }
         dBodySetPosition(mBody, dReal(x), dReal(y), dReal(z));
     }
     else if (mGeom != nullptr)
@@ -178,6 +191,10 @@ void GameObject::SetVelocity2D(float vx, float vy)
     mVelocity.y = vy;
     if (mBody != nullptr)
     {
+        if (mResting && Differs(dBodyGetLinearVel(mBody), vx, vy, 0.0f))
+        {
+            WakeIfResting();
+        }
         dBodySetLinearVel(mBody, dReal(vx), dReal(vy), dReal(0));
     }
 }
@@ -187,6 +204,10 @@ void GameObject::SetVelocity(float x, float y, float z, float w)
     mVelocity = VectorSet(x, y, z, w);
     if (mBody != nullptr)
     {
+        if (mResting && Differs(dBodyGetLinearVel(mBody), x, y, z))
+        {
+            WakeIfResting();
+        }
         dBodySetLinearVel(mBody, dReal(x), dReal(y), dReal(z));
     }
 }
@@ -251,6 +272,23 @@ void GameObject::LoadXml(tinyxml2::XMLElement* element)
 {
 }
 
+void GameObject::WakeIfResting()
+{
+    if (mResting && mBody != nullptr)
+    {
+        dBodyEnable(mBody);
+    }
+    mResting = false;
+}
+
+void GameObject::WakeUnlessNone(float a, float b)
+{
+    if (mResting && (a != 0.0f || b != 0.0f))
+    {
+        WakeIfResting();
+    }
+}
+
 void GameObject::AddForce(float fx, float fy, int32_t mode)
 {
     if (mBody == nullptr)
@@ -258,6 +296,7 @@ void GameObject::AddForce(float fx, float fy, int32_t mode)
         return;
     }
     float s = ForceScale(mode);
+    WakeUnlessNone(fx, fy);
     dBodyAddForce(mBody, dReal(fx * s), dReal(fy * s), dReal(0));
     mLastForce = VectorSet(fx, fy, 0.0f, 0.0f);
 }
@@ -269,6 +308,7 @@ void GameObject::SetForce(float fx, float fy, int32_t mode)
         return;
     }
     float s = ForceScale(mode);
+    WakeUnlessNone(fx, fy);
     dBodySetForce(mBody, dReal(fx * s), dReal(fy * s), dReal(0));
     mLastForce = VectorSet(fx, fy, 0.0f, 0.0f);
 }
@@ -280,6 +320,7 @@ void GameObject::AddForceAtPos(float fx, float fy, float px, float py, int32_t m
         return;
     }
     float s = ForceScale(mode);
+    WakeUnlessNone(fx, fy);
     dBodyAddForceAtPos(mBody, dReal(fx * s), dReal(fy * s), dReal(0), dReal(px), dReal(py), dReal(0));
     float length = std::sqrt(fx * fx + fy * fy);
     float last = std::sqrt(mLastForce.x * mLastForce.x + mLastForce.y * mLastForce.y + mLastForce.z * mLastForce.z);
@@ -368,6 +409,10 @@ void GameObject::SetAngularVelocityZ(float z)
 {
     if (mBody != nullptr)
     {
+        if (mResting && Differs(dBodyGetAngularVel(mBody), 0.0f, 0.0f, z))
+        {
+            WakeIfResting();
+        }
         dBodySetAngularVel(mBody, dReal(0), dReal(0), dReal(z));
     }
 }
@@ -376,6 +421,7 @@ void GameObject::AddTorqueZ(float z)
 {
     if (mBody != nullptr)
     {
+        WakeUnlessNone(z, 0.0f);
         dBodyAddTorque(mBody, dReal(0), dReal(0), dReal(z));
     }
 }

@@ -109,6 +109,12 @@ public:
     virtual void LoadXml(tinyxml2::XMLElement* element);
     virtual void ReadXmlAttributes(tinyxml2::XMLElement* element);
 
+    // Wakes the body if the physics step put it to rest. The game's pushes
+    // below (forces, torques, a new speed or place) wake it themselves.
+    void WakeIfResting();
+    // Wakes it for a push of any size but none.
+    void WakeUnlessNone(float a, float b);
+
     // Forces; mode 0 unscaled, 1 InverseFrameScale, 2 FrameScale.
     void AddForce(float fx, float fy, int32_t mode);
     void SetForce(float fx, float fy, int32_t mode);
@@ -270,6 +276,9 @@ public:
     dContactGeom mLastContactGeom = {};
 
     uint8_t mContactsOn = 1; // 0 keeps the object out of contacts
+    // The physics step put the body to rest (it lay still); anything that
+    // touches, joins or pushes it wakes it, and the mark goes with that.
+    bool mResting = false;
     int32_t mRebuildState = 0;
     int32_t mSelectionMark = 0;
     float mDepth = 1.2f;

@@ -112,8 +112,15 @@ void Physics::Initialize()
     dRandSetSeed(kRandomSeed);
     mWorld = dWorldCreate();
     mSpace = dSimpleSpaceCreate(nullptr);
-    mContactGroup = dJointGroupCreate(0);
+    for (dJointGroupID& group : mContactGroups)
+    {
+        group = dJointGroupCreate(0);
+    }
+    mContactGroupInUse = 0;
+    mContactsInGroup = 0;
     dWorldSetGravity(mWorld, dReal(0), dReal(0), dReal(0));
+    // Only the shapes' bodies may come to rest (LetBodyRest); characters
+    // and everything else stay awake.
     dWorldSetAutoDisableFlag(mWorld, 0);
     dWorldSetContactSurfaceLayer(mWorld, dReal(0.01));
     mPlane2D = dJointCreatePlane2D(mWorld, nullptr);
@@ -129,12 +136,15 @@ void Physics::Shutdown()
     {
         return;
     }
-    dJointGroupDestroy(mContactGroup);
+    for (dJointGroupID& group : mContactGroups)
+    {
+        dJointGroupDestroy(group);
+        group = nullptr;
+    }
     dSpaceDestroy(mSpace);
     dWorldDestroy(mWorld);
     dCloseODE();
     // The handles are dead now; the next Initialize makes new ones.
-    mContactGroup = nullptr;
     mSpace = nullptr;
     mWorld = nullptr;
     mPlane2D = nullptr;
@@ -190,14 +200,14 @@ void Physics::Step(float dt)
 
     bool editorAllows = gEditorState == nullptr || !gEditorState->mActive || gEditorState->mGravityOn;
     bool levelSettled = gLevel == nullptr || gLevel->mRebindCountdown == 0;
-    if (editorAllows && levelSettled)
+    const dReal gravityY = editorAllows && levelSettled ? dReal(-(gGravity * gGravityScale)) : dReal(-0.0f);
+    dVector3 before;
+    dWorldGetGravity(mWorld, before);
+    if (before[1] != gravityY)
     {
-        dWorldSetGravity(mWorld, dReal(0), dReal(-(gGravity * gGravityScale)), dReal(0));
+        WakeAllResting();
     }
-    else
-    {
-        dWorldSetGravity(mWorld, dReal(0), dReal(-0.0f), dReal(0));
-    }
+    dWorldSetGravity(mWorld, dReal(0), gravityY, dReal(0));
 
     // ODE aborts on a step of 0, and frames of 0 ms do happen: such a frame
     // only drops the contacts it collected.
@@ -207,12 +217,29 @@ void Physics::Step(float dt)
         NoteBodiesBeforeStep();
         dWorldQuickStep(mWorld, dReal(dt));
         KeepBodiesOutOfFixedShapes();
+        NoteRestingBodies();
     }
     else
     {
         DropPendingForces();
     }
-    dJointGroupEmpty(mContactGroup);
+    for (int32_t i = 0; i <= mContactGroupInUse; ++i)
+    {
+        dJointGroupEmpty(mContactGroups[i]);
+    }
+    mContactGroupInUse = 0;
+    mContactsInGroup = 0;
+}
+
+dJointGroupID Physics::NextContactGroup()
+{
+    if (mContactsInGroup >= kContactsPerGroup && mContactGroupInUse + 1 < kContactGroups)
+    {
+        ++mContactGroupInUse;
+        mContactsInGroup = 0;
+    }
+    ++mContactsInGroup;
+    return mContactGroups[mContactGroupInUse];
 }
 
 void Physics::DropPendingForces()

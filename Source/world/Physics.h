@@ -13,9 +13,9 @@ class GO_Mesh;
 constexpr int32_t kMaxContacts = 200;
 extern dContact gContacts[kMaxContacts];
 
-// The ODE world of a running level: one world, one simple space, one group
-// for the contact joints of a step and one Plane2D joint. The world lives
-// from Initialize to Shutdown; construction touches no ODE object.
+// The ODE world of a running level: one world, one space, the groups for
+// the contact joints of a step and one Plane2D joint. The world lives from
+// Initialize to Shutdown; construction touches no ODE object.
 class Physics
 {
 public:
@@ -48,6 +48,33 @@ public:
     // wall, without its speed into the wall.
     void NoteBodiesBeforeStep();
     void KeepBodiesOutOfFixedShapes();
+    // After the step: marks the shapes whose bodies the step put to rest,
+    // and clears the mark of those awake again.
+    void NoteRestingBodies();
+    // Devices, ropes, path riders, joint parts, jointed shapes and the
+    // characters' discs are driven by the game and never come to rest: a
+    // body of theirs made able to rest loses that once (waking if resting,
+    // staying off if the game has it switched off).
+    static void KeepAwakeUnlessPlain(const GameObject* object, dBodyID body);
+
+    // The group the next contact joint of this step goes into. Emptying a
+    // group of more than 1024 joints takes a list from the heap, so a step's
+    // contacts fill groups of at most kContactsPerGroup one after another
+    // (the last takes whatever is left once all are full).
+    dJointGroupID NextContactGroup();
+
+    // A shape's body that the step may put to rest once it has lain still
+    // for a while; a resting body and its still neighbours cost the step and
+    // the collision nothing until something touches, joins or pushes it.
+    static void LetBodyRest(dBodyID body);
+    // Whether the contact rules may pass over a pair whose both sides lie
+    // still (resting bodies or fixed shapes) and leave no record a rule reads.
+    static bool PairAtRest(const GameObject* a, dBodyID b1, const GameObject* b, dBodyID b2);
+    // Wakes the resting bodies whose boxes reach the geometry's, as it goes
+    // away: what lay on it or against it must fall or slide again.
+    void WakeRestingAround(dGeomID geom);
+    // Wakes every resting body (the gravity changed under them).
+    void WakeAllResting();
 
     // Solver iterations for a step of dt seconds.
     static int32_t IterationsFor(float dt);
@@ -56,7 +83,11 @@ public:
 
     dWorldID mWorld = nullptr;
     dSpaceID mSpace = nullptr;
-    dJointGroupID mContactGroup = nullptr;
+    static constexpr int32_t kContactGroups = 16;
+    static constexpr int32_t kContactsPerGroup = 1000;
+    dJointGroupID mContactGroups[kContactGroups] = {};
+    int32_t mContactGroupInUse = 0;
+    int32_t mContactsInGroup = 0;
     dJointID mPlane2D = nullptr;
 
     struct BodyStart

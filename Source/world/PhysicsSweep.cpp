@@ -41,6 +41,7 @@ void Physics::NoteBodiesBeforeStep()
         const dBodyID body = dGeomGetBody(geom);
         if (body != nullptr)
         {
+            KeepAwakeUnlessPlain(object, body);
             const dReal* p = dBodyGetPosition(body);
             mBodyStarts.push_back({body, object, static_cast<float>(p[0]), static_cast<float>(p[1])});
         }

@@ -129,20 +129,6 @@ float DropHeight(const Drop& drop)
     return drop.speed * drop.speed / (2.0f * kGravity);
 }
 
-GO_Mesh* AddSquare(EditorPage_Static& page, float x, float y, float half, int32_t material)
-{
-    std::vector<LinePoint*> path;
-    for (const auto& [dx, dy] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
-    {
-        LinePoint* point = AllocLinePoint(nullptr);
-        point->mPos = VectorSet(x + dx, y + dy, 0.0f, 0.0f);
-        path.push_back(point);
-    }
-    GO_Mesh* mesh = page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, material, -1);
-    FreeLinePoints(path);
-    return mesh;
-}
-
 // A thick slab of ground and, over it, a column of small metal squares
 // falling from the heights of the table; the hero stands off to the right.
 // Each square is given a weight (the level file's mass makes it a body).
@@ -166,10 +152,8 @@ std::vector<int32_t> SaveFastFallLevel()
         {
             const Drop& drop = kDrops[i];
             GO_Mesh* square =
-                AddSquare(page, ColumnX(i), kGround + DropHeight(drop) + drop.half, drop.half, kMaterialMetal);
+                AddLooseSquare(ColumnX(i), kGround + DropHeight(drop) + drop.half, drop.half, 0.5f, kMaterialMetal);
             ASSERT_NE(square, nullptr);
-            square->mMass = 0.5f;
-            square->mPhysicsKind = 0;
             uids.push_back(square->mUID);
         }
     });

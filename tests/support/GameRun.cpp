@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 uint64_t gGameTestTicks = 5000;
 
@@ -271,6 +272,27 @@ size_t LevelFileObjectCount()
         count += IsCharacterDisc(object) ? 0 : 1;
     }
     return count;
+}
+
+GO_Mesh* AddLooseSquare(float x, float y, float half, float mass, int32_t material)
+{
+    EditorPage_Static page;
+    std::vector<LinePoint*> path;
+    for (const auto& [dx, dy] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
+    {
+        LinePoint* point = AllocLinePoint(nullptr);
+        point->mPos = VectorSet(x + dx, y + dy, 0.0f, 0.0f);
+        path.push_back(point);
+    }
+    GO_Mesh* mesh = page.CreateLineObject(path, nullptr, kMeshStatic, 4.0f, material, -1);
+    FreeLinePoints(path);
+    if (mesh != nullptr)
+    {
+        // The level file's mass makes it a body.
+        mesh->mMass = mass;
+        mesh->mPhysicsKind = 0;
+    }
+    return mesh;
 }
 
 void AddCornerShape(std::initializer_list<Vector4> corners, int32_t material)

@@ -101,6 +101,10 @@ struct LevelStart
 };
 void SaveUserLevel(int32_t id, int32_t startCharacter, const std::vector<LevelStart>& starts,
                    const std::function<void()>& addShapes);
+// A loose square of the half size with its centre at (x, y), a body of the
+// mass, entered as the editor enters a drawn shape; for addShapes. Null
+// when the editor refused it.
+GO_Mesh* AddLooseSquare(float x, float y, float half, float mass, int32_t material);
 // A static shape drawn through its corners only, entered as the editor
 // enters a drawn shape; for addShapes.
 void AddCornerShape(std::initializer_list<Vector4> corners, int32_t material = kMaterialEarth);

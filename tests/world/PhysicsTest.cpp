@@ -698,14 +698,15 @@ TEST_F(PhysicsFixture, ABoxFallsThroughAGhostStopsOnFixedGeometryAndABodyComesTo
         }
         EXPECT_LT(std::hypot(dBodyGetLinearVel(box->mBody)[0], dBodyGetLinearVel(box->mBody)[1]), 0.05)
             << "and came to rest";
+        // Lying still, a plain shape's body is put to rest by the step.
+        EXPECT_TRUE(box->mResting);
+        EXPECT_EQ(dBodyIsEnabled(box->mBody), 0);
         if (floor->mBody != nullptr)
         {
             EXPECT_LT(Y(floor), -7.0) << "a floor with a body fell onto the ground";
             EXPECT_LT(std::hypot(dBodyGetLinearVel(floor->mBody)[0], dBodyGetLinearVel(floor->mBody)[1]), 0.05);
-            EXPECT_EQ(dBodyGetAutoDisableFlag(floor->mBody), dWorldGetAutoDisableFlag(physics->mWorld));
-            EXPECT_EQ(dBodyGetAutoDisableLinearThreshold(floor->mBody),
-                      dWorldGetAutoDisableLinearThreshold(physics->mWorld));
-            EXPECT_EQ(dBodyGetAutoDisableSteps(floor->mBody), dWorldGetAutoDisableSteps(physics->mWorld));
+            EXPECT_TRUE(floor->mResting);
+            EXPECT_EQ(dBodyIsEnabled(floor->mBody), 0);
         }
     }
 }
