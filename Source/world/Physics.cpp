@@ -5,6 +5,7 @@
 #include "world/GameStates.h"
 #include "world/Level.h"
 
+#include <cstring>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -116,6 +117,7 @@ void Physics::Initialize()
     {
         group = dJointGroupCreate(0);
     }
+    ReserveContactRoom();
     mContactGroupInUse = 0;
     mContactsInGroup = 0;
     dWorldSetGravity(mWorld, dReal(0), dReal(0), dReal(0));
@@ -229,6 +231,23 @@ void Physics::Step(float dt)
     }
     mContactGroupInUse = 0;
     mContactsInGroup = 0;
+}
+
+void Physics::ReserveContactRoom()
+{
+    // A group keeps the blocks its joints took when it is emptied: filling
+    // the first groups once at the start gives a collision pass with many
+    // more contacts than a level usually makes its room without a heap call.
+    dContact blank;
+    std::memset(&blank, 0, sizeof(blank));
+    for (int32_t g = 0; g < kReservedContactGroups; ++g)
+    {
+        for (int32_t i = 0; i < kContactsPerGroup; ++i)
+        {
+            dJointCreateContact(mWorld, mContactGroups[g], &blank);
+        }
+        dJointGroupEmpty(mContactGroups[g]);
+    }
 }
 
 dJointGroupID Physics::NextContactGroup()

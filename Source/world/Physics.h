@@ -85,6 +85,7 @@ public:
     dSpaceID mSpace = nullptr;
     static constexpr int32_t kContactGroups = 16;
     static constexpr int32_t kContactsPerGroup = 1000;
+    static constexpr int32_t kReservedContactGroups = 2;
     dJointGroupID mContactGroups[kContactGroups] = {};
     int32_t mContactGroupInUse = 0;
     int32_t mContactsInGroup = 0;
