@@ -11,6 +11,7 @@
 #include "core/math/Random.h"
 #include "core/math/Vector4.h"
 #include "frontend/UI.h"
+#include "meshes/MeshTextureTables.h"
 #include "platform/Integration.h"
 #include "platform/Shell.h"
 #include "render/GX.h"
@@ -46,7 +47,11 @@ ResourceManager* gStartupResources = nullptr;
 // loaded, and the run's shared pictures (loaded once) stay where the cache
 // has them. A new cache per start would read every picture again and strand
 // the last one's, GL storage and all. A new context or assets root, or a
-// cache put in its place by someone else, gets a cache of its own.
+// cache put in its place by someone else, gets a cache of its own. The mesh
+// texture tables still hold the pictures of the cache they were filled from,
+// which may be gone or made for another context: they are emptied here, as
+// the menus draw the ground from them before the editor pages fill them
+// again.
 void TakeRunResources()
 {
     const std::string assetsRoot = FileSystem::Instance()->GetAssetsPath();
@@ -55,6 +60,7 @@ void TakeRunResources()
     {
         return;
     }
+    ClearMeshTextureTables();
     gResourceManager = new ResourceManager();
     gStartupResources = gResourceManager;
 }

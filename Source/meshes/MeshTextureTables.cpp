@@ -672,6 +672,29 @@ void LoadJointMaterials()
 }
 } // namespace
 
+void ClearMeshTextureTables()
+{
+    gZeroHeightTexture = nullptr;
+    gWeldNothingTexture = nullptr;
+    std::memset(gHeightMapKinds, 0, sizeof(gHeightMapKinds));
+    std::memset(gTopEdgeTextures, 0, sizeof(gTopEdgeTextures));
+    for (auto* table : {gMaterialTextures, gMaterialNormalMaps, gMaterialHeightMaps, gMaterialEdgeTextures,
+                        gMaterialDarkEdgeTextures, gMaterialWeldTextures, gMaterialStudTextures})
+    {
+        std::memset(table, 0, sizeof(gMaterialTextures));
+    }
+    std::memset(gRodTextures, 0, sizeof(gRodTextures));
+    std::memset(gJointPartTextures, 0, sizeof(gJointPartTextures));
+    ClearDeviceTables();
+    gSpaceshipLightTexture = nullptr;
+    gSpaceshipHitTexture = nullptr;
+    gSpaceshipShieldTexture = nullptr;
+    for (int32_t material = 0; material < kMaterialMaskTypes; ++material)
+    {
+        ClearMaterialEdgeMask(material);
+    }
+}
+
 void LoadMeshTextureTables()
 {
     if (gResourceManager == nullptr)

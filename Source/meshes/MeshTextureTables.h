@@ -173,3 +173,9 @@ constexpr int32_t kMaterialEdgeMaskChannel = 2;
 // editor pages are registered. Nothing is done without a resource cache.
 // The material edge masks are filled last, from the material pictures.
 void LoadMeshTextureTables();
+
+// Empties every table above, the material edge masks and the spaceship's
+// pictures included. The pictures belong to the resource cache they were
+// loaded from: when another cache takes its place, none of them may be
+// drawn or read again until the tables are filled from the new one.
+void ClearMeshTextureTables();

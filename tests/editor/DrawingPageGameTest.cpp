@@ -1,19 +1,26 @@
 // The drawing page in the booted game: its content loads with the editor's
 // pages at start-up and again when the page opens, quietly, and the mesh
-// tables its constructor filled keep their generated pictures.
+// tables its constructor filled keep their generated pictures; a later
+// start that reads its pictures afresh draws none of the last start's.
 
+#include "core/base/FrameTrace.h"
+#include "core/files/FileSystem.h"
 #include "editor/DrawingPalette.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
 #include "meshes/MeshTextureTables.h"
 #include "render/ResourceManager.h"
 
+#include "support/AssetOverlay.h"
 #include "support/BootedGame.h"
+#include "support/FreshProcess.h"
 #include "support/LogCapture.h"
+#include "support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -25,6 +32,38 @@ void ExpectGenerated(Texture* entry, const char* file, const std::string& what)
     EXPECT_NE(entry, gResourceManager->GetDefaultTexture());
     EXPECT_EQ(entry, gResourceManager->FindTexture(file, 0));
 }
+
+// The menus' backdrop steps of the frames and how many of the pictures the
+// ground draws from (the materials and their normal maps) were then not
+// pictures of the running cache.
+int32_t gBackdropSteps = 0;
+int32_t gForeignGroundPictures = 0;
+
+void CountForeignGroundPictures(const char* step)
+{
+    if (std::string_view(step) != "UIScene::RenderBackdrop" || gResourceManager == nullptr)
+    {
+        return;
+    }
+    ++gBackdropSteps;
+    for (int32_t id = 0; id < kMaterialTypeCount; ++id)
+    {
+        for (const Texture* picture : {gMaterialTextures[id], gMaterialNormalMaps[id]})
+        {
+            gForeignGroundPictures += picture != nullptr && !gResourceManager->IsShared(picture) ? 1 : 0;
+        }
+    }
+}
+
+// Every start of the game reads its assets from this folder while the
+// object lives.
+struct PinnedAssets
+{
+    explicit PinnedAssets(const std::string& folder) { FileSystem::Instance()->PinAssetsPath(folder); }
+    ~PinnedAssets() { FileSystem::Instance()->PinAssetsPath(""); }
+    PinnedAssets(const PinnedAssets&) = delete;
+    PinnedAssets& operator=(const PinnedAssets&) = delete;
+};
 } // namespace
 
 TEST(DrawingPageGame, ThePageLoadsItsContentWithoutAnErrorAndTheMeshTablesKeepTheirFiles)
@@ -103,4 +142,41 @@ TEST(DrawingPageGame, ThePageLoadsItsContentWithoutAnErrorAndTheMeshTablesKeepTh
         EXPECT_NE(gDeviceFrameNormalMaps[d][p][0], nullptr);
         EXPECT_NE(gDeviceFrameOutlines[d][p][0], nullptr);
     }
+}
+
+// A start whose assets lie below another root than the last start's reads
+// its pictures into a resource cache of its own. Its menus draw their
+// ground from the material tables in its very first frame, before its
+// editor pages fill the tables again: no frame may find a picture of the
+// last start's cache there, which may be gone or made for another context.
+TEST(DrawingPageGame, AStartOverOtherAssetsDrawsNoPictureOfTheLastStartsCache)
+{
+    // Two starts of their own: what the program's earlier starts left
+    // behind stays out of the count.
+    RunInFreshProcess([] {
+        const ResourceManager* firstCache = nullptr;
+        {
+            BootedGame game;
+            firstCache = gResourceManager;
+            ASSERT_NE(gMaterialTextures[0], nullptr) << "the first start filled the tables";
+        }
+
+        AssetOverlay assets;
+        const PinnedAssets pinned(assets.Path(""));
+        gBackdropSteps = 0;
+        gForeignGroundPictures = 0;
+        const ScopedGlobal<FrameTraceHook> hook(gFrameTraceHook, CountForeignGroundPictures);
+        BootedGame game;
+        ASSERT_NE(gResourceManager, firstCache) << "the other root has a cache of its own";
+        EXPECT_GT(gBackdropSteps, 0) << "the start drew its menus";
+        EXPECT_EQ(gForeignGroundPictures, 0) << "ground pictures of the last start's cache";
+
+        // Once the editor pages are made, the tables are the new cache's.
+        for (int32_t id = 0; id < kMaterialTypeCount; ++id)
+        {
+            ExpectGenerated(gMaterialTextures[id], kMaterialTextureFiles[id], "material " + std::to_string(id));
+            ExpectGenerated(gMaterialNormalMaps[id], kMaterialNormalMapFiles[id],
+                            "normal map " + std::to_string(id));
+        }
+    });
 }

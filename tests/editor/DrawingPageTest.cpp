@@ -13,7 +13,6 @@
 #include "render/GLTestEnv.h"
 #include "support/AssetOverlay.h"
 #include "support/LogCapture.h"
-#include "support/MeshTextureTablesReset.h"
 #include "support/ScopedFileRoots.h"
 #include "support/ScopedGlobal.h"
 

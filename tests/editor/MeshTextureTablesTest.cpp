@@ -11,10 +11,8 @@
 #include "core/draw/PixelRows.h"
 #include "render/GLTestEnv.h"
 #include "support/AssetOverlay.h"
-#include "support/MeshTextureTablesReset.h"
 #include "support/ScopedFileRoots.h"
 #include "support/TestEnv.h"
-#include "support/TextureTables.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>

@@ -12,7 +12,6 @@
 #include "meshes/MeshTextureTables.h"
 #include "render/Camera.h"
 #include "render/GLTestEnv.h"
-#include "support/MeshTextureTablesReset.h"
 #include "world/Level.h"
 
 #include <gtest/gtest.h>

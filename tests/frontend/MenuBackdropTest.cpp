@@ -18,7 +18,6 @@
 #include "support/LogCapture.h"
 #include "support/ScopedFileRoots.h"
 #include "support/ScopedGlobal.h"
-#include "support/TextureTables.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,6 @@
 #include "render/ResourceManager.h"
 #include "support/LogCapture.h"
 #include "support/ScopedFileRoots.h"
-#include "support/TextureTables.h"
 #include "world/LineObjects.h"
 #include "world/Physics.h"
 

@@ -2,10 +2,6 @@
 
 #include <cstdint>
 
-// Empties every table the drawing page fills at start-up, the material edge
-// masks included; their textures go with the test's resource cache.
-void ClearMeshTextureTables();
-
 class AssetOverlay;
 
 // Loads the tables afresh (a new resource cache) over the overlay with the
