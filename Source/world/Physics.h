@@ -62,6 +62,9 @@ public:
     // contacts fill groups of at most kContactsPerGroup one after another
     // (the last takes whatever is left once all are full).
     dJointGroupID NextContactGroup();
+    // Fills the first contact groups once, so that their blocks are taken
+    // at the start and not in a busy frame.
+    void ReserveContactRoom();
 
     // A shape's body that the step may put to rest once it has lain still
     // for a while; a resting body and its still neighbours cost the step and
