@@ -15,8 +15,10 @@
 #include "meshes/GO_Mesh.h"
 #include "meshes/Portal.h"
 #include "render/Camera.h"
+#include "render/ResourceManager.h"
 #include "render/ShaderPipe.h"
 #include "support/KeyboardController.h"
+#include "support/ScopedGlobal.h"
 #include "support/ShapeDrawingWorld.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
@@ -539,4 +541,228 @@ TEST_F(EditorDragTest, PinsAndEnginesOfALevelKeepTheirKindWhenTheEditorOpens)
     pin->mJointMode = 0;
     Frame({});
     EXPECT_EQ(std::find(objects.begin(), objects.end(), pin), objects.end()) << "the pin became a hard joint";
+}
+
+namespace
+{
+// The drawing page as the editor opens it, keeping the navigation codes the
+// editor's frame sends it.
+class NavigationRecordingPage : public EditorPage_Static
+{
+public:
+    bool HandleInput(int32_t code) override
+    {
+        codes.push_back(code);
+        return EditorPage_Static::HandleInput(code);
+    }
+    std::vector<int32_t> codes;
+};
+
+// The editor driven by its own frame in one of the player's own levels: the
+// toggle opens it on the drawing page, whose update runs the object handling.
+class EditorOpenFrameTest : public EditorDragTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorDragTest::SetUp();
+        // Without a resource cache the page leaves the texture tables alone.
+        ScopedGlobal<ResourceManager*> noCache(gResourceManager, nullptr);
+        mPage = new NavigationRecordingPage();
+        editor().RegisterPage(u"Static Editor", mPage);
+        editor().mStaticPage = mPage;
+    }
+    // One game frame: the input, then the editor's frame.
+    void EditorFrame(std::initializer_list<int> keys, float dt = 1.0f / 60.0f)
+    {
+        mPad.Update(keys, dt);
+        editor().Update(dt);
+    }
+    // Backspace opens the editor; its camera then looks at the point.
+    void OpenThroughTheToggle(float x, float y)
+    {
+        EditorFrame({SDL_SCANCODE_BACKSPACE});
+        ASSERT_TRUE(editor().mActive);
+        ASSERT_EQ(editor().mCurrentPage, mPage);
+        editor().mCamera->mPosition.x = x;
+        editor().mCamera->mPosition.y = y;
+        EditorFrame({});
+        editor().mSelected = nullptr;
+        editor().SelectNearestObject(nullptr, 1);
+    }
+
+    ScopedGlobal<int32_t> mOwnLevel{gCurrentLevelId, 1};
+    NavigationRecordingPage* mPage = nullptr;
+};
+} // namespace
+
+TEST_F(EditorOpenFrameTest, AnOpenPropertyMenuKeepsTheDpadFromThePage)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t jointKind;      // the joint placed at the selection
+        int32_t pathObject;     // the selected shape's "mPathObject"
+        std::vector<int> keys;  // held with Ctrl+Right
+        int32_t jointMenu;
+        int32_t objectMenu;
+        std::vector<int32_t> codes;
+    };
+    const Case cases[] = {
+        {"no menu", 1, 0, {}, -1, -1, {6}},
+        {"pin menu", 1, 0, {SDL_SCANCODE_X}, 1, -1, {}},
+        {"piston menu", 3, 0, {SDL_SCANCODE_X}, 4, -1, {}},
+        {"hard joint menu (row 0 is no menu above 0)", 0, 0, {SDL_SCANCODE_X}, 0, -1, {6}},
+        {"path object menu", 1, 1, {SDL_SCANCODE_Z}, -1, 1, {}},
+        {"surface menu of both triggers", 1, 0, {SDL_SCANCODE_Z, SDL_SCANCODE_X}, -1, 3, {}},
+        {"pin menu, Space still confirms", 1, 0, {SDL_SCANCODE_X, SDL_SCANCODE_SPACE}, 1, -1, {0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (editor().mActive)
+        {
+            EditorFrame({SDL_SCANCODE_BACKSPACE});
+            ASSERT_FALSE(editor().mActive);
+            EditorFrame({});
+        }
+        mWorld.NewLevel();
+        GO_Mesh* shape = Block(0.0f, 0.0f, 2.0f, 2.0f);
+        shape->mPathObject = c.pathObject;
+        GO_Mesh* other = Block(2.5f, 0.0f, 4.5f, 2.0f);
+        GameObject* joint = Joint(c.jointKind, 2.2f, 1.0f, shape, other);
+        ASSERT_NE(joint, nullptr);
+        OpenThroughTheToggle(1.0f, 1.0f);
+        ASSERT_EQ(editor().mSelected, shape);
+        ASSERT_EQ(editor().mSelectedJoint, joint);
+
+        // Held through the repeat delay: no code at all while the menu is open.
+        std::vector<int> keys = c.keys;
+        keys.push_back(SDL_SCANCODE_LCTRL);
+        keys.push_back(SDL_SCANCODE_RIGHT);
+        mPage->codes.clear();
+        for (int key : keys)
+        {
+            mPad.keys.SetKey(key, true);
+        }
+        mPad.Update();
+        editor().Update(1.0f / 60.0f);
+        EXPECT_EQ(editor().mJointMenu, c.jointMenu);
+        EXPECT_EQ(editor().mObjectMenu, c.objectMenu);
+        EXPECT_EQ(mPage->codes, c.codes);
+        if (c.codes.empty())
+        {
+            for (int frame = 0; frame < 30; ++frame)
+            {
+                mPad.Update();
+                editor().Update(1.0f / 60.0f);
+            }
+            EXPECT_TRUE(mPage->codes.empty()) << "no repeat either";
+        }
+        mPad.keys.ReleaseAll();
+        EditorFrame({});
+    }
+}
+
+TEST_F(EditorOpenFrameTest, TheLeftTriggerBringsTheCameraOverTheSelectedJoint)
+{
+    GO_Mesh* shape = Block(0.0f, 0.0f, 2.0f, 2.0f);
+    GO_Mesh* other = Block(2.5f, 0.0f, 4.5f, 2.0f);
+    GameObject* pin = Joint(1, 2.2f, 1.0f, shape, other);
+    ASSERT_NE(pin, nullptr);
+    // The camera looks a little way off the joint, which stays the nearest.
+    OpenThroughTheToggle(5.0f, 3.0f);
+    ASSERT_EQ(editor().mSelectedJoint, pin);
+    Camera* camera = editor().mCamera;
+    const Vector4 before = camera->mPosition;
+    const Vector4 look = camera->mLookDirection;
+    ASSERT_NE(before.x, pin->mPosition.x);
+
+    EditorFrame({SDL_SCANCODE_X});
+    EXPECT_NEAR(camera->mPosition.x, pin->mPosition.x + look.x * before.z, 1e-4f);
+    EXPECT_NEAR(camera->mPosition.y, pin->mPosition.y + look.y * before.z, 1e-4f);
+    EXPECT_NEAR(camera->mPosition.z, pin->mPosition.z + look.z * before.z, 1e-4f);
+    EXPECT_NEAR(camera->mPosition.z, before.z, 1e-4f) << "the camera keeps its distance from the play plane";
+    EXPECT_EQ(editor().mDraggedJoint, pin);
+}
+
+TEST_F(EditorDragTest, TheStickPushesARopePieceAlongItsChainAndMovesAShapeItself)
+{
+    struct Case
+    {
+        const char* what;
+        bool rope;
+    };
+    const Case cases[] = {{"a rope piece", true}, {"a shape", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mWorld.NewLevel();
+        std::vector<GO_Mesh*> pieces;
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            const float x = static_cast<float>(i) * 1.0f;
+            pieces.push_back(Block(x, 0.0f, x + 0.8f, 0.3f));
+            pieces.back()->mIsRope = c.rope;
+        }
+        for (int32_t i = 0; i + 1 < 3; ++i)
+        {
+            const Vector4 at = VectorSet(static_cast<float>(i) + 0.9f, 0.15f, 0.0f, 0.0f);
+            ASSERT_NE(mWorld.mPage->AddLink(1, at, nullptr, pieces[i], pieces[i + 1], 0, 0, 1), nullptr);
+        }
+        OpenAt(1.4f, 0.15f);
+        ASSERT_EQ(editor().mSelected, pieces[1]);
+        for (GO_Mesh* piece : pieces)
+        {
+            piece->SetForce(0.0f, 0.0f, 0);
+        }
+
+        // The first frame of the grab with the stick to the right.
+        Frame({SDL_SCANCODE_Z, SDL_SCANCODE_RIGHT});
+        const float v = editor().mCamera->mMoveSpeed;
+        ASSERT_GT(v, 0.0f);
+        const dReal* velocity = dBodyGetLinearVel(pieces[1]->mBody);
+        if (c.rope)
+        {
+            // Pushed, not carried: a force of 0.15 v (at most 5), shared on.
+            EXPECT_NEAR(pieces[1]->mLastForce.x, std::min(0.15f * v, 5.0f), 1e-4f);
+            EXPECT_NEAR(velocity[0], 0.0, 1e-6);
+            EXPECT_GT(pieces[0]->mLastForce.x, 0.0f);
+            EXPECT_GT(pieces[2]->mLastForce.x, 0.0f);
+            EXPECT_LT(pieces[2]->mLastForce.x, pieces[1]->mLastForce.x);
+        }
+        else
+        {
+            EXPECT_NEAR(velocity[0], v, 1e-4);
+            EXPECT_EQ(pieces[1]->mLastForce.x, 0.0f);
+            EXPECT_EQ(pieces[0]->mLastForce.x, 0.0f);
+        }
+        Frame({});
+        editor().Close();
+    }
+}
+
+TEST_F(EditorDragTest, ADraggedCharacterIsCarriedByTheStickAndStepsOnce)
+{
+    FileSystem::Instance()->InitAssetsPath();
+    LoadCharacterDefinitions(0, 0);
+    auto character = std::make_unique<GO_Character>(0, 12, true);
+    ASSERT_NE(character->mBody, nullptr);
+    character->PlaceAt(VectorSet(10.0f, 30.0f, 0.0f, 0.0f), 1.0f);
+    dBodyDisable(character->mBody);
+    editor().Open();
+    const float clock = character->mClock;
+
+    mPad.Update({SDL_SCANCODE_RIGHT});
+    editor().DragObject(character.get(), nullptr, 1);
+    EXPECT_NE(dBodyIsEnabled(character->mBody), 0);
+    EXPECT_NEAR(character->mClock - clock, 0.0167f, 1e-6f) << "stepped once";
+    EXPECT_GT(dBodyGetLinearVel(character->mBody)[0], 0.5 * editor().mCamera->mMoveSpeed);
+
+    // A given velocity is its own, the stick aside.
+    const Vector4 drag = VectorSet(-4.0f, 0.0f, 0.0f, 0.0f);
+    editor().DragObject(character.get(), &drag, 1);
+    EXPECT_NEAR(character->mClock - clock, 2 * 0.0167f, 1e-5f);
+    EXPECT_LT(dBodyGetLinearVel(character->mBody)[0], -2.0);
+    editor().Close();
 }
