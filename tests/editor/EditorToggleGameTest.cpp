@@ -5,6 +5,7 @@
 
 #include "characters/GO_Character.h"
 #include "editor/Editor.h"
+#include "editor/EditorPage.h"
 #include "frontend/UI.h"
 #include "players/Player.h"
 #include "render/Camera.h"
@@ -123,4 +124,47 @@ TEST(EditorToggleGame, BackspaceInAStoryLevelLeavesTheEditorClosed)
         EXPECT_EQ(gEditor->mCurrentPage, nullptr);
     }
     EXPECT_EQ(gEditor->mFrameCount, frames) << "the editor's frame never ran";
+}
+
+TEST(EditorToggleGame, SavingTheLevelHidesTheEditorForItsPictureAndLeavesItOpen)
+{
+    BootedGame game;
+    SaveOwnLevel();
+    gUI->mPlayMode = 0;
+    ASSERT_TRUE(StartSelectedLevel(kOwnLevelId));
+    RunGameFrames(30);
+    ASSERT_NE(gLevel, nullptr);
+    Camera* gameCamera = gShaderPipe->GetCamera();
+    HoldKeys(game.keys, {SDL_SCANCODE_BACKSPACE}, 1);
+    ASSERT_TRUE(gEditor->mActive);
+    EditorPage* page = gEditor->mCurrentPage;
+    ASSERT_EQ(page, gEditor->mPages[u"Static Editor"]);
+    RunGameFrames(5);
+
+    // What the editor's Save Level asks of the level; the game takes the
+    // sequence from there, one step a frame.
+    gLevel->mSaveRequest = 1;
+    int32_t hiddenFrames = 0;
+    const int32_t frames = RunUntil(10, [&] {
+        if (!gEditor->mActive)
+        {
+            ++hiddenFrames;
+        }
+        return gLevel->mSaveRequest == 0;
+    });
+    ASSERT_LE(frames, 10) << "the save sequence ends";
+    EXPECT_GT(hiddenFrames, 0) << "the editor is hidden for the picture";
+
+    RunGameFrames(3);
+    EXPECT_TRUE(gEditor->mActive) << "the editor is open again after the save";
+    EXPECT_EQ(gShaderPipe->GetCamera(), gEditor->mCamera);
+    EXPECT_EQ(gEditor->mCurrentPage, page);
+    EXPECT_EQ(gEditor->mSavedCamera, gameCamera);
+    EXPECT_EQ(gPlayers[0]->mEnabled, 0) << "the player still takes no input";
+
+    // The toggle still closes it, with the game's camera back.
+    HoldKeys(game.keys, {SDL_SCANCODE_BACKSPACE}, 1);
+    EXPECT_FALSE(gEditor->mActive);
+    EXPECT_EQ(gShaderPipe->GetCamera(), gameCamera);
+    EXPECT_EQ(gPlayers[0]->mEnabled, 1);
 }
