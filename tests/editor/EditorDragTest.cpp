@@ -578,6 +578,13 @@ protected:
         mPad.Update(keys, dt);
         editor().Update(dt);
     }
+    // The same after the level's own joint upkeep, as the game's frame runs them.
+    void LevelAndEditorFrame(std::initializer_list<int> keys, float dt = 1.0f / 60.0f)
+    {
+        mPad.Update(keys, dt);
+        gLevel->RebindJointParts(0);
+        editor().Update(dt);
+    }
     // Backspace opens the editor; its camera then looks at the point.
     void OpenThroughTheToggle(float x, float y)
     {
@@ -765,4 +772,76 @@ TEST_F(EditorDragTest, ADraggedCharacterIsCarriedByTheStickAndStepsOnce)
     EXPECT_NEAR(character->mClock - clock, 2 * 0.0167f, 1e-5f);
     EXPECT_LT(dBodyGetLinearVel(character->mBody)[0], -2.0);
     editor().Close();
+}
+
+// A welded shape grabbed alone is a linked part: its cluster is dragged in
+// the second mode, and the loose joints on it, which the level binds again
+// every frame, let go of it only when the drag may move it, or when no end
+// joint holds the cluster in place.
+TEST_F(EditorOpenFrameTest, AWeldedShapeHeldByAnEndJointKeepsItsJointsWhileItOnlyTurns)
+{
+    struct Case
+    {
+        const char* what;
+        bool endPin;
+        bool stick;
+        bool detached;
+    };
+    const Case cases[] = {
+        {"end pin, stick at rest", true, false, false},
+        {"end pin, stick pushed", true, true, true},
+        {"no end pin, stick at rest", false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (editor().mActive)
+        {
+            EditorFrame({SDL_SCANCODE_BACKSPACE});
+            EditorFrame({});
+        }
+        mWorld.NewLevel();
+        GO_Mesh* shape = Block(0.0f, 0.0f, 2.0f, 2.0f);
+        GO_Mesh* neighbour = Block(2.0f, 0.0f, 4.0f, 2.0f);
+        // A weld stud dropped on the seam joins the two shapes it sits on.
+        ASSERT_NE(mWorld.mPage->AddLink(0, VectorSet(2.0f, 1.0f, 0.0f, 0.0f), nullptr, nullptr, nullptr, 0, 0, 0),
+                  nullptr);
+        gLevel->RefreshJointAttachments();
+        ASSERT_GT(shape->mWelded, 0);
+        ASSERT_GT(neighbour->mWelded, 0);
+        // A pin where the shape overlaps one below it.
+        GO_Mesh* below = Block(0.5f, -1.5f, 1.5f, 0.5f);
+        GameObject* loose = Joint(1, 1.0f, 0.25f, shape, below);
+        ASSERT_NE(loose, nullptr);
+        if (c.endPin)
+        {
+            ASSERT_NE(Joint(1, 0.2f, 1.0f, shape, nullptr), nullptr);
+        }
+        OpenThroughTheToggle(1.0f, 1.0f);
+        ASSERT_EQ(editor().mSelected, shape);
+        ASSERT_NE(editor().mSelectedJoint, nullptr);
+        // The level's frame binds its parts again once the editor has been
+        // open a moment.
+        for (int frame = 0; frame < 15; ++frame)
+        {
+            LevelAndEditorFrame({});
+        }
+        ASSERT_FALSE(Detached(loose));
+
+        // The grab's first frame takes hold; the next ones drag the cluster
+        // (the first of them turns the end pin into the engine that turns it).
+        LevelAndEditorFrame({SDL_SCANCODE_Z});
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            LevelAndEditorFrame(c.stick ? std::initializer_list<int>{SDL_SCANCODE_Z, SDL_SCANCODE_RIGHT}
+                                        : std::initializer_list<int>{SDL_SCANCODE_Z});
+        }
+        EXPECT_EQ(editor().mDragMode, 2);
+        EXPECT_EQ(editor().mDragged, shape);
+        EXPECT_EQ(shape->mClusterMark, 1);
+        EXPECT_EQ(neighbour->mClusterMark, 1) << "the welded neighbour goes with it";
+        EXPECT_EQ(below->mClusterMark, 0);
+        EXPECT_EQ(Detached(loose), c.detached);
+        LevelAndEditorFrame({});
+    }
 }
