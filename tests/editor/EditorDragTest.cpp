@@ -7,6 +7,7 @@
 #include "characters/CharacterDef.h"
 #include "characters/GO_Character.h"
 #include "core/files/FileSystem.h"
+#include "core/geometry/Geometry2D.h"
 #include "core/tables/Globals.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage.h"
@@ -844,4 +845,67 @@ TEST_F(EditorOpenFrameTest, AWeldedShapeHeldByAnEndJointKeepsItsJointsWhileItOnl
         EXPECT_EQ(Detached(loose), c.detached);
         LevelAndEditorFrame({});
     }
+}
+
+// A piston half is a linked part: grabbed, it is dragged in the second mode
+// and each half brings the joints it holds along as it goes.
+TEST_F(EditorOpenFrameTest, ADraggedPistonBringsItsBracketJointsAlong)
+{
+    GameObject* first = mWorld.mPage->CreatePiston(VectorSet(20.0f, 20.0f, 0, 0), VectorSet(28.0f, 20.0f, 0, 0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(first->mPistonBrother.empty());
+    GameObject* second = first->mPistonBrother[0]->mObject;
+    ASSERT_NE(second, nullptr);
+    // Both halves given a weight, as in the editor, and joined again.
+    for (GameObject* half : {first, second})
+    {
+        half->mMass = 1.0f;
+        AsMesh(half)->CreatePhysics(0);
+        ASSERT_NE(half->mBody, nullptr);
+    }
+    gLevel->RebindJointParts(1);
+    OpenThroughTheToggle(first->mPosition.x, first->mPosition.y);
+    ASSERT_EQ(editor().mSelected, first);
+    ASSERT_NE(editor().mSelectedJoint, nullptr);
+    // The joints each half holds, where the half holds them.
+    auto heldJoints = [](GameObject* bar) {
+        std::vector<GameObject*> joints;
+        for (const ObjectLink* link : bar->mJointsLinked)
+        {
+            if (link->mObject != nullptr && link->mObject->mJointType == 4)
+            {
+                joints.push_back(link->mObject);
+            }
+        }
+        return joints;
+    };
+    ASSERT_FALSE(heldJoints(first).empty());
+    ASSERT_FALSE(heldJoints(second).empty());
+
+    constexpr float kDt = 1.0f / 60.0f;
+    const float startX = first->mPosition.x;
+    LevelAndEditorFrame({SDL_SCANCODE_Z});
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        LevelAndEditorFrame({SDL_SCANCODE_Z, SDL_SCANCODE_RIGHT});
+        gStateGame->mPhysics->Step(kDt);
+    }
+    // The last step's move is taken up by one more frame of the drag.
+    LevelAndEditorFrame({SDL_SCANCODE_Z});
+    EXPECT_EQ(editor().mDragMode, 2);
+    EXPECT_EQ(first->mClusterMark, 1);
+    EXPECT_GT(first->mPosition.x, startX + 0.1f);
+    for (GameObject* bar : {first, second})
+    {
+        const dReal* body = dBodyGetPosition(bar->mBody);
+        EXPECT_NEAR(bar->mPosition.x, body[0], 1e-4);
+        EXPECT_NEAR(bar->mPosition.y, body[1], 1e-4);
+        for (GameObject* joint : heldJoints(bar))
+        {
+            const Vector4 held = bar->mPosition + RotateVectorByAngles(joint->mBracketOffset, bar->mAngles);
+            EXPECT_NEAR(joint->mPosition.x, held.x, 1e-3f);
+            EXPECT_NEAR(joint->mPosition.y, held.y, 1e-3f);
+        }
+    }
+    LevelAndEditorFrame({});
 }
