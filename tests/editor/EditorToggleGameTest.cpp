@@ -42,6 +42,14 @@ void SaveOwnLevel()
     });
 }
 
+// The player's own level, written and started from the front end.
+bool StartOwnLevel()
+{
+    SaveOwnLevel();
+    gUI->mPlayMode = 0;
+    return StartSelectedLevel(kOwnLevelId);
+}
+
 GO_Character* Hero()
 {
     return gPlayers[0] != nullptr ? gPlayers[0]->mCharacter : nullptr;
@@ -51,9 +59,7 @@ GO_Character* Hero()
 TEST(EditorToggleGame, BackspaceOpensTheEditorOverAnOwnLevelAndClosesItWithTheGameCameraBack)
 {
     BootedGame game;
-    SaveOwnLevel();
-    gUI->mPlayMode = 0;
-    ASSERT_TRUE(StartSelectedLevel(kOwnLevelId));
+    ASSERT_TRUE(StartOwnLevel());
     RunGameFrames(1);
     ASSERT_NE(gLevel, nullptr);
     ASSERT_EQ(gCurrentLevelId, kOwnLevelId);
@@ -129,9 +135,7 @@ TEST(EditorToggleGame, BackspaceInAStoryLevelLeavesTheEditorClosed)
 TEST(EditorToggleGame, SavingTheLevelHidesTheEditorForItsPictureAndLeavesItOpen)
 {
     BootedGame game;
-    SaveOwnLevel();
-    gUI->mPlayMode = 0;
-    ASSERT_TRUE(StartSelectedLevel(kOwnLevelId));
+    ASSERT_TRUE(StartOwnLevel());
     RunGameFrames(30);
     ASSERT_NE(gLevel, nullptr);
     Camera* gameCamera = gShaderPipe->GetCamera();
