@@ -25,6 +25,7 @@
 #include "render/ShaderPipe.h"
 #include "render/Texture.h"
 #include "world/Level.h"
+#include "world/UIState.h"
 
 #include "support/AllocationCount.h"
 #include "support/GameRun.h"
@@ -269,7 +270,10 @@ TEST(MenuSceneGame, ScenePassesDrawCharactersSkyAndBackdrop)
     EXPECT_GT(filled, 0);
 
     // Front-end frames with the scene allocate nothing (once its programs
-    // are linked).
+    // are linked and the menu music, whose decoder the mixer opens when it
+    // starts after a second of menus, plays).
+    RunGameFrames(6);
+    ASSERT_LE(RunUntil(200, [] { return gMenuMusicChannel >= 0; }), 200);
     RunGameFrames(6);
     AllocationWatch watch(true);
     RunGameFrames(30);
