@@ -66,6 +66,9 @@ int32_t TextureSide(int32_t size)
     return side;
 }
 
+// Where every hash of the text cache and the measured widths starts.
+constexpr uint32_t kHashStart = 2166136261u;
+
 uint32_t HashBytes(uint32_t hash, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -256,7 +259,7 @@ void TextManager::DrawText(float x, float y, const char16_t* text, float scale, 
 bool TextManager::LargeFaceWidth(const char* narrow, int32_t font, int* width)
 {
     const size_t length = std::strlen(narrow);
-    const uint32_t key = HashBytes(2166136261u, narrow, length);
+    const uint32_t key = HashBytes(kHashStart, narrow, length);
     for (const MeasuredWidth& known : mMeasured)
     {
         if (known.mKey == key && known.mFont == font && std::strcmp(known.mText, narrow) == 0)
@@ -281,7 +284,7 @@ bool TextManager::LargeFaceWidth(const char* narrow, int32_t font, int* width)
 
 uint32_t TextManager::ComputeCacheKey(const TextEntry& entry)
 {
-    uint32_t hash = 2166136261u;
+    uint32_t hash = kHashStart;
     size_t length = 0;
     while (length < kTextCapacity && entry.mText[length] != 0)
     {

@@ -44,8 +44,9 @@ std::atomic<int64_t> gDriverCalls{0};
 // dispatch) and of the X client libraries it draws through, as loaded: a
 // heap call whose caller lies there is the driver's own (the X libraries'
 // calls come from the driver asking the window's size at each draw and
-// from SDL's event pump, neither of which the game can go without). Filled outside the allocator (at each reading of a count),
-// read inside it without a lock; libraries are only ever added.
+// from SDL's event pump, neither of which the game can go without).
+// Filled outside the allocator (at each reading of a count), read inside
+// it without a lock; libraries are only ever added.
 struct CodeRange
 {
     std::atomic<uintptr_t> mFrom{0};
