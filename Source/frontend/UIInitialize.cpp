@@ -149,6 +149,9 @@ void UI::BuildLoadingPage()
 void UI::DefineMenuTree()
 {
     const MenuTree& tree = GetMenuTree();
+    // A second start in one process defines the tree again: its items are
+    // counted afresh, not on top of the last start's.
+    gUserProgress.ClearChildCounts();
     for (const MenuTreePage& step : tree.mPages)
     {
         mPlayers = step.mContext.mPlayers;

@@ -86,6 +86,23 @@ bool CountFits(int32_t count, int32_t capacity, const char* what, int32_t p, int
 }
 } // namespace
 
+void UserProgress::ClearChildCounts()
+{
+    mChildCount = 0;
+    for (PlayerInfo& player : mPlayers)
+    {
+        player.mChildCount = 0;
+        for (ModeInfo& mode : player.mModes)
+        {
+            mode.mChildCount = 0;
+            for (WorldInfo& world : mode.mWorlds)
+            {
+                world.mChildCount = 0;
+            }
+        }
+    }
+}
+
 bool UserProgress::ChildCountsFit(int32_t p) const
 {
     if (p < 0 || p >= kPlayerCapacity)

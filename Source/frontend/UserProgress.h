@@ -80,6 +80,10 @@ struct UserProgress
     // open. Completion, star and child-count fields keep their values.
     void SetInitialValues();
 
+    // Every child count back to zero: the menu tree counts its items into
+    // the record each time it is defined (once a start).
+    void ClearChildCounts();
+
     // True when group p's child counts, and those of all its modes and
     // worlds, lie within the capacities; logs the first one that does not.
     bool ChildCountsFit(int32_t p) const;

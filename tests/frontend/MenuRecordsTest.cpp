@@ -10,23 +10,6 @@
 
 namespace
 {
-void ClearChildCounts()
-{
-    gUserProgress.mChildCount = 0;
-    for (PlayerInfo& player : gUserProgress.mPlayers)
-    {
-        player.mChildCount = 0;
-        for (ModeInfo& mode : player.mModes)
-        {
-            mode.mChildCount = 0;
-            for (WorldInfo& world : mode.mWorlds)
-            {
-                world.mChildCount = 0;
-            }
-        }
-    }
-}
-
 // Every child count of the record added up.
 int32_t AllChildCounts()
 {
@@ -53,13 +36,13 @@ protected:
     {
         mSavedUI = gUI;
         gUI = new UI();
-        ClearChildCounts();
+        gUserProgress.ClearChildCounts();
     }
     void TearDown() override
     {
         delete gUI;
         gUI = mSavedUI;
-        ClearChildCounts();
+        gUserProgress.ClearChildCounts();
     }
 
     // Defines page id under the build context and sets count items on it.
@@ -106,7 +89,7 @@ TEST_F(MenuRecordsTest, ItemsCountOnTheirPageAndInTheRecordOfThePageType)
     int32_t id = 1;
     for (const Case& c : cases)
     {
-        ClearChildCounts();
+        gUserProgress.ClearChildCounts();
         BuildPage(id, c.type, c.players, c.mode, 5, c.world, 3);
         const UIPage& page = gUI->mPages[id];
         EXPECT_EQ(page.mItemCount, 3) << c.what;

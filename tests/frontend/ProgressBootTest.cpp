@@ -259,3 +259,37 @@ TEST(ProgressBoot, ASaveCutShortLeavesAWholeFileAndTheNextStartRemovesItsLeftove
         unsetenv("CUT_SAVE_LINE");
     }
 }
+
+// Each start defines the menu tree and counts its items into the record:
+// a second start in one process counts them afresh, never on top.
+TEST(ProgressBoot, ASecondStartInOneProcessCountsTheMenuItemsOnce)
+{
+    RunInFreshProcess([] {
+        ScopedUserRoot user;
+        BootToFrontEnd();
+        ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+        const UserProgress first = gUserProgress;
+        ASSERT_GT(first.mChildCount, 0);
+        ASSERT_GT(first.mPlayers[0].mModes[0].mChildCount, 0);
+
+        BootToFrontEnd();
+        BootToFrontEnd();
+        ASSERT_EQ(gStateManager->mCurrent, gStateManager->GetState(kStateFrontEnd));
+        EXPECT_EQ(gUserProgress.mChildCount, first.mChildCount);
+        for (int32_t p = 0; p < UserProgress::kPlayerCapacity; ++p)
+        {
+            EXPECT_EQ(gUserProgress.mPlayers[p].mChildCount, first.mPlayers[p].mChildCount) << "group " << p;
+            for (int32_t m = 0; m < PlayerInfo::kModeCapacity; ++m)
+            {
+                const ModeInfo& mode = gUserProgress.mPlayers[p].mModes[m];
+                EXPECT_EQ(mode.mChildCount, first.mPlayers[p].mModes[m].mChildCount) << p << " " << m;
+                for (int32_t w = 0; w < ModeInfo::kWorldCapacity; ++w)
+                {
+                    EXPECT_EQ(mode.mWorlds[w].mChildCount, first.mPlayers[p].mModes[m].mWorlds[w].mChildCount)
+                        << p << " " << m << " " << w;
+                }
+            }
+        }
+        EXPECT_FALSE(LogHas(user.UserRoot(), "child count")) << "no count ran past its capacity";
+    });
+}
