@@ -3,6 +3,7 @@
 #include "core/draw/DebugOutput.h"
 #include "core/files/FileSystem.h"
 #include "game/GameJobs.h"
+#include "game/GlobalInitialize.h"
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
 #include "core/draw/PixelRows.h"
@@ -13,6 +14,7 @@
 #include "frontend/UI.h"
 #include "meshes/MeshTextureTables.h"
 #include "platform/Integration.h"
+#include "players/Player.h"
 #include "platform/Shell.h"
 #include "render/GX.h"
 #include "render/Render.h"
@@ -63,6 +65,20 @@ void TakeRunResources()
     ClearMeshTextureTables();
     gResourceManager = new ResourceManager();
     gStartupResources = gResourceManager;
+    // The shared pictures and the player slots' HUD are made once a run and
+    // kept across starts: they are taken again from the new cache, as the
+    // last start's may be gone or made for another context.
+    if (Globals::IsGloballyInitialized())
+    {
+        Globals::LoadSharedTextures();
+    }
+    for (Player* player : gPlayers)
+    {
+        if (player != nullptr)
+        {
+            player->LoadHudTextures();
+        }
+    }
 }
 
 // A save or publish cut short (a crash, a kill, a power cut) leaves its

@@ -59,13 +59,22 @@ Player::Player() : mCamera(new Camera())
             mHudIcons[i] = new Texture();
             mHudIcons[i]->Load("Textures/" + std::to_string(i) + "_hud_icon.png");
         }
-        mHudTextures[kHotDogTexture] = gResourceManager->LoadTexture(kHudTextureNames[kHotDogTexture], false, 0);
-        for (int32_t i = 0; i < kHudTextureCount; ++i)
+        LoadHudTextures();
+    }
+}
+
+void Player::LoadHudTextures()
+{
+    if (gResourceManager == nullptr)
+    {
+        return;
+    }
+    mHudTextures[kHotDogTexture] = gResourceManager->LoadTexture(kHudTextureNames[kHotDogTexture], false, 0);
+    for (int32_t i = 0; i < kHudTextureCount; ++i)
+    {
+        if (i != kHotDogTexture)
         {
-            if (i != kHotDogTexture)
-            {
-                mHudTextures[i] = gResourceManager->LoadTexture(kHudTextureNames[i], false, 0);
-            }
+            mHudTextures[i] = gResourceManager->LoadTexture(kHudTextureNames[i], false, 0);
         }
     }
 }

@@ -37,6 +37,10 @@ public:
     static constexpr int32_t kHudIconCount = 4;
 
     Player();
+    // Takes the HUD's pictures from the running resource cache; a later
+    // start that makes a cache of its own calls it again for the slots it
+    // finds made.
+    void LoadHudTextures();
     // Binds the slot to controller index 0..3; anything else changes nothing.
     void SetController(int32_t index);
     // Clears the per-level state before a level's characters are placed.

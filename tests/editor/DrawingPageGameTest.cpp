@@ -8,7 +8,9 @@
 #include "editor/DrawingPalette.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
+#include "core/tables/Globals.h"
 #include "meshes/MeshTextureTables.h"
+#include "players/Player.h"
 #include "render/ResourceManager.h"
 
 #include "support/AssetOverlay.h"
@@ -177,6 +179,27 @@ TEST(DrawingPageGame, AStartOverOtherAssetsDrawsNoPictureOfTheLastStartsCache)
             ExpectGenerated(gMaterialTextures[id], kMaterialTextureFiles[id], "material " + std::to_string(id));
             ExpectGenerated(gMaterialNormalMaps[id], kMaterialNormalMapFiles[id],
                             "normal map " + std::to_string(id));
+        }
+
+        // The pictures made once a run, the shared ones and the HUD's of
+        // the player slots the first start made, are the new cache's too.
+        const auto inRunningCache = [](const Texture* texture) {
+            for (const auto& [name, cached] : gResourceManager->mTextureCache)
+            {
+                if (cached == texture)
+                {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(inRunningCache(gTexParticles)) << "the particles' sheet";
+        EXPECT_TRUE(inRunningCache(gWhiteTexture)) << "the white picture";
+        EXPECT_TRUE(inRunningCache(gRopeTextures[0])) << "the first rope";
+        ASSERT_NE(gPlayers[0], nullptr) << "the first start made the player slots";
+        for (int32_t i = 0; i < Player::kHudTextureCount; ++i)
+        {
+            EXPECT_TRUE(inRunningCache(gPlayers[0]->mHudTextures[i])) << "HUD picture " << i;
         }
     });
 }
