@@ -1,11 +1,12 @@
 // The drawing page's file menu and press actions in the whole game, over one
 // of the player's own levels opened in the editor with Backspace: Delete
 // removes the selected shape, Home opens the file menu, Space on "Save"
-// writes the level for the loader to read back, "Copy" then "Paste" reload
-// it from the copy slot; Delete held in the Liquids column erases the
+// writes the level anew, "Copy" then "Paste" reload it through the level
+// loader from the copy slot; Delete held in the Liquids column erases the
 // liquid round the cursor.
 
 #include "backgrounds/World.h"
+#include "core/files/FileSystem.h"
 #include "editor/Editor.h"
 #include "editor/EditorPage_Static.h"
 #include "effects/WaterGrib.h"
@@ -13,17 +14,23 @@
 #include "render/Camera.h"
 #include "world/GameObject.h"
 #include "world/Level.h"
+#include "world/LevelContainer.h"
 #include "world/UIState.h"
 
 #include "support/BootedGame.h"
 #include "support/GameInput.h"
 #include "support/GameRun.h"
+#include "support/FreshProcess.h"
 #include "support/ShapeDrawingWorld.h"
+#include "support/TestEnv.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -78,6 +85,16 @@ void PressDpadDown(VirtualPad& pad)
     RunGameFrames(12);
 }
 
+// The bytes of the own level's container, where the level loader reads it.
+std::string OwnLevelContainer()
+{
+    const LevelFileNames names = GetLevelFileNames(kOwnLevelId, false);
+    const FileSystem* files = FileSystem::Instance();
+    const std::string root = names.mContainerInAssets ? files->GetAssetsPath() : files->GetUserPath();
+    std::ifstream in(root + names.mContainerPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void PressKey(TestInputSource& keys, int scancode)
 {
     HoldKeys(keys, {scancode}, 1);
@@ -85,8 +102,12 @@ void PressKey(TestInputSource& keys, int scancode)
 }
 } // namespace
 
-TEST(EditorFileMenuGame, SaveWritesTheLevelAndCopyThenPasteReloadsItFromTheCopySlot)
+namespace
 {
+void SaveCopyAndPasteThroughTheFileMenu()
+{
+    // What the game writes goes to a user root of its own.
+    ScopedUserRoot user;
     BootedGame game;
     ASSERT_TRUE(StartOwnLevel());
     RunGameFrames(30);
@@ -102,13 +123,19 @@ TEST(EditorFileMenuGame, SaveWritesTheLevelAndCopyThenPasteReloadsItFromTheCopyS
     const size_t edited = LevelFileObjectCount();
     ASSERT_EQ(edited, written - 1);
 
-    // Home opens the file menu on "Save"; Space saves.
+    // Home opens the file menu on "Save"; Space saves: the level's files
+    // under the user root are written anew.
+    const std::string before = OwnLevelContainer();
+    ASSERT_FALSE(before.empty());
     PressKey(game.keys, SDL_SCANCODE_HOME);
     ASSERT_EQ(page->mFileMenuRow, 0);
     HoldKeys(game.keys, {SDL_SCANCODE_SPACE}, 1);
     ASSERT_LE(RunUntil(20, [] { return gLevel->mSaveRequest == 0; }), 20) << "the save sequence ends";
     RunGameFrames(3);
     EXPECT_EQ(page->mFileMenuRow, 0) << "the menu stays open";
+    const std::string saved = OwnLevelContainer();
+    EXPECT_FALSE(saved.empty());
+    EXPECT_NE(saved, before) << "the save wrote the edited level";
 
     VirtualPad pad;
     if (!pad.Attached())
@@ -133,22 +160,24 @@ TEST(EditorFileMenuGame, SaveWritesTheLevelAndCopyThenPasteReloadsItFromTheCopyS
     EXPECT_EQ(gCurrentLevelId, kOwnLevelId);
     EXPECT_EQ(LevelFileObjectCount(), edited) << "the copy holds the edited level";
     EXPECT_FALSE(ShapeNear(kBlockX, kBlockY, 1.0f));
+    EXPECT_TRUE(ShapeNear(190.0f, 6.0f, 1.0f)) << "the ground stays";
     pad.Detach();
 
     // Started afresh, the loader reads the saved level.
-    if (gEditor->mActive)
-    {
-        HoldKeys(game.keys, {SDL_SCANCODE_BACKSPACE}, 1);
-    }
     ASSERT_TRUE(StartSelectedLevel(kOwnLevelId));
     RunGameFrames(5);
     EXPECT_EQ(LevelFileObjectCount(), edited);
     EXPECT_FALSE(ShapeNear(kBlockX, kBlockY, 1.0f));
-    EXPECT_TRUE(ShapeNear(190.0f, 6.0f, 1.0f)) << "the ground stays";
 }
 
-TEST(EditorFileMenuGame, RemoveHeldInTheLiquidsColumnErasesAroundTheCursorOnly)
+} // namespace
+
+namespace
 {
+void EraseLiquidRoundTheCursor()
+{
+    // What the game writes goes to a user root of its own.
+    ScopedUserRoot user;
     BootedGame game;
     ASSERT_TRUE(StartOwnLevel());
     RunGameFrames(30);
@@ -199,4 +228,20 @@ TEST(EditorFileMenuGame, RemoveHeldInTheLiquidsColumnErasesAroundTheCursorOnly)
     HoldKeys(game.keys, {SDL_SCANCODE_DELETE}, 10);
     EXPECT_EQ(waterCells(), before);
     EXPECT_TRUE(gEditor->mActive);
+}
+
+} // namespace
+
+TEST(EditorFileMenuGame, SaveWritesTheLevelAndCopyThenPasteReloadsItFromTheCopySlot)
+{
+    // A process of its own: the user root and the globals the game sets
+    // are its own.
+    RunInFreshProcess([] { SaveCopyAndPasteThroughTheFileMenu(); });
+}
+
+TEST(EditorFileMenuGame, RemoveHeldInTheLiquidsColumnErasesAroundTheCursorOnly)
+{
+    // A process of its own: the user root and the globals the game sets
+    // are its own.
+    RunInFreshProcess([] { EraseLiquidRoundTheCursor(); });
 }
