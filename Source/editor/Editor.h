@@ -82,6 +82,17 @@ public:
     GameObject* mPanelObject = nullptr;
     EditorPage* mPanelPage = nullptr;
     std::set<std::u16string> mUnknownPagesLogged;
+    // The surface menu's copy of the dragged shape's top texture, top mix
+    // and edge indices and its four colour offsets, for the next drawn shape
+    // to take while the top index is 0 or more.
+    struct SavedTopTextures
+    {
+        int32_t mTopIndex = -1;
+        int32_t mMixIndex = -1;
+        int32_t mEdgeIndex = -1;
+        Vector4 mColorOffset = {};
+    };
+    SavedTopTextures mSavedTopTextures;
 
 protected:
     void ReloadCurrentPage() override;

@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+class GameObject;
+class GO_Mesh;
 class Texture;
 
 // The drawing level editor page: the shape work the game shares, and the
@@ -36,9 +38,29 @@ public:
     // current itself when there is none (absent, or only the head).
     int32_t PreviousListValue(std::list<int32_t> values, int32_t current) override;
 
-    // The page's frame. So far only the repeat gate's clock runs: the
-    // timer grows by the frame time after the base page's update.
+    // The page's frame: controller 0's input (with the keyboard and mouse
+    // through its emulation) turned into menu steps, palette choices and
+    // tool actions, in a fixed order. Nothing happens without a level or a
+    // current world; with dt 0 only the menus and palettes run.
     void Update(float dt) override;
+    // Fixes the palettes' geometry for this frame and lets the mouse pick
+    // their cells: a held left button on a cell chooses it; a click outside
+    // every cell chooses nothing.
+    void UpdateMousePalette(float dt);
+    // The joins and tears of the grabbed selection while the grab trigger
+    // holds it. Its least body: it does nothing yet, and the object
+    // operations fill it in this one place.
+    void PushJoinOrTear();
+    // The tools of the current column on the canvas (drawing, joints,
+    // ropes, liquids, particles, pickups, the duplicate trigger, characters,
+    // objects, size adjustments), run after the press actions. Its least
+    // body: it does nothing yet, and the canvas tools fill it in this one
+    // place. skipCharacters is set while the duplicate input is held and in
+    // the frame of its release.
+    void RunCanvasTools(float dt, bool skipCharacters);
+    // Marks studs along the mesh's outline for the edge-flag resolution. Its
+    // least body: it marks nothing yet, and the canvas tools fill it here.
+    void MarkSeamPoints(GO_Mesh* mesh);
 
     // The repeat gate of menu and palette steps: 1 when the repeat timer
     // plus elapsed has passed the threshold, which restarts the timer and
@@ -146,11 +168,64 @@ public:
     float mBrushHeight = 1.0f;
     Vector4 mDragOrigin{};         // where a repeated placement put the last object, z 0
     Vector4 mPathColour{};         // colour of the path lines, set by the update
+    int32_t mDuplicateWasHeld = 0; // the duplicate input was held last frame
     Vector4 mMaterialPaletteOrigin{}; // top-left of the material palette, set by the update
     Vector4 mToolPaletteOrigin{};     // top-left of the tool palette, set by the update
     float mPaletteCellPitch = 0.0f;   // the column pitch, set by the update
 
+    // The palettes' off switch: the particle and emitter behaviour columns
+    // (7 and 8) and the Objects column's step right into them stay out of
+    // reach in the game.
+    static constexpr bool kBehaviourColumnsReachable = false;
+
 private:
+    // The steps of Update, in their order.
+    void UpdateObjectMenu();
+    void UpdateObjectMenuValue(GameObject& object, int32_t menu, int32_t direction);
+    void UpdateSurfaceMenu(GameObject& object, int32_t direction);
+    void UpdateJointMenu();
+    void StepJointMenuRow(int32_t menu, int32_t lastRow, bool pathDrive);
+    void ChangeJointValue(GameObject& joint, int32_t menu, int32_t direction);
+    void UpdateAlterColumns();
+    // The file menu's cursor, or the material palette; false when step 9
+    // (the joint menu or the tool palette) is skipped.
+    bool UpdateFileMenuOrMaterials();
+    void UpdateMaterialPalette();
+    void UpdateToolPalette();
+    void StepToolRow(int32_t direction);
+    // The member holding the chosen row of a tool column 0..6.
+    int32_t* ToolRowMember(int32_t category);
+    void StepToolColumn(int32_t direction);
+    void GuardDraggedDevice();
+    void UpdatePathColour();
+    // The file menu's toggle, its row actions and its value rows; true when
+    // a row action ended the update.
+    bool RunFileMenu();
+    void RunPressActions(float dt);
+    void StepEdgeStyle(GO_Mesh& mesh);
+    void ClearOnPress();
+    void RemoveOnPress();
+    void RemoveSelection();
+    void CancelOrUndoPath(float dt);
+    void CancelPath();
+    void UpdateGrabTrigger();
+    void ChooseFocus();
+    // A press answers true to its first asker only: the frame asks each
+    // once, here, and its steps read the answers. The draw press is asked
+    // only where the page uses it, so that the editor's page navigation
+    // still gets it elsewhere.
+    struct FramePresses
+    {
+        bool fileMenu = false;
+        bool clear = false;
+        bool remove = false;
+        bool grab = false;
+        bool frontTexture = false;
+        int32_t draw = -1; // -1 not asked yet
+    };
+    FramePresses mPresses;
+    bool DrawPressed();
+
     // One of the page's pictures through the resource cache's plain load.
     // The cache answers a missing file with the default picture and says
     // nothing, so the page says which name it could not find, once.

@@ -38,17 +38,6 @@ bool DpadHeld()
 }
 } // namespace
 
-void EditorPage_Static::Update(float dt)
-{
-    // What the triggers hold is settled before the page's own input.
-    if (gEditor != nullptr && static_cast<EditorPage*>(gEditor->StaticPage()) == this)
-    {
-        gEditor->UpdateObjectEditing(dt);
-    }
-    EditorPage::Update(dt);
-    mRepeatTimer += dt;
-}
-
 void EditorPage_Static::AlterWithSelection(GameObject* shape)
 {
     if (shape == nullptr)

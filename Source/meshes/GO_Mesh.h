@@ -446,6 +446,10 @@ public:
     // 1 when the next per-frame upkeep rewrites the edge strips in full;
     // the upkeep clears it, the editor sets it again after edits.
     int32_t mEdgeRefresh = 1;
+    // The editor's edge style of the outline, 0..3: plain, seams, seams with
+    // studs, resolved seams; each step of the editor's cycle rewrites the
+    // edge marks for the next.
+    int32_t mEdgeStyle = 0;
 
     std::vector<LinePoint*> mlinepoints;     // the outline, in ring order (pool points)
     // The navigation graph's bookkeeping of this mesh: 0 no nodes, 1 placed,

@@ -573,15 +573,18 @@ protected:
         editor().RegisterPage(u"Static Editor", mPage);
         editor().mStaticPage = mPage;
     }
-    // One game frame: the input, then the editor's frame.
+    // One game frame: the input, then the editor's frame, with the frame
+    // time the game's frame publishes (the free camera's pan speed grows by it).
     void EditorFrame(std::initializer_list<int> keys, float dt = 1.0f / 60.0f)
     {
+        Globals::gElapsedTime = dt;
         mPad.Update(keys, dt);
         editor().Update(dt);
     }
     // The same after the level's own joint upkeep, as the game's frame runs them.
     void LevelAndEditorFrame(std::initializer_list<int> keys, float dt = 1.0f / 60.0f)
     {
+        Globals::gElapsedTime = dt;
         mPad.Update(keys, dt);
         gLevel->RebindJointParts(0);
         editor().Update(dt);
@@ -600,6 +603,7 @@ protected:
     }
 
     ScopedGlobal<int32_t> mOwnLevel{gCurrentLevelId, 1};
+    ScopedGlobal<float> mFrameTime{Globals::gElapsedTime, 0.0f};
     NavigationRecordingPage* mPage = nullptr;
 };
 } // namespace

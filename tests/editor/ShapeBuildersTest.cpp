@@ -574,6 +574,10 @@ TEST_F(ShapeBuildersTest, TheRepeatGateActsAtOnceThenAfterAPauseOrFasterWhileThe
     PadState* pad = input.GetController(0)->mState;
     ASSERT_NE(pad, nullptr);
     constexpr float kFrame = 0.016f;
+    // The page's own palettes hidden and its menus closed, so that the
+    // test's own question is the only one asked of the gate.
+    page.mPaletteShown = 0;
+    page.mPaletteShownSaved = 0;
     // The page's frames with the gate asked every frame; the times (in
     // frames from the start) at which it opened.
     const auto run = [&](int32_t frames, uint16_t buttons) {

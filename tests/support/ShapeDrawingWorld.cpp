@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backgrounds/World.h"
 #include "game/StateGame.h"
 #include "game/StateManager.h"
 #include "core/tables/MaterialTypes.h"
@@ -49,6 +50,9 @@ ShapeDrawingWorld::ShapeDrawingWorld()
     gResourceManager = cache;
     mEditor.mStaticPage = mPage.get();
     gEditor = &mEditor;
+    mWorld = std::make_unique<World>();
+    mSavedWorld = gCurrentWorld;
+    gCurrentWorld = mWorld.get();
     NewLevel();
 }
 
@@ -59,6 +63,7 @@ ShapeDrawingWorld::~ShapeDrawingWorld()
     ClearLineObjects();
     FreeLinePoints(mPath);
     gEditor = nullptr;
+    gCurrentWorld = mSavedWorld;
     gWaterProcess = nullptr;
     gStateGame->mPhysics->Shutdown();
     ClearPointGrid();

@@ -10,6 +10,7 @@
 
 class GameObject;
 class GO_Mesh;
+class World;
 struct LinePoint;
 
 // A running level with the physics world, the water process and the editor
@@ -55,6 +56,9 @@ public:
     static std::vector<Vector4> DensePolygon(const std::vector<Vector4>& corners);
 
     WaterProcess mWater;
+    // The current world of the running level (empty: nothing loaded into it).
+    std::unique_ptr<World> mWorld;
+    World* mSavedWorld = nullptr;
     Editor mEditor;
     std::unique_ptr<EditorPage_Static> mPage;
     std::vector<LinePoint*> mPath;

@@ -67,6 +67,9 @@ public:
     float mAnchorDistance = 0.0f;
     float mSwipeTimer = 0.0f;
     int32_t mEditorPicked = 0;
+    // 1 while the pointer lies over a cell of the drawing editor's palettes;
+    // the drawing page sets it each frame.
+    int32_t mPaletteHover = 0;
     // Set by a menu button under the pointer: move the selection to the next
     // or previous entry.
     int32_t mMenuNext = 0;
