@@ -152,15 +152,15 @@ TEST_P(ShapeBuffersGame, AShapeSendsItsBuffersOnlyAfterTheyWereWrittenAndDrawsWh
 
     // Over a few production frames no drawn buffer is left behind what its
     // shape wrote, and the frames send fewer buffers than they draw.
-    const std::vector<GO_Mesh*> meshes = DrawnMeshes();
-    ASSERT_FALSE(meshes.empty());
+    ASSERT_FALSE(DrawnMeshes().empty());
     uint64_t sentInFrames = 0;
     for (int32_t frame = 0; frame < 4; ++frame)
     {
         const uint64_t before = gGX.BufferUploadCount();
         RunGameFrames(1);
         sentInFrames += gGX.BufferUploadCount() - before;
-        for (GO_Mesh* mesh : meshes)
+        // Shapes burnt or cut away are gone from the list: it is taken anew.
+        for (GO_Mesh* mesh : DrawnMeshes())
         {
             EXPECT_EQ(BuffersBehindTheirCopies(mesh->mMesh), 0) << "shape " << mesh->mUID << " at frame " << frame;
         }
@@ -189,7 +189,7 @@ TEST_P(ShapeBuffersGame, AShapeSendsItsBuffersOnlyAfterTheyWereWrittenAndDrawsWh
     EXPECT_EQ(gGX.BufferUploadCount() - beforeKept, 0u);
     ASSERT_GT(kept.size(), 20u);
     ASSERT_EQ(DifferentValues(kept, ShapePointPixels(RenderAndReadWindow())), 0);
-    for (GO_Mesh* mesh : meshes)
+    for (GO_Mesh* mesh : DrawnMeshes())
     {
         for (int32_t buffer = 0; buffer < kMeshBufferCount; ++buffer)
         {
