@@ -15,6 +15,7 @@
 #include "render/Texture.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -50,16 +51,25 @@ public:
         {
             return;
         }
+        mMesh = mesh;
+        mBuffer = buffer;
         mShadow = mesh->mShadows[buffer];
         void* data = nullptr;
         gGX.LockBuffer(mShadow, 0, 0, &data, 0);
         mFirst = MeshVertex::At(data, mesh->m_pMeshData->mVertexCount - kQuadVertices);
+        std::memcpy(mBefore, mFirst, sizeof(mBefore));
     }
+    // Most quads are written again every frame with what they hold: the
+    // buffer is marked for its next draw only when a vertex changed.
     ~LockedQuad()
     {
         if (mShadow != nullptr)
         {
             gGX.UnlockBuffer(mShadow);
+            if (std::memcmp(mBefore, mFirst, sizeof(mBefore)) != 0)
+            {
+                mMesh->MarkWritten(mBuffer);
+            }
         }
     }
     LockedQuad(const LockedQuad&) = delete;
@@ -83,8 +93,11 @@ public:
     }
 
 private:
+    RenderMesh* mMesh = nullptr;
+    int32_t mBuffer = 0;
     void* mShadow = nullptr;
     float* mFirst = nullptr;
+    float mBefore[kQuadVertices * MeshVertex::kFloats] = {};
 };
 
 // A device picture's tiling factor: small pictures repeat less often, so
@@ -196,6 +209,7 @@ void GO_Mesh::UpdatePictureQuad(int32_t flip, float scale)
     {
         return;
     }
+    mMesh->MarkWritten(kMeshIndices);
     void* data = nullptr;
     gGX.LockBuffer(indexShadow, 0, 0, &data, 0);
     uint16_t* last = static_cast<uint16_t*>(data) + (indexCount - 6);

@@ -47,11 +47,18 @@ void PutQuad(uint16_t* out, int32_t a, int32_t b, bool clockwise)
     }
 }
 
-// The CPU copy of a main, second or third buffer that holds count vertices, or null.
+// The CPU copy of a main, second or third buffer that holds count vertices,
+// or null; the builders write it, so it is marked for the next draw.
 void* MainShadow(RenderMesh* mesh, int32_t buffer, int32_t count)
 {
-    return buffer >= kMeshMainVertices && buffer <= kMeshThirdVertices ? MeshVertex::Buffer(mesh, buffer, count)
-                                                                       : nullptr;
+    void* shadow = buffer >= kMeshMainVertices && buffer <= kMeshThirdVertices
+                       ? MeshVertex::Buffer(mesh, buffer, count)
+                       : nullptr;
+    if (shadow != nullptr)
+    {
+        mesh->MarkWritten(buffer);
+    }
+    return shadow;
 }
 // The top strip's spikes and rubber rim stand on every point, not only on
 // upward runs.
@@ -322,7 +329,7 @@ bool GO_Mesh::CreateMeshFromList(int32_t mode, float depth)
     }
     mWinding = ComputeOutlineNormals(mlinepoints);
     const bool clockwise = mWinding < 0.0f;
-    uint16_t* indices = static_cast<uint16_t*>(mMesh->mShadows[kMeshIndices]);
+    uint16_t* indices = static_cast<uint16_t*>(mMesh->WriteShadow(kMeshIndices));
     for (int32_t i = 0; i < n; ++i)
     {
         const LinePoint* point = mlinepoints[i];
@@ -347,7 +354,7 @@ bool GO_Mesh::CreateSideStripIndices(int32_t, float)
     {
         return true;
     }
-    uint16_t* indices = static_cast<uint16_t*>(mMesh->mShadows[kMeshEdgeIndices]);
+    uint16_t* indices = static_cast<uint16_t*>(mMesh->WriteShadow(kMeshEdgeIndices));
     const bool clockwise = mWinding < 0.0f;
     for (int32_t i = 0; i < n; ++i)
     {
@@ -409,7 +416,7 @@ void GO_Mesh::BuildEdgeStrip(int32_t stripBuffer, int32_t side)
     {
         return;
     }
-    void* vertices = mMesh->mShadows[stripBuffer];
+    void* vertices = mMesh->WriteShadow(stripBuffer);
     const float* rect = mPicRect;
     auto putTile = [this](float* v, float x, float y) {
         const MeshCoord tile = TileCoord(x, y);

@@ -38,11 +38,13 @@ constexpr float kBurntBlade = 0.7f;
 // Where an edge strip vertex keeps its glow and, next to it, its edge class.
 constexpr int32_t kStripGlow = kA + 2;
 
-// One buffer of the mesh, locked for writing, unlocked when it goes.
+// One buffer of the mesh, locked for writing, unlocked when it goes; a
+// writer that changed it says so (Changed), and the buffer is then marked to
+// be sent at its next draw.
 class LockedVertices
 {
 public:
-    LockedVertices(RenderMesh* mesh, int32_t buffer, int32_t count)
+    LockedVertices(RenderMesh* mesh, int32_t buffer, int32_t count) : mMesh(mesh), mBuffer(buffer)
     {
         mShadow = MeshVertex::Buffer(mesh, buffer, count);
         if (mShadow != nullptr && gGX.LockBuffer(mShadow, 0, 0, &mData, 0) == 0)
@@ -55,6 +57,10 @@ public:
         if (mData != nullptr)
         {
             gGX.UnlockBuffer(mShadow);
+            if (mChanged)
+            {
+                mMesh->MarkWritten(mBuffer);
+            }
         }
     }
     LockedVertices(const LockedVertices&) = delete;
@@ -62,11 +68,26 @@ public:
 
     float* Vertex(int32_t index) const { return MeshVertex::At(mData, index); }
     bool Valid() const { return mData != nullptr; }
+    void Changed() { mChanged = true; }
 
 private:
+    RenderMesh* mMesh = nullptr;
+    int32_t mBuffer = 0;
     void* mShadow = nullptr;
     void* mData = nullptr;
+    bool mChanged = false;
 };
+
+// Writes value at v[at] and tells whether it differed.
+bool PutChanged(float* v, int32_t at, float value)
+{
+    if (v[at] == value)
+    {
+        return false;
+    }
+    v[at] = value;
+    return true;
+}
 
 // 1 / the heat a material's points reach at most; a table entry without a
 // cap (or an id outside the table) gives no glow instead of a division by 0.
@@ -384,8 +405,14 @@ void GO_Mesh::UpdateOutlineVertices(int32_t buffer)
         const float shift = point->mEdgeShift > 0.0f && point->mEdge > 2.0f ? -1.4f : point->mEdgeShift;
         for (float* v : {vertices.Vertex(2 * i), vertices.Vertex(2 * i + 1)})
         {
-            v[kT1] = point->mEdge + shift;
-            Put2(v, kA, point->mVel.x, point->mVel.y);
+            // Written every frame, changed only while the shape moves.
+            bool changed = PutChanged(v, kT1, point->mEdge + shift);
+            changed = PutChanged(v, kA, point->mVel.x) || changed;
+            changed = PutChanged(v, kA + 1, point->mVel.y) || changed;
+            if (changed)
+            {
+                vertices.Changed();
+            }
         }
     }
 }
@@ -406,6 +433,7 @@ void GO_Mesh::UpdateEdgeStripVertices(int32_t buffer, int32_t full, int32_t side
     {
         return;
     }
+    vertices.Changed();
     const StripSetup setup = SetUpStrip(*this, side, full);
     for (int32_t i = 0; i < n; ++i)
     {
@@ -458,6 +486,7 @@ void GO_Mesh::UpdateTopStripVertices(int32_t buffer)
         return;
     }
     mTopDirty = 0;
+    vertices.Changed();
     const float heatScale = InverseHeatCap(mlinepoints[0]->mOwner != nullptr ? mlinepoints[0]->mOwner->mMaterialType
                                                                               : mMaterialType);
     for (int32_t i = 0; i < n; ++i)

@@ -218,9 +218,8 @@ void RenderMesh::DrawEdgeStrip(int32_t materialType, int32_t material, GO_Mesh* 
         return;
     }
     SetZOffsets(kZero);
-    gGX.UploadVertexBuffer(0, mShadows[kMeshEdgeVertices0], 0, static_cast<uint32_t>(mEdgeVertexCount),
-                           kMeshVertexStride, mBuffers[kMeshEdgeVertices0]);
-    gGX.UploadIndexBuffer(mShadows[kMeshEdgeIndices], static_cast<uint32_t>(mEdgeIndexCount), mBuffers[kMeshEdgeIndices]);
+    SendBuffer(kMeshEdgeVertices0, static_cast<uint32_t>(mEdgeVertexCount));
+    SendBuffer(kMeshEdgeIndices, static_cast<uint32_t>(mEdgeIndexCount));
     gGX.DrawPrimitive(m_pMeshData->mPrimitiveType, 0, 0, static_cast<uint32_t>(mEdgeIndexCount),
                       static_cast<uint32_t>(subset->mSubset.mIndexStart),
                       static_cast<uint32_t>(subset->mSubset.mPrimitiveCount), nullptr);
@@ -373,9 +372,8 @@ void RenderMesh::RenderGrass(int32_t, int32_t meshType, GO_Mesh* owner, float th
         return;
     }
     const uint32_t indices = static_cast<uint32_t>(m_pMeshData->mIndexCount - 6);
-    gGX.UploadVertexBuffer(0, mShadows[kMeshSecondVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
-                           kMeshVertexStride, mBuffers[kMeshSecondVertices]);
-    gGX.UploadIndexBuffer(mShadows[kMeshIndices], indices, mBuffers[kMeshIndices]);
+    SendBuffer(kMeshSecondVertices, static_cast<uint32_t>(m_pMeshData->mVertexCount));
+    SendBuffer(kMeshIndices, indices);
     gGX.SetVertexDeclaration(5);
     gGX.SetTexture(0, owner->mEdgeTexture, 0);
     for (uint32_t unit = 0; unit < 2; ++unit)
@@ -479,8 +477,7 @@ void RenderMesh::RenderMaterial(int32_t m, int32_t, GO_Mesh* owner, float value)
         const int32_t buffers[2] = {kMeshSecondVertices, kMeshThirdVertices};
         for (int32_t layer = 0; layer < 2; ++layer)
         {
-            gGX.UploadVertexBuffer(0, mShadows[buffers[layer]], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
-                                   kMeshVertexStride, mBuffers[buffers[layer]]);
+            SendBuffer(buffers[layer], static_cast<uint32_t>(m_pMeshData->mVertexCount));
             gGX.SetTexture(0, layers[layer][0], 0);
             gGX.SetTexture(3, layers[layer][0], 0);
             gGX.SetTexture(1, layers[layer][1], 0);
@@ -572,9 +569,8 @@ void RenderMesh::RenderOutline(int32_t m, int32_t, GO_Mesh* owner)
     const bool lit = Highlight(owner, false);
     SetShader(8, 7);
     gGX.SetPixelShaderConstant(kRegOutlineColor, MaterialColour(m));
-    gGX.UploadVertexBuffer(0, mShadows[kMeshEdgeVertices1], 0, static_cast<uint32_t>(mEdgeVertexCount),
-                           kMeshVertexStride, mBuffers[kMeshEdgeVertices1]);
-    gGX.UploadIndexBuffer(mShadows[kMeshEdgeIndices], static_cast<uint32_t>(mEdgeIndexCount), mBuffers[kMeshEdgeIndices]);
+    SendBuffer(kMeshEdgeVertices1, static_cast<uint32_t>(mEdgeVertexCount));
+    SendBuffer(kMeshEdgeIndices, static_cast<uint32_t>(mEdgeIndexCount));
     gGX.SetVertexDeclaration(5);
     Texture* base = FromTable(gMaterialTextures, m);
     Texture* front = FrontTexture(owner);

@@ -278,6 +278,7 @@ void GX::UploadVertexBuffer(int32_t ignored, const void* shadow, int32_t ignored
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count) * stride, shadow);
+    ++mBufferUploads;
 }
 
 void GX::UploadIndexBuffer(const void* shadow, uint32_t count, uint32_t buffer)
@@ -286,7 +287,18 @@ void GX::UploadIndexBuffer(const void* shadow, uint32_t count, uint32_t buffer)
     if (shadow != nullptr)
     {
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count) * 2, shadow);
+        ++mBufferUploads;
     }
+}
+
+void GX::BindVertexBuffer(uint32_t buffer)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+}
+
+void GX::BindIndexBuffer(uint32_t buffer)
+{
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
 }
 
 void GX::DeleteBuffer(int32_t ignored, uint32_t name)

@@ -99,6 +99,12 @@ public:
                             uint32_t stride, uint32_t buffer);
     // Sends count 16-bit indices; the buffer stays bound.
     void UploadIndexBuffer(const void* shadow, uint32_t count, uint32_t buffer);
+    // Binds a buffer whose GL copy is current, sending nothing.
+    void BindVertexBuffer(uint32_t buffer);
+    void BindIndexBuffer(uint32_t buffer);
+    // How many times the two uploads above sent data (each a transfer the
+    // driver records), since the start of the process.
+    uint64_t BufferUploadCount() const { return mBufferUploads; }
     void DeleteBuffer(int32_t ignored, uint32_t name);
 
     void SetRenderState(int32_t state, uint32_t value);
@@ -206,6 +212,7 @@ private:
     uint32_t mDynamicBuffers[kGXDynamicBuffers] = {};
     uint32_t mQuadIndexBuffer = 0;
     uint32_t mSamplers[kGXTextureUnits] = {};
+    uint64_t mBufferUploads = 0;
 };
 
 extern GX gGX;

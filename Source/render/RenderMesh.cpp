@@ -172,7 +172,9 @@ void RenderMesh::ReleaseBuffers()
     {
         mShadows[i] = nullptr;
         mBuffers[i] = 0;
+        mSentBytes[i] = 0;
     }
+    mWrittenBuffers = kAllMeshBuffers;
     mPoolSlot = -1;
     mSmallSlot = -1;
 }
@@ -309,7 +311,10 @@ void RenderMesh::TakeSet(const MeshBufferSet& set)
     {
         mShadows[i] = set.mShadows[i];
         mBuffers[i] = set.mBuffers[i];
+        mSentBytes[i] = 0;
     }
+    // The GL buffers hold what the set's last user sent.
+    mWrittenBuffers = kAllMeshBuffers;
 }
 
 bool RenderMesh::TakeSmallSet()
@@ -447,9 +452,60 @@ bool RenderMesh::PrepareMainBuffers()
 
 void RenderMesh::UploadMainBuffers()
 {
-    gGX.UploadVertexBuffer(0, mShadows[kMeshMainVertices], 0, static_cast<uint32_t>(m_pMeshData->mVertexCount),
-                           kMeshVertexStride, mBuffers[kMeshMainVertices]);
-    gGX.UploadIndexBuffer(mShadows[kMeshIndices], static_cast<uint32_t>(m_pMeshData->mIndexCount), mBuffers[kMeshIndices]);
+    SendBuffer(kMeshMainVertices, static_cast<uint32_t>(m_pMeshData->mVertexCount));
+    SendBuffer(kMeshIndices, static_cast<uint32_t>(m_pMeshData->mIndexCount));
+}
+
+void RenderMesh::SendBuffer(int32_t buffer, uint32_t count)
+{
+    if (buffer < 0 || buffer >= kMeshBufferCount)
+    {
+        return;
+    }
+    const bool indices = buffer == kMeshIndices || buffer == kMeshEdgeIndices;
+    const uint32_t bytes = count * (indices ? 2u : static_cast<uint32_t>(kMeshVertexStride));
+    const uint32_t bit = 1u << buffer;
+    const bool send = mShadows[buffer] != nullptr && ((mWrittenBuffers & bit) != 0 || bytes > mSentBytes[buffer]);
+    if (!send)
+    {
+        if (indices)
+        {
+            gGX.BindIndexBuffer(mBuffers[buffer]);
+        }
+        else
+        {
+            gGX.BindVertexBuffer(mBuffers[buffer]);
+        }
+        return;
+    }
+    if (indices)
+    {
+        gGX.UploadIndexBuffer(mShadows[buffer], count, mBuffers[buffer]);
+    }
+    else
+    {
+        gGX.UploadVertexBuffer(0, mShadows[buffer], 0, count, kMeshVertexStride, mBuffers[buffer]);
+    }
+    mWrittenBuffers &= ~bit;
+    mSentBytes[buffer] = bytes;
+}
+
+void* RenderMesh::WriteShadow(int32_t buffer)
+{
+    if (buffer < 0 || buffer >= kMeshBufferCount)
+    {
+        return nullptr;
+    }
+    MarkWritten(buffer);
+    return mShadows[buffer];
+}
+
+void RenderMesh::MarkWritten(int32_t buffer)
+{
+    if (buffer >= 0 && buffer < kMeshBufferCount)
+    {
+        mWrittenBuffers |= 1u << buffer;
+    }
 }
 
 void RenderMesh::DrawSubset(int32_t material)

@@ -36,6 +36,7 @@ enum MeshBuffer : int32_t
     kMeshEdgeIndices = 6,
     kMeshBufferCount = 7,
 };
+constexpr uint32_t kAllMeshBuffers = (1u << kMeshBufferCount) - 1u;
 
 struct MeshSubset
 {
@@ -173,11 +174,24 @@ public:
     bool HasBuffers() const { return mShadows[kMeshMainVertices] != nullptr; }
     MeshMaterial* Material(int32_t i);
 
-    // The renderer's calls a shape draws with. Uploads the main buffers and
-    // selects the mesh's vertex declaration; false when there is nothing to
-    // draw.
+    // The renderer's calls a shape draws with. Sends the main buffers where
+    // they changed and selects the mesh's vertex declaration; false when
+    // there is nothing to draw.
     bool PrepareMainBuffers();
     void UploadMainBuffers();
+    // Binds one buffer for a draw of its first count vertices (indices for
+    // the two index buffers), sending its CPU copy first only when that was
+    // written since it was last sent, or holds more than was sent then. A
+    // shape at rest thus costs the driver no transfer.
+    void SendBuffer(int32_t buffer, uint32_t count);
+
+    // Every code that writes a CPU copy marks the buffer, so that its next
+    // draw sends it: WriteShadow hands the copy out marked (null when the
+    // mesh has no such buffer), MarkWritten marks one written through a
+    // pointer taken earlier.
+    void* WriteShadow(int32_t buffer);
+    void MarkWritten(int32_t buffer);
+    bool BufferWritten(int32_t buffer) const { return (mWrittenBuffers & (1u << buffer)) != 0; }
     // Draws one material's subset from the bound main buffers.
     void DrawSubset(int32_t material);
 
@@ -192,6 +206,10 @@ public:
     int32_t mVertexCapacity = 0;
     int32_t mEdgeVertexCount = 0;
     int32_t mEdgeIndexCount = 0;
+    // One bit a buffer: its CPU copy was written since it was last sent (all
+    // of them while the mesh's set is new to it), and the bytes sent then.
+    uint32_t mWrittenBuffers = kAllMeshBuffers;
+    uint32_t mSentBytes[kMeshBufferCount] = {};
     std::string mFileName;
     Texture* mTextures[kMeshMaxMaterials] = {};
     Texture* mSecondTextures[kMeshMaxMaterials] = {};
