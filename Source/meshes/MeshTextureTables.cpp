@@ -328,6 +328,48 @@ std::vector<std::string> DeviceTextureFiles()
     return files;
 }
 
+std::vector<std::string> MeshTextureFilesInLoadOrder()
+{
+    std::vector<std::string> files;
+    AddOnce(files, kZeroHeightFile);
+    for (const char* name : kHeightMapKindFiles)
+    {
+        AddOnce(files, name);
+    }
+    for (const char* name : kTopEdgeTextureFiles)
+    {
+        AddOnce(files, name);
+    }
+    for (const int32_t device : kDeviceLoadOrder)
+    {
+        for (const DeviceStripFiles& group : kDeviceStripFiles)
+        {
+            for (const char* strip : group.mStrips)
+            {
+                if (group.mDevice == device)
+                {
+                    AddOnce(files, strip);
+                }
+            }
+        }
+        for (const DevicePictureFiles& part : kDevicePictureFiles)
+        {
+            for (const char* name : {part.mShape, part.mPicture, part.mDiffuse, part.mNormal, part.mOutline})
+            {
+                if (part.mDevice == device)
+                {
+                    AddOnce(files, name);
+                }
+            }
+        }
+    }
+    for (const std::string& name : MeshTextureFiles())
+    {
+        AddOnce(files, name.c_str());
+    }
+    return files;
+}
+
 std::vector<std::string> MeshTextureFiles()
 {
     std::vector<std::string> files;
