@@ -4,8 +4,11 @@
 // (a first start, as after installing). Prints each run's total, then the
 // median of every loading step over the runs (steps named by the boot's log
 // line that ends them) and the median total, with the load average before
-// and after.
-// Run under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24" build/bin/bench_StartupBench [runs]
+// and after. The processor time of the boot's own thread, near what the
+// start-up takes where nothing else competes, and the whole process's are
+// given beside each run.
+// Run under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24" build/bin/bench_StartupBench [runs] [executable]
+// (another build's game, with its Assets beside it, to compare against).
 
 #include "game/StartupTiming.h"
 
@@ -36,6 +39,7 @@ struct Run
     double total = 0.0;
     double bootThreadCpu = 0.0;
     double processCpu = 0.0;
+    long peakKilobytes = 0;
     std::vector<std::pair<std::string, double>> steps;
 };
 
@@ -82,7 +86,7 @@ bool ParseRun(const std::string& output, Run& run)
 }
 
 // Launches the game once; false when it did not reach its first menu frame.
-bool LaunchOnce(Run& run)
+bool LaunchOnce(const char* executable, Run& run)
 {
     char folder[] = "/tmp/bench_startup_XXXXXX";
     if (mkdtemp(folder) == nullptr)
@@ -111,10 +115,10 @@ bool LaunchOnce(Run& run)
         environment.push_back(variable.data());
     }
     environment.push_back(nullptr);
-    char program[] = GAME_EXECUTABLE;
-    char* arguments[] = {program, nullptr};
+    std::string program = executable;
+    char* arguments[] = {program.data(), nullptr};
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, program, &actions, nullptr, arguments, environment.data());
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
@@ -130,6 +134,7 @@ bool LaunchOnce(Run& run)
     std::filesystem::remove_all(folder, ignored);
     run.processCpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    run.peakKilobytes = usage.ru_maxrss;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && ParseRun(output.str(), run);
 }
 
@@ -143,18 +148,20 @@ double Median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const char* executable = argc > 2 ? argv[2] : GAME_EXECUTABLE;
+    std::printf("executable: %s\n", executable);
     std::printf("load average before: %s\n", LoadAverage().c_str());
     std::vector<Run> done;
     for (int i = 0; i < runs; ++i)
     {
         Run run;
-        if (!LaunchOnce(run))
+        if (!LaunchOnce(executable, run))
         {
             std::fprintf(stderr, "run %d did not reach the first menu frame\n", i + 1);
             return 1;
         }
-        std::printf("run %d: launch to first menu frame %.1f ms (boot thread processor time %.1f ms, whole process %.1f ms)\n",
-                    i + 1, run.total, run.bootThreadCpu, run.processCpu);
+        std::printf("run %d: launch to first menu frame %.1f ms (boot thread processor time %.1f ms, whole process %.1f ms, peak resident %ld MB)\n",
+                    i + 1, run.total, run.bootThreadCpu, run.processCpu, run.peakKilobytes / 1024);
         done.push_back(run);
     }
     std::printf("load average after: %s\n", LoadAverage().c_str());
