@@ -51,13 +51,6 @@ std::string LoadAverage()
     return one + " " + five + " " + fifteen;
 }
 
-long long MonotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 // Reads the stopwatch's lines from the game's output.
 bool ParseRun(const std::string& output, Run& run)
 {
@@ -108,7 +101,7 @@ bool LaunchOnce(const char* executable, Run& run)
         }
     }
     variables.push_back(std::string("XDG_DATA_HOME=") + folder);
-    variables.push_back(std::string(kStartupTimingVariable) + "=" + std::to_string(MonotonicNanoseconds()));
+    variables.push_back(std::string(kStartupTimingVariable) + "=" + std::to_string(StartupClockNanoseconds()));
     std::vector<char*> environment;
     for (std::string& variable : variables)
     {

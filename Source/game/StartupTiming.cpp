@@ -25,16 +25,9 @@ double gStartupMs = 0.0;
 Step gSteps[kMaxSteps];
 int32_t gStepCount = 0;
 
-int64_t MonotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 double MillisecondsSinceLaunch()
 {
-    return static_cast<double>(MonotonicNanoseconds() - gLaunchNs) / 1.0e6;
+    return static_cast<double>(StartupClockNanoseconds() - gLaunchNs) / 1.0e6;
 }
 
 void MarkStep(const char* name, size_t length)
@@ -64,6 +57,13 @@ void ObserveLogLine(LogSeverity /*severity*/, const char* text, size_t length)
 }
 } // namespace
 
+int64_t StartupClockNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 bool BeginStartupTiming()
 {
     const char* launch = std::getenv(kStartupTimingVariable);
@@ -71,7 +71,7 @@ bool BeginStartupTiming()
     {
         return false;
     }
-    const int64_t entryNs = MonotonicNanoseconds();
+    const int64_t entryNs = StartupClockNanoseconds();
     char* end = nullptr;
     const long long given = std::strtoll(launch, &end, 10);
     // A reading after now, or a minute before it, is no launch of this process.

@@ -10,6 +10,9 @@
 // the program's entry. Every log line of the boot marks the end of a step.
 inline constexpr const char* kStartupTimingVariable = "KELP_STARTUP_TIMING";
 
+// The clock the launch reading is taken on (monotonic), in nanoseconds.
+int64_t StartupClockNanoseconds();
+
 // Starts the stopwatch when the environment asks for it; true when it runs.
 bool BeginStartupTiming();
 // Whether the stopwatch runs (the frame loop then ends after its first frame).

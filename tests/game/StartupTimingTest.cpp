@@ -14,19 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <string>
-
-namespace
-{
-long long MonotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-} // namespace
 
 TEST(StartupTiming, CountsFromTheLaunchItIsGivenOrElseFromTheEntry)
 {
@@ -50,7 +38,7 @@ TEST(StartupTiming, CountsFromTheLaunchItIsGivenOrElseFromTheEntry)
     {
         SCOPED_TRACE(test.what);
         const std::string value =
-            test.text != nullptr ? test.text : std::to_string(MonotonicNanoseconds() - test.launchBeforeNowNs);
+            test.text != nullptr ? test.text : std::to_string(StartupClockNanoseconds() - test.launchBeforeNowNs);
         setenv(kStartupTimingVariable, value.c_str(), 1);
         ASSERT_TRUE(BeginStartupTiming());
         EXPECT_TRUE(StartupTimingRuns());
@@ -71,7 +59,7 @@ TEST(StartupTiming, TheTimedGameQuitsAtItsFirstMenuFrame)
     RunInFreshProcess([] {
         ScopedUserRoot user;
         gTickSource = GameTestClock;
-        setenv(kStartupTimingVariable, std::to_string(MonotonicNanoseconds()).c_str(), 1);
+        setenv(kStartupTimingVariable, std::to_string(StartupClockNanoseconds()).c_str(), 1);
         char name[] = "game";
         char* argv[] = {name, nullptr};
         EXPECT_EQ(RunGame(1, argv), 0);
