@@ -328,7 +328,11 @@ std::vector<std::string> DeviceTextureFiles()
     return files;
 }
 
-std::vector<std::string> MeshTextureFilesInLoadOrder()
+namespace
+{
+// The files the tables load first: the neutral height, the height profiles
+// and the top edges.
+std::vector<std::string> HeightAndEdgeKindFiles()
 {
     std::vector<std::string> files;
     AddOnce(files, kZeroHeightFile);
@@ -340,6 +344,13 @@ std::vector<std::string> MeshTextureFilesInLoadOrder()
     {
         AddOnce(files, name);
     }
+    return files;
+}
+} // namespace
+
+std::vector<std::string> MeshTextureFilesInLoadOrder()
+{
+    std::vector<std::string> files = HeightAndEdgeKindFiles();
     for (const int32_t device : kDeviceLoadOrder)
     {
         for (const DeviceStripFiles& group : kDeviceStripFiles)
@@ -372,16 +383,7 @@ std::vector<std::string> MeshTextureFilesInLoadOrder()
 
 std::vector<std::string> MeshTextureFiles()
 {
-    std::vector<std::string> files;
-    AddOnce(files, kZeroHeightFile);
-    for (const char* name : kHeightMapKindFiles)
-    {
-        AddOnce(files, name);
-    }
-    for (const char* name : kTopEdgeTextureFiles)
-    {
-        AddOnce(files, name);
-    }
+    std::vector<std::string> files = HeightAndEdgeKindFiles();
     AddOnce(files, kDefaultNormalFile);
     for (int32_t material = 0; material < kMaterialTypeCount; ++material)
     {
