@@ -36,11 +36,11 @@ ParticleManager* gStartParticles = nullptr;
 // the GL thread uploads those before them.
 void DecodeBootPicturesAhead()
 {
-    const std::string textures = FileSystem::Instance()->GetAssetsPath() + "Textures/";
+    const std::string root = FileSystem::Instance()->GetAssetsPath();
     std::vector<std::string> paths;
     for (const std::string& name : MeshTextureFilesInLoadOrder())
     {
-        paths.push_back(textures + name);
+        paths.push_back(root + ResourceManager::TextureKey(name, 0));
     }
     gPictureDecoder.Queue(paths);
 }
