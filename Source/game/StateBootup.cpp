@@ -24,6 +24,8 @@
 #include "world/Level.h"
 #include "world/LevelConfig.h"
 
+#include <malloc.h>
+
 namespace
 {
 // The managers the last start made. Only these are freed by the next start:
@@ -112,8 +114,11 @@ void StateBootup::Enter()
     }
 
     RunGameJob(gGameJobIds[0]);
-    // Whatever was decoded ahead and never asked for is let go.
+    // Whatever was decoded ahead and never asked for is let go, and the
+    // memory the boot's helper threads decoded into goes back to the
+    // system: their heaps would otherwise keep it, free, for the whole run.
     gPictureDecoder.Stop();
+    malloc_trim(0);
 }
 
 void StateBootup::Load()
