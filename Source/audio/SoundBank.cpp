@@ -6,13 +6,19 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 SoundBank gSoundBank;
 
 namespace
 {
+// Threads besides the caller that read the sound files.
+constexpr unsigned kMaxSoundLoadHelpers = 3;
+
 // The mixer keeps the whole buffer it converted a file in, about four times
 // the converted sound at our files' rate; only the sound is kept. It is
 // copied out and the buffer freed rather than shrunk in place: the buffers
@@ -89,11 +95,29 @@ void SoundBank::LoadSounds()
     std::fill(std::begin(sounds.mMusic), std::end(sounds.mMusic), nullptr);
     // A missing or unreadable file leaves its entry empty: playing it does
     // nothing, which is all a missing sound can do.
-    for (int32_t id = 0; id < kFirstMusicSoundId; ++id)
+    // The files are read and converted by a few threads at once, each
+    // taking the next id: the boot waits for the whole table, which on one
+    // thread is most of a second. Each entry is written by one thread only.
+    std::atomic<int32_t> nextId{0};
+    const auto loadChunks = [&sounds, &prefix, &nextId] {
+        for (int32_t id = nextId++; id < kFirstMusicSoundId; id = nextId++)
+        {
+            const std::string path = prefix + SoundTableFileName(id);
+            SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+            sounds.mChunks[id] = stream != nullptr ? Trimmed(Mix_LoadWAV_RW(stream, 1)) : nullptr;
+        }
+    };
+    std::vector<std::thread> helpers;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned helperCount = std::min(kMaxSoundLoadHelpers, cores > 1 ? cores - 1 : 0u);
+    for (unsigned i = 0; i < helperCount; ++i)
     {
-        const std::string path = prefix + SoundTableFileName(id);
-        SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-        sounds.mChunks[id] = stream != nullptr ? Trimmed(Mix_LoadWAV_RW(stream, 1)) : nullptr;
+        helpers.emplace_back(loadChunks);
+    }
+    loadChunks();
+    for (std::thread& helper : helpers)
+    {
+        helper.join();
     }
     for (int32_t id = kFirstMusicSoundId; id < kSoundTableFilled; ++id)
     {

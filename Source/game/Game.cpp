@@ -4,6 +4,7 @@
 #include "core/files/FileSystem.h"
 #include "game/GameJobs.h"
 #include "game/GlobalInitialize.h"
+#include "game/StartupTiming.h"
 #include "core/tables/Globals.h"
 #include "core/files/Log.h"
 #include "core/draw/PixelRows.h"
@@ -281,9 +282,17 @@ void GameShutdown()
 
 int mainInitialize(int /*argc*/, char** /*argv*/)
 {
+    // Timed, the start-up ends at the first menu frame: the loop's first
+    // frame leaves the boot for the front end and draws the menu.
+    const bool timed = BeginStartupTiming();
     GameStartup();
     while (GameRunFrame())
     {
+        if (timed)
+        {
+            FinishStartupTiming();
+            break;
+        }
     }
     GameShutdown();
     return 0;

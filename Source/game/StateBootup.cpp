@@ -2,6 +2,9 @@
 
 #include "audio/SoundManager.h"
 #include "core/draw/DebugOutput.h"
+#include "core/files/FileSystem.h"
+#include "meshes/MeshTextureTables.h"
+#include "render/PictureDecoder.h"
 #include "game/Game.h"
 #include "game/GameJobs.h"
 #include "core/input/InputManager.h"
@@ -21,12 +24,28 @@
 #include "world/Level.h"
 #include "world/LevelConfig.h"
 
+#include <malloc.h>
+
 namespace
 {
 // The managers the last start made. Only these are freed by the next start:
 // a manager someone else put in the global is not the boot's to free.
 SoundManager* gStartSounds = nullptr;
 ParticleManager* gStartParticles = nullptr;
+
+// The pictures the rest of the boot loads one after the other (the mesh
+// tables of the drawing page, by far the most), decoded by workers while
+// the GL thread uploads those before them.
+void DecodeBootPicturesAhead()
+{
+    const std::string root = FileSystem::Instance()->GetAssetsPath();
+    std::vector<std::string> paths;
+    for (const std::string& name : MeshTextureFilesInLoadOrder())
+    {
+        paths.push_back(root + ResourceManager::TextureKey(name, 0));
+    }
+    gPictureDecoder.Queue(paths);
+}
 
 template <typename Manager>
 void FreeEarlierStarts(Manager*& current, Manager*& made)
@@ -76,6 +95,7 @@ void StateBootup::Enter()
                                 gLoadingCover, white, 0.0f, 0.0f, 1.0f, 1.0f, 1, 1, 0.0f);
     gRender->SwapWindow();
     Log(5, "first SwapWindow(); done");
+    DecodeBootPicturesAhead();
 
     Update(0.01f);
     Render();
@@ -94,6 +114,11 @@ void StateBootup::Enter()
     }
 
     RunGameJob(gGameJobIds[0]);
+    // Whatever was decoded ahead and never asked for is let go, and the
+    // memory the boot's helper threads decoded into goes back to the
+    // system: their heaps would otherwise keep it, free, for the whole run.
+    gPictureDecoder.Stop();
+    malloc_trim(0);
 }
 
 void StateBootup::Load()

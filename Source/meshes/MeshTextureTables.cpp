@@ -328,7 +328,11 @@ std::vector<std::string> DeviceTextureFiles()
     return files;
 }
 
-std::vector<std::string> MeshTextureFiles()
+namespace
+{
+// The files the tables load first: the neutral height, the height profiles
+// and the top edges.
+std::vector<std::string> HeightAndEdgeKindFiles()
 {
     std::vector<std::string> files;
     AddOnce(files, kZeroHeightFile);
@@ -340,6 +344,46 @@ std::vector<std::string> MeshTextureFiles()
     {
         AddOnce(files, name);
     }
+    return files;
+}
+} // namespace
+
+std::vector<std::string> MeshTextureFilesInLoadOrder()
+{
+    std::vector<std::string> files = HeightAndEdgeKindFiles();
+    for (const int32_t device : kDeviceLoadOrder)
+    {
+        for (const DeviceStripFiles& group : kDeviceStripFiles)
+        {
+            for (const char* strip : group.mStrips)
+            {
+                if (group.mDevice == device)
+                {
+                    AddOnce(files, strip);
+                }
+            }
+        }
+        for (const DevicePictureFiles& part : kDevicePictureFiles)
+        {
+            for (const char* name : {part.mShape, part.mPicture, part.mDiffuse, part.mNormal, part.mOutline})
+            {
+                if (part.mDevice == device)
+                {
+                    AddOnce(files, name);
+                }
+            }
+        }
+    }
+    for (const std::string& name : MeshTextureFiles())
+    {
+        AddOnce(files, name.c_str());
+    }
+    return files;
+}
+
+std::vector<std::string> MeshTextureFiles()
+{
+    std::vector<std::string> files = HeightAndEdgeKindFiles();
     AddOnce(files, kDefaultNormalFile);
     for (int32_t material = 0; material < kMaterialTypeCount; ++material)
     {

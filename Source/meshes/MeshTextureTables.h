@@ -161,6 +161,9 @@ bool IsDeviceStripFile(const std::string& name);
 // Every material, rod and joint file named above, each once, in the order
 // the tables load them.
 std::vector<std::string> MeshTextureFiles();
+// Every file the tables load, devices included, each once, in the order
+// LoadMeshTextureTables asks for them.
+std::vector<std::string> MeshTextureFilesInLoadOrder();
 
 // The colour channel of a material picture that holds its edge mask
 // (gMaterialEdgeMasks): the byte offset in an r, g, b, a texel. Blue, the

@@ -59,6 +59,37 @@ std::string GetExecutablePath()
     return std::string(buffer, static_cast<size_t>(length));
 }
 
+void RestartWithHugePageHeap(char** argv)
+{
+    constexpr const char* kVariable = "GLIBC_TUNABLES";
+    const char* current = std::getenv(kVariable);
+    const std::string settings = current != nullptr ? current : "";
+    if (argv == nullptr || argv[0] == nullptr || settings.find("glibc.malloc.hugetlb") != std::string::npos)
+    {
+        return;
+    }
+    const std::string self = GetExecutablePath();
+    if (self.empty())
+    {
+        return;
+    }
+    const std::string wanted = settings.empty() ? kHugePageHeapSetting : settings + ":" + kHugePageHeapSetting;
+    if (setenv(kVariable, wanted.c_str(), 1) != 0)
+    {
+        return;
+    }
+    execv(self.c_str(), argv);
+    // Still here: the restart failed, and the environment is put back.
+    if (current != nullptr)
+    {
+        setenv(kVariable, settings.c_str(), 1);
+    }
+    else
+    {
+        unsetenv(kVariable);
+    }
+}
+
 bool CreateFolder(const std::string& path)
 {
     return mkdir(path.c_str(), 0755) == 0;

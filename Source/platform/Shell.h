@@ -54,4 +54,15 @@ int64_t ProcessStartTime();
 bool ModificationTime(const std::string& path, int64_t& time);
 // True while a process of that id runs, also one of another user.
 bool IsProcessAlive(long pid);
+
+// The allocator's setting that puts its large blocks on huge pages, as the
+// C library reads it from the environment at the program's start.
+inline constexpr const char* kHugePageHeapSetting = "glibc.malloc.hugetlb=1";
+// The boot fills hundreds of megabytes that the graphics driver allocates
+// for its pictures; on small pages each 4 KB is a fault of its own, which
+// costs a second or more of the start-up. The allocator is told to use huge
+// pages only through the environment read at start, so the executable
+// starts itself once more with the setting added (the setting already
+// there, or the restart failing, runs on as it is). Returns only then.
+void RestartWithHugePageHeap(char** argv);
 } // namespace Platform

@@ -4,6 +4,7 @@
 #include "core/files/Log.h"
 #include "render/FrameSettings.h"
 #include "render/GX.h"
+#include "render/PictureDecoder.h"
 #include "render/ShaderPipe.h"
 
 #include <GL/glew.h>
@@ -205,7 +206,11 @@ bool Texture::Load(const std::string& path)
 {
     ReleaseForRemake(false);
     const std::string root = FileSystem::Instance()->GetAssetsPath();
-    SDL_Surface* surface = IMG_Load(ResolveFilePath(root + path).c_str());
+    SDL_Surface* surface = gPictureDecoder.Take(root + path);
+    if (surface == nullptr)
+    {
+        surface = IMG_Load(ResolveFilePath(root + path).c_str());
+    }
     if (surface == nullptr)
     {
         surface = IMG_Load(ResolveFilePath(root + "Textures/default.png").c_str());

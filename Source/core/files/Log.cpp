@@ -19,6 +19,8 @@ Logger* gLogger = nullptr;
 
 namespace
 {
+LogObserver gLogObserver = nullptr;
+
 // The program's one logger; it exists for the whole process.
 logging::sources::severity_logger<trivial::severity_level>& ProgramLogger()
 {
@@ -42,6 +44,10 @@ void Write(LogSeverity severity, const char* text, size_t length)
     if (!ToLibraryLevel(severity, level))
     {
         return;
+    }
+    if (gLogObserver != nullptr)
+    {
+        gLogObserver(severity, text, length);
     }
     auto& logger = ProgramLogger();
     logging::record record = logger.open_record(logging::keywords::severity = level);
@@ -75,6 +81,11 @@ std::string LoggedNumber(double value)
     char text[32];
     std::snprintf(text, sizeof(text), "%g", value);
     return text;
+}
+
+void SetLogObserver(LogObserver observer)
+{
+    gLogObserver = observer;
 }
 
 Logger* Logger::Instance()

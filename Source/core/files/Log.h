@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,12 @@ void LogString(const LogSeverity& severity, const std::string& message);
 // A number from an outside file as a log line names it: "%g", so 1e+30,
 // nan and inf read as such.
 std::string LoggedNumber(double value);
+
+// One function that sees every record as it is written, whatever the
+// filter passes (the start-up timing marks its steps by them); null for
+// none. It must not log itself.
+using LogObserver = void (*)(LogSeverity severity, const char* text, size_t length);
+void SetLogObserver(LogObserver observer);
 
 // Configures the logging library once at start-up; holds no state of its own.
 class Logger
