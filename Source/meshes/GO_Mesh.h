@@ -198,9 +198,15 @@ public:
     // fills its main band, measures radius, centre, box and corners, sizes
     // (and with makeTexture creates) the front texture and leaves the mesh
     // waiting for the level's finishing (build state 2). An external build
-    // takes a record without buffers and only the winding. Always true.
+    // takes a record without buffers and only the winding. False, with a
+    // log line naming the shape, when no render mesh could be made (every
+    // buffer set in use): the caller then refuses the shape whole
+    // (DiscardUnplaced).
     bool BuildFromLinePoints(int32_t meshType, int32_t count, std::vector<LinePoint*> points, bool copyPoints,
                              bool makeTexture, GameObject* donor, bool external);
+    // Deletes a shape never added to the level, with the line object of its
+    // UID and its front texture: nothing of it is left behind.
+    static void DiscardUnplaced(GO_Mesh* mesh);
     // The finishing of a built mesh before it is first drawn: marks it for
     // the level's vertex upkeep, paints the front texture, chooses the
     // decoration textures, fills the main band again, builds the edge and
