@@ -337,7 +337,11 @@ void ReadMeshElement(Level& level, XMLElement* element)
         }
         else if (mesh->mlinepoints.size() >= 3)
         {
-            LogLevelFileRepair(1, what + ": more shapes than the render buffer sets hold; left out");
+            // Refused by the buffer sets: its outline goes from the
+            // container too, so that nothing of it is left or saved again.
+            LogLevelFileRepair(1, what + ": no render buffer set left for it; left out");
+            GO_Mesh::DiscardUnplaced(mesh);
+            return;
         }
         else
         {
