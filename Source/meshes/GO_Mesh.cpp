@@ -62,6 +62,9 @@ void ReleaseCollisionData(GO_Mesh& mesh)
     }
     std::vector<int32_t>().swap(mesh.mindices);
     std::vector<float>().swap(mesh.mTriVertices);
+    std::vector<float>().swap(mesh.mCollisionHull);
+    std::vector<float>().swap(mesh.mCollisionHullPlaced);
+    mesh.mCollisionHullPass = 0;
 }
 } // namespace
 
@@ -366,6 +369,7 @@ void GO_Mesh::CreatePhysics(int32_t)
     }
     AnnounceStep("clo physics... mvert & inds");
     BuildCollisionBand(band);
+    BuildCollisionHull();
     AnnounceStep("clo physics... mesh data");
     mTriMeshData = dGeomTriMeshDataCreate();
     dGeomTriMeshDataBuildSingle(mTriMeshData, mTriVertices.data(), 3 * sizeof(float),

@@ -198,9 +198,15 @@ public:
     // fills its main band, measures radius, centre, box and corners, sizes
     // (and with makeTexture creates) the front texture and leaves the mesh
     // waiting for the level's finishing (build state 2). An external build
-    // takes a record without buffers and only the winding. Always true.
+    // takes a record without buffers and only the winding. False, with a
+    // log line naming the shape, when no render mesh could be made (every
+    // buffer set in use): the caller then refuses the shape whole
+    // (DiscardUnplaced).
     bool BuildFromLinePoints(int32_t meshType, int32_t count, std::vector<LinePoint*> points, bool copyPoints,
                              bool makeTexture, GameObject* donor, bool external);
+    // Deletes a shape never added to the level, with the line object of its
+    // UID and its front texture: nothing of it is left behind.
+    static void DiscardUnplaced(GO_Mesh* mesh);
     // The finishing of a built mesh before it is first drawn: marks it for
     // the level's vertex upkeep, paints the front texture, chooses the
     // decoration textures, fills the main band again, builds the edge and
@@ -255,6 +261,16 @@ public:
     // and the outward normal of the wall crossed. False when it enters
     // nowhere (a path that starts inside and leaves does not enter).
     bool PathEntersWalls(const Vector4& from, const Vector4& to, float* fraction, Vector4* normal) const;
+    // Makes the convex hull of the collision walls in the shape's own frame
+    // (with the walls, when the collision is made).
+    void BuildCollisionHull();
+    // Whether the collision walls of two shapes lie apart in the plane, by
+    // more than a hair, as their geometries stand: then the triangle test of
+    // the pair can find no crossing and is not run. False whenever it is not
+    // sure (a shape tilted out of the plane, no hull). The hulls placed in
+    // the world are kept for the collision pass numbered pass (0: placed
+    // again at each call).
+    static bool CollisionHullsApart(GO_Mesh& a, GO_Mesh& b, uint32_t pass);
 
     // The front texture: a W x H mask over the outline's bounding box, 20
     // texels per unit, opaque inside the outline. It is painted in the
@@ -494,6 +510,13 @@ public:
     std::vector<float> mTriVertices;
     std::vector<int32_t> mindices;
     dTriMeshDataID mTriMeshData = nullptr;
+    // The walls' convex hull (x, y pairs, counter-clockwise) in the shape's
+    // frame; the same corners placed in the world at collision pass
+    // mCollisionHullPass, and whether the shape stood upright then.
+    std::vector<float> mCollisionHull;
+    std::vector<float> mCollisionHullPlaced;
+    uint32_t mCollisionHullPass = 0;
+    bool mCollisionHullUpright = false;
     // What CreatePhysics made of the mass at the time: kPhysicsStatic for
     // fixed geometry, kPhysicsNone for none, 0 for a body.
     int32_t mPhysicsKind = 0;

@@ -4,12 +4,16 @@
 
 #include "meshes/GO_Mesh.h"
 
+#include "core/files/Log.h"
 #include "core/geometry/Geometry2D.h"
 #include "meshes/Outline.h"
 #include "core/math/MathUtil.h"
 #include "meshes/LinePoint.h"
 #include "render/RenderMesh.h"
 #include "render/ResourceManager.h"
+#include "render/Texture.h"
+#include "world/Level.h"
+#include "world/LineObjects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +52,14 @@ bool GO_Mesh::BuildFromLinePoints(int32_t meshType, int32_t count, std::vector<L
         }
     }
     CreateBuildMesh(count, donor, external);
+    if (mMesh == nullptr)
+    {
+        // Every render buffer set is in use (or the outline is too long for
+        // one): the caller refuses the shape whole.
+        LogString(1, "GO_Mesh " + std::to_string(mUID) + ": no render mesh for its " + std::to_string(count) +
+                         " points; the shape is refused");
+        return false;
+    }
     if (!external)
     {
         CreateMeshFromList(1, mDepth);
@@ -70,6 +82,20 @@ bool GO_Mesh::BuildFromLinePoints(int32_t meshType, int32_t count, std::vector<L
     mRebuildState = 2;
     mRefreshFrames = kFreshBuildRefreshFrames;
     return true;
+}
+
+void GO_Mesh::DiscardUnplaced(GO_Mesh* mesh)
+{
+    if (mesh->mUID >= 0)
+    {
+        RemoveLineObject(mesh->mUID);
+    }
+    if (gLevel != nullptr && mesh->mFrontTextureSlot >= 0 && mesh->mFrontTextureSlot < kMaxFrontTextures &&
+        gLevel->mFrontTextures[mesh->mFrontTextureSlot] != nullptr)
+    {
+        gLevel->mFrontTextures[mesh->mFrontTextureSlot]->Release();
+    }
+    delete mesh;
 }
 
 void GO_Mesh::CreateBuildMesh(int32_t count, GameObject* donor, bool external)

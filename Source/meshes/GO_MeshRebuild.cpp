@@ -80,7 +80,8 @@ void RaiseAmbience(int32_t entry, const Vector4& spot)
 
 // A shape of the old one's kind from an outline in world positions, placed
 // and turned as the old one was. With collision it also gets the old
-// shape's weight class and body; null when no owner id is left.
+// shape's weight class and body; null when no owner id or no render mesh
+// is left.
 GO_Mesh* BuildLikeOld(const GO_Mesh& old, const KeptPlacement& kept, std::vector<LinePoint*>& points,
                       bool collision)
 {
@@ -103,7 +104,11 @@ GO_Mesh* BuildLikeOld(const GO_Mesh& old, const KeptPlacement& kept, std::vector
     mesh->mDepth = old.mDepth;
     mesh->mMeshType = kMeshStatic;
     mesh->mPosition = origin;
-    mesh->BuildFromLinePoints(kMeshStatic, count, points, true, true, nullptr, false);
+    if (!mesh->BuildFromLinePoints(kMeshStatic, count, points, true, true, nullptr, false))
+    {
+        GO_Mesh::DiscardUnplaced(mesh);
+        return nullptr;
+    }
     mesh->mCreationOffset = kept.mCreation;
     mesh->mCreationOffset2 = kept.mCreation2;
     mesh->mTopLeftOffset = kept.mTopLeft;
@@ -131,18 +136,6 @@ GO_Mesh* BuildLikeOld(const GO_Mesh& old, const KeptPlacement& kept, std::vector
     }
     mesh->mStartPosition = mesh->mPosition;
     return mesh;
-}
-
-// The temporary shape goes with its line object and its texture slot.
-void DiscardTemporary(GO_Mesh* temporary)
-{
-    RemoveLineObject(temporary->mUID);
-    if (gLevel != nullptr && temporary->mFrontTextureSlot >= 0 && temporary->mFrontTextureSlot < kMaxFrontTextures &&
-        gLevel->mFrontTextures[temporary->mFrontTextureSlot] != nullptr)
-    {
-        gLevel->mFrontTextures[temporary->mFrontTextureSlot]->Release();
-    }
-    delete temporary;
 }
 
 // The replacement's outline: the changed outline simplified, with the
@@ -245,7 +238,7 @@ GO_Mesh* GO_Mesh::RebuildFromOutline(GO_Mesh* mesh, std::vector<LinePoint*>& out
         {
             temporary->EmitOutlineParticles(0.4f, 1.0f, 0.15f, false);
         }
-        DiscardTemporary(temporary);
+        GO_Mesh::DiscardUnplaced(temporary);
     }
 
     fresh->UpdatePictureQuad(0, 0.039f);

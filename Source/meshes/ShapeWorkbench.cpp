@@ -108,7 +108,11 @@ GO_Mesh* ShapeWorkbench::CreateLineObject(std::vector<LinePoint*> path, const Ve
 
     mesh->mMeshType = meshType;
     mesh->mDepth = depth;
-    mesh->BuildFromLinePoints(meshType, count, path, true, true, nullptr, false);
+    if (!mesh->BuildFromLinePoints(meshType, count, path, true, true, nullptr, false))
+    {
+        GO_Mesh::DiscardUnplaced(mesh);
+        return nullptr;
+    }
     mesh->mStartPosition = mesh->GetPosition();
     SetCreationOffsets(mesh, origin);
     GivePhysicsByType(mesh, meshType);

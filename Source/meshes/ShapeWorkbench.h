@@ -417,7 +417,7 @@ public:
 private:
     // The steps of CreateJointObject and of the link builders.
     std::vector<LinePoint*> DrawJointSquare(int32_t kind, float x, float y);
-    void BuildJointSquare(GO_Mesh* joint, std::vector<LinePoint*>& square, float x, float y, float z, float w);
+    bool BuildJointSquare(GO_Mesh* joint, std::vector<LinePoint*>& square, float x, float y, float z, float w);
     void MakeJointOfKind(GameObject* joint, int32_t kind, GameObject* first, GameObject* second, Vector4 anchor);
     void MakeLinkJoint(GameObject* link, int32_t kind, Vector4 position, const Vector4* direction, GameObject* a,
                        GameObject* b, int32_t ropeType, int32_t parity);

@@ -180,8 +180,14 @@ GameObject* ShapeWorkbench::CreateJointObject(int32_t kind, float x, float y, fl
     auto* joint = new GO_Mesh();
     joint->mMaterialType = kJointKinds[kind].material;
     std::vector<LinePoint*> square = DrawJointSquare(kind, x, y);
-    BuildJointSquare(joint, square, x, y, z, w);
+    const bool built = BuildJointSquare(joint, square, x, y, z, w);
     FreeLinePoints(square);
+    if (!built)
+    {
+        // No joint without its part: the bodies stay as they were.
+        GO_Mesh::DiscardUnplaced(joint);
+        return nullptr;
+    }
 
     joint->mMeshType = kMeshPart;
     joint->mJointType = kJointKinds[kind].jointType;
@@ -222,7 +228,7 @@ std::vector<LinePoint*> ShapeWorkbench::DrawJointSquare(int32_t kind, float x, f
     return square;
 }
 
-void ShapeWorkbench::BuildJointSquare(GO_Mesh* joint, std::vector<LinePoint*>& square, float x, float y, float z,
+bool ShapeWorkbench::BuildJointSquare(GO_Mesh* joint, std::vector<LinePoint*>& square, float x, float y, float z,
                                       float w)
 {
     const int32_t count = static_cast<int32_t>(square.size());
@@ -234,9 +240,13 @@ void ShapeWorkbench::BuildJointSquare(GO_Mesh* joint, std::vector<LinePoint*>& s
     }
     joint->mPosition = origin;
     joint->mMeshType = kMeshPart;
-    joint->BuildFromLinePoints(kMeshPart, count, square, true, true, nullptr, false);
+    if (!joint->BuildFromLinePoints(kMeshPart, count, square, true, true, nullptr, false))
+    {
+        return false;
+    }
     joint->SetPosition(x, y, z, w);
     joint->mStartPosition = joint->GetPosition();
+    return true;
 }
 
 void ShapeWorkbench::MakeJointOfKind(GameObject* joint, int32_t kind, GameObject* first, GameObject* second,

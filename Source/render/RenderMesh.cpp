@@ -360,7 +360,7 @@ bool RenderMesh::TakePooledSet(int32_t n)
     {
         // Every slot holds a live set: the mesh gets none rather than
         // overwriting one that another mesh still draws from.
-        Log(1, "RenderMesh: more than MAX_OBJECTS buffer sets in use; the mesh gets no buffers");
+        Log(1, "RenderMesh: more than MAX_OBJECTS buffer sets in use; the mesh is not made");
         return false;
     }
     MeshBufferSet& set = pool.mSets[slot];
@@ -416,9 +416,11 @@ bool RenderMesh::CreateEmptyMesh(int32_t n, RenderMesh* const* ownerMesh, bool n
         {
             placed = TakeSmallSet();
         }
-        if (!placed)
+        // A shape that no set can hold is refused whole: without buffers
+        // it would have no collision either and fall out of the level.
+        if (!placed && !TakePooledSet(n))
         {
-            TakePooledSet(n);
+            return false;
         }
         mOwnsBuffers = 1;
     }

@@ -505,6 +505,24 @@ void MeshOnObject(GameObject* a, GameObject* c, int n)
     }
 }
 
+// Two shapes whose collision walls stand apart: the triangle test would
+// find nothing.
+bool ShapesApart(void* data, dGeomID o1, dGeomID o2, GameObject* g1, GameObject* g2)
+{
+    if (g1 == nullptr || g2 == nullptr || dGeomGetClass(o1) != dTriMeshClass || dGeomGetClass(o2) != dTriMeshClass)
+    {
+        return false;
+    }
+    auto* first = dynamic_cast<GO_Mesh*>(g1);
+    auto* second = dynamic_cast<GO_Mesh*>(g2);
+    if (first == nullptr || second == nullptr || first->mGeom != o1 || second->mGeom != o2)
+    {
+        return false;
+    }
+    const uint32_t pass = data != nullptr ? static_cast<const Physics*>(data)->mCollidePass : 0;
+    return GO_Mesh::CollisionHullsApart(*first, *second, pass);
+}
+
 void CreateContactJoints(dBodyID b1, dBodyID b2, int n)
 {
     Physics* physics = GameStatePhysics();
@@ -536,7 +554,7 @@ bool Physics::BodyMeetsFixedShape(GameObject* object, dBodyID body, GameObject* 
     return !SharpLetsThrough(object, fixed);
 }
 
-void Physics::NearCallback(void*, dGeomID o1, dGeomID o2)
+void Physics::NearCallback(void* data, dGeomID o1, dGeomID o2)
 {
     auto* g1 = static_cast<GameObject*>(dGeomGetData(o1));
     auto* g2 = static_cast<GameObject*>(dGeomGetData(o2));
@@ -587,6 +605,10 @@ void Physics::NearCallback(void*, dGeomID o1, dGeomID o2)
     }
 
     // Phase 2: contacts.
+    if (ShapesApart(data, o1, o2, g1, g2))
+    {
+        return;
+    }
     int n = dCollide(o1, o2, kMaxContacts, &gContacts[0].geom, sizeof(dContact));
     if (n <= 0)
     {

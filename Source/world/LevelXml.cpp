@@ -327,12 +327,21 @@ void ReadMeshElement(Level& level, XMLElement* element)
     mesh->LoadXml(element);
     if (mesh->mMesh == nullptr)
     {
-        // No outline of its UID in the container, or a type that has none.
+        // No outline of its UID in the container, a type that has none, or
+        // no render buffer set left for it.
         const std::string what = "GO_Mesh " + std::to_string(mesh->mUID);
         if (mesh->mMeshType != kMeshStatic && mesh->mMeshType != kMeshPart)
         {
             LogLevelFileRepair(1, what + ": mesh_type " + std::to_string(mesh->mMeshType) +
                                       " has no outline in a level file; left out");
+        }
+        else if (mesh->mlinepoints.size() >= 3)
+        {
+            // Refused by the buffer sets: its outline goes from the
+            // container too, so that nothing of it is left or saved again.
+            LogLevelFileRepair(1, what + ": no render buffer set left for it; left out");
+            GO_Mesh::DiscardUnplaced(mesh);
+            return;
         }
         else
         {

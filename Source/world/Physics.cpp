@@ -158,8 +158,10 @@ void Physics::Collide()
     {
         return;
     }
-    static int32_t unused = 0;
-    dSpaceCollide(mSpace, &unused, &Physics::NearCallback);
+    // The pass number tells the shapes' placed hulls of this pass from
+    // those of the last; 0 is never a pass's.
+    mCollidePass = mCollidePass + 1 != 0 ? mCollidePass + 1 : 1;
+    dSpaceCollide(mSpace, this, &Physics::NearCallback);
 }
 
 float Physics::WorldCFM(float exponent)

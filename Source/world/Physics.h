@@ -34,7 +34,8 @@ public:
     void DropPendingForces();
 
     // The contact rules: which pairs touch, with which surfaces, and what
-    // records a touch leaves on the objects.
+    // records a touch leaves on the objects. data is the Physics whose
+    // collision pass calls it, or null.
     static void NearCallback(void* data, dGeomID o1, dGeomID o2);
     // Whether the contact rules let a shape's body and a fixed shape meet
     // (nothing is recorded on either).
@@ -92,6 +93,8 @@ public:
     dJointGroupID mContactGroups[kContactGroups] = {};
     int32_t mContactGroupInUse = 0;
     int32_t mContactsInGroup = 0;
+    // Counts the collision passes (the shapes keep their hulls placed for one).
+    uint32_t mCollidePass = 0;
     dJointID mPlane2D = nullptr;
 
     struct BodyStart
