@@ -668,12 +668,17 @@ TEST_F(DrawingPageInputTest, JointMenuRowsStepWithinTheirBounds)
         float GameObject::*value;
         float start;
         float expected;
+        bool pictureFirst = false; // the pin holds a picture shape first
     };
     const Case cases[] = {
         {"pin retract stops at 10", 1, 1, 1, SDL_SCANCODE_RIGHT, 3, &GameObject::mPinRetract, 9.85f, 10.0f},
         {"pin retract stops at 0", 1, 1, 1, SDL_SCANCODE_LEFT, 3, &GameObject::mPinRetract, 0.15f, 0.0f},
         {"engine speed by 0.5", 2, 2, 1, SDL_SCANCODE_RIGHT, 2, &GameObject::mEngineSpeed, 3.0f, 4.0f},
         {"engine stop by 5", 2, 2, 2, SDL_SCANCODE_LEFT, 1, &GameObject::mEngineStop, 0.0f, -5.0f},
+        {"a pin on a picture steps its colour up to 9", 1, 1, 1, SDL_SCANCODE_RIGHT, 3, &GameObject::mElectricColor,
+         7.0f, 9.0f, true},
+        {"a pin on a picture steps its colour down to 0", 1, 1, 1, SDL_SCANCODE_LEFT, 3,
+         &GameObject::mElectricColor, 1.0f, 0.0f, true},
     };
     for (const Case& c : cases)
     {
@@ -686,6 +691,15 @@ TEST_F(DrawingPageInputTest, JointMenuRowsStepWithinTheirBounds)
         mWorld.NewLevel();
         GO_Mesh* first = mWorld.StaticBlock(0.0f, 0.0f, 2.0f, 2.0f);
         GO_Mesh* second = mWorld.StaticBlock(2.5f, 0.0f, 4.5f, 2.0f);
+        if (c.pictureFirst)
+        {
+            // A pin holds only shapes with bodies, and only while it sits
+            // in both: a loose picture shape and a loose block overlapping
+            // where the pin goes.
+            first = mWorld.WeightedBlock(0.0f, 0.0f, 2.4f, 2.0f);
+            first->mPicObject = 0;
+            second = mWorld.WeightedBlock(2.0f, 0.0f, 4.5f, 2.0f);
+        }
         GameObject* joint = mWorld.JointObject(c.kind, 2.2f, 1.0f, first, second);
         ASSERT_NE(joint, nullptr);
 
@@ -698,6 +712,12 @@ TEST_F(DrawingPageInputTest, JointMenuRowsStepWithinTheirBounds)
         ASSERT_EQ(editor().mJointMenu, c.menu);
         ASSERT_EQ(editor().mDraggedJoint, joint);
         joint->*c.value = c.start;
+        const float retract = joint->mPinRetract;
+        if (c.pictureFirst)
+        {
+            ASSERT_EQ(joint->mObjects.size(), 2u) << "the pin holds both shapes";
+            ASSERT_EQ(joint->LinkedObject(0), first);
+        }
         mPage->mJointMenuRow = 0;
         for (int32_t i = 0; i < c.row; ++i)
         {
@@ -709,5 +729,9 @@ TEST_F(DrawingPageInputTest, JointMenuRowsStepWithinTheirBounds)
             Press({SDL_SCANCODE_LSHIFT, c.key}, held);
         }
         EXPECT_NEAR(joint->*c.value, c.expected, 1e-4f);
+        if (c.pictureFirst)
+        {
+            EXPECT_EQ(joint->mPinRetract, retract) << "the row's own value stays";
+        }
     }
 }
