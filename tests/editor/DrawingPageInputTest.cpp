@@ -669,6 +669,8 @@ TEST_F(DrawingPageInputTest, JointMenuRowsStepWithinTheirBounds)
         float start;
         float expected;
         bool pictureFirst = false; // the pin holds a picture shape first
+        bool besidePath = false;   // a path's outline passes the joint
+        int32_t landsOn = -1;      // the row the down presses reach (-1: row)
     };
     const Case cases[] = {
         {"pin retract stops at 10", 1, 1, 1, SDL_SCANCODE_RIGHT, 3, &GameObject::mPinRetract, 9.85f, 10.0f},
@@ -679,6 +681,8 @@ TEST_F(DrawingPageInputTest, JointMenuRowsStepWithinTheirBounds)
          7.0f, 9.0f, true},
         {"a pin on a picture steps its colour down to 0", 1, 1, 1, SDL_SCANCODE_LEFT, 3,
          &GameObject::mElectricColor, 1.0f, 0.0f, true},
+        {"an engine by a path skips its stop and once rows", 2, 2, 2, SDL_SCANCODE_RIGHT, 1,
+         &GameObject::mElectricColor, 3.0f, 4.0f, false, true, 4},
     };
     for (const Case& c : cases)
     {
@@ -700,6 +704,12 @@ TEST_F(DrawingPageInputTest, JointMenuRowsStepWithinTheirBounds)
             first->mPicObject = 0;
             second = mWorld.WeightedBlock(2.0f, 0.0f, 4.5f, 2.0f);
         }
+        if (c.besidePath)
+        {
+            // The path's corner is the outline point nearest the joint.
+            GO_Mesh* path = mWorld.StaticBlock(2.2f, 1.0f, 6.0f, 4.0f);
+            path->mPathObject = 1;
+        }
         GameObject* joint = mWorld.JointObject(c.kind, 2.2f, 1.0f, first, second);
         ASSERT_NE(joint, nullptr);
 
@@ -713,6 +723,13 @@ TEST_F(DrawingPageInputTest, JointMenuRowsStepWithinTheirBounds)
         ASSERT_EQ(editor().mDraggedJoint, joint);
         joint->*c.value = c.start;
         const float retract = joint->mPinRetract;
+        if (c.besidePath)
+        {
+            // The joint's own upkeep, as the level runs it while the editor
+            // is open, finds the path beside the selected joint.
+            static_cast<GO_Mesh*>(joint)->UpdatePathRider(kFrame);
+            ASSERT_EQ(static_cast<GO_Mesh*>(joint)->mNearPath, 1);
+        }
         if (c.pictureFirst)
         {
             ASSERT_EQ(joint->mObjects.size(), 2u) << "the pin holds both shapes";
@@ -723,7 +740,7 @@ TEST_F(DrawingPageInputTest, JointMenuRowsStepWithinTheirBounds)
         {
             Press({SDL_SCANCODE_LSHIFT, SDL_SCANCODE_DOWN}, held);
         }
-        EXPECT_EQ(mPage->mJointMenuRow, c.row);
+        EXPECT_EQ(mPage->mJointMenuRow, c.landsOn >= 0 ? c.landsOn : c.row);
         for (int i = 0; i < c.presses; ++i)
         {
             Press({SDL_SCANCODE_LSHIFT, c.key}, held);
@@ -732,6 +749,11 @@ TEST_F(DrawingPageInputTest, JointMenuRowsStepWithinTheirBounds)
         if (c.pictureFirst)
         {
             EXPECT_EQ(joint->mPinRetract, retract) << "the row's own value stays";
+        }
+        if (c.besidePath)
+        {
+            Press({SDL_SCANCODE_LSHIFT, SDL_SCANCODE_UP}, held);
+            EXPECT_EQ(mPage->mJointMenuRow, 1) << "up from the colour row goes back to the speed";
         }
     }
 }
