@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -101,18 +102,27 @@ public:
 // manager whose mouse is off unless a test turns it on.
 struct SelectionWorld : ShapeDrawingWorld
 {
+    // The character table is the world's own for the test: characters an
+    // earlier level of the program left there (its level owns them) are
+    // put aside and back, never taken as this world's nor deleted.
     SelectionWorld() : input(gInputManager, &inputManager)
     {
         mEditor.mCamera->mLookAt = VectorSet(0.0f, 0.0f, 0.0f, 1.0f);
+        for (size_t i = 0; i < std::size(gCharacters); ++i)
+        {
+            savedCharacters[i] = gCharacters[i];
+            gCharacters[i] = nullptr;
+        }
     }
     ~SelectionWorld()
     {
-        for (GO_Character*& character : gCharacters)
+        for (size_t i = 0; i < std::size(gCharacters); ++i)
         {
-            delete character;
-            character = nullptr;
+            delete gCharacters[i];
+            gCharacters[i] = savedCharacters[i];
         }
     }
+    GO_Character* savedCharacters[std::size(gCharacters)] = {};
     GO_Character* Character(int32_t slot, float x, float y)
     {
         auto* character = new GO_Character(0, slot, false);
