@@ -93,7 +93,7 @@ void BackgroundObject::Init(int32_t textureIndex, float x, float y, float z, flo
 
 bool BackgroundObject::AnimationSuspended() const
 {
-    return EditorOpen() && gEditorState->mBackgroundPageActive != 0 && gBackgroundPageState != nullptr &&
+    return EditorOpen() && gEditorState->mBackgroundEditing != 0 && gBackgroundPageState != nullptr &&
            gBackgroundPageState->IsDragging();
 }
 
@@ -342,4 +342,68 @@ void BackgroundObject::Detach()
         mChildIds[slot] = -1;
     }
     mNextChildSlot = 0;
+}
+
+void BackgroundObject::CopyAnimationFrom(const BackgroundRecord& source)
+{
+    mSize = source.mSize;
+    mBendSegments = source.mBendSegments;
+    mBendCount = source.mBendCount;
+    mBendToFroSpeed = source.mBendToFroSpeed;
+    mBendMax = source.mBendMax;
+    mBendToFroMin = source.mBendToFroMin;
+    mBend = source.mBend;
+    mBendPhase = source.mBendPhase;
+    mBendSway = source.mBendSway;
+    mBendSwoop = source.mBendSwoop;
+    mSwayPhase = source.mSwayPhase;
+    mBendDirection = source.mBendDirection;
+    mRotSpeed = source.mRotSpeed;
+    mRotMax = source.mRotMax;
+    mRotCentre = source.mRotCentre;
+    mRotDirection = source.mRotDirection;
+    mRotCurrent = source.mRotCurrent;
+    mScaleXSpeed = source.mScaleXSpeed;
+    mScaleXMax = source.mScaleXMax;
+    mScaleXRest = source.mScaleXRest;
+    mScaleXDirection = source.mScaleXDirection;
+    mScaleYSpeed = source.mScaleYSpeed;
+    mScaleYMax = source.mScaleYMax;
+    mScaleYRest = source.mScaleYRest;
+    mScaleYDirection = source.mScaleYDirection;
+    for (int32_t axis = 0; axis < 2; ++axis)
+    {
+        mScaleCurrent[axis] = source.mScaleCurrent[axis];
+        mScaleRatio[axis] = source.mScaleRatio[axis];
+        mDriftStart[axis] = source.mDriftStart[axis];
+        mDriftAcceleration[axis] = source.mDriftAcceleration[axis];
+        mSpawnOffset[axis] = source.mSpawnOffset[axis];
+        mDriftVelocity[axis] = source.mDriftVelocity[axis];
+    }
+    mFrames = source.mFrames;
+    mFrameSpeed = source.mFrameSpeed;
+    mFrameTimer = source.mFrameTimer;
+    mFrame = source.mFrame;
+    mBlinkFrame = source.mBlinkFrame;
+    mBlinkTimer = source.mBlinkTimer;
+    mUVSpeed = source.mUVSpeed;
+    mUVMax = source.mUVMax;
+    mUVDirection = source.mUVDirection;
+    mUVOffset = source.mUVOffset;
+    mLightness = source.mLightness;
+    mAlphaOff = source.mAlphaOff;
+    mAlphaSpeed = source.mAlphaSpeed;
+    mAlphaValue = source.mAlphaValue;
+    mBlinkSpeed = source.mBlinkSpeed;
+    mBlinkTexture = source.mBlinkTexture;
+    mSavedTexture = source.mSavedTexture;
+    mBlinkProgress = source.mBlinkProgress;
+    mGrowOn = source.mGrowOn;
+    mGrowSpeed = source.mGrowSpeed;
+    mGrowTarget = source.mGrowTarget;
+    mGrowSize = source.mGrowSize;
+    mSpawnInterval = source.mSpawnInterval;
+    mSpawnTexture = source.mSpawnTexture;
+    mSpawnTimer = source.mSpawnTimer;
+    mSpareLast = source.mSpareLast;
 }

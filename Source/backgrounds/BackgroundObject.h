@@ -241,6 +241,11 @@ public:
     // 0 when the drifting copy left the drift box and was freed, else 1.
     int32_t UpdateDrift(float dt);
 
+    // Takes the other object's animation: its scale, bend, spin and scale
+    // pulses, frames, blink, scroll, lightness and alpha pulses, drift,
+    // grow-in and spawner. The picture, place, quad and links stay its own.
+    void CopyAnimationFrom(const BackgroundRecord& source);
+
     // Leaves the parent's child slot, which the parent then fills first.
     void LeaveParent();
     // Leaves the parent and lets go of every child: the object stands alone.

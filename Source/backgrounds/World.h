@@ -65,7 +65,9 @@ public:
     void LoadAvailableCharacters(int32_t index);
     void SaveAvailableCharacters(int32_t index);
     void LoadBackgroundData(int32_t theme);
-    void SaveBackgroundData(int32_t theme);
+    // False, with a log line and the old file left whole, when the file
+    // cannot be written or a saved value is not a finite number.
+    bool SaveBackgroundData(int32_t theme);
     void LoadBackgroundTextures(int32_t theme);
     void UnloadBackgroundTextures();
     // The draw list of the used records in ascending depth (one per depth).

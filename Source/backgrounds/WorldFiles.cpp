@@ -158,6 +158,27 @@ void ZeroUnfiniteFields(BackgroundRecord& record, int32_t slot, const char* name
         }
     }
 }
+
+// The first value of the record that is not a finite number, as a log text
+// ("mSize[0] is nan"); empty when every value is finite.
+std::string FirstUnfiniteField(const BackgroundRecord& record)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    for (const FloatField& field : kSceneryFloats)
+    {
+        for (size_t i = 0; i < field.mCount; ++i)
+        {
+            float value = 0.0f;
+            std::memcpy(&value, bytes + field.mOffset + i * sizeof(float), sizeof(float));
+            if (!std::isfinite(value))
+            {
+                return field.mName + (field.mCount > 1 ? "[" + std::to_string(i) + "]" : std::string()) + " is " +
+                       LoggedNumber(value);
+            }
+        }
+    }
+    return {};
+}
 } // namespace
 
 void World::LoadAvailableCharacters(int32_t index)
@@ -406,19 +427,40 @@ void World::RestartScenery()
     LinkBackgroundObjects();
 }
 
-void World::SaveBackgroundData(int32_t theme)
+bool World::SaveBackgroundData(int32_t theme)
 {
     const std::string stem = BackgroundFileStem(theme);
-    std::unique_ptr<File> file = OpenForReplacing(
-        stem + ".le", "Failed to open World::SaveBackgroundData " + FileSystem::Instance()->GetAssetsPath() + stem + "\n");
-    if (file == nullptr)
-    {
-        return;
-    }
     // Free records and the spawners' drifting copies are left out.
     auto saved = [](const BackgroundObject* object) {
         return object->mTextureIndex >= 0 && object->mDriftStart[0] == 0.0f && object->mDriftStart[1] == 0.0f;
     };
+    // The reader would refuse a value that is not a finite number: such a
+    // file is never written, and the old one stays.
+    for (const BackgroundObject* object : mObjects)
+    {
+        if (const std::string bad = saved(object) ? FirstUnfiniteField(object->Record()) : std::string(); !bad.empty())
+        {
+            LogString(1, "World::SaveBackgroundData " + stem + ".le: record " + std::to_string(object->mSlot) + " " +
+                             bad + "; nothing written");
+            return false;
+        }
+    }
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        const float component = (&mFogColor.x)[c];
+        if (!std::isfinite(component))
+        {
+            LogString(1, "World::SaveBackgroundData " + stem + ".le: fog colour " + "rgba"[c] + " is " +
+                             LoggedNumber(component) + "; nothing written");
+            return false;
+        }
+    }
+    std::unique_ptr<File> file = OpenForReplacing(
+        stem + ".le", "Failed to open World::SaveBackgroundData " + FileSystem::Instance()->GetAssetsPath() + stem + "\n");
+    if (file == nullptr)
+    {
+        return false;
+    }
     mObjectCount = 0;
     for (const BackgroundObject* object : mObjects)
     {
@@ -440,6 +482,12 @@ void World::SaveBackgroundData(int32_t theme)
         file->Write(&record, kRecordBytes);
     }
     file->Write(&mFogColor, kFogBytes);
-    file->Close();
+    if (!file->Close())
+    {
+        LogString(1, "Failed to write World::SaveBackgroundData " + FileSystem::Instance()->GetAssetsPath() + stem +
+                         ".le; the old file stays\n");
+        return false;
+    }
     KeepSceneryStart();
+    return true;
 }

@@ -188,7 +188,7 @@ void World::DrawObjects(int32_t theme)
     device.SetDefaultLayout();
     device.SetShader(kVertexSceneryMasked, kPixelSceneryMasked);
     const BackgroundPageState* page = gBackgroundPageState;
-    bool markerPending = EditorOpen() && gEditorState->mBackgroundPageActive == 1 && page != nullptr;
+    bool markerPending = EditorOpen() && gEditorState->mBackgroundEditing == 1 && page != nullptr;
     const float cursorDepth = page != nullptr ? page->mCursorPoint.z : 0.0f;
     for (int32_t i = kWorldObjectCount - 1; i >= 0; --i)
     {

@@ -156,7 +156,7 @@ public:
     int32_t mHideNormals = 0;
     // 1 while the background page is the active editor page: its drags then
     // hold the scenery's size pulses and rotation.
-    int32_t mBackgroundPageActive = 0;
+    int32_t mBackgroundEditing = 0;
     int32_t mEdgeTool = 0; // 1 while the edge tool is active: welds show whether their partner is there
     // Read by the free camera: while mCapture is set with the editor open the
     // camera holds still; the selections, zoom and drag counters steer it.

@@ -198,7 +198,7 @@ TEST_F(BackgroundDrawTest, LayersDrawFarthestFirstWithTheCursorMarkerAtItsDepth)
     for (const auto& c : cases)
     {
         mEditor.mActive = c.pageOpen;
-        mEditor.mBackgroundPageActive = c.pageOpen ? 1 : 0;
+        mEditor.mBackgroundEditing = c.pageOpen ? 1 : 0;
         Render(3);
         EXPECT_EQ(QuadOrder(), c.order) << "page open " << c.pageOpen;
         EXPECT_EQ(mDevice.mBlend, BackgroundBlend::Plain) << "the later passes get plain blending back";

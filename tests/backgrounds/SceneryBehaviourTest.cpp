@@ -446,7 +446,7 @@ public:
         mPage.mMoveTarget = object;
         mPage.mMoving = 1;
     }
-    void ClosePage() { mEditor.mBackgroundPageActive = 0; }
+    void ClosePage() { mEditor.mBackgroundEditing = 0; }
     void NoEditor() { gEditor = nullptr; }
     BackgroundObject* mOther = nullptr;
 };

@@ -88,7 +88,7 @@ protected:
     void OpenBackgroundPage()
     {
         mEditor.mActive = true;
-        mEditor.mBackgroundPageActive = 1;
+        mEditor.mBackgroundEditing = 1;
     }
 
     ScopedGlobal<float> mElapsed{Globals::gElapsedTime, kFrame};

@@ -83,6 +83,11 @@ int16_t AxisValue(float v)
 {
     return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
 }
+
+int16_t TriggerAxisValue(float v)
+{
+    return static_cast<int16_t>(std::lround(-32768.0f + std::clamp(v, 0.0f, 1.0f) * 65535.0f));
+}
 } // namespace
 
 VirtualPad::VirtualPad()
@@ -159,12 +164,23 @@ void VirtualPad::LeftStick(float x, float y)
     }
 }
 
+void VirtualPad::RightStick(float x, float y)
+{
+    if (SDL_Joystick* joystick = Handle())
+    {
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTX, AxisValue(x));
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTY, AxisValue(-y));
+    }
+}
+
 void VirtualPad::Triggers(float left, float right)
 {
     if (SDL_Joystick* joystick = Handle())
     {
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, AxisValue(left));
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AxisValue(right));
+        // A trigger's raw axis spans the whole range: its least value is
+        // the trigger let go, 0 already half pulled.
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, TriggerAxisValue(left));
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, TriggerAxisValue(right));
     }
 }
 

@@ -42,6 +42,8 @@ public:
     bool Attached() const { return mJoystick != nullptr; }
     // The left stick, each axis -1..1, up positive as the game reads it.
     void LeftStick(float x, float y);
+    // The right stick, the same way.
+    void RightStick(float x, float y);
     // The two triggers, each 0..1.
     void Triggers(float left, float right);
     // An SDL game controller button.

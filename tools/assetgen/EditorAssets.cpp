@@ -1,6 +1,7 @@
 #include "AssetWriter.h"
 #include "Surface.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Stand-ins for the editor's page pictures: the highlight band behind the
@@ -40,10 +41,27 @@ SDL_Surface* PagePanel()
         return Rgba(Clamp255(shade), Clamp255(shade + 6.0f), Clamp255(shade + 16.0f), 170);
     });
 }
+
+// The depth marker of the background page: a ring with a cross through its
+// centre, white on clear, so the tint shows where new scenery would go.
+SDL_Surface* DepthMarker()
+{
+    constexpr int kSize = 64;
+    return MakeSurface(kSize, kSize, [](int x, int y) {
+        const float dx = x + 0.5f - kSize * 0.5f;
+        const float dy = y + 0.5f - kSize * 0.5f;
+        const float ring = std::fabs(std::sqrt(dx * dx + dy * dy) - kSize * 0.4f);
+        const float cross = std::min(std::fabs(dx), std::fabs(dy));
+        const float line = std::min(ring, cross);
+        const float alpha = 255.0f * std::max(0.0f, 1.0f - std::max(0.0f, line - 1.0f) / 1.5f);
+        return Rgba(255, 255, 255, Clamp255(alpha));
+    });
+}
 } // namespace
 
 ASSET_GENERATOR(EditorAssets)
 {
     writer.WritePng("Textures/EditorSelect.png", SelectBand());
     writer.WritePng("Textures/EditorBackground.png", PagePanel());
+    writer.WritePng("UI/editor_z.png", DepthMarker());
 }
