@@ -147,8 +147,9 @@ public:
     bool CreateFromBytes(const uint8_t* bytes, size_t size, const std::string& name);
 
     // An empty mesh sized for an outline of n points; see the .cpp for where
-    // its buffers come from. False (logged) when n is out of range; the mesh
-    // then has no record and draws nothing. ownerMesh is the mesh slot of
+    // its buffers come from. False (logged) when n is out of range, or when
+    // buffers are asked for and no set can hold the shape (it is refused
+    // whole); the mesh then draws nothing. ownerMesh is the mesh slot of
     // the shape being rebuilt (null for none): the mesh in it may hand its
     // buffer set over.
     bool CreateEmptyMesh(int32_t n, RenderMesh* const* ownerMesh, bool noBuffers);

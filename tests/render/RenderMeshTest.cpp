@@ -360,7 +360,7 @@ TEST_F(RenderMeshPoolTest, AFullPoolRefusesInsteadOfOverwritingALiveSet)
     EXPECT_EQ(gMeshBufferPool.FreeCount(), 0);
     const uint32_t firstBuffer = meshes[0]->mBuffers[kMeshMainVertices];
     RenderMesh refused;
-    EXPECT_TRUE(refused.CreateEmptyMesh(45, nullptr, false));
+    EXPECT_FALSE(refused.CreateEmptyMesh(45, nullptr, false)) << "a shape no set holds is refused";
     EXPECT_EQ(refused.mPoolSlot, -1);
     EXPECT_FALSE(refused.HasBuffers());
     EXPECT_EQ(gMeshBufferPool.mSets[0].mBuffers[kMeshMainVertices], firstBuffer);
